@@ -1,0 +1,87 @@
+# Test registration. Every suite runs with LC_ALL=C and the offscreen platform; suites that
+# need a real display carry the label "xvfb" and run under xvfb-run.
+include(GoogleTest)
+
+set(ZUD_TEST_ENV "LC_ALL=C;TZ=Asia/Shanghai;QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QTWEBENGINE_DISABLE_SANDBOX=1")
+
+# zud_sanitized_build_wants(<out> ASAN TSAN): true when the current build should hold a suite
+# that declared the given sanitizers. Plain builds hold every suite.
+function(zud_build_wants out asan tsan)
+  if(NOT ZUD_SANITIZE)
+    set(${out} TRUE PARENT_SCOPE)
+  elseif(ZUD_SANITIZE MATCHES "thread")
+    set(${out} ${tsan} PARENT_SCOPE)
+  else()
+    set(${out} ${asan} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# zud_add_gtest(<name> SOURCES ... LIBS ... [ASAN] [TSAN] [XVFB] [OWN_MAIN])
+function(zud_add_gtest name)
+  cmake_parse_arguments(A "ASAN;TSAN;XVFB;OWN_MAIN" "" "SOURCES;LIBS" ${ARGN})
+  zud_build_wants(wanted "${A_ASAN}" "${A_TSAN}")
+  if(NOT wanted)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  if(A_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest_main GTest::gmock)
+  endif()
+  set(labels gtest)
+  if(A_XVFB)
+    list(APPEND labels xvfb)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 120
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "${ZUD_TEST_ENV}" LABELS "${labels}" TIMEOUT 300)
+endfunction()
+
+# zud_add_qml_tests(<name> RUNNER <exe> DIR <dir> [XVFB]): one Qt Quick Test run over a folder.
+function(zud_add_qml_tests name)
+  cmake_parse_arguments(A "XVFB" "RUNNER;DIR" "" ${ARGN})
+  if(ZUD_SANITIZE)
+    return()
+  endif()
+  if(A_XVFB)
+    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${A_RUNNER}> -input ${A_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS "qml;xvfb"
+      ENVIRONMENT "LC_ALL=C;TZ=Asia/Shanghai;QTWEBENGINE_DISABLE_SANDBOX=1")
+  else()
+    add_test(NAME ${name} COMMAND ${A_RUNNER} -input ${A_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS "qml" ENVIRONMENT "${ZUD_TEST_ENV}")
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+endfunction()
+
+# zud_add_fuzzer(<name> SOURCES ... LIBS ... [SECONDS n]): a libFuzzer target, run for a
+# bounded time as a test in the fuzzing build.
+function(zud_add_fuzzer name)
+  cmake_parse_arguments(A "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ZUD_FUZZ)
+    return()
+  endif()
+  if(NOT A_SECONDS)
+    set(A_SECONDS 30)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${A_SECONDS} -rss_limit_mb=2048 -print_final_stats=1 ${corpus})
+  set_tests_properties(${name} PROPERTIES LABELS "fuzz" ENVIRONMENT "${ZUD_TEST_ENV}" TIMEOUT 600)
+endfunction()
+
+# zud_add_benchmark(<name> SOURCES ... LIBS ...): built in every plain build, never timed by CTest.
+function(zud_add_benchmark name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  if(ZUD_SANITIZE OR NOT benchmark_FOUND)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark)
+endfunction()

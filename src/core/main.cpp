@@ -1,0 +1,18 @@
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QtWebEngine>
+
+int main(int argc, char* argv[]) {
+  QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QGuiApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("QYOX3"));
+  QCoreApplication::setOrganizationName(QStringLiteral("Zud Ltd."));
+  QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+  QtWebEngine::initialize();
+
+  QQmlApplicationEngine engine;
+  engine.load(QUrl(QStringLiteral("qrc:/zud/components/Login.qml")));
+  if (engine.rootObjects().isEmpty()) return 1;
+  return app.exec();
+}

@@ -25,22 +25,38 @@ export XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime"
 export LC_ALL=C
 
 status=0
+passed=0
+failed=0
+
+run_ctest() {  # run_ctest <build dir> [ctest args...]: runs one tree's suites and adds up its counts
+  local dir=$1; shift
+  local log="$scratch/ctest-$(basename "$dir").log"
+  (cd "$dir" && ctest -j "$jobs" --output-on-failure "$@") 2>&1 | tee "$log" || status=1
+  local line total bad
+  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
+  if [ -n "$line" ]; then
+    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+    bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+  fi
+}
 
 configure "$top/build"
 cmake --build "$top/build" -j "$jobs"
-(cd "$top/build" && ctest -j "$jobs" --output-on-failure --timeout 600) || status=1
+run_ctest "$top/build" --timeout 600
 
 configure "$top/build-asan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DZUD_SANITIZE=address,undefined -DZUD_FUZZ=ON
 cmake --build "$top/build-asan" -j "$jobs"
-(cd "$top/build-asan" && ASAN_OPTIONS=detect_leaks=1 ctest -j "$jobs" --output-on-failure --timeout 900) || status=1
+ASAN_OPTIONS=detect_leaks=1 run_ctest "$top/build-asan" --timeout 900
 
 configure "$top/build-tsan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DZUD_SANITIZE=thread
 cmake --build "$top/build-tsan" -j "$jobs"
 if [ -n "$(cd "$top/build-tsan" && ctest -N | grep -E '^ +Test +#')" ]; then
-  (cd "$top/build-tsan" && ctest -j "$jobs" --output-on-failure --timeout 900) || status=1
+  run_ctest "$top/build-tsan" --timeout 900
 fi
 
-if [ $status -eq 0 ]; then echo "All test builds passed."; else echo "Some tests failed."; fi
+echo "tests: $passed passed, $failed failed"
 exit $status

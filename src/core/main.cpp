@@ -4,12 +4,11 @@
 
 int main(int argc, char* argv[]) {
   QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QtWebEngine::initialize();
   QGuiApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("QYOX3"));
   QCoreApplication::setOrganizationName(QStringLiteral("Zud Ltd."));
   QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
-  QtWebEngine::initialize();
 
   QQmlApplicationEngine engine;
   engine.load(QUrl(QStringLiteral("qrc:/zud/components/Login.qml")));

@@ -637,4 +637,81 @@ TEST(QuoteSchemaDescriptor, TheEmptyIndicatorFileDeclaresNothingAndIsImported)
     EXPECT_EQ(zhibiao->dependency(0), empty);
 }
 
+// The inner envelope carries each answer of this schema in a repeated field named after its type,
+// and EnumID names the same number.
+TEST(QuoteSchemaDescriptor, InnerEnvelopeCarriesTheQuoteAnswers)
+{
+    static const std::vector<std::pair<int, std::string>> answers = {
+        {20, "QuoteDynaSingle"},
+        {21, "QuoteKlineSingle"},
+        {22, "QuoteTickSingle"},
+        {23, "QuoteMinSingle"},
+        {25, "ZhiBiaoShuChu"},
+        {26, "ZhiBiao"},
+        {27, "StkData"},
+        {28, "PaiXu"},
+        {29, "JianPanBaoShuChu"},
+        {73, "TongJiApp"},
+        {76, "QuoteBOrderSingle"},
+        {77, "DXSpirit"},
+        {113, "DXSpiritStat"},
+        {115, "PaiMing"},
+        {170, "QuoteDividSingle"},
+        {188, "NewStockInfo"},
+        {215, "HistoryTrends"},
+        {218, "QuoteDynaMinSingle"},
+        {219, "QuoteReportSingle"},
+        {220, "QuoteQueueSingle"},
+        {221, "QuoteHistoryMinSingle"},
+        {265, "QuoteFundFlowSingle"},
+        {266, "MonthTrends"},
+        {269, "QuoteQueueMinSingle"},
+        {302, "QuoteBOrderMinSingle"},
+        {312, "QuoteHkQueueSingle"},
+        {313, "ZBXuanGu"},
+        {318, "SecurityInfo"},
+        {319, "MarketTradeDate"},
+    };
+    const Descriptor *msg = schemaMessage("zuzavu.MSG");
+    ASSERT_NE(msg, nullptr);
+    const EnumDescriptor *ids = DescriptorPool::generated_pool()->FindEnumTypeByName("zuzavu.EnumID");
+    ASSERT_NE(ids, nullptr);
+    for (const auto &a : answers) {
+        SCOPED_TRACE(a.second);
+        const FieldDescriptor *fd = msg->FindFieldByNumber(a.first);
+        ASSERT_NE(fd, nullptr);
+        EXPECT_EQ(fd->name(), "RepData" + a.second);
+        EXPECT_TRUE(fd->is_repeated());
+        ASSERT_NE(fd->message_type(), nullptr);
+        EXPECT_EQ(fd->message_type()->full_name(), "zuzavu." + a.second);
+        const google::protobuf::EnumValueDescriptor *id = ids->FindValueByName("ID" + a.second);
+        ASSERT_NE(id, nullptr);
+        EXPECT_EQ(id->number(), a.first);
+    }
+
+    // The imports keep the order in which the envelope registers them.
+    static const std::vector<std::string> importOrder = {
+        "yoxpbtable.proto", "zuzavu.user.prop.proto", "zuzavu.stkdata.proto", "zuzavu.zhibiao.proto",
+        "zud.block.proto", "yoxoutput.proto", "zuzavu.jianpanbao.proto", "yoxtoken.proto", "zuzavu.paixu.proto",
+        "zudNewsInfo.proto", "CldForecastsShuJu.proto", "zuzavu.blockstatistics.proto", "zuzavu.dxspirit.proto",
+        "CldF10ShuJu.proto", "CldSanBanData.proto", "CldNewsShuJu.proto", "zuzavu.counter.proto",
+        "CldDanShangPinShuXing.proto", "zuzavu.historytrends.proto", "zuzavu.pc.selfstocksync.proto",
+        "zuzavu.sysmsg.proto", "zuzavu.xuangu.proto"};
+    const FileDescriptor *file = msg->file();
+    int last = -1;
+    for (int i = 0; i < file->dependency_count(); ++i) {
+        const auto at = std::find(importOrder.begin(), importOrder.end(), file->dependency(i)->name());
+        ASSERT_NE(at, importOrder.end()) << file->dependency(i)->name();
+        const int pos = static_cast<int>(at - importOrder.begin());
+        EXPECT_GT(pos, last) << file->dependency(i)->name() << " is out of order";
+        last = pos;
+    }
+    for (const FileFacts &f : fileFacts()) {
+        bool direct = false;
+        for (int i = 0; i < file->dependency_count(); ++i)
+            direct = direct || file->dependency(i)->name() == f.name;
+        EXPECT_EQ(direct, std::find(importOrder.begin(), importOrder.end(), f.name) != importOrder.end()) << f.name;
+    }
+}
+
 } // namespace

@@ -40,6 +40,8 @@ const WireCase kEnvelopeCases[] = {
         R"(Qid: "8" Err: 0 Counter: 3)", false},
     {"an error envelope carries the server's text", "UAResponse", "0A 01 39 10 E7 07 18 01 22 03 62 61 64",
         R"(Qid: "9" Err: 999 Counter: 1 Data: "bad")", false},
+    {"text is taken without a check of its UTF-8", "UAResponse", "0A 02 FF 00 10 00 18 01",
+        R"(Qid: "\377\000" Err: 0 Counter: 1)", false},
     {"field numbers other than 1 to 4 are skipped", "UAResponse", "0A 01 37 10 00 18 01 28 09 2A 01 00",
         R"(Qid: "7" Err: 0 Counter: 1)", true},
     {"Err with another wire type is not Err", "UAResponse", "0A 01 37 12 00 18 01", nullptr, false},

@@ -208,6 +208,9 @@ TestCase {
         var record = DataChannel.query("/x", {}, log.callback);
         Channel.message({ Err: 1 });
         Channel.reply(record.qid + 1000, [1]);
+        Channel.reply("constructor", [1]);
+        Channel.reply("__proto__", [1]);
+        Channel.message(null);
         compare(log.length, 0);
         record.cancel();
     }

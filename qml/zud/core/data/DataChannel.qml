@@ -28,6 +28,11 @@ QtObject {
             return qid++;
         }
 
+        // Reply numbers come from the network: only the map's own entries count.
+        function find(qid) {
+            return Object.prototype.hasOwnProperty.call(requests, qid) ? requests[qid] : undefined;
+        }
+
         function isSubscription(record) {
             return !!record.params && record.params.sub === 1;
         }
@@ -145,7 +150,7 @@ QtObject {
     }
 
     function cancel(qid) {
-        var record = internal.requests[qid];
+        var record = internal.find(qid);
         if (!record)
             return;
         if (record.requested && state === Channel.Connected) {
@@ -182,7 +187,7 @@ QtObject {
         if (!envelope || envelope.Qid === undefined || envelope.Qid === null)
             return;
         var qid = envelope.Qid;
-        var record = internal.requests[qid];
+        var record = internal.find(qid);
         if (!record)
             return;
         // Forgotten before the callback runs, so that a callback that asks again or cancels

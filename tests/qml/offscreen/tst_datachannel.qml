@@ -302,6 +302,15 @@ TestCase {
         compare(Channel.sent.length, 0, "nothing is resent");
     }
 
+    function test_a_throwing_callback_does_not_keep_others_from_failing() {
+        var later = calls();
+        DataChannel.query("/a", {}, function() { throw new Error("screen fault") });
+        DataChannel.query("/b", {}, later.callback);
+        ignoreWarning(/DataChannel callback of \/a failed/);
+        Channel.simulateClose();
+        compare(later.length, 1);
+    }
+
     function test_error_without_close_keeps_the_native_state() {
         Channel.simulateError(7);
         compare(DataChannel.state, Channel.Connected);

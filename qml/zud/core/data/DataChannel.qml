@@ -50,18 +50,24 @@ QtObject {
         }
 
         function failAll(reason) {
+            var qids = pendingQids();
             var taken = requests;
             requests = {};
-            var qids = Object.keys(taken).map(Number).sort(function(a, b) { return a - b });
             for (var i = 0; i < qids.length; ++i) {
                 var record = taken[qids[i]];
-                if (typeof record.callback === "function")
+                if (typeof record.callback !== "function")
+                    continue;
+                // One failing screen must not keep the others from learning of the loss.
+                try {
                     record.callback(new Error(reason));
+                } catch (e) {
+                    console.warn("DataChannel callback of", record.serviceUrl, "failed:", e);
+                }
             }
         }
     }
 
-    // Parameters as the native side sends them: arrays joined with commas, values URI-encoded,
+    // Parameters as the gateway receives them: arrays joined with commas, values URI-encoded,
     // false, 0, empty, null, undefined and NaN left out, and the user token always added.
     function formatParams(params) {
         var shaped = {};

@@ -5,6 +5,7 @@
 #include <QtWebEngine>
 
 #include "testhttpserver.h"
+#include "testlogcapture.h"
 
 // One engine per test file: everything the tests see is set up here, before and after the
 // application object exists. QML mocks of the native modules lie in mocks/ on the import path.
@@ -20,6 +21,7 @@ class QmlTestSetup : public QObject {
     qputenv("QT_QUICK_CONTROLS_STYLE", "Base");
     QtWebEngine::initialize();
     qmlRegisterType<TestHttpServer>("ZudTest", 1, 0, "TestHttpServer");
+    qmlRegisterType<TestLogCapture>("ZudTest", 1, 0, "TestLogCapture");
   }
 
  public slots:

@@ -8,6 +8,7 @@ TestCase {
     name: "UserService"
 
     TestHttpServer { id: server }
+    TestLogCapture { id: logCapture }
 
     readonly property string md5Of123456: "e10adc3949ba59abbe56e057f20f883e"
 
@@ -193,6 +194,20 @@ TestCase {
         tryVerify(function() { return server.requests.length === 1 }, 5000);
         compare(server.requests[0], "/usr/crm?&cmd=logout&yoxtoken=user-token-1&token="
                 + encodeURIComponent(Channel.token));
+    }
+
+    function test_account_secrets_never_reach_the_log() {
+        logCapture.start();
+        login(answer([loginRow()]));
+        UserService.logout();
+        tryVerify(function() { return server.requests.length === 1 }, 5000);
+        var log = logCapture.stop().join("\n");
+        verify(log.indexOf("login url") >= 0, log);
+        verify(log.indexOf("logout url") >= 0, log);
+        [md5Of123456, "123456", "%E5%BC%A0%E4%B8%89", "张三", "user-token-1", Channel.token,
+         encodeURIComponent(Channel.token)].forEach(function(secret) {
+            verify(log.indexOf(secret) < 0, "logged: " + secret);
+        });
     }
 
     function test_getUrl() {

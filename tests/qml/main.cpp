@@ -1,18 +1,27 @@
 #include <QCoreApplication>
 #include <QQmlEngine>
+#include <QTemporaryDir>
 #include <QtQuickTest>
 #include <QtWebEngine>
 
+#include "testhttpserver.h"
+#include "testlogcapture.h"
+
 // One engine per test file: everything the tests see is set up here, before and after the
-// application object exists.
+// application object exists. QML mocks of the native modules lie in mocks/ on the import path.
 class QmlTestSetup : public QObject {
   Q_OBJECT
 
  public:
   QmlTestSetup() {
+    // Settings written by one run never reach the next, nor the user's own.
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+      qputenv(name, mHome.path().toUtf8());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qputenv("QT_QUICK_CONTROLS_STYLE", "Base");
     QtWebEngine::initialize();
+    qmlRegisterType<TestHttpServer>("ZudTest", 1, 0, "TestHttpServer");
+    qmlRegisterType<TestLogCapture>("ZudTest", 1, 0, "TestLogCapture");
   }
 
  public slots:
@@ -21,7 +30,13 @@ class QmlTestSetup : public QObject {
     QCoreApplication::setApplicationName(QStringLiteral("QYOX3"));
   }
 
-  void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    engine->addImportPath(QStringLiteral(QUICK_TEST_SOURCE_DIR "/mocks"));
+  }
+
+ private:
+  QTemporaryDir mHome;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(zud_qml, QmlTestSetup)

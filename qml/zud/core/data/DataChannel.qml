@@ -1,0 +1,250 @@
+pragma Singleton
+import QtQuick 2.0
+import Zud.Data 1.0
+
+// The one QML object that talks to the native channel: numbers requests, shapes their parameters,
+// holds them until the channel is connected, hands every reply envelope to the request it answers
+// and fails every pending request when the connection closes or fails.
+QtObject {
+    id: dataChannel
+
+    property int state: Channel.getState()
+    // The user token sent as yoxtoken with every request; the account service sets it.
+    property string zudToken: ""
+
+    signal open()
+    signal close(string reason)
+    signal error(int errorCode, string errorMessage)
+    signal reconnect()
+    signal reconnectFail()
+
+    property QtObject internal: QtObject {
+        property int qid: 0
+        // Request number -> request record, for every request neither answered (one-shot),
+        // cancelled nor failed.
+        property var requests: ({})
+
+        function getNextQid() {
+            return qid++;
+        }
+
+        // Reply numbers come from the network: only the map's own entries count.
+        function find(qid) {
+            return Object.prototype.hasOwnProperty.call(requests, qid) ? requests[qid] : undefined;
+        }
+
+        function isSubscription(record) {
+            return !!record.params && record.params.sub === 1;
+        }
+
+        function send(record) {
+            var params = formatParams(record.params);
+            params.qid = record.qid;
+            Channel.send(record.serviceUrl, params);
+            record.requested = true;
+        }
+
+        // Pending numbers in ascending order.
+        function pendingQids() {
+            return Object.keys(requests).map(Number).sort(function(a, b) { return a - b });
+        }
+
+        function failAll(reason) {
+            var qids = pendingQids();
+            var taken = requests;
+            requests = {};
+            for (var i = 0; i < qids.length; ++i) {
+                var record = taken[qids[i]];
+                if (typeof record.callback !== "function")
+                    continue;
+                // One failing screen must not keep the others from learning of the loss.
+                try {
+                    record.callback(new Error(reason));
+                } catch (e) {
+                    console.warn("DataChannel callback of", record.serviceUrl, "failed:", e);
+                }
+            }
+        }
+    }
+
+    // Parameters as the gateway receives them: arrays joined with commas, values URI-encoded,
+    // false, 0, empty, null, undefined and NaN left out, and the user token always added.
+    function formatParams(params) {
+        var shaped = {};
+        if (params !== null && typeof params === "object") {
+            var keys = Object.keys(params);
+            for (var i = 0; i < keys.length; ++i) {
+                var value = params[keys[i]];
+                if (Array.isArray(value))
+                    value = value.join(",");
+                if (!value)
+                    continue;
+                shaped[keys[i]] = encodeURIComponent(String(value));
+            }
+        }
+        shaped.yoxtoken = zudToken;
+        return shaped;
+    }
+
+    // A table {head, data} becomes an array of row objects; nested tables in cells likewise.
+    function convertToJsonArray(table) {
+        if (!table || !table.head)
+            return table;
+        var head = table.head;
+        var rows = Array.isArray(table.data) ? table.data : [];
+        var result = [];
+        for (var r = 0; r < rows.length; ++r) {
+            var cells = Array.isArray(rows[r]) ? rows[r] : [];
+            var row = {};
+            for (var c = 0; c < head.length; ++c)
+                row[head[c]] = convertToJsonArray(cells[c]);
+            result.push(row);
+        }
+        return result;
+    }
+
+    function firstValue(object) {
+        if (!object || typeof object !== "object")
+            return undefined;
+        var keys = Object.keys(object);
+        return keys.length > 0 ? object[keys[0]] : undefined;
+    }
+
+    function formatData(data) {
+        if (data && typeof data === "object") {
+            if (data.JsonTbl && Object.keys(data.JsonTbl).length > 0)
+                return firstValue(convertToJsonArray(data.JsonTbl)[0]);
+            if (data.hasOwnProperty("Id")) {
+                var rest = {};
+                var keys = Object.keys(data);
+                for (var i = 0; i < keys.length; ++i) {
+                    if (keys[i] !== "Id" && keys[i] !== "Obj")
+                        rest[keys[i]] = data[keys[i]];
+                }
+                return firstValue(rest);
+            }
+        }
+        return data;
+    }
+
+    function query(serviceUrl, params, callback, direct) {
+        var qid = internal.getNextQid();
+        var record = {
+            serviceUrl: serviceUrl,
+            requested: false,
+            qid: qid,
+            params: params,
+            callback: callback,
+            direct: direct,
+            cancel: function() { dataChannel.cancel(qid) }
+        };
+        internal.requests[qid] = record;
+        if (state === Channel.Connected)
+            internal.send(record);
+        return record;
+    }
+
+    function subscribe(serviceUrl, params, callback, direct) {
+        var copy = {};
+        if (params !== null && typeof params === "object") {
+            var keys = Object.keys(params);
+            for (var i = 0; i < keys.length; ++i)
+                copy[keys[i]] = params[keys[i]];
+        }
+        copy.sub = 1;
+        return query(serviceUrl, copy, callback, direct);
+    }
+
+    function cancel(qid) {
+        var record = internal.find(qid);
+        if (!record)
+            return;
+        if (record.requested && state === Channel.Connected) {
+            var params = formatParams(undefined);
+            params.qid = record.qid;
+            Channel.send("/cancel", params);
+        }
+        delete internal.requests[qid];
+    }
+
+    function openChannel() {
+        Channel.startDataChannel();
+    }
+
+    function closeChannel() {
+        Channel.stopDataChannel();
+    }
+
+    property Component timerComponent: Component {
+        Timer { repeat: false }
+    }
+
+    function setTimeout(callback, timeout) {
+        var timer = timerComponent.createObject(dataChannel, { interval: timeout ? timeout : 1 });
+        timer.triggered.connect(function() {
+            timer.destroy();
+            callback();
+        });
+        timer.start();
+        return timer;
+    }
+
+    function dispatch(envelope) {
+        if (!envelope || envelope.Qid === undefined || envelope.Qid === null)
+            return;
+        var qid = envelope.Qid;
+        var record = internal.find(qid);
+        if (!record)
+            return;
+        // Forgotten before the callback runs, so that a callback that asks again or cancels
+        // sees the request as answered.
+        if (!internal.isSubscription(record))
+            delete internal.requests[qid];
+        if (typeof record.callback !== "function")
+            return;
+        var result;
+        if (envelope.Err === 0)
+            result = record.direct === true ? envelope : formatData(envelope.Data);
+        else
+            result = new Error(envelope.Data === undefined ? "" : JSON.stringify(envelope.Data));
+        record.callback(result, qid, envelope.Counter);
+    }
+
+    property Connections nativeEvents: Connections {
+        target: Channel
+
+        function onMessage(data) {
+            dataChannel.dispatch(data);
+        }
+
+        function onOpen() {
+            var previous = dataChannel.state;
+            dataChannel.state = Channel.getState();
+            dataChannel.open();
+            if (previous === Channel.DisConnected)
+                dataChannel.reconnect();
+            var qids = dataChannel.internal.pendingQids();
+            for (var i = 0; i < qids.length; ++i) {
+                var record = dataChannel.internal.requests[qids[i]];
+                if (record && !record.requested)
+                    dataChannel.internal.send(record);
+            }
+        }
+
+        function onClose() {
+            dataChannel.state = Channel.getState();
+            dataChannel.close("connect close");
+            dataChannel.internal.failAll("connect close");
+        }
+
+        function onError(err) {
+            dataChannel.state = Channel.getState();
+            dataChannel.error(0, "connect error");
+            dataChannel.internal.failAll("connect error");
+        }
+
+        function onReconnectfail() {
+            dataChannel.reconnectFail();
+        }
+    }
+}

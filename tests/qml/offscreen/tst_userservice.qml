@@ -1,0 +1,245 @@
+import QtQuick 2.7
+import QtTest 1.1
+import ZudTest 1.0
+import Zud.Data 1.0
+import "qrc:/zud/core/data"
+
+TestCase {
+    name: "UserService"
+
+    TestHttpServer { id: server }
+    TestLogCapture { id: logCapture }
+
+    readonly property string md5Of123456: "e10adc3949ba59abbe56e057f20f883e"
+
+    function loginRow(extra) {
+        return { Result: 0, Msg: "", UserName: "张三", ZudToken: "user-token-1", UserTid: 42,
+                 Extra: extra === undefined ? '{"PZ9":"7"}' : extra };
+    }
+
+    function answer(rows) {
+        return JSON.stringify({ Err: 0, Data: { RepDataUserLogin: rows } });
+    }
+
+    // Logs in against the loopback server and returns what the callback received.
+    function login(body, mode, status) {
+        server.clear();
+        server.body = body === undefined ? "" : body;
+        server.mode = mode || "answer";
+        server.status = status || 200;
+        var received = [];
+        UserService.login("张三", "123456", false, function(result) { received.push(result) });
+        tryVerify(function() { return received.length === 1 }, 5000);
+        return received[0];
+    }
+
+    function initTestCase() {
+        // The address is read once, when the service is first used.
+        Channel.host = "127.0.0.1:" + server.port;
+        compare(UserService.zuzavuAddress, "http://127.0.0.1:" + server.port);
+        UserService.loginTimeout = 300;
+    }
+
+    function init() {
+        Channel.simulateClose();
+        Channel.simulateOpen();
+        Channel.reset();
+        UserService.currentUserInfo = null;
+        DataChannel.zudToken = "";
+    }
+
+    function test_login_address() {
+        login(answer([loginRow()]));
+        compare(server.requests.length, 1);
+        compare(server.requests[0],
+                "/usr/crm?&cmd=login&uname=%E5%BC%A0%E4%B8%89&upass=" + md5Of123456
+                + "&computerid=123456789012&genyoxtoken=true"
+                + "&token=" + encodeURIComponent(Channel.token) + "&productid=322&productversion=1.3.0.0");
+    }
+
+    function test_password_digest_data() {
+        return [
+            { tag: "clear password is sent as its MD5 digest", password: "123456", isMd5: false, upass: md5Of123456 },
+            { tag: "digest is sent unchanged", password: "ABCDEF0123", isMd5: true, upass: "ABCDEF0123" },
+            { tag: "UTF-8 bytes are digested", password: "密码", isMd5: false, upass: Qt.md5("密码") }
+        ];
+    }
+
+    function test_password_digest(data) {
+        server.clear();
+        server.body = answer([loginRow()]);
+        var done = [];
+        UserService.login("u", data.password, data.isMd5, function(result) { done.push(result) });
+        tryVerify(function() { return done.length === 1 }, 5000);
+        var query = server.requests[0];
+        compare(query.match(/[?&]upass=([^&]*)/)[1], data.upass);
+        compare(Qt.md5("123456"), md5Of123456);
+    }
+
+    function test_successful_login_sets_the_user_and_the_channel_token() {
+        var row = login(answer([loginRow('{"PZ9":"7","other":1}')]));
+        verify(!(row instanceof Error));
+        compare(row.UserName, "张三");
+        compare(row.Extra, { PZ9: "7", other: 1 }, "the row carries the parsed rights");
+        verify(UserService.currentUserInfo === row);
+        compare(UserService.userName, "张三");
+        compare(UserService.zudToken, "user-token-1");
+        compare(UserService.userId, "42");
+        compare(UserService.extra, { PZ9: "7", other: 1 });
+        compare(UserService.isLevel2, true);
+        compare(DataChannel.zudToken, "user-token-1");
+        DataChannel.query("/stkdata");
+        compare(Channel.sent[0].params.yoxtoken, "user-token-1");
+    }
+
+    function test_failed_logins_data() {
+        return [
+            { tag: "Result not 0", body: answer([{ Result: 3, Msg: "密码错误" }]), message: "密码错误" },
+            { tag: "Err not 0 with description", body: JSON.stringify({ Err: 5, Data: { desc: "系统维护" } }), message: "系统维护" },
+            { tag: "Err not 0 without description", body: JSON.stringify({ Err: 5 }), message: "服务器异常" },
+            { tag: "Err 0 without login row", body: answer([]), message: "服务器异常" },
+            { tag: "Err 0 without data", body: JSON.stringify({ Err: 0 }), message: "服务器异常" },
+            { tag: "body not JSON", body: "<html>", message: "服务器异常" },
+            { tag: "HTTP status 500", body: "{}", status: 500, message: "登录服务器失败" },
+            { tag: "HTTP status 404", body: answer([loginRow()]), status: 404, message: "登录服务器失败" },
+            { tag: "connection dropped", body: "", mode: "drop", message: "登录服务器失败" },
+            { tag: "no answer", body: "", mode: "silent", message: "登录服务器失败" }
+        ];
+    }
+
+    function test_failed_logins(data) {
+        var previous = loginRow();
+        UserService.currentUserInfo = previous;
+        DataChannel.zudToken = "kept";
+        var result = login(data.body, data.mode, data.status);
+        verify(result instanceof Error);
+        compare(result.message, data.message);
+        verify(UserService.currentUserInfo === previous, "a failed login keeps the previous user");
+        compare(DataChannel.zudToken, "kept");
+    }
+
+    function test_unanswered_login_fails_once() {
+        server.clear();
+        server.mode = "silent";
+        var received = [];
+        UserService.login("u", "p", false, function(result) { received.push(result) });
+        wait(100);
+        compare(received.length, 0, "no failure before the time limit");
+        tryVerify(function() { return received.length === 1 }, 5000);
+        compare(received[0].message, "登录服务器失败");
+        wait(400);
+        compare(received.length, 1);
+        compare(UserService.currentUserInfo, null);
+    }
+
+    function test_extra_that_is_not_JSON_counts_as_no_rights() {
+        var row = login(answer([loginRow("not json")]));
+        compare(row.Extra, {});
+        compare(UserService.isLevel2, false);
+    }
+
+    function test_level2_bits_data() {
+        return [
+            { tag: "3", pz9: 3, level2: true },
+            { tag: "7", pz9: 7, level2: true },
+            { tag: "text 3", pz9: "3", level2: true },
+            { tag: "text 15", pz9: "15", level2: true },
+            { tag: "1", pz9: 1, level2: false },
+            { tag: "2", pz9: 2, level2: false },
+            { tag: "4", pz9: 4, level2: false },
+            { tag: "absent", pz9: undefined, level2: false },
+            { tag: "null", pz9: null, level2: false },
+            { tag: "not a number", pz9: "abc", level2: false },
+            { tag: "empty text", pz9: "", level2: false }
+        ];
+    }
+
+    function test_level2_bits(data) {
+        var rights = {};
+        if (data.pz9 !== undefined)
+            rights.PZ9 = data.pz9;
+        compare(UserService.hasLevel2(rights), data.level2);
+        var row = login(answer([loginRow(JSON.stringify(rights))]));
+        compare(UserService.isLevel2, data.level2);
+    }
+
+    function test_nobody_logged_in_has_no_level2_right() {
+        compare(UserService.isLevel2, false);
+        compare(UserService.userId, "");
+        compare(UserService.userName, null);
+        compare(UserService.extra, null);
+    }
+
+    function test_logout_of_nobody_does_nothing() {
+        server.clear();
+        var called = 0;
+        UserService.logout(function() { ++called });
+        wait(50);
+        compare(called, 0);
+        compare(server.requests.length, 0);
+        compare(Channel.stops, 0);
+    }
+
+    function test_logout_clears_the_user_at_once_and_tells_the_server() {
+        login(answer([loginRow()]));
+        server.clear();
+        server.mode = "silent";
+        var called = 0;
+        UserService.logout(function() { ++called });
+        compare(called, 1, "without waiting for the server");
+        compare(UserService.currentUserInfo, null);
+        compare(UserService.userId, "");
+        compare(Channel.stops, 1);
+        compare(DataChannel.zudToken, "user-token-1", "the token stays until the next login");
+        tryVerify(function() { return server.requests.length === 1 }, 5000);
+        compare(server.requests[0], "/usr/crm?&cmd=logout&yoxtoken=user-token-1&token="
+                + encodeURIComponent(Channel.token));
+    }
+
+    function test_account_secrets_never_reach_the_log() {
+        logCapture.start();
+        login(answer([loginRow()]));
+        UserService.logout();
+        tryVerify(function() { return server.requests.length === 1 }, 5000);
+        var log = logCapture.stop().join("\n");
+        verify(log.indexOf("login url") >= 0, log);
+        verify(log.indexOf("logout url") >= 0, log);
+        [md5Of123456, "123456", "%E5%BC%A0%E4%B8%89", "张三", "user-token-1", Channel.token,
+         encodeURIComponent(Channel.token)].forEach(function(secret) {
+            verify(log.indexOf(secret) < 0, "logged: " + secret);
+        });
+    }
+
+    function test_getUrl() {
+        compare(UserService.getUrl("/usr/crm", { a: 1, b: "x y" }), "/usr/crm?&a=1&b=x%20y");
+        compare(UserService.getUrl("/usr/crm", {}), "/usr/crm?");
+    }
+
+    function test_kickoff_data() {
+        return [
+            { tag: "result 1 kicks off", answer: [{ LeiXing: 1, ShuJu: '{"result":1}' }], kicked: true },
+            { tag: "result 0 changes nothing", answer: [{ LeiXing: 1, ShuJu: '{"result":0}' }], kicked: false },
+            { tag: "result as text changes nothing", answer: [{ LeiXing: 1, ShuJu: '{"result":"1"}' }], kicked: false },
+            { tag: "ShuJu not JSON", answer: [{ LeiXing: 1, ShuJu: "kick" }], kicked: false },
+            { tag: "empty array", answer: [], kicked: false },
+            { tag: "server error", error: true, kicked: false }
+        ];
+    }
+
+    function test_kickoff(data) {
+        login(answer([loginRow()]));
+        var kicked = 0;
+        UserService.subscribeKickoff(function() { ++kicked });
+        var sent = Channel.sentTo("/sysmsg/iskickoff");
+        compare(sent.length, 1);
+        var qid = sent[0].params.qid;
+        compare(sent[0].params, { sub: "1", yoxtoken: "user-token-1", qid: qid });
+        if (data.error)
+            Channel.replyError(qid, 500, "x");
+        else
+            Channel.reply(qid, data.answer, 2);
+        compare(kicked, data.kicked ? 1 : 0);
+        compare(Channel.stops, data.kicked ? 1 : 0);
+        compare(UserService.currentUserInfo === null, data.kicked);
+    }
+}

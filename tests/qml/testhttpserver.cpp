@@ -1,0 +1,49 @@
+#include "testhttpserver.h"
+
+#include <QTcpSocket>
+
+TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent) {
+  connect(&mServer, &QTcpServer::newConnection, this, &TestHttpServer::onNewConnection);
+  mServer.listen(QHostAddress::LocalHost, 0);
+}
+
+int TestHttpServer::port() const { return mServer.serverPort(); }
+
+void TestHttpServer::clear() {
+  mRequests.clear();
+  mMode = QStringLiteral("answer");
+  mStatus = 200;
+  mBody.clear();
+}
+
+void TestHttpServer::onNewConnection() {
+  while (QTcpSocket* socket = mServer.nextPendingConnection()) {
+    socket->setParent(this);
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+  }
+}
+
+void TestHttpServer::onReadyRead(QTcpSocket* socket) {
+  QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+  socket->setProperty("buffer", buffer);
+  if (!buffer.contains("\r\n\r\n")) return;
+  const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
+  const QString target = requestLine.size() > 1 ? QString::fromLatin1(requestLine.at(1)) : QString();
+  mRequests.append(target);
+  emit requestReceived(target);
+
+  if (mMode == QLatin1String("silent")) return;
+  if (mMode == QLatin1String("drop")) {
+    socket->abort();
+    socket->deleteLater();
+    return;
+  }
+  const QByteArray body = mBody.toUtf8();
+  QByteArray response = "HTTP/1.1 " + QByteArray::number(mStatus) +
+                        (mStatus == 200 ? " OK" : " Failure") +
+                        "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+                        QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  socket->write(response);
+  socket->disconnectFromHost();
+}

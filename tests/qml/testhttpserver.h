@@ -1,0 +1,43 @@
+#ifndef TESTHTTPSERVER_H
+#define TESTHTTPSERVER_H
+
+#include <QObject>
+#include <QStringList>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+// A loopback HTTP server for QML tests of code that calls XMLHttpRequest. It records the target
+// of every GET and answers each one as its mode says: "answer" (status and body), "drop" (closes
+// the connection without a word) or "silent" (keeps the connection open and never answers).
+class TestHttpServer : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(int port READ port CONSTANT)
+  Q_PROPERTY(QString mode MEMBER mMode)
+  Q_PROPERTY(int status MEMBER mStatus)
+  Q_PROPERTY(QString body MEMBER mBody)
+  Q_PROPERTY(QStringList requests READ requests NOTIFY requestReceived)
+
+ public:
+  explicit TestHttpServer(QObject* parent = nullptr);
+
+  int port() const;
+  QStringList requests() const { return mRequests; }
+
+  Q_INVOKABLE void clear();
+
+ signals:
+  void requestReceived(const QString& target);
+
+ private:
+  void onNewConnection();
+  void onReadyRead(QTcpSocket* socket);
+
+  QTcpServer mServer;
+  QStringList mRequests;
+  QString mMode = QStringLiteral("answer");
+  int mStatus = 200;
+  QString mBody;
+};
+
+#endif  // TESTHTTPSERVER_H

@@ -11,7 +11,7 @@ packages=(
   qml-module-qtquick2 qml-module-qtquick-controls qml-module-qtquick-layouts
   qml-module-qtquick-window2 qml-module-qtquick-dialogs qml-module-qtgraphicaleffects
   qml-module-qtqml-models2 qml-module-qt-labs-settings qml-module-qtwebengine
-  qml-module-qttest qml-module-qtwebsockets
+  qml-module-qttest qml-module-qtwebsockets qml-module-qtquick-controls2 qml-module-qtquick-templates2
   libprotobuf-dev protobuf-compiler libsnappy-dev libleveldb-dev libevent-dev
   libcurl4-openssl-dev libtinyxml-dev zlib1g-dev libminizip-dev libsqlite3-dev
   libssl-dev libxml2-dev

@@ -5,6 +5,8 @@
 // object and torn down right before it, to a load observer when the host process has one.
 #include "foundation/library_globals.h"
 
+#include "foundation/high_timer.h"
+
 // Defined by a process that wants to watch the load order (the library's own tests do);
 // absent everywhere else.
 extern "C" __attribute__((weak, visibility("default"))) void zud_base_load_event(int order,
@@ -50,6 +52,9 @@ static CriticalSection file_system_creation_lock(kSpinCount);
 static LoadTimeMark mark_13(13);
 static CriticalSection time_format_lock(0);
 static LoadTimeMark mark_14(14);
+int64_t CHighTimer::m_llFrequency = 0;
+int CHighTimer::m_bHighTick = CHighTimer::QueryFrequency(&CHighTimer::m_llFrequency);
+static LoadTimeMark mark_15(15);
 static CriticalSection crc32_creation_lock(kSpinCount);
 static LoadTimeMark mark_19(19);
 static CriticalSection pinyin_creation_lock(kSpinCount);

@@ -55,7 +55,10 @@ class ZoneTest : public ::testing::TestWithParam<std::pair<const char*, int>> {
 };
 
 INSTANTIATE_TEST_SUITE_P(EastAndWest, ZoneTest,
-                         ::testing::Values(std::make_pair("CST-8", 8 * 3600), std::make_pair("EST5", -5 * 3600)));
+                         ::testing::Values(std::make_pair("CST-8", 8 * 3600), std::make_pair("EST5", -5 * 3600)),
+                         [](const ::testing::TestParamInfo<ZoneTest::ParamType>& info) {
+                           return std::string(info.param.second > 0 ? "UtcPlus8" : "UtcMinus5");
+                         });
 
 TEST_P(ZoneTest, CTimeCusLocalFields) {
   const CTimeCus t(Local(2017, 3, 4, 5, 6, 7));

@@ -5,6 +5,8 @@
 // object and torn down right before it, to a load observer when the host process has one.
 #include "foundation/library_globals.h"
 
+#include "foundation/gpath.h"
+
 // Defined by a process that wants to watch the load order (the library's own tests do);
 // absent everywhere else.
 extern "C" __attribute__((weak, visibility("default"))) void zud_base_load_event(int order,
@@ -50,6 +52,10 @@ static CriticalSection file_system_creation_lock(kSpinCount);
 static LoadTimeMark mark_13(13);
 static CriticalSection time_format_lock(0);
 static LoadTimeMark mark_14(14);
+static const GPath dot_path(".");
+static LoadTimeMark mark_16(16);
+static const GPath dot_dot_path("..");
+static LoadTimeMark mark_17(17);
 static CriticalSection crc32_creation_lock(kSpinCount);
 static LoadTimeMark mark_19(19);
 static CriticalSection pinyin_creation_lock(kSpinCount);
@@ -66,5 +72,7 @@ CriticalSection& FileSystemCreationLock() { return file_system_creation_lock; }
 CriticalSection& TimeFormatLock() { return time_format_lock; }
 CriticalSection& Crc32CreationLock() { return crc32_creation_lock; }
 CriticalSection& PinYinCreationLock() { return pinyin_creation_lock; }
+const GPath& DotPath() { return dot_path; }
+const GPath& DotDotPath() { return dot_dot_path; }
 
 }  // namespace zud_base

@@ -5,6 +5,7 @@
 // object and torn down right before it, to a load observer when the host process has one.
 #include "foundation/library_globals.h"
 
+#include "foundation/gpath.h"
 #include "foundation/high_timer.h"
 
 // Defined by a process that wants to watch the load order (the library's own tests do);
@@ -55,6 +56,10 @@ static LoadTimeMark mark_14(14);
 int64_t CHighTimer::m_llFrequency = 0;
 int CHighTimer::m_bHighTick = CHighTimer::QueryFrequency(&CHighTimer::m_llFrequency);
 static LoadTimeMark mark_15(15);
+static const GPath dot_path(".");
+static LoadTimeMark mark_16(16);
+static const GPath dot_dot_path("..");
+static LoadTimeMark mark_17(17);
 static CriticalSection crc32_creation_lock(kSpinCount);
 static LoadTimeMark mark_19(19);
 static CriticalSection pinyin_creation_lock(kSpinCount);
@@ -71,5 +76,7 @@ CriticalSection& FileSystemCreationLock() { return file_system_creation_lock; }
 CriticalSection& TimeFormatLock() { return time_format_lock; }
 CriticalSection& Crc32CreationLock() { return crc32_creation_lock; }
 CriticalSection& PinYinCreationLock() { return pinyin_creation_lock; }
+const GPath& DotPath() { return dot_path; }
+const GPath& DotDotPath() { return dot_dot_path; }
 
 }  // namespace zud_base

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "foundation/time_cus.h"
 #include "foundation/zud_time.h"
 
 // Time texts and formats from outside: the parser and the formatter must stay in bounds and
@@ -32,5 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       zud_time_t::StringToTime(full, 0).To64() != parsed.To64()) {
     __builtin_trap();
   }
+  // Date texts of the calendar helpers: a parsed moment is a real date of 1970-2038.
+  int32_t moment = zud_base::TimeConvert::GetTimeFromString(text.c_str());
+  if (moment != -1 && zud_base::TimeConvert::GmToYMD(moment) == 0 && moment > 0) __builtin_trap();
+  zud_base::TimeConvert::GetOtherTimeString(text.c_str(), 3);
+  zud_base::TimeConvert::StringToHHMMSS(text.c_str());
   return 0;
 }

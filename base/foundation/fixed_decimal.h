@@ -112,10 +112,8 @@ struct Word {
     return true;
   }
 
-  // Reads a decimal text; anything not of the accepted form, or whose digits exceed a signed
-  // 64-bit integer, reads as 0.
+  // Reads a text that passed CheckText; digits beyond a signed 64-bit integer read as 0.
   static uint64_t FromText(const char* text) {
-    if (!CheckText(text)) return 0;
     const char* p = text;
     bool minus = false;
     if (*p == '+' || *p == '-') {

@@ -2,8 +2,11 @@
 // pool, so a test compares what the program actually registers, not the .proto text.
 #pragma once
 
+#include "MSG.pb.h"
+
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
+#include <gtest/gtest.h>
 
 #include <map>
 #include <string>
@@ -73,5 +76,41 @@ struct FieldFact {
     const char *kind;          // "required string", "repeated message", ...
     const char *messageType;   // element type of a message field, "" otherwise
 };
+
+// A reply type and the number of its field in the inner envelope, which is also its EnumID value.
+struct Carriage {
+    int number;
+    const char *type;
+    const char *file;
+};
+
+// Checks that every entry travels in a repeated MSG field named RepData + type, with the EnumID
+// value ID + type of the same number, and that MSG carries no other type of these files.
+inline void expectCarriedInMsg(const std::vector<Carriage> &entries)
+{
+    const auto *msg = zuzavu::MSG::descriptor();
+    const auto *ids = zuzavu::EnumID_descriptor();
+    std::map<std::string, int> perFile, expectedPerFile;
+    for (const Carriage &c : entries) {
+        SCOPED_TRACE(c.type);
+        ++expectedPerFile[c.file];
+        const auto *field = msg->FindFieldByNumber(c.number);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->name(), std::string("RepData") + c.type);
+        EXPECT_EQ(field->label(), google::protobuf::FieldDescriptor::LABEL_REPEATED);
+        ASSERT_NE(field->message_type(), nullptr);
+        EXPECT_EQ(field->message_type()->full_name(), std::string("zuzavu.") + c.type);
+        EXPECT_EQ(field->message_type()->file()->name(), c.file);
+        const auto *id = ids->FindValueByName(std::string("ID") + c.type);
+        ASSERT_NE(id, nullptr);
+        EXPECT_EQ(id->number(), c.number);
+    }
+    for (int i = 0; i < msg->field_count(); ++i) {
+        const auto *type = msg->field(i)->message_type();
+        if (type && expectedPerFile.count(type->file()->name()))
+            ++perFile[type->file()->name()];
+    }
+    EXPECT_EQ(perFile, expectedPerFile);
+}
 
 } // namespace schema_facts

@@ -4,6 +4,8 @@
 #include "schema_descriptor_facts.h"
 
 #include "CldF10ShuJu.pb.h"
+#include "MSG.pb.h"
+#include "replyparse.h"
 
 #include <gtest/gtest.h>
 
@@ -454,6 +456,162 @@ TEST(F10SchemaParseTest, KeySentAsVarintIsUnknownAndCountsAsMissing)
     EXPECT_FALSE(parsed.ParseFromString(std::string("\x08\x01", 2)));
     EXPECT_FALSE(parsed.has_obj());
     EXPECT_FALSE(parsed.GetReflection()->GetUnknownFields(parsed).empty());
+}
+
+// The 40 listed-company Outputs and the 71 replies of funds, bonds, foreign exchange, futures
+// and spot goods; groups, rows and the fund holdings of a stock travel in no field of their own.
+TEST(F10SchemaCarriageTest, EveryReplyHasItsEnvelopeFieldAndId)
+{
+    expectCarriedInMsg({
+    {55, "F10GsgkOutput", "CldF10ShuJu.proto"},
+    {56, "F10CwtsZycwzbOutput", "CldF10ShuJu.proto"},
+    {57, "F10CwtsXjllbzyOutput", "CldF10ShuJu.proto"},
+    {58, "F10ZxjbDjdcwzbOutput", "CldF10ShuJu.proto"},
+    {59, "F10ZxjbdjdlebOutput", "CldF10ShuJu.proto"},
+    {60, "F10GdjcGdhsOutput", "CldF10ShuJu.proto"},
+    {61, "F10GdjcSdgdOutput", "CldF10ShuJu.proto"},
+    {62, "F10GdjcSdltgdOutput", "CldF10ShuJu.proto"},
+    {63, "F10GbfhFhkgOutput", "CldF10ShuJu.proto"},
+    {64, "F10GbfhGbjgOutput", "CldF10ShuJu.proto"},
+    {82, "F10CpbdZxzbOutput", "CldF10ShuJu.proto"},
+    {83, "F10CpbdKpqkOutput", "CldF10ShuJu.proto"},
+    {84, "F10CpbdCjhbOutput", "CldF10ShuJu.proto"},
+    {85, "F10CwtsLrfpbzyOutput", "CldF10ShuJu.proto"},
+    {86, "F10CwtsZcfzbzyOutput", "CldF10ShuJu.proto"},
+    {87, "F10ZygcOutput", "CldF10ShuJu.proto"},
+    {88, "F10DstxJjltOutput", "CldF10ShuJu.proto"},
+    {89, "F10DstxRzrqOutput", "CldF10ShuJu.proto"},
+    {90, "F10DstxJgccOutput", "CldF10ShuJu.proto"},
+    {91, "F10DstxGdzjcOutput", "CldF10ShuJu.proto"},
+    {92, "F10DstxDzjyOutput", "CldF10ShuJu.proto"},
+    {93, "F10DstxCgbdqkOutput", "CldF10ShuJu.proto"},
+    {94, "F10GlcOutPut", "CldF10ShuJu.proto"},
+    {95, "F10GlcNdbcqkOutPut", "CldF10ShuJu.proto"},
+    {96, "F10ZxjbDjdxjllbOutPut", "CldF10ShuJu.proto"},
+    {97, "F10GdjcKggdOutPut", "CldF10ShuJu.proto"},
+    {98, "F10GdjcSjkzrOutPut", "CldF10ShuJu.proto"},
+    {99, "F10GbfhGbbdOutPut", "CldF10ShuJu.proto"},
+    {100, "F10ZbyzCyqtsszqOutPut", "CldF10ShuJu.proto"},
+    {101, "F10ZbyzCyfssgqOutPut", "CldF10ShuJu.proto"},
+    {102, "F10zbyzRzqkzfyssOutPut", "CldF10ShuJu.proto"},
+    {103, "F10ZbyzXmtzMjzjqkOutPut", "CldF10ShuJu.proto"},
+    {104, "F10ZbyzXmtzMjzjcnxmOutPut", "CldF10ShuJu.proto"},
+    {105, "F10ZbyzXmtzMjzjbgxmOutPut", "CldF10ShuJu.proto"},
+    {106, "F10ZbyzXmtzFmjzjxmOutPut", "CldF10ShuJu.proto"},
+    {107, "F10HydwOutPut", "CldF10ShuJu.proto"},
+    {108, "F10RsrProForecastOutPut", "CldF10ShuJu.proto"},
+    {109, "F10RsrInvestRatingOutPut", "CldF10ShuJu.proto"},
+    {110, "F10RsrEarnPSForeOutPut", "CldF10ShuJu.proto"},
+    {111, "F10RsrResReportOutPut", "CldF10ShuJu.proto"},
+    {179, "F10FundCpbdFbsjjzjzOutput", "CldF10ShuJu.proto"},
+    {180, "F10FundCpbdJjfebdqkOutput", "CldF10ShuJu.proto"},
+    {181, "F10FundCpbdJjgbjbOutput", "CldF10ShuJu.proto"},
+    {182, "F10FundCpbdJjjzbxOutput", "CldF10ShuJu.proto"},
+    {183, "F10FundCpbdJjxxOutput", "CldF10ShuJu.proto"},
+    {184, "F10FundCpbdZfeOutput", "CldF10ShuJu.proto"},
+    {185, "F10FundCwsjJyyjOutput", "CldF10ShuJu.proto"},
+    {186, "F10FundCwsjZcfzOutput", "CldF10ShuJu.proto"},
+    {187, "F10FundCwsjZycwzbOutput", "CldF10ShuJu.proto"},
+    {190, "F10FundCyrHshjgOutput", "CldF10ShuJu.proto"},
+    {191, "F10FundFefhFbsjjcyrjgOutput", "CldF10ShuJu.proto"},
+    {192, "F10FundFefhFhOutput", "CldF10ShuJu.proto"},
+    {193, "F10FundFefhKfsjjjdfebdOutput", "CldF10ShuJu.proto"},
+    {194, "F10FundGpmxBqzdmcgpOutput", "CldF10ShuJu.proto"},
+    {195, "F10FundGpmxBqzdmrgpOutput", "CldF10ShuJu.proto"},
+    {196, "F10FundGpmxQbcgOutput", "CldF10ShuJu.proto"},
+    {197, "F10FundHgzwOutput", "CldF10ShuJu.proto"},
+    {198, "F10FundHytzOutput", "CldF10ShuJu.proto"},
+    {199, "F10FundHytzQdiiOutput", "CldF10ShuJu.proto"},
+    {200, "F10FundJbxxOutput", "CldF10ShuJu.proto"},
+    {201, "F10FundFbsjjgkOutput", "CldF10ShuJu.proto"},
+    {202, "F10FundKfsjjgkOutput", "CldF10ShuJu.proto"},
+    {203, "F10FundJlggJjgsggryOutput", "CldF10ShuJu.proto"},
+    {204, "F10FundJlggJjjlOutput", "CldF10ShuJu.proto"},
+    {205, "F10FundJyyjOutput", "CldF10ShuJu.proto"},
+    {206, "F10FundZccgQsmgpmxOutput", "CldF10ShuJu.proto"},
+    {207, "F10FundZccgQdiiOutput", "CldF10ShuJu.proto"},
+    {208, "F10FundZqtzTzzhOutput", "CldF10ShuJu.proto"},
+    {209, "F10FundZqtzTzzhQdiiOutput", "CldF10ShuJu.proto"},
+    {210, "F10FundZqtzZcmxOutput", "CldF10ShuJu.proto"},
+    {211, "F10FundZycyrOutput", "CldF10ShuJu.proto"},
+    {222, "F10FundHbjjxeOutput", "CldF10ShuJu.proto"},
+    {223, "F10BondDfzfzfxOutput", "CldF10ShuJu.proto"},
+    {224, "F10BondDfzfzqxxOutput", "CldF10ShuJu.proto"},
+    {225, "F10BondFlszzfxOutput", "CldF10ShuJu.proto"},
+    {226, "F10BondFlszztkOutput", "CldF10ShuJu.proto"},
+    {227, "F10BondFlszzxxOutput", "CldF10ShuJu.proto"},
+    {228, "F10BondGzxxOutput", "CldF10ShuJu.proto"},
+    {229, "F10BondHgxxOutput", "CldF10ShuJu.proto"},
+    {230, "F10BondKzzfxOutput", "CldF10ShuJu.proto"},
+    {231, "F10BondKzztkOutput", "CldF10ShuJu.proto"},
+    {232, "F10BondKzztzzgjOutput", "CldF10ShuJu.proto"},
+    {233, "F10BondKzzxxOutput", "CldF10ShuJu.proto"},
+    {234, "F10BondQycyrOutput", "CldF10ShuJu.proto"},
+    {235, "F10BondQyzfxOutput", "CldF10ShuJu.proto"},
+    {236, "F10BondQyzxxOutput", "CldF10ShuJu.proto"},
+    {237, "F10BondZqggOutput", "CldF10ShuJu.proto"},
+    {238, "F10BondZqxjlOutput", "CldF10ShuJu.proto"},
+    {239, "F10BondZqzgOutput", "CldF10ShuJu.proto"},
+    {240, "F10ForexDqjjOutput", "CldF10ShuJu.proto"},
+    {241, "F10ForexJqjjOutput", "CldF10ShuJu.proto"},
+    {242, "F10ForexLlhhOutput", "CldF10ShuJu.proto"},
+    {243, "F10ForexQqwhjbzlOutput", "CldF10ShuJu.proto"},
+    {244, "F10ForexShiborlvOutput", "CldF10ShuJu.proto"},
+    {245, "F10ForexWbdjqOutput", "CldF10ShuJu.proto"},
+    {246, "F10ForexWhbzMbOutput", "CldF10ShuJu.proto"},
+    {247, "F10ForexXycjOutput", "CldF10ShuJu.proto"},
+    {248, "F10ForexYqjjOutput", "CldF10ShuJu.proto"},
+    {249, "F10FuturesBzhyOutput", "CldF10ShuJu.proto"},
+    {250, "F10FuturesCpgkOutput", "CldF10ShuJu.proto"},
+    {251, "F10FuturesFkbfOutput", "CldF10ShuJu.proto"},
+    {252, "F10FuturesJsxzOutput", "CldF10ShuJu.proto"},
+    {253, "F10FuturesJygzOutput", "CldF10ShuJu.proto"},
+    {254, "F10FuturesWphyOutput", "CldF10ShuJu.proto"},
+    {255, "F10FuturesYxysOutput", "CldF10ShuJu.proto"},
+    {256, "F10SpotBzhyOutput", "CldF10ShuJu.proto"},
+    {257, "F10SpotFjsmOutput", "CldF10ShuJu.proto"},
+    {258, "F10SpotJygzOutput", "CldF10ShuJu.proto"},
+    {259, "F10SpotPzgkOutput", "CldF10ShuJu.proto"},
+    {260, "F10SpotWphyOutput", "CldF10ShuJu.proto"},
+    {261, "F10SpotYxysOutput", "CldF10ShuJu.proto"},
+    });
+    for (const char *name : {"F10StockFundCgOutput", "StockFundCgData", "F10CpbdKpqk", "F10GdjcGd"}) {
+        EXPECT_EQ(zuzavu::MSG::descriptor()->FindFieldByName(std::string("RepData") + name), nullptr) << name;
+        EXPECT_EQ(zuzavu::EnumID_descriptor()->FindValueByName(std::string("ID") + name), nullptr) << name;
+    }
+}
+
+// One incomplete Output anywhere in the envelope fails the whole reply, the complete ones too.
+TEST(F10SchemaCarriageTest, AnIncompleteOutputFailsTheWholeEnvelope)
+{
+    zuzavu::MSG complete;
+    complete.set_id(zuzavu::IDF10CwtsZycwzbOutput);
+    auto *first = complete.add_repdataf10cwtszycwzboutput();
+    first->set_obj("SH600000");
+    first->add_data()->set_date("2016-03-31");
+    auto *second = complete.add_repdataf10cwtszycwzboutput();
+    second->set_obj("SZ000001");
+    second->add_data()->set_date("2016-03-31");
+    std::string wire = complete.SerializeAsString();
+
+    zuzavu::MSG parsed;
+    ASSERT_TRUE(zud::parseReplyMessage(&parsed, wire.data(), static_cast<int>(wire.size())));
+    EXPECT_EQ(parsed.repdataf10cwtszycwzboutput_size(), 2);
+
+    zuzavu::MSG broken = complete;
+    broken.mutable_repdataf10cwtszycwzboutput(1)->mutable_data(0)->clear_date();
+    broken.mutable_repdataf10cwtszycwzboutput(1)->mutable_data(0)->set_kjssjyj("x");
+    wire = broken.SerializePartialAsString();
+    EXPECT_FALSE(zud::parseReplyMessage(&parsed, wire.data(), static_cast<int>(wire.size())));
+
+    // An element of a field other than the one Id names is checked as well.
+    zuzavu::MSG elsewhere;
+    elsewhere.set_id(zuzavu::IDF10GsgkOutput);
+    elsewhere.add_repdataf10gsgkoutput()->set_obj("SH600000");
+    elsewhere.add_repdataf10spotbzhyoutput()->set_obj("SPOT");
+    elsewhere.mutable_repdataf10spotbzhyoutput(0)->add_data()->set_title("t");
+    wire = elsewhere.SerializePartialAsString();
+    EXPECT_FALSE(zud::parseReplyMessage(&parsed, wire.data(), static_cast<int>(wire.size())));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "CldForecastsShuJu.pb.h"
 #include "CldNewsShuJu.pb.h"
 #include "CldSanBanData.pb.h"
+#include "MSG.pb.h"
+#include "replyparse.h"
 #include "zudNewsInfo.pb.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +272,75 @@ TEST(NewsSchemaParseTest, RequiredFieldsDecideWhetherAReplyParses)
         std::unique_ptr<google::protobuf::Message> parsed(c.sample->New());
         EXPECT_EQ(parsed->ParseFromString(c.sample->SerializePartialAsString()), c.parses) << c.why;
     }
+}
+
+// Ten news, five news-information, four forecast and eleven third-board reply types; the
+// versioned wrappers, the class-mask item and the list items travel in no field of their own.
+TEST(NewsSchemaCarriageTest, EveryReplyHasItsEnvelopeFieldAndId)
+{
+    expectCarriedInMsg({
+    {24, "NewsInfoValue", "zudNewsInfo.proto"},
+    {65, "XinWenXinXiOutput", "zudNewsInfo.proto"},
+    {66, "XinWenXinXiZhongXinOutput", "zudNewsInfo.proto"},
+    {68, "YiZhiXinYeJiYuCeOutPut", "CldForecastsShuJu.proto"},
+    {69, "YiZhiXinTouZiPinJiOutPut", "CldForecastsShuJu.proto"},
+    {70, "GeGuYeJiYuCeOutPut", "CldForecastsShuJu.proto"},
+    {71, "GeGuTouZiYanBaoOutPut", "CldForecastsShuJu.proto"},
+    {80, "GongGaoXinXiOutput", "zudNewsInfo.proto"},
+    {81, "GongGaoXinXiZhongXinOutput", "zudNewsInfo.proto"},
+    {121, "OverallInfo", "CldSanBanData.proto"},
+    {122, "TodayListStocks", "CldSanBanData.proto"},
+    {123, "TodayBrokerStocks", "CldSanBanData.proto"},
+    {124, "TodayConvertStocks", "CldSanBanData.proto"},
+    {125, "TodayIssueStocks", "CldSanBanData.proto"},
+    {126, "BrokerDetaileInfo", "CldSanBanData.proto"},
+    {127, "StockBrokerInfo", "CldSanBanData.proto"},
+    {128, "IssueDetaileInfo", "CldSanBanData.proto"},
+    {129, "IssueStatInfo", "CldSanBanData.proto"},
+    {137, "BrokerList", "CldSanBanData.proto"},
+    {138, "FinanceQuickReport", "CldSanBanData.proto"},
+    {147, "NewsDataItem", "CldNewsShuJu.proto"},
+    {148, "StockNews", "CldNewsShuJu.proto"},
+    {149, "AnnouncemtDataItem", "CldNewsShuJu.proto"},
+    {150, "StockAnnouncemt", "CldNewsShuJu.proto"},
+    {154, "SelfNews", "CldNewsShuJu.proto"},
+    {155, "SelfAnnouncemt", "CldNewsShuJu.proto"},
+    {262, "ReportDataItem", "CldNewsShuJu.proto"},
+    {263, "StockReport", "CldNewsShuJu.proto"},
+    {264, "SelfReport", "CldNewsShuJu.proto"},
+    {317, "MobileNews", "CldNewsShuJu.proto"},
+    });
+    for (const char *name : {"NewsClassData", "InnerNewsDataItem", "InnerAnnouncemtDataItem",
+                             "InnerReportDataItem", "XinWenXinXiEx", "GeGuYeJiYuCeData", "BrokerData"}) {
+        EXPECT_EQ(zuzavu::MSG::descriptor()->FindFieldByName(std::string("RepData") + name), nullptr) << name;
+        EXPECT_EQ(zuzavu::EnumID_descriptor()->FindValueByName(std::string("ID") + name), nullptr) << name;
+    }
+}
+
+TEST(NewsSchemaCarriageTest, OneIncompleteItemFailsTheWholeEnvelope)
+{
+    zuzavu::MSG reply;
+    reply.set_id(zuzavu::IDStockAnnouncemt);
+    auto *list = reply.add_repdatastockannouncemt();
+    list->set_obj("SH600000");
+    list->add_data()->set_announcemid(1);
+    std::string wire = reply.SerializeAsString();
+    zuzavu::MSG parsed;
+    ASSERT_TRUE(zud::parseReplyMessage(&parsed, wire.data(), static_cast<int>(wire.size())));
+
+    list->add_data()->set_title("without id");
+    wire = reply.SerializePartialAsString();
+    EXPECT_FALSE(zud::parseReplyMessage(&parsed, wire.data(), static_cast<int>(wire.size())));
+
+    // The same items as news, which require nothing, parse.
+    zuzavu::MSG news;
+    news.set_id(zuzavu::IDStockNews);
+    auto *newsList = news.add_repdatastocknews();
+    newsList->set_obj("SH600000");
+    newsList->add_data()->set_title("without id");
+    wire = news.SerializeAsString();
+    EXPECT_TRUE(zud::parseReplyMessage(&parsed, wire.data(), static_cast<int>(wire.size())));
+    EXPECT_EQ(parsed.repdatastocknews(0).data_size(), 1);
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 
 #include "pb2json_p.h"
 
+#include "MSG.pb.h"
+
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
+#include <google/protobuf/stubs/common.h>
 
 #include <algorithm>
 #include <cmath>
@@ -181,6 +184,15 @@ QJsonArray repeatedFieldToJson(const Message &message, const Reflection *reflect
 {
     pb2json_internal::Walker walker;
     return walker.repeated(message, reflection, field);
+}
+
+QJsonValue msgToJson(const zuzavu::MSG &msg)
+{
+    GOOGLE_PROTOBUF_VERIFY_VERSION;
+    const FieldDescriptor *field = msg.GetDescriptor()->FindFieldByNumber(msg.id());
+    if (!field || !field->is_repeated())
+        return QJsonValue();
+    return repeatedFieldToJson(msg, msg.GetReflection(), field);
 }
 
 }  // namespace zud

@@ -53,7 +53,19 @@ QString textUpToNul(const char *data, int size)
 
 namespace pb2json_internal {
 
-const MessageLayout &Walker::layout(const Descriptor *descriptor)
+ObjectTemplate::ObjectTemplate(const std::vector<QString> &keys)
+{
+    for (const QString &key : keys)
+        prototype_.insert(key, QJsonValue());
+    // Map each object position back to the last key of that name.
+    order_.assign(static_cast<size_t>(prototype_.size()), -1);
+    for (int k = 0; k < static_cast<int>(keys.size()); ++k) {
+        const auto it = prototype_.constFind(keys[static_cast<size_t>(k)]);
+        order_[static_cast<size_t>(it - prototype_.constBegin())] = k;
+    }
+}
+
+MessageLayout &Walker::layout(const Descriptor *descriptor)
 {
     auto it = layouts_.find(descriptor);
     if (it != layouts_.end())
@@ -70,9 +82,6 @@ const MessageLayout &Walker::layout(const Descriptor *descriptor)
         slot.repeated = fd->is_repeated();
         layout.fields.push_back(std::move(slot));
     }
-    // Keys go in the object's own order, so each insert lands at the end.
-    std::sort(layout.fields.begin(), layout.fields.end(),
-              [](const FieldSlot &a, const FieldSlot &b) { return a.key < b.key; });
     return layout;
 }
 
@@ -106,16 +115,50 @@ QJsonValue Walker::singular(const Message &m, const Reflection *r, const FieldSl
     return QJsonValue();
 }
 
+const PresencePattern &Walker::pattern(MessageLayout &layout, const std::vector<uint64_t> &present)
+{
+    for (const auto &p : layout.patterns) {
+        if (p->present == present)
+            return *p;
+    }
+    std::vector<QString> keys;
+    std::vector<int> fieldOfKey;
+    for (size_t f = 0; f < layout.fields.size(); ++f) {
+        if (present[f / 64] & (uint64_t(1) << (f % 64))) {
+            keys.push_back(layout.fields[f].key);
+            fieldOfKey.push_back(static_cast<int>(f));
+        }
+    }
+    auto p = std::make_unique<PresencePattern>(PresencePattern{present, ObjectTemplate(keys), {}});
+    for (int k : p->shape.order())
+        p->fields.push_back(fieldOfKey[static_cast<size_t>(k)]);
+    layout.patterns.push_back(std::move(p));
+    return *layout.patterns.back();
+}
+
 QJsonObject Walker::object(const Message &m)
 {
     const Reflection *r = m.GetReflection();
-    const MessageLayout &l = layout(m.GetDescriptor());
-    QJsonObject result;
-    for (const FieldSlot &slot : l.fields) {
-        if (slot.repeated)
-            result.insert(slot.key, repeated(m, r, slot.field));
-        else if (r->HasField(m, slot.field))
-            result.insert(slot.key, singular(m, r, slot));
+    MessageLayout &l = layout(m.GetDescriptor());
+    const size_t count = l.fields.size();
+    if (count == 0)
+        return QJsonObject();
+    // Which fields give a key decides the object's shape; elements of one list mostly share it.
+    // present_ is free again once the pattern is found, before any nested message is walked.
+    std::vector<uint64_t> &present = present_;
+    present.assign((count + 63) / 64, 0);
+    for (size_t f = 0; f < count; ++f) {
+        const FieldSlot &slot = l.fields[f];
+        if (slot.repeated || r->HasField(m, slot.field))
+            present[f / 64] |= uint64_t(1) << (f % 64);
+    }
+    const PresencePattern &p = pattern(l, present);
+    QJsonObject result = p.shape.instance();
+    QJsonObject::iterator it = result.begin();
+    const int size = static_cast<int>(p.fields.size());
+    for (int i = 0; i < size; ++i) {
+        const FieldSlot &slot = l.fields[static_cast<size_t>(p.fields[static_cast<size_t>(i)])];
+        (it + i).value() = slot.repeated ? QJsonValue(repeated(m, r, slot.field)) : singular(m, r, slot);
     }
     return result;
 }

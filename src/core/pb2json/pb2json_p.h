@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,9 +24,37 @@ struct FieldSlot {
     bool repeated = false;
 };
 
-// The fields of one message type in the order their keys sort in a QJsonObject.
+// A prepared object with a fixed set of keys and null values. Copying it and overwriting the
+// values in place costs one copy per object, where inserting key by key costs several
+// allocations per key.
+class ObjectTemplate
+{
+public:
+    // Prepares the keys; a key given twice keeps its later position.
+    explicit ObjectTemplate(const std::vector<QString> &keys);
+
+    // Position in the keys given to the constructor of the value at position i of the object.
+    const std::vector<int> &order() const { return order_; }
+
+    // Returns a fresh object with the template's keys; its iterator writes the values.
+    QJsonObject instance() const { return prototype_; }
+
+private:
+    QJsonObject prototype_;
+    std::vector<int> order_;
+};
+
+// The objects made for one presence pattern of a message type's singular fields.
+struct PresencePattern {
+    std::vector<uint64_t> present;  // bit per field of MessageLayout::fields
+    ObjectTemplate shape;
+    std::vector<int> fields;        // field index (into MessageLayout::fields) per object position
+};
+
+// The fields of one message type and the object shapes met so far.
 struct MessageLayout {
     std::vector<FieldSlot> fields;
+    std::vector<std::unique_ptr<PresencePattern>> patterns;
 };
 
 inline QJsonValue packedValue(int64_t raw)
@@ -44,11 +73,14 @@ public:
                         const google::protobuf::FieldDescriptor *fd);
 
 private:
-    const MessageLayout &layout(const google::protobuf::Descriptor *descriptor);
+    MessageLayout &layout(const google::protobuf::Descriptor *descriptor);
     QJsonValue singular(const google::protobuf::Message &m, const google::protobuf::Reflection *r,
                         const FieldSlot &slot);
 
+    const PresencePattern &pattern(MessageLayout &layout, const std::vector<uint64_t> &present);
+
     std::unordered_map<const google::protobuf::Descriptor *, MessageLayout> layouts_;
+    std::vector<uint64_t> present_;
     std::string scratch_;
 };
 

@@ -1,6 +1,7 @@
 #include "tabletojson.h"
 
 #include "pb2json.h"
+#include "pb2json_p.h"
 
 #include "MSG.pb.h"
 #include "yoxpbtable.pb.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <vector>
 
 namespace zud {
@@ -70,9 +70,7 @@ struct Column {
     bool deltaValid = false;
 };
 
-// The columns that produce keys, in the order their keys sort in a QJsonObject, so each
-// insert lands at the end. Equal names keep column order: the later column wins, as it would
-// when inserted in column order.
+// The columns that produce keys, in column order.
 std::vector<Column> keyedColumns(const zuzavu::Table &columns, const zuzavu::Table &data,
                                  bool expandNested)
 {
@@ -91,9 +89,16 @@ std::vector<Column> keyedColumns(const zuzavu::Table &columns, const zuzavu::Tab
         column.data = c < data.data_size() ? &data.data(c) : nullptr;
         result.push_back(std::move(column));
     }
-    std::stable_sort(result.begin(), result.end(),
-                     [](const Column &a, const Column &b) { return a.key < b.key; });
     return result;
+}
+
+std::vector<QString> keysOf(const std::vector<Column> &columns)
+{
+    std::vector<QString> keys;
+    keys.reserve(columns.size());
+    for (const Column &c : columns)
+        keys.push_back(c.key);
+    return keys;
 }
 
 // A delta-coded cell: the first row sets the signed mantissa, later rows add ratio-scaled steps.
@@ -158,48 +163,42 @@ QJsonArray tableToJson(const zuzavu::Table &table, TableConversionContext &conte
     const int rows = rowCount(table, table);
     remember(table, context);
 
-    // Nested tables are converted in row-then-column order, which decides what is remembered
-    // first; keys are inserted in sorted order, so nested cells are computed ahead per row.
     std::vector<Column> columns = keyedColumns(table, table, true);
-    std::vector<int> byColumnOrder;
+    const pb2json_internal::ObjectTemplate shape(keysOf(columns));
+    const std::vector<int> &order = shape.order();
     bool hasNested = false;
     for (const Column &c : columns)
         hasNested = hasNested || c.type == kTable;
-    std::vector<QJsonValue> nestedValues;
-    if (hasNested) {
-        // Column positions in the table's own order, to visit nested cells as the table lists them.
-        byColumnOrder.resize(columns.size());
-        std::iota(byColumnOrder.begin(), byColumnOrder.end(), 0);
-        std::sort(byColumnOrder.begin(), byColumnOrder.end(), [&](int a, int b) {
-            return columns[static_cast<size_t>(a)].index < columns[static_cast<size_t>(b)].index;
-        });
-        nestedValues.resize(columns.size());
-    }
+    // Nested tables are converted in row-then-column order, which decides what is remembered
+    // first, so each row's nested cells are made before its object is filled.
+    std::vector<QJsonValue> nestedValues(hasNested ? columns.size() : 0);
 
     QJsonArray result;
     for (int r = 0; r < rows; ++r) {
         if (hasNested) {
-            for (int i : byColumnOrder) {
-                const Column &c = columns[static_cast<size_t>(i)];
-                if (c.type == kTable)
-                    nestedValues[static_cast<size_t>(i)] = nestedCell(c, r, context);
+            for (size_t c = 0; c < columns.size(); ++c) {
+                if (columns[c].type == kTable)
+                    nestedValues[c] = nestedCell(columns[c], r, context);
             }
         }
-        QJsonObject row;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            Column &c = columns[i];
-            switch (c.type) {
+        QJsonObject row = shape.instance();
+        QJsonObject::iterator it = row.begin();
+        for (size_t i = 0; i < order.size(); ++i) {
+            const size_t c = static_cast<size_t>(order[i]);
+            Column &column = columns[c];
+            QJsonValueRef cell = (it + static_cast<int>(i)).value();
+            switch (column.type) {
             case kInt:
-                row.insert(c.key, packedCell(c.data, r));
+                cell = packedCell(column.data, r);
                 break;
             case kString:
-                row.insert(c.key, stringCell(c.data, r));
+                cell = stringCell(column.data, r);
                 break;
             case kDelta:
-                row.insert(c.key, deltaCell(c, r));
+                cell = deltaCell(column, r);
                 break;
             case kTable:
-                row.insert(c.key, nestedValues[i]);
+                cell = nestedValues[c];
                 break;
             }
         }
@@ -214,11 +213,16 @@ QJsonArray headlessTableToJson(const zuzavu::Table &table, const zuzavu::Table &
         return QJsonArray();
     const int rows = rowCount(remembered, table);
     const std::vector<Column> columns = keyedColumns(remembered, table, false);
+    const pb2json_internal::ObjectTemplate shape(keysOf(columns));
+    const std::vector<int> &order = shape.order();
     QJsonArray result;
     for (int r = 0; r < rows; ++r) {
-        QJsonObject row;
-        for (const Column &c : columns)
-            row.insert(c.key, c.type == kInt ? packedCell(c.data, r) : stringCell(c.data, r));
+        QJsonObject row = shape.instance();
+        QJsonObject::iterator it = row.begin();
+        for (size_t i = 0; i < order.size(); ++i) {
+            const Column &c = columns[static_cast<size_t>(order[i])];
+            (it + static_cast<int>(i)).value() = c.type == kInt ? packedCell(c.data, r) : stringCell(c.data, r);
+        }
         result.append(row);
     }
     return result;

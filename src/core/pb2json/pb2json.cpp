@@ -53,6 +53,12 @@ QString textUpToNul(const char *data, int size)
 
 namespace pb2json_internal {
 
+namespace {
+
+constexpr size_t kMaxPatterns = 16;
+
+}  // namespace
+
 ObjectTemplate::ObjectTemplate(const std::vector<QString> &keys)
 {
     for (const QString &key : keys)
@@ -115,12 +121,16 @@ QJsonValue Walker::singular(const Message &m, const Reflection *r, const FieldSl
     return QJsonValue();
 }
 
-const PresencePattern &Walker::pattern(MessageLayout &layout, const std::vector<uint64_t> &present)
+const PresencePattern *Walker::pattern(MessageLayout &layout, const std::vector<uint64_t> &present)
 {
     for (const auto &p : layout.patterns) {
         if (p->present == present)
-            return *p;
+            return p.get();
     }
+    // A list whose elements keep changing shape is built key by key instead of growing the
+    // cache without bound.
+    if (layout.patterns.size() >= kMaxPatterns)
+        return nullptr;
     std::vector<QString> keys;
     std::vector<int> fieldOfKey;
     for (size_t f = 0; f < layout.fields.size(); ++f) {
@@ -133,7 +143,7 @@ const PresencePattern &Walker::pattern(MessageLayout &layout, const std::vector<
     for (int k : p->shape.order())
         p->fields.push_back(fieldOfKey[static_cast<size_t>(k)]);
     layout.patterns.push_back(std::move(p));
-    return *layout.patterns.back();
+    return layout.patterns.back().get();
 }
 
 QJsonObject Walker::object(const Message &m)
@@ -152,12 +162,23 @@ QJsonObject Walker::object(const Message &m)
         if (slot.repeated || r->HasField(m, slot.field))
             present[f / 64] |= uint64_t(1) << (f % 64);
     }
-    const PresencePattern &p = pattern(l, present);
-    QJsonObject result = p.shape.instance();
+    const PresencePattern *p = pattern(l, present);
+    if (!p) {
+        QJsonObject result;
+        for (size_t f = 0; f < count; ++f) {
+            const FieldSlot &slot = l.fields[f];
+            if (slot.repeated)
+                result.insert(slot.key, repeated(m, r, slot.field));
+            else if (r->HasField(m, slot.field))
+                result.insert(slot.key, singular(m, r, slot));
+        }
+        return result;
+    }
+    QJsonObject result = p->shape.instance();
     QJsonObject::iterator it = result.begin();
-    const int size = static_cast<int>(p.fields.size());
+    const int size = static_cast<int>(p->fields.size());
     for (int i = 0; i < size; ++i) {
-        const FieldSlot &slot = l.fields[static_cast<size_t>(p.fields[static_cast<size_t>(i)])];
+        const FieldSlot &slot = l.fields[static_cast<size_t>(p->fields[static_cast<size_t>(i)])];
         (it + i).value() = slot.repeated ? QJsonValue(repeated(m, r, slot.field)) : singular(m, r, slot);
     }
     return result;

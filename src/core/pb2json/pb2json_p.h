@@ -77,7 +77,8 @@ private:
     QJsonValue singular(const google::protobuf::Message &m, const google::protobuf::Reflection *r,
                         const FieldSlot &slot);
 
-    const PresencePattern &pattern(MessageLayout &layout, const std::vector<uint64_t> &present);
+    // Returns the shape for a presence pattern, or null when too many shapes were met already.
+    const PresencePattern *pattern(MessageLayout &layout, const std::vector<uint64_t> &present);
 
     std::unordered_map<const google::protobuf::Descriptor *, MessageLayout> layouts_;
     std::vector<uint64_t> present_;

@@ -9,9 +9,7 @@
 #include <google/protobuf/stubs/common.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace zud {
 
@@ -20,27 +18,9 @@ using google::protobuf::FieldDescriptor;
 using google::protobuf::Message;
 using google::protobuf::Reflection;
 
-namespace {
-
-// Divisors by scale index; index 2 carries no value and is never looked up.
-constexpr double kDivisors[11] = {100.0, 10.0, 0.0, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1.0};
-
-}  // namespace
-
 double decodePackedDecimal(int64_t raw, double *divisor)
 {
-    if (raw < 0)
-        return std::numeric_limits<double>::quiet_NaN();
-    const unsigned scale = static_cast<unsigned>(raw >> 16) & 0xFu;
-    const bool negative = (static_cast<unsigned>(raw >> 20) & 0xFu) == 1u;
-    if (scale == 2 || scale > 10)
-        return std::numeric_limits<double>::quiet_NaN();
-    const int64_t mantissa = (raw & 0xFFFF) | ((raw >> 24) << 16);
-    const double d = kDivisors[scale];
-    if (divisor)
-        *divisor = d;
-    const double value = static_cast<double>(mantissa) / d;
-    return negative ? -value : value;
+    return pb2json_internal::decodePacked(raw, divisor);
 }
 
 QString textUpToNul(const char *data, int size)

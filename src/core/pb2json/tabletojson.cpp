@@ -47,7 +47,7 @@ QJsonValue packedCell(const zuzavu::CData *data, int row)
 {
     if (!data || row >= data->ivalues_size())
         return QJsonValue(QJsonValue::Null);
-    return QJsonValue(decodePackedDecimal(data->ivalues(row)));
+    return QJsonValue(pb2json_internal::decodePacked(data->ivalues(row)));
 }
 
 QJsonValue stringCell(const zuzavu::CData *data, int row)
@@ -109,7 +109,7 @@ QJsonValue deltaCell(Column &column, int row)
         return QJsonValue(QJsonValue::Null);
     if (row == 0) {
         double divisor = 1;
-        const double first = decodePackedDecimal(data->xvalues(0), &divisor);
+        const double first = pb2json_internal::decodePacked(data->xvalues(0), &divisor);
         column.deltaValid = !std::isnan(first);
         column.divisor = divisor;
         column.accumulator = column.deltaValid ? std::floor(first * divisor + 0.5) : 0;

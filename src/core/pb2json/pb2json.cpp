@@ -8,7 +8,6 @@
 #include <google/protobuf/message.h>
 #include <google/protobuf/stubs/common.h>
 
-#include <algorithm>
 #include <cstring>
 
 namespace zud {

@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <limits>
-
 #include <memory>
 #include <string>
 #include <unordered_map>

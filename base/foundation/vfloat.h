@@ -1,0 +1,109 @@
+// VFloat: an exact signed decimal in one 64-bit word (bit 0 sign, bits 1-60 magnitude,
+// bits 61-63 number of decimal places, 0-7), for large volumes and amounts; the rules are
+// those of PFloat. Value = sign * magnitude / 10^places.
+//
+// A plain value: distinct objects may be used from any threads; one object needs external
+// locking. The assigning operators are const and replace the mutable word, so a const VFloat
+// is not immutable. Bad texts read as 0; nothing is reported.
+#ifndef ZUD_BASE_FOUNDATION_VFLOAT_H_
+#define ZUD_BASE_FOUNDATION_VFLOAT_H_
+
+#include <cstdint>
+
+#include "zud_export.h"
+
+class ZUD_BASE_EXPORT VFloat {
+ public:
+  // The word 0.
+  VFloat();
+  // Copies other; a zero magnitude loses its sign.
+  VFloat(const VFloat& other);
+  // Takes a raw word; a zero magnitude loses its sign.
+  VFloat(uint64_t word);
+  // Reads a text such as "-12.340" (places beyond 7 dropped); anything else reads as 0.
+  VFloat(const char* text);
+  // base / 10^prec; places above 7 are cut off the base (truncating).
+  VFloat(int64_t base, uint16_t prec);
+
+  // Copies the word unchanged.
+  const VFloat& operator=(const VFloat& other) const;
+  const VFloat& operator=(uint64_t word) const;
+  const VFloat& operator=(const char* text) const;
+
+  // Returns true iff the magnitude is 0.
+  bool IsZero() const;
+  // Returns true iff the sign bit is set.
+  bool IsMinus() const;
+
+  // Number of decimal places.
+  int GetPrec();
+  // Stores the low 3 bits as the places, keeping the magnitude (so the value changes).
+  void SetPrec(int16_t prec);
+  // The signed magnitude.
+  int64_t GetBase();
+  // Stores the sign and low 60 bits of |base|, keeping the places.
+  void SetBase(int64_t base);
+  // The raw word.
+  uint64_t ToInt64();
+
+  double GetValue() const;
+  operator double() const;
+  double GetABSValue() const;
+  // Writes the decimal text into buffer (room for 20 digits, a sign, "0." and the places'
+  // zeros) and returns buffer.
+  char* GetStrValue(char* buffer);
+  // Rounds half away from zero to prec places when 0 <= prec < the current places.
+  void ChangePrec(int16_t prec);
+
+  // Results take the larger precision of the operands; products and quotients are truncated
+  // toward zero; dividing by zero gives the dividend. A uint64_t operand is a raw word.
+  VFloat operator+(const VFloat& other) const;
+  VFloat operator+(const char* other) const;
+  VFloat operator+(uint64_t other) const;
+  VFloat operator-(const VFloat& other) const;
+  VFloat operator-(const char* other) const;
+  VFloat operator-(uint64_t other) const;
+  VFloat operator*(const VFloat& other) const;
+  VFloat operator*(const char* other) const;
+  VFloat operator*(uint64_t other) const;
+  VFloat operator/(const VFloat& other) const;
+  VFloat operator/(const char* other) const;
+  VFloat operator/(uint64_t other) const;
+
+  const VFloat& operator+=(const VFloat& other) const;
+  const VFloat& operator+=(const char* other) const;
+  const VFloat& operator+=(uint64_t other) const;
+  const VFloat& operator-=(const VFloat& other) const;
+  const VFloat& operator-=(const char* other) const;
+  const VFloat& operator-=(uint64_t other) const;
+  const VFloat& operator*=(const VFloat& other) const;
+  const VFloat& operator*=(const char* other) const;
+  const VFloat& operator*=(uint64_t other) const;
+  const VFloat& operator/=(const VFloat& other) const;
+  const VFloat& operator/=(const char* other) const;
+  const VFloat& operator/=(uint64_t other) const;
+
+  // Comparisons by value, whatever the places (1.10 == 1.1).
+  bool operator==(const VFloat& other) const;
+  bool operator==(const char* other) const;
+  bool operator==(uint64_t other) const;
+  bool operator!=(const VFloat& other) const;
+  bool operator!=(const char* other) const;
+  bool operator!=(uint64_t other) const;
+  bool operator<(const VFloat& other) const;
+  bool operator<(const char* other) const;
+  bool operator<(uint64_t other) const;
+  bool operator>(const VFloat& other) const;
+  bool operator>(const char* other) const;
+  bool operator>(uint64_t other) const;
+
+ private:
+  // Returns true iff text is an optional sign, then digits with at most one '.'.
+  static bool CheckValid(const char* text);
+  // Stores the value of text into target.
+  static void Str2VFloat(const char* text, const VFloat& target);
+
+  mutable uint64_t m_value;
+};
+
+#endif  // ZUD_BASE_FOUNDATION_VFLOAT_H_

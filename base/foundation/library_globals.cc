@@ -6,6 +6,7 @@
 #include "foundation/library_globals.h"
 
 #include "foundation/high_timer.h"
+#include "storage/table_schema.h"
 
 // Defined by a process that wants to watch the load order (the library's own tests do);
 // absent everywhere else.
@@ -55,6 +56,8 @@ static LoadTimeMark mark_14(14);
 int64_t CHighTimer::m_llFrequency = 0;
 int CHighTimer::m_bHighTick = CHighTimer::QueryFrequency(&CHighTimer::m_llFrequency);
 static LoadTimeMark mark_15(15);
+static TableSchemaPool table_schema_pool;
+static LoadTimeMark mark_18(18);
 static CriticalSection crc32_creation_lock(kSpinCount);
 static LoadTimeMark mark_19(19);
 static CriticalSection pinyin_creation_lock(kSpinCount);
@@ -69,6 +72,7 @@ CriticalSection& DefaultLoggerCreationLock() { return default_logger_creation_lo
 CriticalSection& LogFileRegistryCreationLock() { return log_file_registry_creation_lock; }
 CriticalSection& FileSystemCreationLock() { return file_system_creation_lock; }
 CriticalSection& TimeFormatLock() { return time_format_lock; }
+TableSchemaPool& TableSchemaRegistry() { return table_schema_pool; }
 CriticalSection& Crc32CreationLock() { return crc32_creation_lock; }
 CriticalSection& PinYinCreationLock() { return pinyin_creation_lock; }
 

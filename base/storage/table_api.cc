@@ -32,11 +32,7 @@ bool Locate(table_handle t, uint32_t row, uint32_t col, CellRef* ref) {
 template <typename T>
 T ReadRaw(table_handle t, uint32_t row, uint32_t col) {
   CellRef ref;
-  if (!Locate(t, row, col, &ref)) return T();
-  T value;
-  zud_base::ReadRowBytes(ref.table->row(row), ref.table->width(), ref.column->offset, &value,
-                         sizeof value);
-  return value;
+  return Locate(t, row, col, &ref) ? zud_base::ReadCell<T>(*ref.table, row, *ref.column) : T();
 }
 
 // Fixed-type values go only into the cell itself and never over an owned pointer.

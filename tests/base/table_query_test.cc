@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,13 @@ namespace {
 using table_test::Make;
 using table_test::RowNumbers;
 using table_test::TablePtr;
+
+// The five aggregates of a group cell; cells are packed, so they are copied out.
+std::vector<double> Aggregates(table_handle t, uint32_t row, uint32_t col) {
+  std::vector<double> values(5);
+  std::memcpy(values.data(), table_get_buff(t, row, col), 5 * sizeof(double));
+  return values;
+}
 
 TablePtr IntColumn(const std::vector<int32_t>& values) {
   auto t = Make("v:i", static_cast<int32_t>(values.size()));
@@ -176,12 +184,10 @@ TEST(TableQuery, GroupAggregatesPerKey) {
   for (uint32_t g = 0; g < 2; ++g) {
     SCOPED_TRACE(g);
     EXPECT_EQ(table_get_int(groups.get(), g, 0), expected[g].key);
-    const double* v = static_cast<const double*>(table_get_buff(groups.get(), g, 1));
-    const double* s = static_cast<const double*>(table_get_buff(groups.get(), g, 2));
-    for (int i = 0; i < 5; ++i) {
-      EXPECT_EQ(v[i], expected[g].v[i]) << i;
-      EXPECT_EQ(s[i], 0) << "a text column gets five zeros";
-    }
+    EXPECT_EQ(Aggregates(groups.get(), g, 1),
+              std::vector<double>(expected[g].v, expected[g].v + 5));
+    EXPECT_EQ(Aggregates(groups.get(), g, 2), std::vector<double>(5, 0))
+        << "a text column gets five zeros";
     table_handle rows = table_get_table(groups.get(), g, 3);
     ASSERT_NE(rows, nullptr);
     EXPECT_STREQ(table_schema(rows), "sn:i");
@@ -206,14 +212,10 @@ TEST(TableQuery, GroupByTextKeyAndOtherAggregatedTypes) {
   ASSERT_EQ(table_rows(groups.get()), 2u);
   EXPECT_STREQ(table_get_str(groups.get(), 0, 0), "乙");
   EXPECT_STREQ(table_get_str(groups.get(), 1, 0), "甲");
-  const double* q = static_cast<const double*>(table_get_buff(groups.get(), 0, 1));
-  EXPECT_EQ(std::vector<double>(q, q + 5), (std::vector<double>{2, 40, 20, 30, 10}));
-  const double* f = static_cast<const double*>(table_get_buff(groups.get(), 0, 2));
-  EXPECT_EQ(std::vector<double>(f, f + 5), (std::vector<double>{2, 1, 0.5, 1, 0}));
-  const double* d = static_cast<const double*>(table_get_buff(groups.get(), 0, 3));
-  EXPECT_EQ(std::vector<double>(d, d + 5), (std::vector<double>{2, -2, -1, 0, -2}));
-  const double* h = static_cast<const double*>(table_get_buff(groups.get(), 0, 4));
-  EXPECT_EQ(std::vector<double>(h, h + 5), (std::vector<double>{0, 0, 0, 0, 0}))
+  EXPECT_EQ(Aggregates(groups.get(), 0, 1), (std::vector<double>{2, 40, 20, 30, 10}));
+  EXPECT_EQ(Aggregates(groups.get(), 0, 2), (std::vector<double>{2, 1, 0.5, 1, 0}));
+  EXPECT_EQ(Aggregates(groups.get(), 0, 3), (std::vector<double>{2, -2, -1, 0, -2}));
+  EXPECT_EQ(Aggregates(groups.get(), 0, 4), (std::vector<double>{0, 0, 0, 0, 0}))
       << "only i, q, f and d are aggregated";
 }
 
@@ -235,7 +237,7 @@ TEST(TableQuery, GroupQuotesNamesHoldingSemicolons) {
   ASSERT_TRUE(groups);
   EXPECT_EQ(table_cols(groups.get()), 3u);
   EXPECT_STREQ(table_col_name(groups.get(), 1), "a;b");
-  EXPECT_EQ(static_cast<const double*>(table_get_buff(groups.get(), 0, 1))[1], 1.5);
+  EXPECT_EQ(Aggregates(groups.get(), 0, 1)[1], 1.5);
 }
 
 TEST(TableQuery, JoinWidensLeftByRight) {

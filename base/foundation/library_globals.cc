@@ -5,6 +5,7 @@
 // object and torn down right before it, to a load observer when the host process has one.
 #include "foundation/library_globals.h"
 
+#include "foundation/gpath.h"
 #include "foundation/high_timer.h"
 #include "storage/table_schema.h"
 
@@ -56,6 +57,10 @@ static LoadTimeMark mark_14(14);
 int64_t CHighTimer::m_llFrequency = 0;
 int CHighTimer::m_bHighTick = CHighTimer::QueryFrequency(&CHighTimer::m_llFrequency);
 static LoadTimeMark mark_15(15);
+static const GPath dot_path(".");
+static LoadTimeMark mark_16(16);
+static const GPath dot_dot_path("..");
+static LoadTimeMark mark_17(17);
 static TableSchemaPool table_schema_pool;
 static LoadTimeMark mark_18(18);
 static CriticalSection crc32_creation_lock(kSpinCount);
@@ -75,5 +80,7 @@ CriticalSection& TimeFormatLock() { return time_format_lock; }
 TableSchemaPool& TableSchemaRegistry() { return table_schema_pool; }
 CriticalSection& Crc32CreationLock() { return crc32_creation_lock; }
 CriticalSection& PinYinCreationLock() { return pinyin_creation_lock; }
+const GPath& DotPath() { return dot_path; }
+const GPath& DotDotPath() { return dot_dot_path; }
 
 }  // namespace zud_base

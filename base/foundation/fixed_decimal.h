@@ -32,12 +32,17 @@ struct VLayout {
   static constexpr unsigned kMaxPrec = 7;
 };
 
+struct Pow10Table {
+  u128 value[39];
+  constexpr Pow10Table() : value() {
+    value[0] = 1;
+    for (int i = 1; i < 39; ++i) value[i] = value[i - 1] * 10;
+  }
+};
+inline constexpr Pow10Table kPow10{};
+
 // 10^n for n <= 38, the largest power that fits 128 bits.
-inline u128 Pow10(unsigned n) {
-  u128 r = 1;
-  while (n--) r *= 10;
-  return r;
-}
+inline u128 Pow10(unsigned n) { return kPow10.value[n]; }
 
 // 10^n modulo 2^64, for the low bits of scaled values too large to hold.
 inline uint64_t Pow10Mod64(unsigned n) {
@@ -107,10 +112,8 @@ struct Word {
     return true;
   }
 
-  // Reads a decimal text; anything not of the accepted form, or whose digits exceed a signed
-  // 64-bit integer, reads as 0.
+  // Reads a text that passed CheckText; digits beyond a signed 64-bit integer read as 0.
   static uint64_t FromText(const char* text) {
-    if (!CheckText(text)) return 0;
     const char* p = text;
     bool minus = false;
     if (*p == '+' || *p == '-') {

@@ -26,7 +26,9 @@ const PFloat& PFloat::operator=(const char* text) const {
 }
 
 bool PFloat::CheckValid(const char* text) { return W::CheckText(text); }
-void PFloat::Str2PFloat(const char* text, const PFloat& target) { target.m_value = W::FromText(text); }
+void PFloat::Str2PFloat(const char* text, const PFloat& target) {
+  target.m_value = CheckValid(text) ? W::FromText(text) : 0;
+}
 
 bool PFloat::IsZero() const { return W::Mag(m_value) == 0; }
 bool PFloat::IsMinus() const { return W::Minus(m_value); }

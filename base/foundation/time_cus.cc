@@ -243,10 +243,15 @@ CString TimeConvert::FormatHHMMSS(int32_t hms) {
 
 int32_t TimeConvert::StringToHHMMSS(const char* text) {
   if (text == nullptr) return 0;
+  // Widths keep every number inside an int; a sum beyond 32 bits is no time of day.
   int h = 0, m = 0, s = 0;
-  if (sscanf(text, "%d:%d:%d", &h, &m, &s) == 3) return h * 10000 + m * 100 + s;
-  if (sscanf(text, "%d:%d", &h, &m) == 2) return h * 10000 + m * 100;
-  return 0;
+  int64_t v = 0;
+  if (sscanf(text, "%9d:%9d:%9d", &h, &m, &s) == 3) {
+    v = int64_t{h} * 10000 + int64_t{m} * 100 + s;
+  } else if (sscanf(text, "%9d:%9d", &h, &m) == 2) {
+    v = int64_t{h} * 10000 + int64_t{m} * 100;
+  }
+  return (v < INT32_MIN || v > INT32_MAX) ? 0 : static_cast<int32_t>(v);
 }
 
 bool TimeConvert::IsValidTm(const struct tm* f) {
@@ -258,14 +263,15 @@ int32_t TimeConvert::GetTimeFromString(const char* text) {
   if (text == nullptr) return -1;
   const bool slash = strchr(text, '/') != nullptr;
   const char* colon = strchr(text, ':');
+  // Widths keep every number inside an int; longer digit runs do not match.
   int wanted = 3;
-  const char* pattern = slash ? "%d/%d/%d" : "%d-%d-%d";
+  const char* pattern = slash ? "%9d/%9d/%9d" : "%9d-%9d-%9d";
   if (colon != nullptr && strchr(colon + 1, ':') != nullptr) {
     wanted = 6;
-    pattern = slash ? "%d/%d/%d,%d:%d:%d" : "%d-%d-%d,%d:%d:%d";
+    pattern = slash ? "%9d/%9d/%9d,%9d:%9d:%9d" : "%9d-%9d-%9d,%9d:%9d:%9d";
   } else if (colon != nullptr) {
     wanted = 5;
-    pattern = slash ? "%d/%d/%d,%d:%d" : "%d-%d-%d,%d:%d";
+    pattern = slash ? "%9d/%9d/%9d,%9d:%9d" : "%9d-%9d-%9d,%9d:%9d";
   }
   int v[6] = {};
   if (sscanf(text, pattern, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) < wanted) return -1;

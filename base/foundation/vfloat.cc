@@ -26,7 +26,9 @@ const VFloat& VFloat::operator=(const char* text) const {
 }
 
 bool VFloat::CheckValid(const char* text) { return W::CheckText(text); }
-void VFloat::Str2VFloat(const char* text, const VFloat& target) { target.m_value = W::FromText(text); }
+void VFloat::Str2VFloat(const char* text, const VFloat& target) {
+  target.m_value = CheckValid(text) ? W::FromText(text) : 0;
+}
 
 bool VFloat::IsZero() const { return W::Mag(m_value) == 0; }
 bool VFloat::IsMinus() const { return W::Minus(m_value); }

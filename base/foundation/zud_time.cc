@@ -16,8 +16,8 @@ constexpr int64_t kUnixOffset = 2208988800;
 constexpr int64_t kDaysFrom1900To1970 = 25567;
 constexpr int kOwnBufferSize = 40;
 
-// The shared buffer of the original design is per thread, so no caller can see another
-// thread's text.
+// Text formatted without a caller buffer: one per thread, so no caller can see another
+// thread's text and no lock is needed.
 thread_local char g_format_buffer[kOwnBufferSize];
 
 bool IsLeap(unsigned year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }

@@ -55,7 +55,10 @@ class ZoneTest : public ::testing::TestWithParam<std::pair<const char*, int>> {
 };
 
 INSTANTIATE_TEST_SUITE_P(EastAndWest, ZoneTest,
-                         ::testing::Values(std::make_pair("CST-8", 8 * 3600), std::make_pair("EST5", -5 * 3600)));
+                         ::testing::Values(std::make_pair("CST-8", 8 * 3600), std::make_pair("EST5", -5 * 3600)),
+                         [](const ::testing::TestParamInfo<ZoneTest::ParamType>& info) {
+                           return std::string(info.param.second > 0 ? "UtcPlus8" : "UtcMinus5");
+                         });
 
 TEST_P(ZoneTest, CTimeCusLocalFields) {
   const CTimeCus t(Local(2017, 3, 4, 5, 6, 7));
@@ -157,6 +160,7 @@ TEST(TimeConvertUtc, DecimalForms) {
   EXPECT_EQ(TimeConvert::StringToHHMMSS("14:57"), 145700);
   EXPECT_EQ(TimeConvert::StringToHHMMSS("noon"), 0);
   EXPECT_EQ(TimeConvert::StringToHHMMSS(nullptr), 0);
+  EXPECT_EQ(TimeConvert::StringToHHMMSS("99999999:00"), 0);  // beyond 32 bits
   struct tm f = {};
   f.tm_year = 138;
   f.tm_mday = 31;
@@ -181,6 +185,7 @@ TEST(TimeConvertUtc, DateTexts) {
       {"2015-03", -1},             // too few fields
       {"2015-03-04,10:20:", -1},   // two ':' ask for seconds
       {"2039-01-01", -1},
+      {"12345678901-01-01", -1},   // a year too long to read
       {"2015/03/04 10:20", -1},    // the time must follow a ','
   };
   for (const Case& c : cases) {

@@ -17,6 +17,7 @@ namespace {
 struct CellRef {
   Table* table;
   const TableColumn* column;
+  char* row;
   char* cell;
 };
 
@@ -25,14 +26,18 @@ bool Locate(table_handle t, uint32_t row, uint32_t col, CellRef* ref) {
   if (row >= table->rows() || col >= table->columns()) return false;
   ref->table = table;
   ref->column = &table->schema()->column(col);
-  ref->cell = table->cell(row, *ref->column);
+  ref->row = table->row(row);
+  ref->cell = ref->row + ref->column->offset;
   return true;
 }
 
 template <typename T>
 T ReadRaw(table_handle t, uint32_t row, uint32_t col) {
   CellRef ref;
-  return Locate(t, row, col, &ref) ? zud_base::ReadCell<T>(*ref.table, row, *ref.column) : T();
+  if (!Locate(t, row, col, &ref)) return T();
+  T value;
+  zud_base::ReadRowBytes(ref.row, ref.table->width(), ref.column->offset, &value, sizeof value);
+  return value;
 }
 
 // Fixed-type values go only into the cell itself and never over an owned pointer.

@@ -114,10 +114,10 @@ void TableSchema::ParseSpec(std::string spec) {
   width_ += column.len;
   index_by_name_[column.name] = index;
   columns_.push_back(std::move(column));
+  column_count_ = static_cast<uint32_t>(columns_.size());
 }
 
-const TableColumn& TableSchema::column(uint32_t index) const {
-  if (index < columns_.size()) return columns_[index];
+const TableColumn& TableSchema::EmptyColumn() {
   // Made on first use; its destruction joins the exit list then.
   static const TableColumn empty;
   return empty;

@@ -70,9 +70,11 @@ class TableSchema {
 
   const std::string& text() const { return text_; }
   const std::string& table_name() const { return table_name_; }
-  uint32_t columns() const { return static_cast<uint32_t>(columns_.size()); }
+  uint32_t columns() const { return column_count_; }
   // Returns the column at `index`, or a fixed empty column when the index is out of range.
-  const TableColumn& column(uint32_t index) const;
+  const TableColumn& column(uint32_t index) const {
+    return index < column_count_ ? columns_[index] : EmptyColumn();
+  }
   // Returns the index of the last column named `name`, -1 when there is none.
   int ColumnIndex(const std::string& name) const;
 
@@ -83,10 +85,12 @@ class TableSchema {
 
  private:
   void ParseSpec(std::string spec);
+  static const TableColumn& EmptyColumn();
 
   std::string text_;
   std::string table_name_;
   std::vector<TableColumn> columns_;
+  uint32_t column_count_ = 0;
   std::map<std::string, int> index_by_name_;
   int32_t width_ = 0;
   bool is_pod_ = true;

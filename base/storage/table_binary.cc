@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "storage/table.h"
 #include "storage/table_data.h"
@@ -106,37 +107,87 @@ char* WriteVariable(const char* cell, const TableColumn& column, char* out) {
   }
 }
 
-// Copies one fixed column of every row, `len` bytes a cell.
+// Rows of a plain table are moved in chunks of this many, all columns of a chunk at once,
+// so that the row block is read from memory once rather than once per column.
+constexpr uint32_t kChunkRows = 2048;
+
+// Copies `n` cells of `kLen` bytes lying `width` bytes apart into consecutive bytes.
 template <size_t kLen>
-char* WriteFixedColumn(const Table& table, const TableColumn& column, char* out) {
+void GatherCells(const char* cell, size_t width, uint32_t n, char* out) {
+  for (uint32_t i = 0; i < n; ++i, cell += width, out += kLen) std::memcpy(out, cell, kLen);
+}
+
+void Gather(const char* cell, size_t width, uint32_t n, int32_t len, char* out) {
+  switch (len) {
+    case 0:
+      return;
+    case 1:
+      return GatherCells<1>(cell, width, n, out);
+    case 2:
+      return GatherCells<2>(cell, width, n, out);
+    case 4:
+      return GatherCells<4>(cell, width, n, out);
+    case 8:
+      return GatherCells<8>(cell, width, n, out);
+    default:
+      for (uint32_t i = 0; i < n; ++i, cell += width, out += len) std::memcpy(out, cell, len);
+  }
+}
+
+// The reverse of Gather.
+template <size_t kLen>
+void ScatterCells(char* cell, size_t width, uint32_t n, const char* in) {
+  for (uint32_t i = 0; i < n; ++i, cell += width, in += kLen) std::memcpy(cell, in, kLen);
+}
+
+void Scatter(char* cell, size_t width, uint32_t n, int32_t len, const char* in) {
+  switch (len) {
+    case 0:
+      return;
+    case 1:
+      return ScatterCells<1>(cell, width, n, in);
+    case 2:
+      return ScatterCells<2>(cell, width, n, in);
+    case 4:
+      return ScatterCells<4>(cell, width, n, in);
+    case 8:
+      return ScatterCells<8>(cell, width, n, in);
+    default:
+      for (uint32_t i = 0; i < n; ++i, cell += width, in += len) std::memcpy(cell, in, len);
+  }
+}
+
+// Writes the fixed columns of a plain table whose rows are its block, chunk by chunk.
+char* WritePlainColumns(const Table& table, char* out) {
+  const zud_base::TableSchema& schema = *table.schema();
   uint32_t rows = table.rows();
-  if (rows == 0) return out;
-  if (table.IsContiguous()) {
-    const char* cell = table.block() + column.offset;
-    size_t width = table.width();
-    for (uint32_t r = 0; r < rows; ++r, cell += width, out += kLen) std::memcpy(out, cell, kLen);
-  } else {
-    for (uint32_t r = 0; r < rows; ++r, out += kLen) std::memcpy(out, table.cell(r, column), kLen);
+  size_t width = table.width();
+  std::vector<char*> starts(schema.columns());
+  for (uint32_t c = 0; c < schema.columns(); ++c) {
+    starts[c] = out;
+    out += static_cast<size_t>(rows) * schema.column(c).len;
+  }
+  for (uint32_t begin = 0; begin < rows && width; begin += kChunkRows) {
+    uint32_t n = std::min(kChunkRows, rows - begin);
+    const char* chunk = table.block() + static_cast<size_t>(begin) * width;
+    for (uint32_t c = 0; c < schema.columns(); ++c) {
+      const TableColumn& column = schema.column(c);
+      Gather(chunk + column.offset, width, n, column.len,
+             starts[c] + static_cast<size_t>(begin) * column.len);
+    }
   }
   return out;
 }
 
 char* WriteFixed(const Table& table, const TableColumn& column, char* out) {
-  switch (column.len) {
-    case 0:
-      return out;
-    case 1:
-      return WriteFixedColumn<1>(table, column, out);
-    case 2:
-      return WriteFixedColumn<2>(table, column, out);
-    case 4:
-      return WriteFixedColumn<4>(table, column, out);
-    case 8:
-      return WriteFixedColumn<8>(table, column, out);
-    default:
-      for (uint32_t r = 0; r < table.rows(); ++r) PutBytes(out, table.cell(r, column), column.len);
-      return out;
+  uint32_t rows = table.rows();
+  if (rows == 0 || column.len == 0) return out;
+  if (table.IsContiguous()) {
+    Gather(table.block() + column.offset, table.width(), rows, column.len, out);
+    return out + static_cast<size_t>(rows) * column.len;
   }
+  for (uint32_t r = 0; r < rows; ++r) PutBytes(out, table.cell(r, column), column.len);
+  return out;
 }
 
 char* WriteTable(const Table& table, char* out, const char* extra, size_t extra_len) {
@@ -181,6 +232,11 @@ char* WriteTable(const Table& table, char* out, const char* extra, size_t extra_
   }
   Put32(row_count_offset_at, static_cast<int32_t>(out - start));
   Put32(out, static_cast<int32_t>(rows));
+  if (schema.is_pod() && table.IsContiguous()) {
+    out = WritePlainColumns(table, out);
+    Put32(total_at, static_cast<int32_t>(out - start));
+    return out;
+  }
   for (uint32_t c = 0; c < columns; ++c) {
     const TableColumn& column = schema.column(c);
     if (!column.is_variable()) {
@@ -292,31 +348,24 @@ bool ReadKeyValues(ByteReader& in, Table* table, uint32_t group) {
   return true;
 }
 
-template <size_t kLen>
-void ReadFixedColumn(Table* table, const TableColumn& column, const char* in) {
+// Reads the columns of a plain table chunk by chunk; the bytes were checked to be there.
+void ReadPlainColumns(Table* table, const char* in) {
+  const zud_base::TableSchema& schema = *table->schema();
   uint32_t rows = table->rows();
-  if (rows == 0) return;
-  char* cell = table->block() + column.offset;
   size_t width = table->width();
-  for (uint32_t r = 0; r < rows; ++r, cell += width, in += kLen) std::memcpy(cell, in, kLen);
-}
-
-void ReadFixed(Table* table, const TableColumn& column, const char* in) {
-  switch (column.len) {
-    case 0:
-      return;
-    case 1:
-      return ReadFixedColumn<1>(table, column, in);
-    case 2:
-      return ReadFixedColumn<2>(table, column, in);
-    case 4:
-      return ReadFixedColumn<4>(table, column, in);
-    case 8:
-      return ReadFixedColumn<8>(table, column, in);
-    default:
-      for (uint32_t r = 0; r < table->rows(); ++r, in += column.len) {
-        std::memcpy(table->cell(r, column), in, column.len);
-      }
+  std::vector<const char*> starts(schema.columns());
+  for (uint32_t c = 0; c < schema.columns(); ++c) {
+    starts[c] = in;
+    in += static_cast<size_t>(rows) * schema.column(c).len;
+  }
+  for (uint32_t begin = 0; begin < rows && width; begin += kChunkRows) {
+    uint32_t n = std::min(kChunkRows, rows - begin);
+    char* chunk = table->block() + static_cast<size_t>(begin) * width;
+    for (uint32_t c = 0; c < schema.columns(); ++c) {
+      const TableColumn& column = schema.column(c);
+      Scatter(chunk + column.offset, width, n, column.len,
+              starts[c] + static_cast<size_t>(begin) * column.len);
+    }
   }
 }
 
@@ -378,12 +427,17 @@ Table* ReadTable(const char* bytes, size_t size, int depth) {
   }
 
   in.Seek(cells_at);
+  if (schema->is_pod()) {
+    // Every cell is fixed: the check of rows against the bytes above covers them all.
+    ReadPlainColumns(table.get(), in.Take(static_cast<size_t>(rows) * row_bytes));
+    return table.release();
+  }
   for (uint32_t c = 0; c < columns; ++c) {
     const TableColumn& column = schema->column(c);
     if (!column.is_variable()) {
       size_t n = static_cast<size_t>(rows) * column.len;
       if (!in.Fits(n)) return nullptr;
-      ReadFixed(table.get(), column, in.Take(n));
+      if (rows > 0) Scatter(table->block() + column.offset, table->width(), rows, column.len, in.Take(n));
       continue;
     }
     for (uint32_t r = 0; r < static_cast<uint32_t>(rows); ++r) {

@@ -116,8 +116,8 @@ ZUD_BASE_EXPORT void table_set_str_raw(table_handle t, uint32_t row, uint32_t co
 ZUD_BASE_EXPORT void table_set_binary(table_handle t, uint32_t row, uint32_t col, int32_t count,
                                       const void* bytes, bool release_old);
 // Stores a clone of `value` (null stays null).
-ZUD_BASE_EXPORT void table_set_table(table_handle t, uint32_t row, uint32_t col,
-                                     table_handle value, bool release_old);
+ZUD_BASE_EXPORT void table_set_table(table_handle t, uint32_t row, uint32_t col, table_handle value,
+                                     bool release_old);
 // Stores `value` itself; the cell takes over the caller's reference.
 ZUD_BASE_EXPORT void table_set_table_raw(table_handle t, uint32_t row, uint32_t col,
                                          table_handle value);

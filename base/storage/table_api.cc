@@ -126,7 +126,9 @@ int32_t table_col_index(table_handle t, const char* name) {
 const char* table_col_name(table_handle t, uint32_t col) {
   return t->table->schema()->column(col).name.c_str();
 }
-int32_t table_col_type(table_handle t, uint32_t col) { return t->table->schema()->column(col).type; }
+int32_t table_col_type(table_handle t, uint32_t col) {
+  return t->table->schema()->column(col).type;
+}
 int32_t table_col_size(table_handle t, uint32_t col) { return t->table->schema()->column(col).len; }
 int32_t table_col_offset(table_handle t, uint32_t col) {
   return t->table->schema()->column(col).offset;
@@ -345,8 +347,7 @@ void table_set_double(table_handle t, uint32_t row, uint32_t col, double value) 
   WriteRaw(t, row, col, &value, sizeof value);
 }
 
-void table_set_str(table_handle t, uint32_t row, uint32_t col, const char* text,
-                   bool release_old) {
+void table_set_str(table_handle t, uint32_t row, uint32_t col, const char* text, bool release_old) {
   char* cell = PointerCell(t, row, col, zud_base::kTableTypeString);
   if (!cell) return;
   char* copy = zud_base::TableStrDup(text);
@@ -474,7 +475,9 @@ void table_insert(table_handle t, uint32_t position, uint32_t count) {
   t->table->Insert(position, count);
 }
 
-void table_delete(table_handle t, uint32_t first, uint32_t count) { t->table->Delete(first, count); }
+void table_delete(table_handle t, uint32_t first, uint32_t count) {
+  t->table->Delete(first, count);
+}
 
 void table_tidy(table_handle t) { t->table->Tidy(); }
 

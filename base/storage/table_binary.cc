@@ -396,15 +396,14 @@ Table* ReadTable(const char* bytes, size_t size, int depth) {
   if (static_cast<uint64_t>(rows) * row_bytes > in.remaining()) return nullptr;
   // Rows are made before their cells are read; a counted variable column must not make a
   // block far larger than the bytes that describe it.
-  if (static_cast<uint64_t>(rows) * schema->width() > 2 * static_cast<uint64_t>(in.remaining()) +
-                                                          (1u << 20)) {
+  if (static_cast<uint64_t>(rows) * schema->width() >
+      2 * static_cast<uint64_t>(in.remaining()) + (1u << 20)) {
     return nullptr;
   }
   size_t cells_at = in.position();
 
-  std::unique_ptr<Table> table(
-      new Table(schema, static_cast<uint32_t>(rows), CText(name.data(), name.size()),
-                !schema->is_pod()));
+  std::unique_ptr<Table> table(new Table(schema, static_cast<uint32_t>(rows),
+                                         CText(name.data(), name.size()), !schema->is_pod()));
 
   if (has_sections) {
     ByteReader head(bytes, row_count_offset);
@@ -437,7 +436,8 @@ Table* ReadTable(const char* bytes, size_t size, int depth) {
     if (!column.is_variable()) {
       size_t n = static_cast<size_t>(rows) * column.len;
       if (!in.Fits(n)) return nullptr;
-      if (rows > 0) Scatter(table->block() + column.offset, table->width(), rows, column.len, in.Take(n));
+      if (rows > 0)
+        Scatter(table->block() + column.offset, table->width(), rows, column.len, in.Take(n));
       continue;
     }
     for (uint32_t r = 0; r < static_cast<uint32_t>(rows); ++r) {
@@ -516,8 +516,8 @@ int32_t table_row_size(table_handle t, uint32_t row) {
   int64_t bytes = 0;
   for (uint32_t c = 0; c < table.columns(); ++c) {
     const TableColumn& column = table.schema()->column(c);
-    bytes += column.is_variable() ? 4 + VariablePayload(table.cell(row, column), column)
-                                  : column.len;
+    bytes +=
+        column.is_variable() ? 4 + VariablePayload(table.cell(row, column), column) : column.len;
   }
   return static_cast<int32_t>(bytes);
 }

@@ -237,7 +237,8 @@ void Table::Delete(uint32_t first, uint32_t count) {
   if (count == 0 || static_cast<uint64_t>(first) + count > rows()) return;
   MaterializeRows();
   for (uint32_t r = first; r < first + count; ++r) {
-    for (uint32_t c = 0; c < columns(); ++c) ClearCell(cell(r, schema_->column(c)), schema_->column(c));
+    for (uint32_t c = 0; c < columns(); ++c)
+      ClearCell(cell(r, schema_->column(c)), schema_->column(c));
     if (Owned(rows_[r])) TableFree(rows_[r]);
   }
   rows_.erase(rows_.begin() + first, rows_.begin() + first + count);
@@ -294,10 +295,11 @@ table_handle Table::Clone() const {
         if (column.type == kTableTypeString) {
           SetCellPointer(target, TableStrDup(p));
         } else if (column.type == kTableTypeTable) {
-          SetCellPointer(target,
-                         p ? reinterpret_cast<const table_handle_cell*>(p)->table->Clone() : nullptr);
+          SetCellPointer(
+              target, p ? reinterpret_cast<const table_handle_cell*>(p)->table->Clone() : nullptr);
         } else {
-          SetCellPointer(target, TableBlobNew(p ? p + sizeof(int32_t) : nullptr, TableBlobLength(p)));
+          SetCellPointer(target,
+                         TableBlobNew(p ? p + sizeof(int32_t) : nullptr, TableBlobLength(p)));
         }
       }
     }

@@ -44,15 +44,16 @@ void CopyRow(Table* dest, uint32_t dest_row, const Table& src, uint32_t src_row)
     }
     if (!to.holds_pointer()) continue;
     // A source cell of another type has no value of the destination's kind.
-    const char* p = from.type == to.type && from.holds_pointer() ? zud_base::CellPointer(from_cell)
-                                                                 : nullptr;
+    const char* p =
+        from.type == to.type && from.holds_pointer() ? zud_base::CellPointer(from_cell) : nullptr;
     void* value;
     if (to.type == zud_base::kTableTypeString) {
       value = zud_base::TableStrDup(p);
     } else if (to.type == zud_base::kTableTypeTable) {
       value = p ? reinterpret_cast<const table_handle_cell*>(p)->table->Clone() : nullptr;
     } else {
-      value = zud_base::TableBlobNew(p ? p + sizeof(int32_t) : nullptr, zud_base::TableBlobLength(p));
+      value =
+          zud_base::TableBlobNew(p ? p + sizeof(int32_t) : nullptr, zud_base::TableBlobLength(p));
     }
     Table::ClearCell(to_cell, to);
     zud_base::SetCellPointer(to_cell, value);
@@ -83,7 +84,8 @@ std::map<std::string, uint32_t> IndexRows(const Table& table, const TableColumn&
 }
 
 void CopyPairs(const TableKeyValues& from, TableKeyValues& to) {
-  for (int i = 0; i < from.StringCount(); ++i) to.SetString(from.strings[i].key, from.strings[i].value);
+  for (int i = 0; i < from.StringCount(); ++i)
+    to.SetString(from.strings[i].key, from.strings[i].value);
   for (int i = 0; i < from.ValueCount(); ++i) to.SetValue(from.int_keys[i], from.int_values[i]);
 }
 
@@ -100,8 +102,8 @@ void CopyAllPairs(const Table& from, Table* to) {
   }
 }
 
-// Writes a column spec; a name holding ';' is quoted so that the spec stays one column.
-void AppendSpec(std::string* text, const std::string& name, int32_t count, int32_t type) {
+// Writes a column definition; a name holding ';' is quoted so that it stays one column.
+void AppendColumn(std::string* text, const std::string& name, int32_t count, int32_t type) {
   if (name.find(';') != std::string::npos) {
     *text += '\'' + name + '\'';
   } else {
@@ -163,13 +165,13 @@ int CompareCell(const Table& table, uint32_t row, const TableColumn& column, uin
       return a < b ? -1 : (a > b ? 1 : 0);
     }
     case 3: {
-      float difference = zud_base::ReadCell<float>(table, row, column) -
-                         *static_cast<const float*>(value);
+      float difference =
+          zud_base::ReadCell<float>(table, row, column) - *static_cast<const float*>(value);
       return Sign(difference, 1.1920929e-7);
     }
     default: {
-      double difference = zud_base::ReadCell<double>(table, row, column) -
-                          *static_cast<const double*>(value);
+      double difference =
+          zud_base::ReadCell<double>(table, row, column) - *static_cast<const double*>(value);
       return Sign(difference, 2.220446049250313e-16);
     }
   }
@@ -203,7 +205,8 @@ int CompareRows(const Table& table, uint32_t a, uint32_t b, const TableColumn& c
 }
 
 // Returns true iff the schema built from `text` has the columns the caller laid out.
-bool HasColumns(const TableSchema& schema, const std::vector<std::pair<std::string, int32_t>>& want) {
+bool HasColumns(const TableSchema& schema,
+                const std::vector<std::pair<std::string, int32_t>>& want) {
   if (schema.columns() != want.size()) return false;
   for (uint32_t c = 0; c < schema.columns(); ++c) {
     if (schema.column(c).name != want[c].first || schema.column(c).type != want[c].second) {
@@ -250,7 +253,8 @@ table_handle table_join(table_handle left, table_handle right, const char* key) 
   if (ls.column(left_key).type != rs.column(right_key).type) return nullptr;
 
   std::vector<std::pair<std::string, int32_t>> want;
-  for (uint32_t c = 0; c < ls.columns(); ++c) want.emplace_back(ls.column(c).name, ls.column(c).type);
+  for (uint32_t c = 0; c < ls.columns(); ++c)
+    want.emplace_back(ls.column(c).name, ls.column(c).type);
   std::string added;
   for (uint32_t c = 0; c < rs.columns(); ++c) {
     const TableColumn& column = rs.column(c);
@@ -260,7 +264,7 @@ table_handle table_join(table_handle left, table_handle right, const char* key) 
       continue;
     }
     if (!added.empty()) added += ';';
-    AppendSpec(&added, column.name, column.count, column.type);
+    AppendColumn(&added, column.name, column.count, column.type);
     want.emplace_back(column.name, column.type);
   }
   std::string text = ls.text();
@@ -348,7 +352,8 @@ table_handle table_group(table_handle t, const char* key) {
   int key_col = schema.ColumnIndex(key);
   if (key_col < 0 || table.rows() == 0) return nullptr;
   const TableColumn& key_column = schema.column(key_col);
-  if (key_column.type == zud_base::kTableTypeTable || key_column.type == zud_base::kTableTypeBinary) {
+  if (key_column.type == zud_base::kTableTypeTable ||
+      key_column.type == zud_base::kTableTypeBinary) {
     return nullptr;
   }
 
@@ -369,10 +374,10 @@ table_handle table_group(table_handle t, const char* key) {
   for (uint32_t c = 0; c < schema.columns(); ++c) {
     const TableColumn& column = schema.column(c);
     if (static_cast<int>(c) == key_col) {
-      AppendSpec(&text, column.name, column.count, column.type);
+      AppendColumn(&text, column.name, column.count, column.type);
       want.emplace_back(column.name, column.type);
     } else {
-      AppendSpec(&text, column.name, 5, zud_base::kTableTypeDouble);
+      AppendColumn(&text, column.name, 5, zud_base::kTableTypeDouble);
       want.emplace_back(column.name, zud_base::kTableTypeDouble);
     }
     text += ';';

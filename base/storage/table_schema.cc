@@ -53,50 +53,51 @@ TableSchema::TableSchema(std::string text) : text_(std::move(text)) {
     start = eq + 1;
   }
   // The character right after a separator is tested only for a quote, so the second of two
-  // semicolons in a row opens the next spec.
+  // semicolons in a row opens the next column.
   bool quoted = false;
-  size_t spec_start = start;
+  size_t column_start = start;
   size_t unseparable = std::string::npos;
   for (size_t i = start; i < text_.size(); ++i) {
     char c = text_[i];
     if (c == '\'') {
       quoted = !quoted;
     } else if (c == ';' && !quoted && i != unseparable) {
-      ParseSpec(text_.substr(spec_start, i - spec_start));
-      spec_start = i + 1;
+      ParseColumn(text_.substr(column_start, i - column_start));
+      column_start = i + 1;
       unseparable = i + 1;
     }
   }
-  if (spec_start < text_.size()) ParseSpec(text_.substr(spec_start));
+  if (column_start < text_.size()) ParseColumn(text_.substr(column_start));
 }
 
-void TableSchema::ParseSpec(std::string spec) {
+void TableSchema::ParseColumn(std::string definition) {
   int index = static_cast<int>(columns_.size());
-  if (!spec.empty() && (spec[0] == '<' || spec[0] == '>')) {
+  if (!definition.empty() && (definition[0] == '<' || definition[0] == '>')) {
     pkcol_ = index;
-    pkorder_ = spec[0] == '<' ? 0 : 1;
-    spec.erase(0, 1);
+    pkorder_ = definition[0] == '<' ? 0 : 1;
+    definition.erase(0, 1);
   }
   TableColumn column;
   column.offset = width_;
-  size_t colon = spec.rfind(':');
+  size_t colon = definition.rfind(':');
   if (colon == std::string::npos) {
-    // A spec without ':' names nothing: an unnamed column that takes no bytes.
+    // A definition without ':' names nothing: an unnamed column that takes no bytes.
     column.count = 1;
   } else {
-    column.name = spec.substr(0, colon);
+    column.name = definition.substr(0, colon);
     if (column.name.size() >= 2 && column.name.front() == '\'' && column.name.back() == '\'') {
       column.name = column.name.substr(1, column.name.size() - 2);
     }
     size_t pos = colon + 1;
     int64_t count = 1;
-    if (pos < spec.size() && spec[pos] >= '0' && spec[pos] <= '9') {
+    if (pos < definition.size() && definition[pos] >= '0' && definition[pos] <= '9') {
       count = 0;
-      for (; pos < spec.size() && spec[pos] >= '0' && spec[pos] <= '9'; ++pos) {
-        if (count <= std::numeric_limits<int32_t>::max()) count = count * 10 + (spec[pos] - '0');
+      for (; pos < definition.size() && definition[pos] >= '0' && definition[pos] <= '9'; ++pos) {
+        if (count <= std::numeric_limits<int32_t>::max())
+          count = count * 10 + (definition[pos] - '0');
       }
     }
-    column.type = pos < spec.size() ? TypeCode(spec[pos]) : kTableTypeNone;
+    column.type = pos < definition.size() ? TypeCode(definition[pos]) : kTableTypeNone;
     column.size = kTypeSizes[column.type];
     int64_t len = count * column.size;
     // A row record never exceeds the 32-bit offsets; a column that would is given no bytes.

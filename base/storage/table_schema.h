@@ -1,8 +1,8 @@
 // The parsed form of a table schema text and the process-wide pool that interns it.
 //
-// A schema text names an optional table-name part before the first '=', then column specs
-// separated by ';' (an optional key mark '<' or '>', a name, ':', an optional count and a
-// type letter). Every table of one schema text points to the same immutable TableSchema.
+// A schema text names an optional table-name part before the first '=', then column
+// definitions separated by ';' (an optional key mark '<' or '>', a name, ':', an optional
+// count and a type letter). Every table of one schema text shares one immutable TableSchema.
 //
 // Thread safety: a TableSchema is immutable once interned and may be read from any thread.
 // TableSchemaPool::Intern may be called from several threads at once; Clean must not run
@@ -21,22 +21,22 @@ namespace zud_base {
 // Type codes: positions of the type letters in kTableTypeLetters.
 enum TableType : int32_t {
   kTableTypeNone = 0,
-  kTableTypeChar = 1,      // c
-  kTableTypeShort = 2,     // h
-  kTableTypeInt = 3,       // i
-  kTableTypeInt64 = 4,     // q
-  kTableTypeFloat = 5,     // f
-  kTableTypeDouble = 6,    // d
-  kTableTypeString = 7,    // s
-  kTableTypeTable = 8,     // t
-  kTableTypeUChar = 9,     // C
-  kTableTypeUShort = 10,   // H
-  kTableTypeUInt = 11,     // I
-  kTableTypeUInt64 = 12,   // Q
-  kTableTypeBinary = 13,   // b
-  kTableTypeTime = 14,     // T
-  kTableTypePFloat = 15,   // p
-  kTableTypeVFloat = 16,   // v
+  kTableTypeChar = 1,     // c
+  kTableTypeShort = 2,    // h
+  kTableTypeInt = 3,      // i
+  kTableTypeInt64 = 4,    // q
+  kTableTypeFloat = 5,    // f
+  kTableTypeDouble = 6,   // d
+  kTableTypeString = 7,   // s
+  kTableTypeTable = 8,    // t
+  kTableTypeUChar = 9,    // C
+  kTableTypeUShort = 10,  // H
+  kTableTypeUInt = 11,    // I
+  kTableTypeUInt64 = 12,  // Q
+  kTableTypeBinary = 13,  // b
+  kTableTypeTime = 14,    // T
+  kTableTypePFloat = 15,  // p
+  kTableTypeVFloat = 16,  // v
 };
 
 constexpr int kTableTypeCount = 17;
@@ -84,7 +84,7 @@ class TableSchema {
   int pkorder() const { return pkorder_; }
 
  private:
-  void ParseSpec(std::string spec);
+  void ParseColumn(std::string definition);
   static const TableColumn& EmptyColumn();
 
   std::string text_;

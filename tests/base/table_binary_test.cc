@@ -192,7 +192,8 @@ TEST(TableBinary, ExtraTextIsWrittenAndDropped) {
   int32_t total;
   std::memcpy(&total, with_extra.data() + 4, 4);
   EXPECT_EQ(total, static_cast<int32_t>(with_extra.size()));
-  auto back = TablePtr(table_frombuff_extra(with_extra.data(), static_cast<int32_t>(with_extra.size())));
+  auto back = TablePtr(
+      table_frombuff_extra(with_extra.data(), static_cast<int32_t>(with_extra.size())));
   ASSERT_TRUE(back);
   EXPECT_EQ(ToBytes(back.get()), plain);
 }

@@ -22,7 +22,8 @@ std::vector<double> Aggregates(table_handle t, uint32_t row, uint32_t col) {
 
 TablePtr IntColumn(const std::vector<int32_t>& values) {
   auto t = Make("v:i", static_cast<int32_t>(values.size()));
-  for (size_t i = 0; i < values.size(); ++i) table_set_int(t.get(), static_cast<uint32_t>(i), 0, values[i]);
+  for (size_t i = 0; i < values.size(); ++i)
+    table_set_int(t.get(), static_cast<uint32_t>(i), 0, values[i]);
   return t;
 }
 

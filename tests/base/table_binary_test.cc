@@ -80,6 +80,7 @@ TEST(TableBinary, NullBitmapIsMostSignificantBitFirst) {
   };
   const Case cases[] = {
       {"row 0 column 1 of 2 x 3", {{0, 1}}, {0x40}},
+      {"row 1 column 0 is mark 2", {{1, 0}}, {0x20}},
       {"first and last of six marks", {{0, 0}, {2, 1}}, {0x84}},
       {"a ninth mark opens a second byte", {{0, 0}, {4, 0}}, {0x80, 0x80}},
   };

@@ -7,6 +7,7 @@
 
 #include "foundation/gpath.h"
 #include "foundation/high_timer.h"
+#include "storage/table_schema.h"
 
 // Defined by a process that wants to watch the load order (the library's own tests do);
 // absent everywhere else.
@@ -60,6 +61,8 @@ static const GPath dot_path(".");
 static LoadTimeMark mark_16(16);
 static const GPath dot_dot_path("..");
 static LoadTimeMark mark_17(17);
+static TableSchemaPool table_schema_pool;
+static LoadTimeMark mark_18(18);
 static CriticalSection crc32_creation_lock(kSpinCount);
 static LoadTimeMark mark_19(19);
 static CriticalSection pinyin_creation_lock(kSpinCount);
@@ -74,6 +77,7 @@ CriticalSection& DefaultLoggerCreationLock() { return default_logger_creation_lo
 CriticalSection& LogFileRegistryCreationLock() { return log_file_registry_creation_lock; }
 CriticalSection& FileSystemCreationLock() { return file_system_creation_lock; }
 CriticalSection& TimeFormatLock() { return time_format_lock; }
+TableSchemaPool& TableSchemaRegistry() { return table_schema_pool; }
 CriticalSection& Crc32CreationLock() { return crc32_creation_lock; }
 CriticalSection& PinYinCreationLock() { return pinyin_creation_lock; }
 const GPath& DotPath() { return dot_path; }

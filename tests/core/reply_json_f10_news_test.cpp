@@ -326,4 +326,27 @@ const Case kForecastAndThirdBoardCases[] = {
 INSTANTIATE_TEST_SUITE_P(ReplyJsonForecastThirdBoard, ReplyJsonF10NewsTest, testing::ValuesIn(kForecastAndThirdBoardCases),
                          replyjson::caseName);
 
+// Fields the schema does not declare, and declared numbers sent with another wire type, never
+// become keys.
+class ReplyJsonF10NewsExtraBytesTest : public testing::TestWithParam<replyjson::ExtraBytesCase>
+{
+};
+
+TEST_P(ReplyJsonF10NewsExtraBytesTest, NeverBecomeKeys)
+{
+    replyjson::expectConvertsWithExtraBytes(GetParam());
+}
+
+const replyjson::ExtraBytesCase kExtraBytesCases[] = {
+    {"CompanyOverviewFieldThirtyFourAndAFigureSentAsText", 55, "F10GsgkOutput", R"(obj: "SH600000" gsmc: "浦发银行")",
+        "92 02 01 41 7A 01 30", R"([{"obj": "SH600000", "gsmc": "浦发银行"}])"},
+    {"TradingMustReadFigureSentAsAFixedWidthNumber", 82, "F10CpbdZxzbOutput", R"(obj: "SH600000" date: "2026-09-30")",
+        "25 01 00 00 00", R"([{"obj": "SH600000", "date": "2026-09-30"}])"},
+    {"QuickReportBytesOfTheUnusedNumberOne", 138, "FinanceQuickReport", R"(Data { StockCode: "NQ430047" })",
+        "0A 03 61 62 63", R"([{"Data": [{"StockCode": "NQ430047"}]}])"},
+};
+
+INSTANTIATE_TEST_SUITE_P(ReplyJsonExtraBytes, ReplyJsonF10NewsExtraBytesTest, testing::ValuesIn(kExtraBytesCases),
+                         replyjson::extraCaseName);
+
 }  // namespace

@@ -456,4 +456,34 @@ const Case kAccountCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(ReplyJsonAccount, ReplyJsonQuoteTest, testing::ValuesIn(kAccountCases), replyjson::caseName);
 
+// What the text of a record cannot say: fields the schema does not declare, declared numbers
+// with another wire type and enumeration values the schema does not know are kept with the
+// record and never become keys.
+class ReplyJsonQuoteExtraBytesTest : public testing::TestWithParam<replyjson::ExtraBytesCase>
+{
+};
+
+TEST_P(ReplyJsonQuoteExtraBytesTest, NeverBecomeKeys)
+{
+    replyjson::expectConvertsWithExtraBytes(GetParam());
+}
+
+const replyjson::ExtraBytesCase kExtraBytesCases[] = {
+    {"QuoteRecordFieldAfterTheLastNumber", 27, "StkData", R"(Obj: "SH600000" ZuiXinJia: $10.52)", "C0 51 01",
+        R"([{"Obj": "SH600000", "ZuiXinJia": 10.52}])"},
+    {"QuoteRecordPriceSentAsText", 27, "StkData", R"(Obj: "SZ000001")", "22 02 31 30", R"([{"Obj": "SZ000001"}])"},
+    {"MinuteLineFieldEleven", 23, "QuoteMinSingle", R"(Obj: "SH600000")", "58 01",
+        R"([{"Obj": "SH600000", "Data": [], "JiaoYiShiJianDuan": [], "LiShiFenShi": []}])"},
+    {"ClearingMarkSentAsText", 22, "QuoteTickSingle", R"(Obj: "SH600000")", "1A 01 01",
+        R"([{"Obj": "SH600000", "Data": []}])"},
+    {"AlertFigureSentAsAFixedWidthNumber", 77, "DXSpirit", R"(ShiJian: $1797214503 Obj: "SZ300750")",
+        "21 01 00 00 00 00 00 00 00 28 07",
+        R"([{"ShiJian": 1797214503, "Obj": "SZ300750"}])"},
+    {"IndicatorKindsTheSchemaDoesNotKnow", 26, "ZhiBiao", R"(MingCheng: "MA" BanBen: $1)", "40 09 48 03",
+        R"([{"MingCheng": "MA", "BanBen": 1, "EWaiShuJu": [], "CanShu": [], "ShuChu": []}])"},
+};
+
+INSTANTIATE_TEST_SUITE_P(ReplyJsonExtraBytes, ReplyJsonQuoteExtraBytesTest, testing::ValuesIn(kExtraBytesCases),
+                         replyjson::extraCaseName);
+
 }  // namespace

@@ -142,6 +142,40 @@ inline void expectConverts(const Case &c)
     EXPECT_TRUE(actual == expected) << "converted: " << compact(actual) << "\nexpected:  " << compact(expected);
 }
 
+// A record whose bytes carry more than its text can say: fields the schema does not declare, a
+// declared number with another wire type, an enumeration value the schema does not know.
+struct ExtraBytesCase {
+    const char *name;
+    int answerField;     // the RepData field of MSG that carries the record; Id names it
+    const char *type;    // the record's message type
+    const char *text;    // protobuf text of the record
+    const char *extra;   // wire bytes appended to the record, as hex
+    const char *json;    // the JSON the conversion must give
+};
+
+inline void PrintTo(const ExtraBytesCase &c, std::ostream *os) { *os << c.name; }
+
+inline std::string extraCaseName(const testing::TestParamInfo<ExtraBytesCase> &info) { return info.param.name; }
+
+inline void expectConvertsWithExtraBytes(const ExtraBytesCase &c)
+{
+    std::unique_ptr<google::protobuf::Message> record = wirebytes::fromText(c.type, expandPacked(c.text));
+    ASSERT_TRUE(record);
+    const std::string recordBytes = record->SerializePartialAsString() + wirebytes::fromHex(c.extra);
+    const auto answerField = static_cast<unsigned long long>(c.answerField);
+    const std::string msgBytes = std::string(1, '\x08') + wirebytes::varint(answerField)
+        + wirebytes::varint(answerField << 3 | 2) + wirebytes::varint(recordBytes.size()) + recordBytes;
+
+    zuzavu::MSG msg;
+    ASSERT_TRUE(zud::parseReplyMessage(&msg, msgBytes.data(), static_cast<int>(msgBytes.size())))
+        << "the reply does not parse";
+    const QJsonValue actual = zud::msgToJson(msg);
+    const QJsonDocument expectedDoc = QJsonDocument::fromJson(QByteArray(c.json));
+    ASSERT_TRUE(expectedDoc.isArray()) << c.json;
+    const QJsonValue expected(expectedDoc.array());
+    EXPECT_TRUE(actual == expected) << "converted: " << compact(actual) << "\nexpected:  " << compact(expected);
+}
+
 }  // namespace replyjson
 
 #endif  // ZUD_TESTS_REPLYJSON_H

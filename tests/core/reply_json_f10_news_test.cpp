@@ -130,6 +130,18 @@ const Case kCompanyCases[] = {
            RepDataF10DstxJgccOutput { Obj: "SH600000" Data { date: "2026-09-30" data { cgjs: $312 cgs: $12345678 zltgbl: $2.5 type: $1 } } })",
         R"([{"Obj": "SH600000",
              "Data": [{"date": "2026-09-30", "data": [{"cgjs": 312, "cgs": 12345678, "zltgbl": 2.5, "type": 1}]}]}])"},
+    {"BlockTradesCarryTheirAmountAsText", "MSG",
+        R"(Id: 92
+           RepDataF10DstxDzjyOutput { Obj: "SH600000" Data { date: "2026-12-11" jg: $10.21 cjl: $1500000 cjje: "1531.5万"
+                                                               mf: "机构专用" } })",
+        R"([{"Obj": "SH600000",
+             "Data": [{"date": "2026-12-11", "jg": 10.21, "cjl": 1500000, "cjje": "1531.5万", "mf": "机构专用"}]}])"},
+    {"MarginTradingDayWithOnlyItsDate", "MSG",
+        R"(Id: 89 RepDataF10DstxRzrqOutput { Obj: "SH600000" Data { date: "2026-12-11" } Data { date: "2026-12-10" rqyl: $123400 } })",
+        R"([{"Obj": "SH600000", "Data": [{"date": "2026-12-11"}, {"date": "2026-12-10", "rqyl": 123400}]}])"},
+    {"ControllingShareholderIsAFlatRecord", "MSG",
+        R"(Id: 97 RepDataF10GdjcKggdOutPut { obj: "SH600000" mc: "上海国际集团有限公司" zczb: $1055884 clrq: "2000-04-20" })",
+        R"([{"obj": "SH600000", "mc": "上海国际集团有限公司", "zczb": 1055884, "clrq": "2000-04-20"}])"},
     {"FundraisingRowsWithoutADate", "MSG",
         R"(Id: 102
            RepDataF10zbyzRzqkzfyssOutPut { obj: "SH600000" data { } data { rzlb: "增发" zzfx: $1.5 fxjg: $9.8 } }

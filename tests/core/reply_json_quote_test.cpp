@@ -31,7 +31,7 @@ const Case kPropertyCases[] = {
             {"Market": "SZ", "TradeDate": []}])"},
     {"SecurityInfoNumbersArePlainInt32", "MSG",
         R"(Id: 318
-           RepDataSecurityInfo { Code: "SH600000" Cname: "浦发银行\000\377" Ename: "SPDB" Precision: 2 Type: 1
+           RepDataSecurityInfo { Code: "SH600000" Cname: "浦发银行\000浦东发展" Ename: "SPDB" Precision: 2 Type: 1
                                  TradeUnit: 100 StartDate: "19991110" Status: 0 }
            RepDataSecurityInfo { Code: "SZ000001" })",
         R"([{"Code": "SH600000", "Cname": "浦发银行", "Ename": "SPDB", "Precision": 2, "Type": 1,

@@ -1,0 +1,70 @@
+// Every load-time object of the library, in the order in which it must be built. C++ builds
+// the objects of one translation unit in definition order and destroys them in reverse, so
+// the order is fixed here and nowhere else; a subsystem adds its object at its number.
+// A LoadTimeMark follows each object: it reports the object's number, built right after the
+// object and torn down right before it, to a load observer when the host process has one.
+#include "foundation/library_globals.h"
+
+// Defined by a process that wants to watch the load order (the library's own tests do);
+// absent everywhere else.
+extern "C" __attribute__((weak, visibility("default"))) void zud_base_load_event(int order,
+                                                                                 int built);
+
+namespace {
+
+class LoadTimeMark {
+ public:
+  explicit LoadTimeMark(int order) : order_(order) { Note(1); }
+  ~LoadTimeMark() { Note(0); }
+  LoadTimeMark(const LoadTimeMark&) = delete;
+  LoadTimeMark& operator=(const LoadTimeMark&) = delete;
+
+ private:
+  void Note(int built) const {
+    if (zud_base_load_event) zud_base_load_event(order_, built);
+  }
+  int order_;
+};
+
+constexpr unsigned kSpinCount = 4000;
+
+}  // namespace
+
+namespace zud_base {
+
+static CriticalSection config_manager_creation_lock(kSpinCount);
+static LoadTimeMark mark_1(1);
+static CriticalSection config_operater_creation_lock(kSpinCount);
+static LoadTimeMark mark_2(2);
+static CriticalSection path_manager_creation_lock(kSpinCount);
+static LoadTimeMark mark_3(3);
+static CriticalSection system_config_creation_lock(kSpinCount);
+static LoadTimeMark mark_4(4);
+static CriticalSection rule_engine_creation_lock(kSpinCount);
+static LoadTimeMark mark_5(5);
+static CriticalSection default_logger_creation_lock(kSpinCount);
+static LoadTimeMark mark_7(7);
+static CriticalSection log_file_registry_creation_lock(kSpinCount);
+static LoadTimeMark mark_8(8);
+static CriticalSection file_system_creation_lock(kSpinCount);
+static LoadTimeMark mark_13(13);
+static CriticalSection time_format_lock(0);
+static LoadTimeMark mark_14(14);
+static CriticalSection crc32_creation_lock(kSpinCount);
+static LoadTimeMark mark_19(19);
+static CriticalSection pinyin_creation_lock(kSpinCount);
+static LoadTimeMark mark_20(20);
+
+CriticalSection& ConfigManagerCreationLock() { return config_manager_creation_lock; }
+CriticalSection& ConfigOperaterCreationLock() { return config_operater_creation_lock; }
+CriticalSection& PathManagerCreationLock() { return path_manager_creation_lock; }
+CriticalSection& SystemConfigCreationLock() { return system_config_creation_lock; }
+CriticalSection& RuleEngineCreationLock() { return rule_engine_creation_lock; }
+CriticalSection& DefaultLoggerCreationLock() { return default_logger_creation_lock; }
+CriticalSection& LogFileRegistryCreationLock() { return log_file_registry_creation_lock; }
+CriticalSection& FileSystemCreationLock() { return file_system_creation_lock; }
+CriticalSection& TimeFormatLock() { return time_format_lock; }
+CriticalSection& Crc32CreationLock() { return crc32_creation_lock; }
+CriticalSection& PinYinCreationLock() { return pinyin_creation_lock; }
+
+}  // namespace zud_base

@@ -1,0 +1,309 @@
+#include "foundation/zud_log.h"
+
+#include <strings.h>
+#include <sys/time.h>
+
+#include <atomic>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cwchar>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "compat/critical_section.h"
+#include "compat/module_path.h"
+#include "compat/path_policy.h"
+#include "foundation/appender.h"
+#include "foundation/library_globals.h"
+#include "foundation/singleton.h"
+
+namespace zud_base {
+namespace {
+
+// Record tags: narrow ones in GBK, wide ones as the UTF-16 units of the wide records.
+const char* const kNarrowTags[4] = {
+    " \xB5\xF7\xCA\xD4 - ",  // 调试
+    " \xD0\xC5\xCF\xA2 - ",  // 信息
+    " \xBE\xAF\xB8\xE6 - ",  // 警告
+    " \xB4\xED\xCE\xF3 - ",  // 错误
+};
+const wchar_t* const kWideTags[4] = {
+    L"    \u8C03\u8BD5-",
+    L"      ",
+    L"  \u8B66\u544A-",
+    L"\u9519\u8BEF-",
+};
+
+constexpr size_t kFirstBufferSize = 2048;
+constexpr size_t kLastBufferSize = 8388608;
+
+std::atomic<LogClock> g_clock{nullptr};
+
+void ReadLocalTime(std::tm* local, int* millis) {
+  LogClock clock = g_clock.load(std::memory_order_acquire);
+  if (clock) {
+    clock(local, millis);
+    return;
+  }
+  struct timeval now;
+  gettimeofday(&now, nullptr);
+  time_t seconds = now.tv_sec;
+  localtime_r(&seconds, local);
+  *millis = static_cast<int>(now.tv_usec / 1000);
+}
+
+void FormatStamp(char* stamp, size_t size) {
+  std::tm local{};
+  int millis = 0;
+  ReadLocalTime(&local, &millis);
+  snprintf(stamp, size, "%02d.%02d %02d:%02d:%02d.%03d |", local.tm_mon + 1, local.tm_mday,
+           local.tm_hour, local.tm_min, local.tm_sec, millis);
+}
+
+bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+}  // namespace
+
+struct Category::Impl {
+  std::string name;
+  std::vector<Appender*> appenders;
+  std::map<std::string, std::string> parameters;
+  CriticalSection lock{4000};
+};
+
+Category::Category(const char* name) : impl_(new (std::nothrow) Impl) {
+  if (impl_ && name) impl_->name = name;
+}
+
+Category::~Category() {
+  if (!impl_) return;
+  {
+    CriticalSectionLock lock(&impl_->lock);
+    for (auto it = impl_->appenders.rbegin(); it != impl_->appenders.rend(); ++it) {
+      (*it)->Release();
+    }
+    impl_->appenders.clear();
+  }
+  delete impl_;
+}
+
+void Category::AttachAppender(Appender* appender) {
+  if (!impl_ || !appender) return;
+  CriticalSectionLock lock(&impl_->lock);
+  for (Appender* held : impl_->appenders) {
+    if (held == appender) return;
+  }
+  impl_->appenders.push_back(appender);
+  appender->addref();
+}
+
+const char* Category::GetParameter(const char* key) {
+  if (!impl_ || !key) return nullptr;
+  CriticalSectionLock lock(&impl_->lock);
+  auto it = impl_->parameters.find(key);
+  return it == impl_->parameters.end() ? nullptr : it->second.c_str();
+}
+
+void Category::SetParameter(const char* key, const char* value) {
+  if (!impl_ || !key) return;
+  CriticalSectionLock lock(&impl_->lock);
+  impl_->parameters[key] = value ? value : "";
+}
+
+void Category::OutputA(int level, const char* text) {
+  if (!impl_) return;
+  CriticalSectionLock lock(&impl_->lock);
+  for (auto it = impl_->appenders.rbegin(); it != impl_->appenders.rend(); ++it) {
+    if ((*it)->Takes(level)) (*it)->AppendA(text);
+  }
+}
+
+void Category::OutputW(int level, const wchar_t* text) {
+  if (!impl_) return;
+  CriticalSectionLock lock(&impl_->lock);
+  for (auto it = impl_->appenders.rbegin(); it != impl_->appenders.rend(); ++it) {
+    if ((*it)->Takes(level)) (*it)->AppendW(text);
+  }
+}
+
+void Category::OutputBin(int level, const unsigned char* data, unsigned long len) {
+  if (!impl_) return;
+  CriticalSectionLock lock(&impl_->lock);
+  for (auto it = impl_->appenders.rbegin(); it != impl_->appenders.rend(); ++it) {
+    if ((*it)->Takes(level)) (*it)->AppendBin(data, len);
+  }
+}
+
+struct ZudLog::Impl {
+  std::vector<Category*> categories;  // guarded by lock
+  std::atomic<size_t> category_count{0};  // lets a logger without categories skip formatting
+  CriticalSection lock{4000};
+
+  Category* Find(const char* name) const {
+    for (Category* category : categories) {
+      if (category->impl_ && SameName(category->impl_->name, name)) return category;
+    }
+    return nullptr;
+  }
+  void Append(Category* category) {
+    categories.push_back(category);
+    category_count.store(categories.size(), std::memory_order_release);
+  }
+  void DeleteAll() {
+    CriticalSectionLock guard(&lock);
+    for (auto it = categories.rbegin(); it != categories.rend(); ++it) delete *it;
+    categories.clear();
+    category_count.store(0, std::memory_order_release);
+  }
+};
+
+ZudLog::ZudLog() : impl_(new (std::nothrow) Impl) {}
+
+ZudLog::ZudLog(const char* file, const char* category, bool fallback) : ZudLog() {
+  AttachXml(file, category, fallback);
+}
+
+ZudLog::~ZudLog() {
+  if (!impl_) return;
+  impl_->DeleteAll();
+  delete impl_;
+}
+
+ZudLog* ZudLog::GetInstance() { return Singleton<ZudLog>::Get(DefaultLoggerCreationLock()); }
+
+Category* ZudLog::GetCategoryIns(const char* name) {
+  if (!impl_ || !name) return nullptr;
+  CriticalSectionLock lock(&impl_->lock);
+  Category* category = impl_->Find(name);
+  if (category) return category;
+  category = new (std::nothrow) Category(name);
+  if (!category) return nullptr;
+  impl_->Append(category);
+  return category;
+}
+
+bool ZudLog::ExsitCategory(const char* name) {
+  if (!impl_ || !name) return false;
+  CriticalSectionLock lock(&impl_->lock);
+  return impl_->Find(name) != nullptr;
+}
+
+void ZudLog::AttachCategory(Category* category) {
+  if (!impl_ || !category || !category->impl_) return;
+  CriticalSectionLock lock(&impl_->lock);
+  for (Category* held : impl_->categories) {
+    if (held == category) return;
+  }
+  if (impl_->Find(category->impl_->name.c_str())) return;
+  impl_->Append(category);
+}
+
+void ZudLog::OutputA(const LogFormat& format, const char* fmt, ...) {
+  if (!impl_ || impl_->category_count.load(std::memory_order_acquire) == 0) return;
+  if (format.level < 0 || format.level > 3 || !fmt) return;
+  char stamp[64];
+  FormatStamp(stamp, sizeof(stamp));
+  const char* tag = kNarrowTags[format.level];
+  std::vector<char> buffer;
+  for (size_t size = kFirstBufferSize; size <= kLastBufferSize; size *= 2) {
+    buffer.assign(size, '\0');
+    int head = snprintf(buffer.data(), size, "%s%s", stamp, tag);
+    va_list args;
+    va_start(args, fmt);
+    int n = vsnprintf(buffer.data() + head, size - head, fmt, args);
+    va_end(args);
+    // Text that filled the buffer counts as a failed attempt, as a truncating format reports.
+    bool formatted = n >= 0 && static_cast<size_t>(n) < size - head;
+    if (formatted && static_cast<size_t>(n) + head + 3 < size) {
+      buffer[head + n] = '\r';
+      buffer[head + n + 1] = '\n';
+      buffer[head + n + 2] = '\0';
+      break;
+    }
+  }
+  CriticalSectionLock lock(&impl_->lock);
+  for (auto it = impl_->categories.rbegin(); it != impl_->categories.rend(); ++it) {
+    (*it)->OutputA(format.level, buffer.data());
+  }
+}
+
+void ZudLog::OutputW(const LogFormat& format, const wchar_t* fmt, ...) {
+  if (!impl_ || impl_->category_count.load(std::memory_order_acquire) == 0) return;
+  if (format.level < 0 || format.level > 3 || !fmt) return;
+  char stamp[64];
+  FormatStamp(stamp, sizeof(stamp));
+  std::wstring head_text;
+  for (const char* c = stamp; *c; ++c) head_text += static_cast<wchar_t>(*c);
+  head_text += kWideTags[format.level];
+  const size_t head = head_text.size();
+  std::vector<wchar_t> buffer;
+  for (size_t size = kFirstBufferSize; size <= kLastBufferSize; size *= 2) {
+    buffer.assign(size, L'\0');
+    head_text.copy(buffer.data(), head);
+    va_list args;
+    va_start(args, fmt);
+    // vswprintf gives -1 when the text does not fit, as a truncating format does.
+    int n = vswprintf(buffer.data() + head, size - head, fmt, args);
+    va_end(args);
+    if (n < 0) {
+      buffer[size - 1] = L'\0';
+      continue;
+    }
+    if (static_cast<size_t>(n) + head + 3 < size) {
+      buffer[head + n] = L'\r';
+      buffer[head + n + 1] = L'\n';
+      buffer[head + n + 2] = L'\0';
+      break;
+    }
+  }
+  CriticalSectionLock lock(&impl_->lock);
+  for (auto it = impl_->categories.rbegin(); it != impl_->categories.rend(); ++it) {
+    (*it)->OutputW(format.level, buffer.data());
+  }
+}
+
+void ZudLog::OutputBin(const LogFormat& format, const unsigned char* data, unsigned long len) {
+  if (!impl_ || !data || len == 0) return;
+  CriticalSectionLock lock(&impl_->lock);
+  for (auto it = impl_->categories.rbegin(); it != impl_->categories.rend(); ++it) {
+    (*it)->OutputBin(format.level, data, len);
+  }
+}
+
+void ZudLog::DropCategories() {
+  if (impl_) impl_->DeleteAll();
+}
+
+const char* ZudLog::GetParameter(const char* category, const char* key) {
+  if (!impl_ || !category) return nullptr;
+  Category* found;
+  {
+    CriticalSectionLock lock(&impl_->lock);
+    found = impl_->Find(category);
+  }
+  return found ? found->GetParameter(key) : nullptr;
+}
+
+void SetLogClock(LogClock clock) { g_clock.store(clock, std::memory_order_release); }
+
+int LogLevelFromWord(const char* word) {
+  if (!word || !*word || strcasecmp(word, "debug") == 0) return kLogDebug;
+  if (strcasecmp(word, "message") == 0) return kLogMessage;
+  if (strcasecmp(word, "warning") == 0) return kLogWarning;
+  if (strcasecmp(word, "error") == 0) return kLogError;
+  return INT_MAX;
+}
+
+bool GetProgramFolder(std::string& folder) {
+  std::string program;
+  if (!GetProgramFileName(program)) return false;
+  size_t slash = FindLastSeparator(program);
+  if (slash == std::string::npos) return false;
+  folder = program.substr(0, slash + 1);
+  return true;
+}
+
+}  // namespace zud_base

@@ -52,6 +52,7 @@ class ZUD_BASE_EXPORT PinYin {
 
  private:
   friend class Singleton<PinYin>;
+  friend class PinYinTest;
 
   PinYin() = default;
   ~PinYin() = default;

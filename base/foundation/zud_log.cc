@@ -8,7 +8,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cwchar>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -55,12 +57,33 @@ void ReadLocalTime(std::tm* local, int* millis) {
   *millis = static_cast<int>(now.tv_usec / 1000);
 }
 
-void FormatStamp(char* stamp, size_t size) {
+// "MM.DD hh:mm:ss.mmm |", written digit by digit: this runs once per record.
+constexpr size_t kStampLength = 20;
+void FormatStamp(char* stamp) {
   std::tm local{};
   int millis = 0;
   ReadLocalTime(&local, &millis);
-  snprintf(stamp, size, "%02d.%02d %02d:%02d:%02d.%03d |", local.tm_mon + 1, local.tm_mday,
-           local.tm_hour, local.tm_min, local.tm_sec, millis);
+  auto two = [](char* at, int value) {
+    value = value < 0 ? 0 : value % 100;
+    at[0] = static_cast<char>('0' + value / 10);
+    at[1] = static_cast<char>('0' + value % 10);
+  };
+  two(stamp, local.tm_mon + 1);
+  stamp[2] = '.';
+  two(stamp + 3, local.tm_mday);
+  stamp[5] = ' ';
+  two(stamp + 6, local.tm_hour);
+  stamp[8] = ':';
+  two(stamp + 9, local.tm_min);
+  stamp[11] = ':';
+  two(stamp + 12, local.tm_sec);
+  stamp[14] = '.';
+  millis = millis < 0 ? 0 : millis % 1000;
+  stamp[15] = static_cast<char>('0' + millis / 100);
+  two(stamp + 16, millis % 100);
+  stamp[18] = ' ';
+  stamp[19] = '|';
+  stamp[20] = '\0';
 }
 
 bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
@@ -204,29 +227,30 @@ void ZudLog::AttachCategory(Category* category) {
 void ZudLog::OutputA(const LogFormat& format, const char* fmt, ...) {
   if (!impl_ || impl_->category_count.load(std::memory_order_acquire) == 0) return;
   if (format.level < 0 || format.level > 3 || !fmt) return;
-  char stamp[64];
-  FormatStamp(stamp, sizeof(stamp));
+  char head_text[64];
+  FormatStamp(head_text);
   const char* tag = kNarrowTags[format.level];
-  std::vector<char> buffer;
+  const size_t tag_length = std::strlen(tag);
+  std::memcpy(head_text + kStampLength, tag, tag_length + 1);
+  const size_t head = kStampLength + tag_length;
+  std::unique_ptr<char[]> buffer;
   for (size_t size = kFirstBufferSize; size <= kLastBufferSize; size *= 2) {
-    buffer.assign(size, '\0');
-    int head = snprintf(buffer.data(), size, "%s%s", stamp, tag);
+    buffer.reset(new char[size]);
+    std::memcpy(buffer.get(), head_text, head + 1);
     va_list args;
     va_start(args, fmt);
-    int n = vsnprintf(buffer.data() + head, size - head, fmt, args);
+    int n = vsnprintf(buffer.get() + head, size - head, fmt, args);
     va_end(args);
     // Text that filled the buffer counts as a failed attempt, as a truncating format reports.
     bool formatted = n >= 0 && static_cast<size_t>(n) < size - head;
     if (formatted && static_cast<size_t>(n) + head + 3 < size) {
-      buffer[head + n] = '\r';
-      buffer[head + n + 1] = '\n';
-      buffer[head + n + 2] = '\0';
+      std::memcpy(buffer.get() + head + n, "\r\n", 3);
       break;
     }
   }
   CriticalSectionLock lock(&impl_->lock);
   for (auto it = impl_->categories.rbegin(); it != impl_->categories.rend(); ++it) {
-    (*it)->OutputA(format.level, buffer.data());
+    (*it)->OutputA(format.level, buffer.get());
   }
 }
 
@@ -234,7 +258,7 @@ void ZudLog::OutputW(const LogFormat& format, const wchar_t* fmt, ...) {
   if (!impl_ || impl_->category_count.load(std::memory_order_acquire) == 0) return;
   if (format.level < 0 || format.level > 3 || !fmt) return;
   char stamp[64];
-  FormatStamp(stamp, sizeof(stamp));
+  FormatStamp(stamp);
   std::wstring head_text;
   for (const char* c = stamp; *c; ++c) head_text += static_cast<wchar_t>(*c);
   head_text += kWideTags[format.level];

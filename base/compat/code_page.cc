@@ -2,62 +2,61 @@
 
 #include <errno.h>
 #include <iconv.h>
+#include <pthread.h>
 
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 namespace zud_base {
 namespace {
 
 // Opening an iconv descriptor costs far more than a short conversion, so descriptors are
-// kept and reused; iconv state is per descriptor, hence one user at a time.
-class ConverterCache {
- public:
-  ConverterCache(const char* to, const char* from) : to_(to), from_(from) {}
-  ~ConverterCache() {
-    for (iconv_t cd : idle_) iconv_close(cd);
-  }
-
-  iconv_t Take() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (!idle_.empty()) {
-        iconv_t cd = idle_.back();
-        idle_.pop_back();
-        return cd;
-      }
-    }
-    return iconv_open(to_, from_);
-  }
-
-  void Give(iconv_t cd) {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (idle_.size() < kMaxIdle) {
-      idle_.push_back(cd);
-      return;
-    }
-    iconv_close(cd);
-  }
-
- private:
+// kept and reused; iconv state is per descriptor, hence one user at a time. The caches are
+// plain data that is never destroyed: text converted by other objects' destructors at exit
+// or unload, after the idle descriptors were closed, still works, on descriptors of its own.
+struct ConverterCache {
   static constexpr size_t kMaxIdle = 16;
-  const char* to_;
-  const char* from_;
-  std::mutex mutex_;
-  std::vector<iconv_t> idle_;  // guarded by mutex_
+  const char* to;
+  const char* from;
+  pthread_mutex_t mutex;
+  iconv_t idle[kMaxIdle];  // guarded by mutex
+  size_t idle_count;       // guarded by mutex
+  bool closed;             // guarded by mutex
 };
 
-ConverterCache& GbkToWideCache() {
-  static ConverterCache cache("WCHAR_T", "CP936");
-  return cache;
+ConverterCache gbk_to_wide = {"WCHAR_T", "CP936", PTHREAD_MUTEX_INITIALIZER, {}, 0, false};
+ConverterCache wide_to_gbk = {"CP936", "WCHAR_T", PTHREAD_MUTEX_INITIALIZER, {}, 0, false};
+
+iconv_t Take(ConverterCache& cache) {
+  pthread_mutex_lock(&cache.mutex);
+  iconv_t cd = cache.idle_count > 0 ? cache.idle[--cache.idle_count] : nullptr;
+  pthread_mutex_unlock(&cache.mutex);
+  return cd ? cd : iconv_open(cache.to, cache.from);
 }
 
-ConverterCache& WideToGbkCache() {
-  static ConverterCache cache("CP936", "WCHAR_T");
-  return cache;
+void Give(ConverterCache& cache, iconv_t cd) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  pthread_mutex_lock(&cache.mutex);
+  bool kept = !cache.closed && cache.idle_count < ConverterCache::kMaxIdle;
+  if (kept) cache.idle[cache.idle_count++] = cd;
+  pthread_mutex_unlock(&cache.mutex);
+  if (!kept) iconv_close(cd);
 }
+
+void Close(ConverterCache& cache) {
+  pthread_mutex_lock(&cache.mutex);
+  cache.closed = true;
+  while (cache.idle_count > 0) iconv_close(cache.idle[--cache.idle_count]);
+  pthread_mutex_unlock(&cache.mutex);
+}
+
+// Closes the idle descriptors at exit or unload.
+struct CacheCloser {
+  ~CacheCloser() {
+    Close(gbk_to_wide);
+    Close(wide_to_gbk);
+  }
+} cache_closer;
 
 // Runs `cd` over the input; each unconvertible input unit of `unit` bytes is skipped and
 // `replacement` (of `out_unit` bytes) written instead.
@@ -97,26 +96,24 @@ void RunIconv(iconv_t cd, const char* in, size_t in_left, size_t unit, const cha
 
 std::wstring Cp936ToWide(const char* text, size_t length) {
   if (!text || length == 0) return std::wstring();
-  ConverterCache& cache = GbkToWideCache();
-  iconv_t cd = cache.Take();
+  iconv_t cd = Take(gbk_to_wide);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::wstring(length, L'?');
   const wchar_t question = L'?';
   std::string bytes;
   RunIconv(cd, text, length, 1, reinterpret_cast<const char*>(&question), sizeof(wchar_t), bytes);
-  cache.Give(cd);
+  Give(gbk_to_wide, cd);
   return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()),
                       bytes.size() / sizeof(wchar_t));
 }
 
 std::string WideToCp936(const wchar_t* text, size_t length) {
   if (!text || length == 0) return std::string();
-  ConverterCache& cache = WideToGbkCache();
-  iconv_t cd = cache.Take();
+  iconv_t cd = Take(wide_to_gbk);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(length, '?');
   std::string out;
   RunIconv(cd, reinterpret_cast<const char*>(text), length * sizeof(wchar_t), sizeof(wchar_t),
            "?", 1, out);
-  cache.Give(cd);
+  Give(wide_to_gbk, cd);
   return out;
 }
 

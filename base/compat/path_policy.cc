@@ -50,6 +50,14 @@ size_t FindFirstSeparator(const std::string& path, size_t from) {
   return std::string::npos;
 }
 
+std::string MaskDbcsTrailBytes(const std::string& path) {
+  std::string out(path);
+  for (size_t i = 0; i + 1 < out.size(); ++i) {
+    if (IsDbcsLeadByte(static_cast<unsigned char>(out[i]))) out[++i] = 'x';
+  }
+  return out;
+}
+
 std::string ToNativePath(const std::string& path) {
   std::string slashed = ToForwardSlashes(path);
   if (HasDriveColon(slashed.c_str())) {

@@ -30,6 +30,10 @@ size_t FindLastSeparator(const std::string& path);
 // Position of the first separator at or after `from`, or npos; GBK trail bytes skipped.
 size_t FindFirstSeparator(const std::string& path, size_t from = 0);
 
+// `path` with every trail byte of a double-byte GBK character replaced by 'x', so that
+// position-based separator tests on the copy are never fooled by a 0x5C trail byte.
+std::string MaskDbcsTrailBytes(const std::string& path);
+
 // The operating-system form of a GBK path: UTF-8, '/' separators, a drive colon dropped.
 std::string ToNativePath(const std::string& path);
 // The GBK form of a name or path that came from the operating system.

@@ -13,9 +13,6 @@ namespace zud_base {
 // another writer holds it.
 int OpenFileDenyWrite(const std::string& path);
 
-// Creates every missing folder above the file `path` (GBK); true when they all exist.
-bool CreateFoldersOf(const std::string& path);
-
 }  // namespace zud_base
 
 #endif  // ZUD_BASE_COMPAT_SHARED_FILE_H_

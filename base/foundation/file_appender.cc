@@ -12,6 +12,8 @@
 #include "compat/path_policy.h"
 #include "compat/shared_file.h"
 #include "foundation/appender.h"
+#include "foundation/dir_helper.h"
+#include "foundation/file_helper.h"
 #include "foundation/library_globals.h"
 #include "foundation/singleton.h"
 #include "foundation/text.h"
@@ -101,7 +103,7 @@ Appender* FileAppender::CreateAppender(const char* name, int level, bool above,
   std::string full = path;
   if (!IsAbsolutePath(path)) {
     std::string folder;
-    if (!GetProgramFolder(folder)) return nullptr;
+    if (!DirHelper::GetExeDir(folder)) return nullptr;
     full = folder + path;
   }
   full = NormalisePath(full);
@@ -221,7 +223,7 @@ void FileAppender::SetLimitedSize(uint64_t limit) {
 }
 
 bool FileAppender::OpenFile(const char* path) {
-  if (!path || !CreateFoldersOf(path)) return false;
+  if (!path || !FileHelper::CreateDirFile(path, false, nullptr)) return false;
   file_ = OpenFileDenyWrite(path);
   return file_ >= 0;
 }

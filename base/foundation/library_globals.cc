@@ -8,6 +8,7 @@
 #include <map>
 
 #include "foundation/appender.h"
+#include "foundation/gpath.h"
 #include "foundation/zud_log.h"
 #include "foundation/zud_timer.h"
 
@@ -64,6 +65,10 @@ static CriticalSection file_system_creation_lock(kSpinCount);
 static LoadTimeMark mark_13(13);
 static CriticalSection time_format_lock(0);
 static LoadTimeMark mark_14(14);
+static const GPath dot_path(".");
+static LoadTimeMark mark_16(16);
+static const GPath dot_dot_path("..");
+static LoadTimeMark mark_17(17);
 static CriticalSection crc32_creation_lock(kSpinCount);
 static LoadTimeMark mark_19(19);
 static CriticalSection pinyin_creation_lock(kSpinCount);
@@ -81,5 +86,7 @@ CriticalSection& FileSystemCreationLock() { return file_system_creation_lock; }
 CriticalSection& TimeFormatLock() { return time_format_lock; }
 CriticalSection& Crc32CreationLock() { return crc32_creation_lock; }
 CriticalSection& PinYinCreationLock() { return pinyin_creation_lock; }
+const GPath& DotPath() { return dot_path; }
+const GPath& DotDotPath() { return dot_dot_path; }
 
 }  // namespace zud_base

@@ -10,6 +10,8 @@
 
 namespace zud_base {
 
+class GPath;
+
 // Creation locks of the singletons (spin count 4000).
 CriticalSection& ConfigManagerCreationLock();
 CriticalSection& ConfigOperaterCreationLock();
@@ -30,6 +32,10 @@ ZudLog& FileClassesLogger();
 
 // The plain lock (no spin count) that serialises time-stamp formatting.
 CriticalSection& TimeFormatLock();
+
+// The shared constant paths "." and "..".
+const GPath& DotPath();
+const GPath& DotDotPath();
 
 }  // namespace zud_base
 

@@ -14,6 +14,7 @@
 
 #include "compat/path_policy.h"
 #include "foundation/appender.h"
+#include "foundation/dir_helper.h"
 #include "foundation/zud_log.h"
 
 namespace zud_base {
@@ -188,7 +189,7 @@ static bool LoadLogConfig(ZudLog* logger, const std::string& content, const char
 bool ZudLog::AttachXml(const char* file, const char* category, bool fallback) {
   if (!file || std::string(file).find(':') != std::string::npos) return false;
   std::string program_folder;
-  if (!GetProgramFolder(program_folder)) return false;
+  if (!DirHelper::GetExeDir(program_folder)) return false;
   std::string path = program_folder + "cfg/log/" + SkipOneSeparator(file);
   struct stat st;
   if (stat(ToNativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;

@@ -16,8 +16,6 @@
 #include <vector>
 
 #include "compat/critical_section.h"
-#include "compat/module_path.h"
-#include "compat/path_policy.h"
 #include "foundation/appender.h"
 #include "foundation/library_globals.h"
 #include "foundation/singleton.h"
@@ -319,15 +317,6 @@ int LogLevelFromWord(const char* word) {
   if (strcasecmp(word, "warning") == 0) return kLogWarning;
   if (strcasecmp(word, "error") == 0) return kLogError;
   return INT_MAX;
-}
-
-bool GetProgramFolder(std::string& folder) {
-  std::string program;
-  if (!GetProgramFileName(program)) return false;
-  size_t slash = FindLastSeparator(program);
-  if (slash == std::string::npos) return false;
-  folder = program.substr(0, slash + 1);
-  return true;
 }
 
 }  // namespace zud_base

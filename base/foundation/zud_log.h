@@ -10,7 +10,6 @@
 #define ZUD_BASE_FOUNDATION_ZUD_LOG_H_
 
 #include <ctime>
-#include <string>
 
 #include "zud_export.h"
 
@@ -113,10 +112,6 @@ void SetLogClock(LogClock clock);
 // "warning" 2, "error" 3 (letter case ignored); anything else 2147483647, which no record
 // reaches.
 int LogLevelFromWord(const char* word);
-
-// The program folder with a trailing '/', as the log configuration and relative log files
-// use it; false when it cannot be found.
-bool GetProgramFolder(std::string& folder);
 
 }  // namespace zud_base
 

@@ -9,6 +9,8 @@
 #include "compat/cwnd.h"
 #include "compat/message_window.h"
 #include "foundation/appender.h"
+#include "foundation/dir_helper.h"
+#include "foundation/file_helper.h"
 #include "foundation/text.h"
 #include "foundation/zud_log.h"
 #include "gtest/gtest.h"
@@ -68,7 +70,7 @@ TEST(FileAppender, OnePathOneAppenderWhateverTheLaterArguments) {
 
 TEST(FileAppender, RelativePathsLandBesideTheProgramInFoldersCreatedOnDemand) {
   std::string program;
-  ASSERT_TRUE(GetProgramFolder(program));
+  ASSERT_TRUE(DirHelper::GetExeDir(program));
   std::string top = "reltest_" + std::to_string(getpid());
   {
     OneCategory sink(FileAppender::CreateAppender("r", 0, true, (top + "/sub/r.log").c_str(), 0));

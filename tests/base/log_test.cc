@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "compat/shared_file.h"
 #include "foundation/appender.h"
+#include "foundation/dir_helper.h"
+#include "foundation/file_helper.h"
 #include "foundation/zud_log.h"
 #include "gtest/gtest.h"
 #include "log_test_util.h"
@@ -201,11 +202,11 @@ TEST(LogCategories, DefaultLoggerIsOneInstance) {
 class LogConfig : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(GetProgramFolder(program_));
+    ASSERT_TRUE(DirHelper::GetExeDir(program_));
     name_ = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
             std::to_string(getpid()) + ".xml";
     path_ = program_ + "cfg/log/" + name_;
-    ASSERT_TRUE(CreateFoldersOf(path_));
+    ASSERT_TRUE(FileHelper::CreateDirFile(path_.c_str(), false, nullptr));
   }
   void TearDown() override { unlink(path_.c_str()); }
   void Write(const std::string& xml) { WriteFile(path_, xml); }

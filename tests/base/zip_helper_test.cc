@@ -1,0 +1,175 @@
+#include "foundation/zip_helper.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/dir_helper.h"
+#include "foundation/file_helper.h"
+#include "gtest/gtest.h"
+#include "zip.h"
+
+namespace zud_base {
+namespace {
+
+const std::string kGbkName = "\xD6\xD0\xCE\xC4";
+
+class ZipHelperTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/zud_zip_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+  }
+  void TearDown() override {
+    std::string cmd = "chmod -R u+w '" + root_ + "'; rm -rf '" + root_ + "'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+  }
+  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
+  void Write(const std::string& path, const std::string& content) {
+    std::string text = content;
+    ASSERT_TRUE(FileHelper::CreateDirFile(path.c_str(), true, nullptr));
+    ASSERT_TRUE(FileHelper::SaveNote(path.c_str(), text));
+  }
+  std::string Read(const std::string& path) {
+    std::string text;
+    FileHelper::ReadTextFile(path.c_str(), text);
+    return text;
+  }
+  // An archive written with the zip library directly, with the entry names given.
+  void MakeArchive(const std::string& zip, const std::vector<std::string>& names) {
+    zipFile zf = zipOpen64(zip.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zf, nullptr);
+    for (const std::string& name : names) {
+      ASSERT_EQ(zipOpenNewFileInZip64(zf, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr,
+                                      Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
+                ZIP_OK);
+      ASSERT_EQ(zipWriteInFileInZip(zf, name.data(), static_cast<unsigned>(name.size())), ZIP_OK);
+      ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
+  }
+  std::string root_;
+};
+
+TEST_F(ZipHelperTest, RoundTripThroughAFile) {
+  Write(Path("in/" + kGbkName + ".txt"), "chinese name");
+  Write(Path("in/sub/b.bin"), std::string(100000, 'b'));
+  std::vector<std::string> files = {Path("in/" + kGbkName + ".txt"), Path("in/sub/b.bin")};
+  ASSERT_TRUE(ZipHelper::ZipFiles(Path("a.zip").c_str(), files, true));
+  ASSERT_TRUE(ZipHelper::UnZipFile(Path("a.zip").c_str(), Path("out").c_str(),
+                                   Path("out").c_str(), true));
+  // Entries keep their paths without the leading separator.
+  std::string base = Path("out") + root_;
+  EXPECT_EQ(Read(base + "/in/" + kGbkName + ".txt"), "chinese name");
+  EXPECT_EQ(Read(base + "/in/sub/b.bin"), std::string(100000, 'b'));
+
+  ASSERT_TRUE(ZipHelper::ZipFile(Path("one.zip").c_str(), Path("in/sub/b.bin").c_str()));
+  ASSERT_TRUE(ZipHelper::UnZipFile(Path("one.zip").c_str(), nullptr, Path("one").c_str(), true));
+  EXPECT_EQ(Read(Path("one/b.bin")).size(), 100000u) << "stored under its file name only";
+}
+
+TEST_F(ZipHelperTest, RoundTripFromMemory) {
+  Write(Path("m.txt"), "from memory");
+  ASSERT_TRUE(ZipHelper::ZipFile(Path("m.zip").c_str(), Path("m.txt").c_str()));
+  std::vector<unsigned char> bytes(4096);
+  uint32_t n = FileHelper::ReadFileToBytes(Path("m.zip").c_str(), bytes.data(),
+                                           static_cast<uint32_t>(bytes.size()));
+  ASSERT_GT(n, 0u);
+  ASSERT_TRUE(ZipHelper::UnZipFile(bytes.data(), static_cast<int>(n), nullptr, Path("mem").c_str(),
+                                   true));
+  EXPECT_EQ(Read(Path("mem/m.txt")), "from memory");
+  // Damaged or truncated archives are refused, never read out of bounds.
+  EXPECT_FALSE(ZipHelper::UnZipFile(bytes.data(), static_cast<int>(n / 2), nullptr,
+                                    Path("half").c_str(), true));
+  std::vector<unsigned char> junk(64, 0x50);
+  EXPECT_FALSE(ZipHelper::UnZipFile(junk.data(), 64, nullptr, Path("junk").c_str(), true));
+  EXPECT_FALSE(ZipHelper::UnZipFile(nullptr, 10, nullptr, Path("junk").c_str(), true));
+}
+
+TEST_F(ZipHelperTest, AddsToAnExistingArchiveAndCreatesAMissingOne) {
+  Write(Path("x.txt"), "x");
+  Write(Path("y.txt"), "y");
+  std::vector<std::string> first = {Path("x.txt")};
+  std::vector<std::string> second = {Path("y.txt")};
+  ASSERT_TRUE(ZipHelper::ZipFiles(Path("grow.zip").c_str(), first, false)) << "missing: created";
+  ASSERT_TRUE(ZipHelper::ZipFiles(Path("grow.zip").c_str(), second, false));
+  ASSERT_TRUE(ZipHelper::UnZipFile(Path("grow.zip").c_str(), nullptr, Path("g").c_str(), true));
+  EXPECT_EQ(Read(Path("g") + root_ + "/x.txt"), "x");
+  EXPECT_EQ(Read(Path("g") + root_ + "/y.txt"), "y");
+  std::vector<std::string> missing = {Path("missing.txt")};
+  EXPECT_FALSE(ZipHelper::ZipFiles(Path("bad.zip").c_str(), missing, true));
+}
+
+TEST_F(ZipHelperTest, WithoutOverwriteSkipsWritableFilesInTheCheckFolder) {
+  MakeArchive(Path("o.zip"), {"keep.txt", "readonly.txt", "new.txt", "dir/"});
+  Write(Path("dest/keep.txt"), "mine");
+  Write(Path("dest/readonly.txt"), "old");
+  chmod(Path("dest/readonly.txt").c_str(), 0444);
+  ASSERT_TRUE(ZipHelper::UnZipFile(Path("o.zip").c_str(), Path("dest").c_str(),
+                                   Path("dest").c_str(), false));
+  EXPECT_EQ(Read(Path("dest/keep.txt")), "mine");
+  EXPECT_EQ(Read(Path("dest/readonly.txt")), "readonly.txt") << "read-only files are replaced";
+  EXPECT_EQ(Read(Path("dest/new.txt")), "new.txt");
+  EXPECT_FALSE(DirHelper::IsDirValid(Path("dest/dir").c_str())) << "folder entries are skipped";
+}
+
+TEST_F(ZipHelperTest, EntriesThatWouldEscapeTheFolderAreRefused) {
+  struct Case {
+    std::string entry;
+    const char* why;
+  } cases[] = {
+      {"../evil.txt", "a parent step"},
+      {"a/../../evil.txt", "a parent step inside"},
+      {"a\\..\\..\\evil.txt", "backslash separators"},
+      {"/tmp/evil.txt", "an absolute path"},
+      {"C:\\evil.txt", "a drive"},
+  };
+  for (const Case& c : cases) {
+    std::string zip = Path("evil.zip");
+    MakeArchive(zip, {"ok.txt", c.entry});
+    std::string dest = Path("d/e");
+    EXPECT_FALSE(ZipHelper::UnZipFile(zip.c_str(), nullptr, dest.c_str(), true)) << c.why;
+    EXPECT_FALSE(FileHelper::IsFileExist(Path("d/evil.txt").c_str())) << c.why;
+    EXPECT_FALSE(FileHelper::IsFileExist(Path("evil.txt").c_str())) << c.why;
+    EXPECT_FALSE(FileHelper::IsFileExist("/tmp/evil.txt")) << c.why;
+    EXPECT_TRUE(FileHelper::IsFileExist((dest + "/ok.txt").c_str())) << "earlier entries stay";
+  }
+  // A name merely containing dots is fine.
+  MakeArchive(Path("dots.zip"), {"a..b/..c"});
+  EXPECT_TRUE(ZipHelper::UnZipFile(Path("dots.zip").c_str(), nullptr, Path("dots").c_str(), true));
+  EXPECT_TRUE(FileHelper::IsFileExist(Path("dots/a..b/..c").c_str()));
+}
+
+TEST_F(ZipHelperTest, ZlibBuffersAndFiles) {
+  std::string source(10000, 'q');
+  std::vector<unsigned char> packed(compressBound(10000));
+  uint32_t packed_len = static_cast<uint32_t>(packed.size());
+  ASSERT_EQ(ZipHelper::ZlibCompress(packed.data(), &packed_len,
+                                    reinterpret_cast<const unsigned char*>(source.data()), 10000),
+            Z_OK);
+  std::vector<unsigned char> back(10000);
+  uint32_t back_len = 10000;
+  ASSERT_EQ(ZipHelper::ZlibUncompress(back.data(), &back_len, packed.data(), packed_len), Z_OK);
+  EXPECT_EQ(std::string(back.begin(), back.end()), source);
+  uint32_t small = 10;
+  EXPECT_EQ(ZipHelper::ZlibUncompress(back.data(), &small, packed.data(), packed_len), Z_BUF_ERROR);
+
+  Write(Path("c.txt"), source);
+  int compressed = 0, original = 0;
+  unsigned char* out = ZipHelper::ZlibCompress(Path("c.txt").c_str(), compressed, original);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(original, 10000);
+  uLongf check_len = 10000;
+  EXPECT_EQ(uncompress(back.data(), &check_len, out, static_cast<uLong>(compressed)), Z_OK);
+  delete[] out;
+  EXPECT_EQ(ZipHelper::ZlibCompress(Path("none").c_str(), compressed, original), nullptr);
+  Write(Path("empty"), "");
+  EXPECT_EQ(ZipHelper::ZlibCompress(Path("empty").c_str(), compressed, original), nullptr);
+}
+
+}  // namespace
+}  // namespace zud_base

@@ -1,4 +1,5 @@
-// ZudLog::AttachXml: categories and appenders from a log configuration file in cfg/log/.
+#include "foundation/log_config.h"
+
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -22,21 +23,6 @@ namespace {
 
 // A default for an appender definition without `size`: large enough that the rollover is rare.
 constexpr uint64_t kDefaultLimitMiB = 10;
-
-struct CategoryDefinition {
-  std::string name;
-  std::vector<std::string> appenders;
-  std::map<std::string, std::string> parameters;
-};
-
-struct AppenderDefinition {
-  std::string name;
-  std::string type;
-  std::string level;
-  std::string minlevel;
-  std::string path;
-  std::string size;
-};
 
 bool Named(const TiXmlElement* element, const char* name) {
   return strcasecmp(element->Value(), name) == 0;
@@ -74,7 +60,7 @@ const Definition* FindLast(const std::vector<Definition>& definitions, const std
   return nullptr;
 }
 
-Appender* CreateFromDefinition(const AppenderDefinition& definition,
+Appender* CreateFromDefinition(const LogAppenderDefinition& definition,
                                const std::string& program_folder) {
   int level;
   bool above;
@@ -107,33 +93,19 @@ Appender* CreateFromDefinition(const AppenderDefinition& definition,
 
 }  // namespace
 
-// One load attempt: `names` null means the file's own `load` list.
-static bool LoadLogConfig(ZudLog* logger, const std::string& content, const char* names,
-                          const std::string& program_folder, bool* dropped) {
+bool ParseLogConfig(const std::string& content, LogConfigFile* file) {
   TiXmlDocument document;
   document.Parse(content.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
   if (document.Error()) return false;
   const TiXmlElement* root = document.FirstChildElement();
   if (!root) return false;
-
-  std::string list;
-  if (names) {
-    list = names;
-  } else {
-    for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
-      if (Named(e, "load")) {
-        list = TextOf(e);
-        break;
-      }
-    }
-  }
-  if (list.empty()) return false;
-
-  std::vector<CategoryDefinition> categories;
-  std::vector<AppenderDefinition> appenders;
+  *file = LogConfigFile();
   for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
-    if (Named(e, "category")) {
-      CategoryDefinition definition;
+    if (Named(e, "load")) {
+      if (!file->has_load) file->load = TextOf(e);
+      file->has_load = true;
+    } else if (Named(e, "category")) {
+      LogCategoryDefinition definition;
       definition.name = AttributeOf(e, "name");
       for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
         if (Named(c, "appender")) {
@@ -144,13 +116,25 @@ static bool LoadLogConfig(ZudLog* logger, const std::string& content, const char
           }
         }
       }
-      categories.push_back(std::move(definition));
+      file->categories.push_back(std::move(definition));
     } else if (Named(e, "appender")) {
-      appenders.push_back({AttributeOf(e, "name"), AttributeOf(e, "type"),
-                           AttributeOf(e, "level"), AttributeOf(e, "minlevel"),
-                           AttributeOf(e, "path"), AttributeOf(e, "size")});
+      file->appenders.push_back({AttributeOf(e, "name"), AttributeOf(e, "type"),
+                                 AttributeOf(e, "level"), AttributeOf(e, "minlevel"),
+                                 AttributeOf(e, "path"), AttributeOf(e, "size")});
     }
   }
+  return true;
+}
+
+namespace {
+
+// One load attempt: `names` null means the file's own `load` list.
+bool LoadLogConfig(ZudLog* logger, const LogConfigFile& file, const char* names,
+                   const std::string& program_folder, bool* dropped) {
+  const std::string list = names ? names : file.load;
+  if (list.empty()) return false;
+  const std::vector<LogCategoryDefinition>& categories = file.categories;
+  const std::vector<LogAppenderDefinition>& appenders = file.appenders;
   if (categories.empty() || appenders.empty()) return false;
 
   std::vector<std::string> wanted;
@@ -166,7 +150,7 @@ static bool LoadLogConfig(ZudLog* logger, const std::string& content, const char
   // Records reach categories and appenders from the last attached to the first, so attaching
   // from the end of each list makes them see records in the file's order.
   for (auto name = wanted.rbegin(); name != wanted.rend(); ++name) {
-    const CategoryDefinition* definition = FindLast(categories, *name);
+    const LogCategoryDefinition* definition = FindLast(categories, *name);
     if (!definition) {
       *dropped = true;
       return false;
@@ -178,13 +162,15 @@ static bool LoadLogConfig(ZudLog* logger, const std::string& content, const char
       category->SetParameter(parameter.first.c_str(), parameter.second.c_str());
     }
     for (auto a = definition->appenders.rbegin(); a != definition->appenders.rend(); ++a) {
-      const AppenderDefinition* appender = FindLast(appenders, *a);
+      const LogAppenderDefinition* appender = FindLast(appenders, *a);
       if (!appender) continue;
       category->AttachAppender(CreateFromDefinition(*appender, program_folder));
     }
   }
   return true;
 }
+
+}  // namespace
 
 bool ZudLog::AttachXml(const char* file, const char* category, bool fallback) {
   if (!file || std::string(file).find(':') != std::string::npos) return false;
@@ -196,12 +182,14 @@ bool ZudLog::AttachXml(const char* file, const char* category, bool fallback) {
   std::string content;
   if (!ReadWholeFile(path, content)) return false;
 
+  LogConfigFile parsed;
+  if (!ParseLogConfig(content, &parsed)) return false;
   bool dropped = false;
-  bool loaded = LoadLogConfig(this, content, category, program_folder, &dropped);
+  bool loaded = LoadLogConfig(this, parsed, category, program_folder, &dropped);
   if (dropped) DropCategories();
   if (!loaded && category && fallback) {
     dropped = false;
-    loaded = LoadLogConfig(this, content, nullptr, program_folder, &dropped);
+    loaded = LoadLogConfig(this, parsed, nullptr, program_folder, &dropped);
     if (dropped) DropCategories();
   }
   return loaded;

@@ -1,10 +1,11 @@
 #include "foundation/pinyin.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "compat/path_policy.h"
 #include "foundation/library_globals.h"
@@ -25,10 +26,15 @@ std::string FileIn(const char* folder, const char* name) {
 }
 
 bool LoadWhole(const std::string& native, std::vector<unsigned char>& bytes) {
-  std::ifstream in(native, std::ios::binary);
+  struct stat st;
+  if (stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::ifstream in(native, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+  std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  bytes.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  return size == 0 || static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
 }
 
 // Replaces the pair at `p` with table entry `index` when the table holds it; a short table

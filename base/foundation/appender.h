@@ -174,8 +174,9 @@ struct MsgInfo {
   int kind;    // 1 narrow, 2 wide; -1 once the library freed it itself
 };
 
-// Frees a record taken with WndAppender::GetMsgInfo: its text, then the record.
-ZUD_BASE_EXPORT void FreeMsgInfo(MsgInfo* info);
+// Frees a queued record: its text, then the record. Callers outside the library free what
+// GetMsgInfo hands them themselves (array delete of the text, then the record).
+void FreeMsgInfo(MsgInfo* info);
 
 // Queues records for a window and posts it `message` (WPARAM 0, LPARAM the appender) per
 // record; the window takes them on its own thread with GetMsgInfo.

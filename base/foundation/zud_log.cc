@@ -4,6 +4,7 @@
 #include <sys/time.h>
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -267,11 +268,15 @@ void ZudLog::OutputW(const LogFormat& format, const wchar_t* fmt, ...) {
     head_text.copy(buffer.data(), head);
     va_list args;
     va_start(args, fmt);
-    // vswprintf gives -1 when the text does not fit, as a truncating format does.
+    // vswprintf gives -1 when the text does not fit, as a truncating format does, and also
+    // for an argument that cannot be converted: no larger buffer helps then.
+    errno = 0;
     int n = vswprintf(buffer.data() + head, size - head, fmt, args);
+    const bool unconvertible = n < 0 && errno == EILSEQ;
     va_end(args);
     if (n < 0) {
       buffer[size - 1] = L'\0';
+      if (unconvertible) break;
       continue;
     }
     if (static_cast<size_t>(n) + head + 3 < size) {

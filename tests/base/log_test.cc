@@ -126,6 +126,18 @@ TEST(LogRecord, WideTextGrowsTheBufferToo) {
   EXPECT_NE(captured.wide[0].find(text + L"\r\n"), std::wstring::npos);
 }
 
+TEST(LogRecord, AnArgumentThatCannotBeConvertedStopsTheGrowth) {
+  ZudLog log;
+  Captured captured;
+  log.GetCategoryIns("main")->AttachAppender(
+      CallAppender::CreateAppender("call", &Captured::Take, &captured));
+  // A GBK byte string is no valid multibyte text in the C locale.
+  log.OutputW(LogFormat{2}, L"%s", "\xD6\xD0");
+  ASSERT_EQ(captured.wide.size(), 1u);
+  EXPECT_LT(captured.wide[0].size(), 64u);
+  EXPECT_EQ(captured.wide[0].find(L"\r\n"), std::wstring::npos);
+}
+
 TEST(LogRouting, LevelRuleOfAppenders) {
   ZudLog log;
   Category* category = log.GetCategoryIns("main");

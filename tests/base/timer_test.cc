@@ -1,4 +1,9 @@
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -42,6 +47,33 @@ struct Ticks {
     static_cast<Ticks*>(tick->context)->seen.emplace_back(tick->context, tick->id);
   }
 };
+
+// Runs in a fresh copy of this program, where no timer has been set yet.
+TEST(ZudTimer, TheFirstIdsOfAProcessAre10000And10001) {
+  if (std::getenv("ZUD_TIMER_FRESH_PROCESS")) {
+    CWnd window;
+    ASSERT_TRUE(window.CreateMessageWindow());
+    Ticks ticks;
+    ZudTimer a, b;
+    EXPECT_EQ(a.SetTimer(&window, &ticks, &Ticks::Take, 0), 10000u);
+    EXPECT_EQ(b.SetTimer(&window, &ticks, &Ticks::Take, 0), 10001u);
+    return;
+  }
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("ZUD_TIMER_FRESH_PROCESS", "1", 1);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    execl("/proc/self/exe", "base_tests",
+          "--gtest_filter=ZudTimer.TheFirstIdsOfAProcessAre10000And10001",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
 
 TEST(ZudTimer, IdsComeFromOneGrowingCounterAboveTheWindowsOwn) {
   CWnd window;

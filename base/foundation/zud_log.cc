@@ -234,7 +234,10 @@ void ZudLog::OutputA(const LogFormat& format, const char* fmt, ...) {
   const size_t head = kStampLength + tag_length;
   std::unique_ptr<char[]> buffer;
   for (size_t size = kFirstBufferSize; size <= kLastBufferSize; size *= 2) {
-    buffer.reset(new char[size]);
+    // Without memory for a larger attempt the previous, truncated one goes out.
+    char* larger = new (std::nothrow) char[size];
+    if (!larger) break;
+    buffer.reset(larger);
     std::memcpy(buffer.get(), head_text, head + 1);
     va_list args;
     va_start(args, fmt);
@@ -247,6 +250,7 @@ void ZudLog::OutputA(const LogFormat& format, const char* fmt, ...) {
       break;
     }
   }
+  if (!buffer) return;
   CriticalSectionLock lock(&impl_->lock);
   for (auto it = impl_->categories.rbegin(); it != impl_->categories.rend(); ++it) {
     (*it)->OutputA(format.level, buffer.get());
@@ -262,16 +266,19 @@ void ZudLog::OutputW(const LogFormat& format, const wchar_t* fmt, ...) {
   for (const char* c = stamp; *c; ++c) head_text += static_cast<wchar_t>(*c);
   head_text += kWideTags[format.level];
   const size_t head = head_text.size();
-  std::vector<wchar_t> buffer;
+  std::unique_ptr<wchar_t[]> buffer;
   for (size_t size = kFirstBufferSize; size <= kLastBufferSize; size *= 2) {
-    buffer.assign(size, L'\0');
-    head_text.copy(buffer.data(), head);
+    wchar_t* larger = new (std::nothrow) wchar_t[size];
+    if (!larger) break;
+    buffer.reset(larger);
+    head_text.copy(buffer.get(), head);
+    buffer[head] = L'\0';
     va_list args;
     va_start(args, fmt);
     // vswprintf gives -1 when the text does not fit, as a truncating format does, and also
     // for an argument that cannot be converted: no larger buffer helps then.
     errno = 0;
-    int n = vswprintf(buffer.data() + head, size - head, fmt, args);
+    int n = vswprintf(buffer.get() + head, size - head, fmt, args);
     const bool unconvertible = n < 0 && errno == EILSEQ;
     va_end(args);
     if (n < 0) {
@@ -286,9 +293,10 @@ void ZudLog::OutputW(const LogFormat& format, const wchar_t* fmt, ...) {
       break;
     }
   }
+  if (!buffer) return;
   CriticalSectionLock lock(&impl_->lock);
   for (auto it = impl_->categories.rbegin(); it != impl_->categories.rend(); ++it) {
-    (*it)->OutputW(format.level, buffer.data());
+    (*it)->OutputW(format.level, buffer.get());
   }
 }
 

@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "compat/cwnd.h"
+#include "compat/shared_file.h"
 #include "compat/message_window.h"
 #include "foundation/appender.h"
 #include "foundation/dir_helper.h"
@@ -188,6 +190,27 @@ TEST(FileAppender, ClosedAppendersLeaveTheRegistry) {
   EXPECT_NE(content.find("first"), std::string::npos);
   EXPECT_NE(content.find("second"), std::string::npos);
   EXPECT_FALSE(FileExists(folder.File("again_001.log")));
+}
+
+TEST(FileAppender, LivesUntilTheLastCategoryHoldingItIsGone) {
+  ScratchFolder folder;
+  std::string path = folder.File("kept.log");
+  auto second = std::make_unique<ZudLog>();
+  {
+    ZudLog first;
+    Appender* shared = FileAppender::CreateAppender("s", 0, true, path.c_str(), 0);
+    first.GetCategoryIns("a")->AttachAppender(shared);
+    first.GetCategoryIns("a")->AttachAppender(shared);  // held once per category
+    second->GetCategoryIns("b")->AttachAppender(
+        FileAppender::CreateAppender("s", 0, true, path.c_str(), 0));
+  }
+  second->OutputA(LogFormat{1}, "still open");
+  second.reset();
+  EXPECT_NE(ReadFile(path).find("still open\r\n"), std::string::npos);
+  // The appender closed with its last holder: the file is free for a new writer.
+  int fd = OpenFileDenyWrite(path);
+  EXPECT_GE(fd, 0);
+  if (fd >= 0) close(fd);
 }
 
 // Sends standard output to a file for the life of the object.

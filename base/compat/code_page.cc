@@ -5,7 +5,6 @@
 #include <pthread.h>
 
 #include <cstdint>
-#include <vector>
 
 namespace zud_base {
 namespace {

@@ -5,8 +5,13 @@
 // object and torn down right before it, to a load observer when the host process has one.
 #include "foundation/library_globals.h"
 
+#include <map>
+
+#include "foundation/appender.h"
 #include "foundation/gpath.h"
 #include "foundation/high_timer.h"
+#include "foundation/zud_log.h"
+#include "foundation/zud_timer.h"
 #include "storage/table_schema.h"
 
 // Defined by a process that wants to watch the load order (the library's own tests do);
@@ -46,10 +51,18 @@ static CriticalSection system_config_creation_lock(kSpinCount);
 static LoadTimeMark mark_4(4);
 static CriticalSection rule_engine_creation_lock(kSpinCount);
 static LoadTimeMark mark_5(5);
+ZudTimerTable ZudTimer::m_mTimer(10);
+static LoadTimeMark mark_6(6);
 static CriticalSection default_logger_creation_lock(kSpinCount);
 static LoadTimeMark mark_7(7);
 static CriticalSection log_file_registry_creation_lock(kSpinCount);
 static LoadTimeMark mark_8(8);
+std::map<WndAppender*, void*> WndAppender::wnd_appenders_;
+static LoadTimeMark mark_9(9);
+CriticalSection WndAppender::wnd_appenders_cs_(kSpinCount);
+static LoadTimeMark mark_10(10);
+static ZudLog file_classes_logger;
+static LoadTimeMark mark_11(11);
 static CriticalSection file_system_creation_lock(kSpinCount);
 static LoadTimeMark mark_13(13);
 static CriticalSection time_format_lock(0);
@@ -75,6 +88,7 @@ CriticalSection& SystemConfigCreationLock() { return system_config_creation_lock
 CriticalSection& RuleEngineCreationLock() { return rule_engine_creation_lock; }
 CriticalSection& DefaultLoggerCreationLock() { return default_logger_creation_lock; }
 CriticalSection& LogFileRegistryCreationLock() { return log_file_registry_creation_lock; }
+ZudLog& FileClassesLogger() { return file_classes_logger; }
 CriticalSection& FileSystemCreationLock() { return file_system_creation_lock; }
 CriticalSection& TimeFormatLock() { return time_format_lock; }
 TableSchemaPool& TableSchemaRegistry() { return table_schema_pool; }

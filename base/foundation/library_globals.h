@@ -24,6 +24,12 @@ CriticalSection& FileSystemCreationLock();
 CriticalSection& Crc32CreationLock();
 CriticalSection& PinYinCreationLock();
 
+class ZudLog;
+
+// The logger of the file classes, the virtual file system and the XML helper: no category
+// until one of them configures it.
+ZudLog& FileClassesLogger();
+
 // The plain lock (no spin count) that serialises time-stamp formatting.
 CriticalSection& TimeFormatLock();
 

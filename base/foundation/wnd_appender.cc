@@ -1,0 +1,121 @@
+#include <cstring>
+#include <cwchar>
+
+#include "compat/debug_output.h"
+#include "foundation/appender.h"
+
+namespace zud_base {
+
+void FreeMsgInfo(MsgInfo* info) {
+  if (!info) return;
+  if (info->kind == 2) {
+    delete[] static_cast<wchar_t*>(info->text);
+  } else {
+    delete[] static_cast<char*>(info->text);
+  }
+  delete info;
+}
+
+Appender* WndAppender::CreateAppender(const char* name, HWND window, unsigned int message) {
+  WndAppender* appender = new (std::nothrow) WndAppender;
+  if (!appender) {
+    OutputDebugText("***Error:failed to new a WndAppender!***\n");
+    return nullptr;
+  }
+  if (!appender->Init()) {
+    OutputDebugText("***Error:failed to initialize a WndAppender!***\n");
+    delete appender;
+    return nullptr;
+  }
+  appender->SetName(name);
+  appender->window_ = window;
+  appender->message_ = message;
+  return appender;
+}
+
+MsgInfo* WndAppender::GetMsgInfo(unsigned int, long lparam) {
+  CriticalSectionLock lock(&wnd_appenders_cs_);
+  auto found = wnd_appenders_.find(reinterpret_cast<WndAppender*>(lparam));
+  if (found == wnd_appenders_.end()) return nullptr;
+  return found->first->GetMsgInfo();
+}
+
+WndAppender::WndAppender() {
+  CriticalSectionLock lock(&wnd_appenders_cs_);
+  wnd_appenders_[this] = nullptr;
+}
+
+WndAppender::~WndAppender() {
+  CriticalSectionLock lock(&wnd_appenders_cs_);
+  wnd_appenders_.erase(this);
+  RemoveOtherMsg();
+}
+
+bool WndAppender::Init() { return true; }
+
+void WndAppender::Close() {
+  CriticalSectionLock lock(&lock_);
+  window_ = nullptr;
+  message_ = 0;
+}
+
+void WndAppender::AppendA(const char* text) {
+  if (!text) return;
+  size_t length = std::strlen(text);
+  char* copy = new (std::nothrow) char[length + 1];
+  if (!copy) return;
+  std::memcpy(copy, text, length + 1);
+  MsgInfo* info = new (std::nothrow) MsgInfo{copy, 1};
+  if (!info) {
+    delete[] copy;
+    return;
+  }
+  Queue(info);
+}
+
+void WndAppender::AppendW(const wchar_t* text) {
+  if (!text) return;
+  size_t length = std::wcslen(text);
+  wchar_t* copy = new (std::nothrow) wchar_t[length + 1];
+  if (!copy) return;
+  std::wmemcpy(copy, text, length + 1);
+  MsgInfo* info = new (std::nothrow) MsgInfo{copy, 2};
+  if (!info) {
+    delete[] copy;
+    return;
+  }
+  Queue(info);
+}
+
+void WndAppender::Queue(MsgInfo* info) {
+  CriticalSectionLock lock(&lock_);
+  if (!message_ || !IsWindow(window_)) {
+    FreeMsgInfo(info);
+    return;
+  }
+  queue_.push_back(info);
+  if (!PostWindowMessage(window_, message_, 0, reinterpret_cast<LPARAM>(this))) {
+    queue_.pop_back();
+    FreeMsgInfo(info);
+  }
+}
+
+void WndAppender::AppendBin(const unsigned char*, unsigned long) {
+  OutputDebugText("Cannot output bytes data!\n");
+}
+
+MsgInfo* WndAppender::GetMsgInfo() {
+  CriticalSectionLock lock(&lock_);
+  if (queue_.empty()) return nullptr;
+  MsgInfo* info = queue_.front();
+  queue_.pop_front();
+  return info;
+}
+
+void WndAppender::RemoveOtherMsg() {
+  CriticalSectionLock lock(&lock_);
+  for (MsgInfo* info : queue_) FreeMsgInfo(info);
+  queue_.clear();
+}
+
+}  // namespace zud_base

@@ -65,7 +65,7 @@ QString WebSocketRequest::requestText(const QString& url, const QJsonObject& par
 
 void WebSocketRequest::startConnection() {
   if (mTimer) mTimer->stop();
-  mSocket.close(QWebSocketProtocol::CloseCodeNormal, QString());
+  if (mSocket.state() != QAbstractSocket::UnconnectedState) mSocket.close(QWebSocketProtocol::CloseCodeNormal, QString());
 
   ConfigureSetting* settings = ConfigureSetting::instance();
   const QString token = GatewayToken::instance()->getToken();

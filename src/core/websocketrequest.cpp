@@ -10,6 +10,7 @@
 
 #include "configuresetting.h"
 #include "gatewaytoken.h"
+#include "qidregistry.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ QString WebSocketRequest::requestText(const QString& url, const QJsonObject& par
 
 void WebSocketRequest::startConnection() {
   if (mTimer) mTimer->stop();
-  if (mSocket.state() != QAbstractSocket::UnconnectedState) mSocket.close(QWebSocketProtocol::CloseCodeNormal, QString());
+  mSocket.close(QWebSocketProtocol::CloseCodeNormal, QString());
 
   ConfigureSetting* settings = ConfigureSetting::instance();
   const QString token = GatewayToken::instance()->getToken();
@@ -117,6 +118,7 @@ bool WebSocketRequest::send(const QString& url, const QJsonObject& params) {
   const QByteArray line = requestLine(url, params, mNoCompress, &qid);
   const QString text = requestText(url, params, mNoCompress);
   qDebug() << timeOfDay() << "QWebSocket Send Request:" << text;
+  QidRegistry::record(qid, text);
   mSocket.sendBinaryMessage(line);
   return true;
 }

@@ -216,7 +216,7 @@ TEST_F(NewsTest, Gb18030TextArrivesAsUnicode) {
 
 TEST_F(NewsTest, BodyOf300KBArrivesWhole) {
   QString text;
-  for (int line = 0; text.size() < 150 * 1024; ++line) {
+  for (int line = 0; text.size() < 300 * 1024; ++line) {
     text += QStringLiteral("行情数据 line %1\n").arg(line);
   }
   ASSERT_GE(QTextCodec::codecForName("GB18030")->fromUnicode(text).size(), 300 * 1024);

@@ -11,7 +11,9 @@ namespace {
 TEST_F(GatewayFixture, NewsRequestsWaitForTheNetworkToComeBack) {
   gateway.setNewsText(QStringLiteral("/news/1"), QStringLiteral("快讯"));
   HttpRequest http;
-  QSignalSpy finished(&http, &HttpRequest::finishedHttpReply);
+  QList<QNetworkReply*> finished;
+  QObject::connect(&http, &HttpRequest::finishedHttpReply,
+                   [&finished](QNetworkReply* reply) { finished << reply; });
   const QString url = QStringLiteral("http://") + gateway.host() + QStringLiteral("/news/1");
   EXPECT_FALSE(http.sendNews(url));  // not started
 
@@ -30,7 +32,8 @@ TEST_F(GatewayFixture, NewsRequestsWaitForTheNetworkToComeBack) {
   EXPECT_TRUE(http.sendNews(url));
   ASSERT_TRUE(waitFor([&] { return finished.size() == 1; }));
   EXPECT_EQ(gateway.httpTargets(), QStringList{QStringLiteral("/news/1")});
-  finished[0][0].value<QNetworkReply*>()->deleteLater();
+  EXPECT_EQ(finished[0]->readAll(), TestGateway::newsBody(QStringLiteral("快讯")));
+  finished[0]->deleteLater();
 }
 
 }  // namespace

@@ -111,6 +111,27 @@ TEST_F(WebSocketRequestTest, RequestLinesGoOutByteForByte) {
   }
 }
 
+QStringList gCaptured;
+void captureMessage(QtMsgType, const QMessageLogContext&, const QString& msg) { gCaptured << msg; }
+
+TEST_F(WebSocketRequestTest, NoLogLineCarriesTheUserTokenOrTheGatewayToken) {
+  gCaptured.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+  connectTransport();
+  transport.send(QStringLiteral("/stkdata"),
+                 {{"qid", 21}, {"yoxtoken", "fake-user-token"}, {"obj", "SH600000"}});
+  transport.send(QStringLiteral("/usr/prop"), {{"qid", 22}, {"token", "fa4efa03:1:feed"}});
+  ASSERT_TRUE(waitFor([&] { return gateway.frames().size() == 2; }));
+  qInstallMessageHandler(previous);
+  const QString all = gCaptured.join(QLatin1Char('\n'));
+  EXPECT_TRUE(all.contains(QStringLiteral("yoxtoken=***")));
+  EXPECT_TRUE(all.contains(QStringLiteral("token=***")));
+  EXPECT_FALSE(all.contains(QStringLiteral("fake-user-token")));
+  EXPECT_FALSE(all.contains(QStringLiteral("feed")));
+  EXPECT_FALSE(all.contains(gateway.tokens().first().section(QLatin1Char(':'), 2)));
+  EXPECT_TRUE(gateway.frames()[0].contains("yoxtoken=fake-user-token"));
+}
+
 TEST_F(WebSocketRequestTest, NothingIsWrittenWhileDisconnected) {
   EXPECT_FALSE(transport.send(QStringLiteral("/stkdata"), {{"qid", 1}}));
   connectTransport();

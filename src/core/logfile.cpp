@@ -65,7 +65,7 @@ LogFile* LogFile::instance() {
 }
 
 QString LogFile::folder() {
-  QMutexLocker locker(&mLock);
+  std::lock_guard<std::mutex> locker(mLock);
   return mFolder;
 }
 
@@ -73,7 +73,7 @@ void LogFile::write(QtMsgType type, const QMessageLogContext& context, const QSt
                     const QDateTime& now) {
   const LogLevel level = logLevelOf(type);
   if (!level.passes) return;
-  QMutexLocker locker(&mLock);
+  std::lock_guard<std::mutex> locker(mLock);
   if (mFolder.isEmpty()) {
     mFolder = mApplicationFolder + QLatin1Char('/');
     if (QDir(mFolder).mkpath(QStringLiteral("log"))) mFolder += QLatin1String("log/");

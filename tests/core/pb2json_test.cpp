@@ -214,6 +214,30 @@ TEST(MessageToJsonTest, RepeatedFieldToJsonOfOneField)
               "[]");
 }
 
+TEST(MessageToJsonTest, ElementsOfManyShapes)
+{
+    // Each element sets a different field: more shapes than the walk prepares objects for.
+    zudtest::BenchReply reply;
+    const auto *d = zudtest::BenchQuote::descriptor();
+    for (int i = 0; i < 40; ++i) {
+        zudtest::BenchQuote *q = reply.add_repdataquote();
+        q->GetReflection()->SetInt64(q, d->field(2 + i), 100 * (i + 1));
+        if (i % 3 == 0)
+            q->set_obj("SZ" + std::to_string(i));
+    }
+    reply.add_repdataquote()->GetReflection()->SetInt64(reply.mutable_repdataquote(40), d->field(2), 100);
+    const QJsonArray a = zud::repeatedFieldToJson(reply, reply.GetReflection(), reply.GetDescriptor()->FindFieldByName("RepDataQuote"));
+    ASSERT_EQ(a.size(), 41);
+    for (int i = 0; i < 40; ++i) {
+        const QJsonObject o = a.at(i).toObject();
+        ASSERT_EQ(o.size(), i % 3 == 0 ? 2 : 1) << i;
+        EXPECT_EQ(o.value(QString::fromStdString(d->field(2 + i)->name())).toDouble(), i + 1) << i;
+        if (i % 3 == 0)
+            EXPECT_EQ(o.value("Obj").toString(), QStringLiteral("SZ%1").arg(i));
+    }
+    EXPECT_EQ(compact(a.at(40)), R"({"Field00":1})");
+}
+
 TEST(MessageToJsonTest, TextUpToNul)
 {
     EXPECT_EQ(zud::textUpToNul("", 0), QString());

@@ -84,6 +84,15 @@ class TestGateway : public QObject {
   // zlib (RFC 1950) of the text in GB18030.
   static QByteArray newsBody(const QString& text);
 
+  struct ClientFrame {
+    bool fin = false;
+    int opcode = 0;
+    QByteArray payload;  // unmasked
+  };
+  // Reads one client frame from the front of buffer: returns the bytes it took, 0 when the
+  // frame is not complete yet, -1 for a frame the gateway refuses (unmasked, over 16 MiB).
+  static int readFrame(const QByteArray& buffer, ClientFrame* frame);
+
  signals:
   void frameReceived(QByteArray frame);
   void handshakeDone();

@@ -274,6 +274,24 @@ TEST_F(DataChannelTest, LogLevelIsReloadedFromTheSettingsFile) {
   EXPECT_EQ(gLogOutputLevel, 3);
 }
 
+TEST_F(DataChannelTest, StartInstallsTheFileLogWhenAsked) {
+  writeSettings(QStringLiteral("heartTime=1000\n[ZudLog]\nisOutputLogToFile=1\n"));
+  {
+    DataChannel channel;
+    channel.onStartDataChannel();
+    qInfo() << "file log marker" << 42;
+    qDebug() << "filtered out";
+    qInstallMessageHandler(nullptr);
+  }
+  QFile file(LogFile::instance()->folder() + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+             QStringLiteral(".log"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+  const QByteArray content = file.readAll();
+  EXPECT_TRUE(content.contains(" Info: file log marker 42 File:() Line:(0)\r\n"));
+  EXPECT_TRUE(content.contains("Info: ConfigureSetting::getThreadCount() 1 File:() Line:(0)\r\n"));
+  EXPECT_FALSE(content.contains("filtered out"));
+}
+
 TEST_F(DataChannelTest, QuestionsQmlAsks) {
   writeSettings(QStringLiteral("heartTime=1000\n[WEB]\nwebHost=tools.example\n"));
   DataChannel channel;

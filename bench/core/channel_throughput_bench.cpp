@@ -38,7 +38,8 @@ QByteArray replyData() {
 bool waitFor(const std::function<bool()>& pred, int timeoutMs) {
   QElapsedTimer t;
   t.start();
-  while (!pred() && t.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (!pred() && t.elapsed() < timeoutMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   return pred();
 }
 
@@ -58,7 +59,10 @@ void throughput(benchmark::State& state) {
   QFile ini(folder.filePath(QStringLiteral("zuzavu.ini")));
   ini.open(QIODevice::WriteOnly);
   ini.write(QStringLiteral("[ZuzAvu]\nservice=%1\nheartTime=1000\nthreadCount=%2\n[ZudLog]\n"
-                           "logOutputLevel=1\n").arg(gateway.host()).arg(workers).toUtf8());
+                           "logOutputLevel=1\n")
+                .arg(gateway.host())
+                .arg(workers)
+                .toUtf8());
   ini.close();
   QFile credentials(folder.filePath(ConfigureSetting::credentialsFileName()));
   credentials.open(QIODevice::WriteOnly);
@@ -94,11 +98,17 @@ void throughput(benchmark::State& state) {
     }
     state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
   }
-  state.counters["replies/s"] = benchmark::Counter(double(kPushesPerRound) * double(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+  state.counters["replies/s"] = benchmark::Counter(
+      double(kPushesPerRound) * double(state.iterations()), benchmark::Counter::kIsRate);
   channel.onStopDataChannel();
 }
-BENCHMARK(throughput)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(throughput)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -124,7 +134,8 @@ int main(int argc, char** argv) {
   if (base != reporter.times.end()) {
     std::printf("\n%-8s %26s\n", "workers", "speed-up over 1 worker");
     for (int w : {1, 2, 4}) {
-      const auto o = reporter.times.find("throughput/" + std::to_string(w) + "/iterations:3/manual_time");
+      const auto o =
+          reporter.times.find("throughput/" + std::to_string(w) + "/iterations:3/manual_time");
       if (o != reporter.times.end()) std::printf("%-8d %25.2fx\n", w, base->second / o->second);
     }
   }

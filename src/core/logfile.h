@@ -26,8 +26,7 @@ QString formatLogLine(const QDateTime& now, const char* levelWord,
                       const QMessageLogContext& context, const QString& message);
 
 void fileMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg);
-void consoleMessageHandler(QtMsgType type, const QMessageLogContext& context,
-                           const QString& msg);
+void consoleMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg);
 
 // Daily log files in one folder, pruned of files 11 or more days old when the day changes.
 // Thread-safe: one lock serialises the folder set-up, pruning and every write.

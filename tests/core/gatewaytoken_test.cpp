@@ -21,7 +21,9 @@ class GatewayTokenTest : public ::testing::Test {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     for (int set = 1; set <= 3; ++set) {
       file.write(QStringLiteral("[Credentials%1]\nappId=0000000000000000000000000000000%1\n"
-                                "appSecret=FakeSecret0%1\nappCode=fa4efa0%1\n").arg(set).toUtf8());
+                                "appSecret=FakeSecret0%1\nappCode=fa4efa0%1\n")
+                     .arg(set)
+                     .toUtf8());
     }
   }
   void TearDown() override { ConfigureSetting::instance()->useApplicationFolder(QDir::tempPath()); }
@@ -45,13 +47,14 @@ TEST_F(GatewayTokenTest, YuntypeChoosesTheCredentialSet) {
   const struct {
     const char* line;
     int set;
-  } cases[] = {{"yuntype=1\n", 1}, {"yuntype=2\n", 2}, {"yuntype=3\n", 3},
+  } cases[] = {{"yuntype=1\n", 1}, {"yuntype=2\n", 2},  {"yuntype=3\n", 3},
                {"yuntype=0\n", 3}, {"yuntype=-1\n", 3}, {"", 3}};
   for (const auto& c : cases) {
     selectWithYuntype(c.line);
     EXPECT_EQ(GatewayToken::instance()->credentialSet(), c.set) << c.line;
-    EXPECT_TRUE(GatewayToken::instance()->buildToken(0).startsWith(
-        QStringLiteral("fa4efa0%1:").arg(c.set))) << c.line;
+    EXPECT_TRUE(
+        GatewayToken::instance()->buildToken(0).startsWith(QStringLiteral("fa4efa0%1:").arg(c.set)))
+        << c.line;
   }
 }
 
@@ -92,7 +95,8 @@ TEST_F(GatewayTokenTest, EmptyCredentialsStillGiveAToken) {
   QFile::remove(mFolder.filePath(ConfigureSetting::credentialsFileName()));
   selectWithYuntype("");
   const QString token = GatewayToken::instance()->buildToken(1700000000);
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^:1700086400:[0-9a-f]{40}$")).match(token).hasMatch());
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("^:1700086400:[0-9a-f]{40}$")).match(token).hasMatch());
 }
 
 }  // namespace

@@ -19,12 +19,12 @@ TEST(RequestLine, QidIsTakenTrimmedAndTheLastOneWins) {
 }
 
 TEST(RequestLine, TextForTheLogHidesTheUserTokenAndGatewayToken) {
-  const QJsonObject params{{"qid", 7}, {"yoxtoken", "fake-user-token"}, {"token", "fa4e:1:ab"},
-                           {"obj", "SH600000"}};
+  const QJsonObject params{
+      {"qid", 7}, {"yoxtoken", "fake-user-token"}, {"token", "fa4e:1:ab"}, {"obj", "SH600000"}};
   const QString text = WebSocketRequest::requestText(QStringLiteral("/stkdata"), params, 0);
-  EXPECT_EQ(text, QStringLiteral(
-                      "/stkdata?output=pb&compresser=snappy&obj=SH600000&qid=7&token=***&"
-                      "yoxtoken=***"));
+  EXPECT_EQ(text,
+            QStringLiteral("/stkdata?output=pb&compresser=snappy&obj=SH600000&qid=7&token=***&"
+                           "yoxtoken=***"));
   EXPECT_TRUE(WebSocketRequest::requestLine(QStringLiteral("/stkdata"), params, 0)
                   .contains("yoxtoken=fake-user-token"));
 }

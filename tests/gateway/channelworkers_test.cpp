@@ -64,7 +64,9 @@ class ChannelWorkersTest : public ::testing::Test {
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ini.write(QStringLiteral("[ZuzAvu]\nservice=127.0.0.1:1\nheartTime=1000\nthreadCount=%1\n"
                              "[ZudLog]\nlogOutputLevel=0\n; %2\n")
-                  .arg(n).arg(QString(++mRewrites, QLatin1Char(';'))).toUtf8());
+                  .arg(n)
+                  .arg(QString(++mRewrites, QLatin1Char(';')))
+                  .toUtf8());
     ini.close();
     ConfigureSetting::instance()->useApplicationFolder(mFolder.path());
   }
@@ -91,7 +93,8 @@ class ChannelWorkersTest : public ::testing::Test {
   static bool waitFor(const std::function<bool()>& pred) {
     QElapsedTimer t;
     t.start();
-    while (!pred() && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!pred() && t.elapsed() < 30000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return pred();
   }
 

@@ -36,8 +36,8 @@ class DataChannelTest : public GatewayFixture {
           worker, &DataProcess::message, worker,
           [this](QJsonValue data) {
             QMutexLocker locker(&mLock);
-            mThreadsByQid[data.toObject().value(QStringLiteral("Qid")).toString()] <<
-                QThread::currentThread();
+            mThreadsByQid[data.toObject().value(QStringLiteral("Qid")).toString()]
+                << QThread::currentThread();
           },
           Qt::DirectConnection);
     }
@@ -144,14 +144,16 @@ TEST_F(DataChannelTest, RestartWithFewerWorkersSendsEveryQidToAWorkerThatExists)
   DataChannel channel;
   QSignalSpy messages(&channel, &DataChannel::message);
   startAndWaitOpen(channel);
-  for (int qid = 1; qid <= 4; ++qid) channel.send(QStringLiteral("/stkdata"), {{"qid", qid}, {"sub", 1}});
+  for (int qid = 1; qid <= 4; ++qid)
+    channel.send(QStringLiteral("/stkdata"), {{"qid", qid}, {"sub", 1}});
   ASSERT_TRUE(waitFor([&] { return messages.size() == 4; }));
   EXPECT_EQ(channel.pinnedWorker("4"), 0);
 
   writeSettings(QStringLiteral("heartTime=1000\nthreadCount=1\n"));
   startAndWaitOpen(channel);
   ASSERT_EQ(channel.workers().size(), 1u);
-  for (int qid = 1; qid <= 5; ++qid) channel.send(QStringLiteral("/stkdata"), {{"qid", qid}, {"sub", 1}});
+  for (int qid = 1; qid <= 5; ++qid)
+    channel.send(QStringLiteral("/stkdata"), {{"qid", qid}, {"sub", 1}});
   ASSERT_TRUE(waitFor([&] { return messages.size() == 9; }));
   for (const char* qid : {"1", "2", "3", "4", "5"}) EXPECT_EQ(channel.pinnedWorker(qid), 0) << qid;
 }
@@ -283,8 +285,8 @@ TEST_F(DataChannelTest, StartInstallsTheFileLogWhenAsked) {
     qDebug() << "filtered out";
     qInstallMessageHandler(nullptr);
   }
-  QFile file(LogFile::instance()->folder() + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
-             QStringLiteral(".log"));
+  QFile file(LogFile::instance()->folder() +
+             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
   const QByteArray content = file.readAll();
   EXPECT_TRUE(content.contains(" Info: file log marker 42 File:() Line:(0)\r\n"));

@@ -79,7 +79,9 @@ class GatewayFixture : public ::testing::Test {
     int set = 1;
     for (const TestGateway::Credentials& c : fakeCredentials()) {
       file.write(QStringLiteral("[Credentials%1]\nappId=%2\nappSecret=%3\nappCode=%4\n")
-                     .arg(set++).arg(c.appId, c.appSecret, c.appCode).toUtf8());
+                     .arg(set++)
+                     .arg(c.appId, c.appSecret, c.appCode)
+                     .toUtf8());
     }
   }
 

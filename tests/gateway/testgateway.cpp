@@ -39,7 +39,7 @@ struct TestGateway::Connection {
   QTcpSocket* socket = nullptr;
   Kind kind = Head;
   QByteArray buffer;
-  QByteArray message;  // fragments of the data message being received
+  QByteArray message;                  // fragments of the data message being received
   QHash<QString, bool> subscriptions;  // qid -> answers snappy-compressed
 };
 
@@ -105,10 +105,10 @@ bool TestGateway::verifyToken(const QString& token) const {
   if (!ok || expiry <= QDateTime::currentSecsSinceEpoch()) return false;
   for (const Credentials& c : mCredentials) {
     if (c.appCode != parts[0]) continue;
-    const QByteArray input = (c.appId + QLatin1Char('_') + parts[1] + QLatin1Char('_') +
-                              c.appSecret).toLatin1();
-    const QByteArray digest = QMessageAuthenticationCode::hash(input, c.appSecret.toLatin1(),
-                                                               QCryptographicHash::Sha1);
+    const QByteArray input =
+        (c.appId + QLatin1Char('_') + parts[1] + QLatin1Char('_') + c.appSecret).toLatin1();
+    const QByteArray digest =
+        QMessageAuthenticationCode::hash(input, c.appSecret.toLatin1(), QCryptographicHash::Sha1);
     if (QString::fromLatin1(digest.toHex()) == parts[2]) return true;
   }
   return false;
@@ -195,7 +195,8 @@ void TestGateway::handleHead(Connection& c, const QByteArray& head) {
   QHash<QByteArray, QByteArray> headers;
   for (int i = 1; i < lines.size(); ++i) {
     const int colon = lines[i].indexOf(':');
-    if (colon > 0) headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    if (colon > 0)
+      headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
   }
   const QString target = QString::fromUtf8(requestLine[1]);
   const QUrl url(QStringLiteral("http://gateway") + target);
@@ -218,8 +219,10 @@ void TestGateway::handleHead(Connection& c, const QByteArray& head) {
   }
   const QByteArray accept =
       QCryptographicHash::hash(key + kWebSocketGuid, QCryptographicHash::Sha1).toBase64();
-  socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
-                "Connection: Upgrade\r\nSec-WebSocket-Accept: " + accept + "\r\n\r\n");
+  socket->write(
+      "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+      "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
+      accept + "\r\n\r\n");
   c.kind = Connection::WebSocket;
   emit handshakeDone();
   if (mFault == DropAfterConnect) {

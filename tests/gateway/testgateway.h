@@ -79,8 +79,8 @@ class TestGateway : public QObject {
   bool verifyToken(const QString& token) const;
 
   // Builds one reply frame, snappy-compressed when compress is true.
-  static QByteArray replyFrame(const QString& qid, int err, quint32 counter,
-                               const QByteArray& data, bool compress);
+  static QByteArray replyFrame(const QString& qid, int err, quint32 counter, const QByteArray& data,
+                               bool compress);
   // zlib (RFC 1950) of the text in GB18030.
   static QByteArray newsBody(const QString& text);
 

@@ -33,8 +33,9 @@ TEST_F(WebSocketRequestTest, HandshakeCarriesAVerifiedTokenAndEachReconnectAFres
   connectTransport();
   ASSERT_EQ(gateway.tokens().size(), 1);
   const QString token = gateway.tokens().first();
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^fa4efa03:[0-9]+:[0-9a-f]{40}$"))
-                  .match(token).hasMatch()) << token.toStdString();
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("^fa4efa03:[0-9]+:[0-9a-f]{40}$")).match(token).hasMatch())
+      << token.toStdString();
   EXPECT_TRUE(gateway.verifyToken(token));
 
   // Tokens carry whole seconds; wait into the next second so that the new one differs.

@@ -1,0 +1,120 @@
+#include "dataprocess.h"
+
+#include "pb2json/pb2json.h"
+#include "pb2json/tabletojson.h"
+#include "qidregistry.h"
+#include "replyparse.h"
+
+#include "MSG.pb.h"
+#include "yoxua.pb.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QTime>
+
+#include <memory>
+
+namespace {
+
+const int kTableAnswerId = 3;
+
+QString qidOf(const zuzavu::UAResponse &ua)
+{
+    return zud::textUpToNul(ua.qid().data(), static_cast<int>(ua.qid().size()));
+}
+
+}  // namespace
+
+DataProcess::DataProcess(QObject *parent)
+    : QObject(parent)
+{
+    // Connected before anyone else can connect, so an envelope is tracked before any queued
+    // call for it can run.
+    connect(this, &DataProcess::binaryMessageReceived, this,
+            [this](char *pUa, bool) { track(pUa); }, Qt::DirectConnection);
+}
+
+DataProcess::~DataProcess()
+{
+    QMutexLocker locker(&pendingLock_);
+    for (char *p : qAsConst(pending_))
+        delete reinterpret_cast<zuzavu::UAResponse *>(p);
+    pending_.clear();
+}
+
+void DataProcess::track(char *pUa)
+{
+    if (!pUa)
+        return;
+    QMutexLocker locker(&pendingLock_);
+    pending_.insert(pUa);
+}
+
+void DataProcess::untrack(char *pUa)
+{
+    QMutexLocker locker(&pendingLock_);
+    pending_.remove(pUa);
+}
+
+QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse *ua, bool isParseRight)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QJsonObject envelope;
+    if (!isParseRight || !ua) {
+        qWarning() << "DataProcess ParseFromArray failed.";
+        envelope.insert(QStringLiteral("Err"), 1);
+        return envelope;
+    }
+
+    const QString qid = qidOf(*ua);
+    if (ua->err() != 0) {
+        const QString text = zud::textUpToNul(ua->data().data(), static_cast<int>(ua->data().size()));
+        envelope.insert(QStringLiteral("Qid"), qid);
+        envelope.insert(QStringLiteral("Data"), text);
+        envelope.insert(QStringLiteral("Err"), ua->err());
+        const QString request = QidRegistry::lookup(qid);
+        if (!request.isEmpty())
+            qWarning() << "DataProcess parse UA failed." << qid << text << " url:" << request;
+        return envelope;
+    }
+
+    const QString qidText = QStringLiteral("qid=") + qid;
+    zuzavu::MSG msg;
+    const std::string &data = ua->data();
+    if (data.size() > static_cast<size_t>(zud::kMaxReplyBytes)
+        || !zud::parseReplyMessage(&msg, data.data(), static_cast<int>(data.size()))) {
+        envelope.insert(QStringLiteral("Qid"), qid);
+        envelope.insert(QStringLiteral("Err"), 2);
+        qWarning() << "DataProcess ParseFromString failed" << qid << QString::fromStdString(data)
+                   << " url:" << QidRegistry::lookup(qid);
+        return envelope;
+    }
+
+    const QJsonValue converted = msg.id() == kTableAnswerId ? zud::msgTableToJson(msg) : zud::msgToJson(msg);
+    if (converted.isNull())
+        qWarning() << "DataProcess can't parse msg:" << qidText << " url:" << QidRegistry::lookup(qid);
+    const qint64 elapsed = timer.elapsed();
+    const int counter = static_cast<int>(ua->counter());
+    qDebug() << QTime::currentTime() << "DataProcess work for" << qidText << "counter:" << counter
+             << ",Spend time:" << elapsed << "ms.";
+    if (converted.isNull())
+        return QJsonValue();
+
+    envelope.insert(QStringLiteral("Qid"), qid);
+    envelope.insert(QStringLiteral("ObjCount"), msg.objcount());
+    envelope.insert(QStringLiteral("Data"), converted);
+    envelope.insert(QStringLiteral("Err"), ua->err());
+    envelope.insert(QStringLiteral("Counter"), counter);
+    return envelope;
+}
+
+void DataProcess::onBinaryMessageReceived(char *pUa, bool isParseRight)
+{
+    untrack(pUa);
+    std::unique_ptr<zuzavu::UAResponse> ua(reinterpret_cast<zuzavu::UAResponse *>(pUa));
+    const QJsonValue envelope = replyEnvelope(ua.get(), isParseRight);
+    if (!envelope.isNull())
+        emit message(envelope);
+}

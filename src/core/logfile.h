@@ -1,0 +1,53 @@
+#ifndef LOGFILE_H
+#define LOGFILE_H
+
+#include <QDate>
+#include <QDateTime>
+#include <QMutex>
+#include <QString>
+#include <QtGlobal>
+
+// The client log: Qt message handlers that filter by the log level and write one line per
+// message, to standard output or to a file per day in the folder "log" beside the program.
+
+// Highest level written (0 Fatal … 4 Debug). Written on the GUI thread, read by every thread
+// without a lock; a reader may see the old or the new value around a change.
+extern volatile int gLogOutputLevel;
+
+struct LogLevel {
+  const char* word;  // "Fatal:", "Critical:", "Warning:", "Info:" or "Debug:"
+  bool passes;       // the level is at most gLogOutputLevel
+};
+LogLevel logLevelOf(QtMsgType type);
+
+// The whole line, without its line end, built in one pass so that "%2" in a message stays.
+QString formatLogLine(const QDateTime& now, const char* levelWord,
+                      const QMessageLogContext& context, const QString& message);
+
+void fileMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg);
+void consoleMessageHandler(QtMsgType type, const QMessageLogContext& context,
+                           const QString& msg);
+
+// Daily log files in one folder, pruned of files 11 or more days old when the day changes.
+// Thread-safe: one lock serialises the folder set-up, pruning and every write.
+class LogFile {
+ public:
+  // The folder "log" inside applicationFolder (created on the first line) holds the files.
+  explicit LogFile(const QString& applicationFolder);
+  // The process-wide log file of the program folder.
+  static LogFile* instance();
+
+  void write(QtMsgType type, const QMessageLogContext& context, const QString& msg,
+             const QDateTime& now);
+  QString folder();
+
+ private:
+  void prune(const QDate& today);
+
+  QMutex mLock;  // guards everything below and every file operation
+  QString mApplicationFolder;
+  QString mFolder;       // empty until the first line is written
+  QString mCurrentDate;  // "yyyy-MM-dd" of the current file; also the day of the last pruning
+};
+
+#endif  // LOGFILE_H

@@ -1,0 +1,54 @@
+// Conversion of schema messages into the JSON values the screens read.
+//
+// Every 64-bit signed integer of the schema carries a packed decimal (a mantissa with a scale
+// index and a sign nibble in byte 2); decodePackedDecimal turns it into a double. The walk keys
+// each field by its schema name, leaves unset singular fields out and always writes repeated
+// fields. All functions are reentrant: they keep no state between calls, so several decoding
+// workers may run them at once on different messages.
+#ifndef ZUD_PB2JSON_PB2JSON_H
+#define ZUD_PB2JSON_PB2JSON_H
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <cstdint>
+
+namespace google {
+namespace protobuf {
+class Descriptor;
+class FieldDescriptor;
+class Message;
+class Reflection;
+}  // namespace protobuf
+}  // namespace google
+
+namespace zuzavu {
+class MSG;
+}
+
+namespace zud {
+
+// Returns the decimal a packed 64-bit value carries, or NaN when it carries none (a negative
+// raw value, scale index 2 or above 10). When a value results and divisor is not null, stores
+// the divisor that was applied.
+double decodePackedDecimal(int64_t raw, double *divisor = nullptr);
+
+// Returns the JSON object for one message; its keys are the schema's field names.
+QJsonObject messageToJson(const google::protobuf::Message &message);
+
+// Returns the JSON array of the repeated field described by field of message.
+QJsonArray repeatedFieldToJson(const google::protobuf::Message &message,
+                               const google::protobuf::Reflection *reflection,
+                               const google::protobuf::FieldDescriptor *field);
+
+// Returns the array of the answer field that msg.Id() names, or a null value when Id names no
+// repeated field.
+QJsonValue msgToJson(const zuzavu::MSG &msg);
+
+// Returns the text of a string or bytes field value: its bytes up to the first NUL, as UTF-8.
+QString textUpToNul(const char *data, int size);
+
+}  // namespace zud
+
+#endif  // ZUD_PB2JSON_PB2JSON_H

@@ -1,0 +1,20 @@
+#ifndef ZUD_REPLYFRAME_H
+#define ZUD_REPLYFRAME_H
+
+// Reading one binary frame of the quote gateway into its outer envelope: raw snappy
+// decompression when the frame is compressed, then the bounded reply parse. Reentrant.
+
+namespace zuzavu {
+class UAResponse;
+}
+
+namespace zud {
+
+// Returns true iff the frame (size bytes at data; a raw snappy block when compressed) holds a
+// complete UAResponse, which is parsed into ua. A frame that does not decompress, or whose
+// decompressed size exceeds the reply limit, fails without allocating for it.
+bool parseReplyFrame(const char *data, int size, bool compressed, zuzavu::UAResponse *ua);
+
+}  // namespace zud
+
+#endif  // ZUD_REPLYFRAME_H

@@ -1,0 +1,92 @@
+#ifndef GATEWAYFIXTURE_H
+#define GATEWAYFIXTURE_H
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "configuresetting.h"
+#include "gatewaytoken.h"
+#include "testgateway.h"
+
+// Obviously fake credential sets; set 3 is the default choice.
+inline QList<TestGateway::Credentials> fakeCredentials() {
+  return {{QStringLiteral("00000000000000000000000000000001"), QStringLiteral("FakeSecret01"),
+           QStringLiteral("fa4efa01")},
+          {QStringLiteral("00000000000000000000000000000002"), QStringLiteral("FakeSecret02"),
+           QStringLiteral("fa4efa02")},
+          {QStringLiteral("00000000000000000000000000000003"), QStringLiteral("FakeSecret03"),
+           QStringLiteral("fa4efa03")}};
+}
+
+// Runs the event loop until pred holds or timeoutMs passes; returns pred().
+inline bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!pred() && t.elapsed() < timeoutMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(1);
+  }
+  return pred();
+}
+
+// Spins the event loop for ms milliseconds.
+inline void spin(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+}
+
+// A gateway on 127.0.0.1 and a program folder whose settings point the client at it.
+class GatewayFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(mFolder.isValid());
+    gateway.setCredentials(fakeCredentials());
+    ASSERT_TRUE(gateway.listen());
+    writeCredentials();
+    writeSettings(QString());
+  }
+
+  void TearDown() override {
+    ConfigureSetting::instance()->useApplicationFolder(QCoreApplication::applicationDirPath());
+  }
+
+  // zuzavu.ini with the gateway host and the extra lines of group ZuzAvu.
+  void writeSettings(const QString& zuzavuLines) {
+    QFile ini(mFolder.path() + QStringLiteral("/zuzavu.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[ZuzAvu]\nservice=" + gateway.host().toUtf8() + "\n" + zuzavuLines.toUtf8());
+    ini.close();
+    ConfigureSetting::instance()->useApplicationFolder(mFolder.path());
+    GatewayToken::instance()->selectCredentials();
+  }
+
+  void writeCredentials() {
+    QFile file(mFolder.path() + QLatin1Char('/') + ConfigureSetting::credentialsFileName());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    int set = 1;
+    for (const TestGateway::Credentials& c : fakeCredentials()) {
+      file.write(QStringLiteral("[Credentials%1]\nappId=%2\nappSecret=%3\nappCode=%4\n")
+                     .arg(set++).arg(c.appId, c.appSecret, c.appCode).toUtf8());
+    }
+  }
+
+  QString folder() const { return mFolder.path(); }
+
+  TestGateway gateway;
+
+ private:
+  QTemporaryDir mFolder;
+};
+
+#endif  // GATEWAYFIXTURE_H

@@ -1,0 +1,124 @@
+#ifndef TESTGATEWAY_H
+#define TESTGATEWAY_H
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+// A quote gateway for tests and local runs: one port on 127.0.0.1 serves the WebSocket
+// "/ws?token=" (token checked against the configured credential sets) and plain HTTP (the
+// account service "/usr/crm" and news bodies). It records every request frame, answers
+// with scripted UAResponse frames (snappy-compressed when the request asks for it), pushes
+// updates to subscriptions, honours "/cancel" and can be put into fault modes. Lives on the
+// thread that created it; nothing here is thread-safe.
+class TestGateway : public QObject {
+  Q_OBJECT
+
+ public:
+  enum Fault {
+    NoFault,
+    Refuse,            // the port is closed: every connect is refused
+    DropAfterConnect,  // the handshake is answered, then the connection is cut
+    NeverPong,         // pings are never answered
+    HangHandshake,     // WebSocket handshakes are read but never answered
+  };
+
+  struct Credentials {
+    QString appId;
+    QString appSecret;
+    QString appCode;
+  };
+
+  struct Reply {
+    QByteArray data;
+    int err = 0;
+  };
+
+  explicit TestGateway(QObject* parent = nullptr);
+  ~TestGateway() override;
+
+  // Listens on 127.0.0.1; port 0 picks a free one. Returns true iff listening.
+  bool listen(quint16 port = 0);
+  quint16 port() const { return mPort; }
+  // "127.0.0.1:<port>", the form of the client's gateway host setting.
+  QString host() const;
+
+  void setCredentials(const QList<Credentials>& credentials) { mCredentials = credentials; }
+  void setFault(Fault fault);
+  Fault fault() const { return mFault; }
+
+  // Every request of this service path is answered with this reply (Data bytes and Err).
+  void setReply(const QString& path, const QByteArray& data, int err = 0);
+  // Sends an update to every open subscription (a request with sub=1) of the qid.
+  int push(const QString& qid, const QByteArray& data);
+  // Sends raw bytes as one binary frame to every open WebSocket.
+  void sendRawFrame(const QByteArray& frame);
+  // Cuts every open connection without a close frame.
+  void dropAll();
+
+  // The news body served at the path: the text in GB18030, zlib-compressed.
+  void setNewsText(const QString& path, const QString& text);
+  void setNewsBody(const QString& path, const QByteArray& body);
+  // The demo account of "/usr/crm": the name and the MD5 of the password (lower-case hex).
+  void setAccount(const QString& userName, const QString& passwordMd5, const QString& userToken);
+
+  QList<QByteArray> frames() const { return mFrames; }
+  QStringList tokens() const { return mTokens; }
+  QStringList httpTargets() const { return mHttpTargets; }
+  int pingCount() const { return mPingCount; }
+  int openSocketCount() const { return mSockets.size(); }
+  int subscriptionCount(const QString& qid) const;
+
+  // True iff token is code:expiry:hmac of a configured credential set and not expired.
+  bool verifyToken(const QString& token) const;
+
+  // Builds one reply frame, snappy-compressed when compress is true.
+  static QByteArray replyFrame(const QString& qid, int err, quint32 counter,
+                               const QByteArray& data, bool compress);
+  // zlib (RFC 1950) of the text in GB18030.
+  static QByteArray newsBody(const QString& text);
+
+ signals:
+  void frameReceived(QByteArray frame);
+  void handshakeDone();
+  void connectionClosed();
+
+ private slots:
+  void onNewConnection();
+
+ private:
+  struct Connection;
+  void onReadyRead(QTcpSocket* socket);
+  void handleHead(Connection& c, const QByteArray& head);
+  void handleHttp(Connection& c, const QString& target);
+  void handleFrames(Connection& c);
+  void handleRequest(Connection& c, const QByteArray& frame);
+  void sendFrame(QTcpSocket* socket, int opcode, const QByteArray& payload);
+  void closeConnection(QTcpSocket* socket);
+
+  QTcpServer mServer;
+  quint16 mPort = 0;
+  Fault mFault = NoFault;
+  QList<Credentials> mCredentials;
+  QHash<QString, Reply> mReplies;
+  QHash<QString, QByteArray> mNews;
+  QString mUserName;
+  QString mPasswordMd5;
+  QString mUserToken;
+  QHash<QTcpSocket*, Connection*> mSockets;
+  QList<QByteArray> mFrames;
+  QStringList mTokens;
+  QStringList mHttpTargets;
+  int mPingCount = 0;
+  quint32 mCounter = 0;
+};
+
+#endif  // TESTGATEWAY_H

@@ -1,0 +1,74 @@
+#include "zudstartup.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QThread>
+
+#include "applauncher.h"
+#include "datachannel.h"
+#include "filesetting.h"
+#include "qframelesswindow.h"
+#include "zudmainwindow.h"
+#include "zudurlschemehandler.h"
+#include "zudwebengineprofile.h"
+
+namespace {
+
+DataChannel* gChannel = nullptr;
+AppLauncher* gLauncher = nullptr;
+
+QObject* provideChannel(QQmlEngine*, QJSEngine*) {
+  QQmlEngine::setObjectOwnership(gChannel, QQmlEngine::CppOwnership);
+  return gChannel;
+}
+
+QObject* provideLauncher(QQmlEngine*, QJSEngine*) {
+  QQmlEngine::setObjectOwnership(gLauncher, QQmlEngine::CppOwnership);
+  return gLauncher;
+}
+
+}  // namespace
+
+QString programFolder() {
+  const QFileInfo self(QStringLiteral("/proc/self/exe"));
+  const QString folder = self.canonicalPath();
+  return folder.isEmpty() ? QStringLiteral(".") : folder;
+}
+
+void prepareApplicationAttributes() {
+  QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The settings reader needs the application object; this one key is needed before it.
+  const QSettings ini(programFolder() + QStringLiteral("/zuzavu.ini"), QSettings::IniFormat);
+  if (ini.value(QStringLiteral("ZudClient/isSoftwareOpenGL")).toInt() != 0)
+    QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
+  ZUDUrlSchemeHandler::registerScheme();
+}
+
+void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher) {
+  gChannel = channel;
+  gLauncher = launcher;
+  qmlRegisterType<FileSetting>("Zud.FileSetting", 1, 0, "FileSetting");
+  qmlRegisterType<QFrameLessWindow>("Zud.FrameLessWindow", 1, 0, "FrameLessWindow");
+  qmlRegisterType<ZUDMainWindow>("Zud.MainWindow", 1, 0, "MainWindow");
+  qmlRegisterSingletonType<DataChannel>("Zud.Data", 1, 0, "Channel", provideChannel);
+  qmlRegisterType<ZUDWebEngineProfile>("Zud.ZUDWebEngineProfile", 1, 0, "ZUDWebEngineProfile");
+  qmlRegisterSingletonType<AppLauncher>("Zud.AppLauncher", 1, 0, "AppLauncher", provideLauncher);
+}
+
+void stopChannel(DataChannel* channel, QThread* channelThread) {
+  if (channel) {
+    channel->onStopDataChannel();
+    // The close frame sits in the socket's buffer until the event loop writes it out.
+    QElapsedTimer flush;
+    flush.start();
+    while (flush.elapsed() < 50) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+  }
+  if (channelThread) {
+    channelThread->quit();
+    channelThread->wait();
+  }
+}

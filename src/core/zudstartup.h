@@ -1,0 +1,32 @@
+#ifndef ZUDSTARTUP_H
+#define ZUDSTARTUP_H
+
+#include <QString>
+
+class AppLauncher;
+class DataChannel;
+class QThread;
+
+// The steps of the client's start-up and teardown that main() and the tests share.
+// GUI thread only.
+
+// The folder of the running program, known before the application object exists.
+QString programFolder();
+
+// Sets what must be set before the application object exists: high-DPI scaling, OpenGL
+// contexts shared with the web engine, software OpenGL when zuzavu.ini asks for it
+// (group ZudClient, isSoftwareOpenGL), and the "zud" command scheme of the web engine.
+void prepareApplicationAttributes();
+
+// Registers the six native QML types, all version 1.0, in this order: FileSetting,
+// FrameLessWindow, MainWindow, the singleton Channel (Zud.Data), ZUDWebEngineProfile and the
+// singleton AppLauncher. The singletons hand out the given instances, which stay owned by
+// the caller; the instances must outlive every engine that uses them.
+void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher);
+
+// Stops the channel as its stopDataChannel() does (socket closed with code 1000, timers
+// stopped, every worker thread quit and waited for), lets the close frame leave, then quits
+// the channel thread object and waits for it. Harmless on a stopped channel.
+void stopChannel(DataChannel* channel, QThread* channelThread);
+
+#endif  // ZUDSTARTUP_H

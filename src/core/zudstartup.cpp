@@ -1,7 +1,6 @@
 #include "zudstartup.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QQmlEngine>
 #include <QSettings>
@@ -60,13 +59,7 @@ void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher) {
 }
 
 void stopChannel(DataChannel* channel, QThread* channelThread) {
-  if (channel) {
-    channel->onStopDataChannel();
-    // The close frame sits in the socket's buffer until the event loop writes it out.
-    QElapsedTimer flush;
-    flush.start();
-    while (flush.elapsed() < 50) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-  }
+  if (channel) channel->onStopDataChannel();
   if (channelThread) {
     channelThread->quit();
     channelThread->wait();

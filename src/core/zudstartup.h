@@ -25,8 +25,8 @@ void prepareApplicationAttributes();
 void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher);
 
 // Stops the channel as its stopDataChannel() does (socket closed with code 1000, timers
-// stopped, every worker thread quit and waited for), lets the close frame leave, then quits
-// the channel thread object and waits for it. Harmless on a stopped channel.
+// stopped, every worker thread quit and waited for), then quits the channel thread object and
+// waits for it. Harmless on a stopped channel.
 void stopChannel(DataChannel* channel, QThread* channelThread);
 
 #endif  // ZUDSTARTUP_H

@@ -10,7 +10,6 @@ QByteArray ZUDUrlSchemeHandler::schemeName() { return QByteArrayLiteral("zud"); 
 
 void ZUDUrlSchemeHandler::registerScheme() {
   if (QWebEngineUrlScheme::schemeByName(schemeName()).name() == schemeName()) return;
-  QWebEngineUrlScheme scheme(schemeName());
-  scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-  QWebEngineUrlScheme::registerScheme(scheme);
+  // The path syntax keeps a command URL as the page wrote it ("zud://close", no added "/").
+  QWebEngineUrlScheme::registerScheme(QWebEngineUrlScheme(schemeName()));
 }

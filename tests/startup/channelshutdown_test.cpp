@@ -34,8 +34,13 @@ class ChannelShutdown : public ProgramFolderTest {
     GatewayToken::instance()->selectCredentials();
   }
 
+  void TearDown() override {
+    qDeleteAll(sockets);
+    ProgramFolderTest::TearDown();
+  }
+
   QWebSocketServer server{QStringLiteral("test"), QWebSocketServer::NonSecureMode};
-  QList<QWebSocket*> sockets;
+  QList<QWebSocket*> sockets;  // owned here
 };
 
 // As at the end of main: stopped, then destroyed with its thread object at once, without

@@ -1,16 +1,84 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts the terminal. Without a display it runs under Xvfb.
+# Unless zuzavu.ini beside the program names a gateway host of the user's own, a local test
+# gateway is started on 127.0.0.1 with a demo account (user "demo", password "demo") and the
+# terminal is pointed at it.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$top/scripts/setup.sh"
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 [ -f "$top/build/build.ninja" ] || cmake -S "$top" -B "$top/build" -G Ninja >/dev/null
-cmake --build "$top/build" -j "$(nproc)" --target QZud3
+cmake --build "$top/build" -j "$(nproc)" --target QZud3 zud_gateway
 
 program="$top/build/src/core/QZud3"
+folder=$(dirname "$program")
+ini="$folder/zuzavu.ini"
+marker="; service written by scripts/run.sh for the local gateway"
+
+# The host the user configured: "service" of group [ZuzAvu], unless this script wrote it.
+configured_host() {
+  [ -f "$ini" ] || return 0
+  local host
+  host=$(awk -F= '/^\[/{g=$0} g=="[ZuzAvu]" && $1=="service"{sub(/^[^=]*=/,""); print; exit}' "$ini")
+  if grep -qxF "$marker" "$ini" && [[ "$host" =~ ^127\.0\.0\.1:[0-9]+$ ]]; then return 0; fi
+  printf '%s' "$host"
+}
+
+gateway_pid=""
+cleanup() { [ -n "$gateway_pid" ] && kill "$gateway_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+if [ -z "$(configured_host)" ]; then
+  credentials="$folder/zuzavu-credentials.ini"
+  if [ ! -f "$credentials" ]; then
+    # Demo credentials, made up on this machine; a real gateway comes with its own file.
+    umask 077
+    {
+      for set in 1 2 3; do
+        echo "[Credentials$set]"
+        echo "appId=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
+        echo "appSecret=$(tr -dc 'A-Za-z0-9' </dev/urandom | head -c 12)"
+        echo "appCode=$(od -An -N4 -tx1 /dev/urandom | tr -d ' \n')"
+      done
+    } >"$credentials"
+  fi
+  out=$(mktemp)
+  "$top/build/tests/gateway/zud_gateway" --credentials "$credentials" --account demo:demo >"$out" &
+  gateway_pid=$!
+  for _ in $(seq 50); do grep -q '^listening ' "$out" && break; sleep 0.1; done
+  host=$(sed -n 's/^listening //p' "$out")
+  rm -f "$out"
+  if [ -z "$host" ]; then
+    echo "run: the local gateway did not start." >&2
+    exit 1
+  fi
+  # Keep every other setting of the file; only the host is replaced.
+  kept=""
+  [ -f "$ini" ] && kept=$(awk -v m="$marker" '
+    $0==m {next}
+    /^\[/ {g=$0}
+    g=="[ZuzAvu]" && /^service=/ {next}
+    {print}' "$ini")
+  {
+    echo "$marker"
+    if printf '%s\n' "$kept" | grep -qxF '[ZuzAvu]'; then
+      printf '%s\n' "$kept" | awk -v h="$host" '{print} $0=="[ZuzAvu]"{print "service=" h}'
+    else
+      printf '[ZuzAvu]\nservice=%s\n' "$host"
+      [ -n "$kept" ] && printf '%s\n' "$kept"
+    fi
+  } >"$ini.new"
+  mv "$ini.new" "$ini"
+  echo "run: local gateway on $host (demo account: demo / demo)."
+fi
+
+status=0
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display found; starting the terminal under Xvfb instead."
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$program" "$@"
+  xvfb-run -a -s "-screen 0 1920x1080x24" "$program" "$@" || status=$?
+else
+  "$program" "$@" || status=$?
 fi
-exec "$program" "$@"
+exit $status

@@ -150,9 +150,33 @@ void ours(benchmark::State &state)
     }
 }
 
+// Reference only: Qt's JSON parser building the very row objects of our output from their
+// compact text (the text is made once, outside the timing). For the table shape protobuf's own
+// printer keeps the columns as arrays and so builds far fewer objects than the screens need.
+void sameRowsFromJson(benchmark::State &state)
+{
+    const int shape = static_cast<int>(state.range(0));
+    const std::string &bytes = payload(shape);
+    QJsonArray rows;
+    if (shape == 2) {
+        zuzavu::MSG msg;
+        msg.ParseFromString(bytes);
+        rows = zud::msgTableToJson(msg).toArray();
+    } else {
+        zudtest::BenchReply reply;
+        reply.ParseFromString(bytes);
+        rows = zud::repeatedFieldToJson(reply, reply.GetReflection(),
+                                        reply.GetDescriptor()->FindFieldByNumber(shape == 0 ? 20 : 21));
+    }
+    const QByteArray text = QJsonDocument(rows).toJson(QJsonDocument::Compact);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(text));
+}
+
 BENCHMARK(floorParse)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(baseline)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(ours)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(sameRowsFromJson)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // Keeps the measured times so the ratios can be printed after the run.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -160,13 +184,27 @@ class RatioReporter : public benchmark::ConsoleReporter
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
+        // With repetitions the median stands for the benchmark; without, the one run does.
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                times[name] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    double time(const std::string &name) const
+    {
+        const auto m = medians.find(name);
+        if (m != medians.end())
+            return m->second;
+        const auto t = times.find(name);
+        return t == times.end() ? 0.0 : t->second;
+    }
+
     std::map<std::string, double> times;
+    std::map<std::string, double> medians;
 };
 
 }  // namespace
@@ -176,15 +214,17 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-16s %22s %22s\n", "shape", "baseline / ours", "ours / bare parse");
+    std::printf("\n%-16s %18s %18s %26s\n", "shape", "baseline / ours", "ours / bare parse",
+                "same rows fromJson / ours");
     for (int shape = 0; shape < 3; ++shape) {
         const std::string arg = "/" + std::to_string(shape);
-        const auto f = reporter.times.find("floorParse" + arg);
-        const auto b = reporter.times.find("baseline" + arg);
-        const auto o = reporter.times.find("ours" + arg);
-        if (f == reporter.times.end() || b == reporter.times.end() || o == reporter.times.end())
+        const double f = reporter.time("floorParse" + arg);
+        const double b = reporter.time("baseline" + arg);
+        const double o = reporter.time("ours" + arg);
+        const double j = reporter.time("sameRowsFromJson" + arg);
+        if (f <= 0 || b <= 0 || o <= 0)
             continue;
-        std::printf("%-16s %21.2fx %21.2fx\n", kShapeNames[shape], b->second / o->second, o->second / f->second);
+        std::printf("%-16s %17.2fx %17.2fx %25.2fx\n", kShapeNames[shape], b / o, o / f, j > 0 ? j / o : 0.0);
     }
     benchmark::Shutdown();
     return 0;

@@ -24,9 +24,7 @@ ConfigureSetting::ConfigureSetting() : mFolder(QCoreApplication::applicationDirP
 
 QString ConfigureSetting::defaultHost() { return QStringLiteral("quote.zuzavu.cn"); }
 
-QString ConfigureSetting::credentialsFileName() {
-  return QStringLiteral("zuzavu-credentials.ini");
-}
+QString ConfigureSetting::credentialsFileName() { return QStringLiteral("zuzavu-credentials.ini"); }
 
 QVariant ConfigureSetting::value(const QString& key) const {
   return mSettings ? mSettings->value(key) : QVariant();

@@ -93,8 +93,8 @@ void DataChannel::StartDataChannel() {
   const auto unique = Qt::UniqueConnection;
   connect(&mWebSocket, &WebSocketRequest::finishedRecvToChannel, this,
           &DataChannel::onFinishedWebSocketReply, unique);
-  connect(&mWebSocket, &WebSocketRequest::openToChannel, this,
-          &DataChannel::onWebSocketConnected, unique);
+  connect(&mWebSocket, &WebSocketRequest::openToChannel, this, &DataChannel::onWebSocketConnected,
+          unique);
   connect(&mWebSocket, &WebSocketRequest::closeToChannel, this,
           &DataChannel::onWebSocketDisconnected, unique);
   connect(&mWebSocket, &WebSocketRequest::errorToChannel, this, &DataChannel::onWebSocketError,
@@ -113,8 +113,8 @@ void DataChannel::StartDataChannel() {
   connect(&mHttpQuote, &HttpRequest::openToChannel, this, &DataChannel::onHttpConnected, unique);
   connect(&mHttpQuote, &HttpRequest::closeToChannel, this, &DataChannel::onHttpDisconnected,
           unique);
-  connect(&mHttpNews, &HttpRequest::finishedHttpReply, this,
-          &DataChannel::onFinishedHttpReplyNews, unique);
+  connect(&mHttpNews, &HttpRequest::finishedHttpReply, this, &DataChannel::onFinishedHttpReplyNews,
+          unique);
   connect(mTimerCheckUpdate, &QTimer::timeout, this, &DataChannel::onTimeOutCheckUpdate, unique);
   connect(mTimerReLoadLogLevel, &QTimer::timeout, this, &DataChannel::onTimeOutLogLevelUpdate,
           unique);
@@ -213,8 +213,8 @@ void DataChannel::onFinishedHttpReplyNews(QNetworkReply* reply) {
   const QString text = decodeNewsBody(reply->readAll());
   reply->deleteLater();
   emit messageNews(text);
-  qDebug() << "DataChannel onFinishedHttpReplyNews " << "Stop, work for " << watch.elapsed()
-           << "ms.";
+  qDebug() << "DataChannel onFinishedHttpReplyNews "
+           << "Stop, work for " << watch.elapsed() << "ms.";
 }
 
 void DataChannel::onFinishedHttpReply(QNetworkReply* reply) { reply->deleteLater(); }
@@ -229,8 +229,10 @@ void DataChannel::onFinishedWebSocketReply(QByteArray msg) {
   if (parsed) {
     const QByteArray qid = QByteArray::fromStdString(ua->qid());
     const auto it = mPinTable.constFind(qid);
-    if (it != mPinTable.constEnd()) index = it.value();
-    else mPinTable.insert(qid, index);
+    if (it != mPinTable.constEnd())
+      index = it.value();
+    else
+      mPinTable.insert(qid, index);
   }
   emit mWorkers[size_t(index)]->binaryMessageReceived(reinterpret_cast<char*>(ua), parsed);
 }

@@ -10,7 +10,6 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QMutexLocker>
 #include <QTime>
 
 #include <memory>
@@ -37,7 +36,7 @@ DataProcess::DataProcess(QObject *parent)
 
 DataProcess::~DataProcess()
 {
-    QMutexLocker locker(&pendingLock_);
+    std::lock_guard<std::mutex> locker(pendingLock_);
     for (char *p : qAsConst(pending_))
         delete reinterpret_cast<zuzavu::UAResponse *>(p);
     pending_.clear();
@@ -47,13 +46,13 @@ void DataProcess::track(char *pUa)
 {
     if (!pUa)
         return;
-    QMutexLocker locker(&pendingLock_);
+    std::lock_guard<std::mutex> locker(pendingLock_);
     pending_.insert(pUa);
 }
 
 void DataProcess::untrack(char *pUa)
 {
-    QMutexLocker locker(&pendingLock_);
+    std::lock_guard<std::mutex> locker(pendingLock_);
     pending_.remove(pUa);
 }
 

@@ -11,9 +11,10 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QMutex>
 #include <QObject>
 #include <QSet>
+
+#include <mutex>
 
 namespace zuzavu {
 class UAResponse;
@@ -42,8 +43,10 @@ private:
     void track(char *pUa);
     void untrack(char *pUa);
 
-    QMutex pendingLock_;
-    QSet<char *> pending_;  // envelopes emitted to this worker and not yet handled
+    // A std::mutex rather than a QMutex: its hand-off of each envelope between the threads is
+    // then visible to ThreadSanitizer, which cannot see into Qt's own lock.
+    std::mutex pendingLock_;
+    QSet<char *> pending_;  // guarded by pendingLock_: envelopes emitted here, not yet handled
 };
 
 #endif  // ZUD_DATAPROCESS_H

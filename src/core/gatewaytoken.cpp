@@ -35,8 +35,8 @@ QString GatewayToken::tokenFor(const QString& appId, const QString& appSecret,
                                const QString& appCode, qint64 expiry) {
   const QString expiryText = QString::number(expiry);
   const QString input = appId + QLatin1Char('_') + expiryText + QLatin1Char('_') + appSecret;
-  const QByteArray digest = QMessageAuthenticationCode::hash(
-      input.toLatin1(), appSecret.toLatin1(), QCryptographicHash::Sha1);
+  const QByteArray digest = QMessageAuthenticationCode::hash(input.toLatin1(), appSecret.toLatin1(),
+                                                             QCryptographicHash::Sha1);
   return appCode + QLatin1Char(':') + expiryText + QLatin1Char(':') +
          QString::fromLatin1(digest.toHex());
 }

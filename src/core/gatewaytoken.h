@@ -19,8 +19,8 @@ class GatewayToken {
   QString buildToken(qint64 nowSeconds);
 
   // The token for the given credentials; also used by the test gateway to verify one.
-  static QString tokenFor(const QString& appId, const QString& appSecret,
-                          const QString& appCode, qint64 expiry);
+  static QString tokenFor(const QString& appId, const QString& appSecret, const QString& appCode,
+                          qint64 expiry);
 
   int credentialSet() const { return mCredentialSet; }
 

@@ -12,19 +12,17 @@ namespace {
 QString timeOfDay() { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")); }
 }  // namespace
 
-HttpRequest::HttpRequest(QObject* parent)
-    : QObject(parent), mState(WebSocketHeartbeat::Ready) {}
+HttpRequest::HttpRequest(QObject* parent) : QObject(parent), mState(WebSocketHeartbeat::Ready) {}
 
 void HttpRequest::start() {
   if (!mManager) {
     mManager = new QNetworkAccessManager(this);
-    connect(mManager, &QNetworkAccessManager::finished, this,
-            &HttpRequest::onFinishedHttpReply);
-QT_WARNING_PUSH
-QT_WARNING_DISABLE_DEPRECATED
+    connect(mManager, &QNetworkAccessManager::finished, this, &HttpRequest::onFinishedHttpReply);
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
     connect(mManager, &QNetworkAccessManager::networkAccessibleChanged, this,
             &HttpRequest::onNetworkAccessibleChanged);
-QT_WARNING_POP
+    QT_WARNING_POP
   }
   mState = WebSocketHeartbeat::Connected;
   emit openToChannel();

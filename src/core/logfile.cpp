@@ -15,11 +15,24 @@ LogLevel logLevelOf(QtMsgType type) {
   int level = 4;
   const char* word = "Debug:";
   switch (type) {
-    case QtFatalMsg: level = 0; word = "Fatal:"; break;
-    case QtCriticalMsg: level = 1; word = "Critical:"; break;
-    case QtWarningMsg: level = 2; word = "Warning:"; break;
-    case QtInfoMsg: level = 3; word = "Info:"; break;
-    default: break;
+    case QtFatalMsg:
+      level = 0;
+      word = "Fatal:";
+      break;
+    case QtCriticalMsg:
+      level = 1;
+      word = "Critical:";
+      break;
+    case QtWarningMsg:
+      level = 2;
+      word = "Warning:";
+      break;
+    case QtInfoMsg:
+      level = 3;
+      word = "Info:";
+      break;
+    default:
+      break;
   }
   return {word, level <= gLogOutputLevel};
 }
@@ -46,8 +59,7 @@ void fileMessageHandler(QtMsgType type, const QMessageLogContext& context, const
   LogFile::instance()->write(type, context, msg, QDateTime::currentDateTime());
 }
 
-void consoleMessageHandler(QtMsgType type, const QMessageLogContext& context,
-                           const QString& msg) {
+void consoleMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg) {
   const LogLevel level = logLevelOf(type);
   if (!level.passes) return;
   const QByteArray line =
@@ -65,7 +77,7 @@ LogFile* LogFile::instance() {
 }
 
 QString LogFile::folder() {
-  QMutexLocker locker(&mLock);
+  std::lock_guard<std::mutex> locker(mLock);
   return mFolder;
 }
 
@@ -73,7 +85,7 @@ void LogFile::write(QtMsgType type, const QMessageLogContext& context, const QSt
                     const QDateTime& now) {
   const LogLevel level = logLevelOf(type);
   if (!level.passes) return;
-  QMutexLocker locker(&mLock);
+  std::lock_guard<std::mutex> locker(mLock);
   if (mFolder.isEmpty()) {
     mFolder = mApplicationFolder + QLatin1Char('/');
     if (QDir(mFolder).mkpath(QStringLiteral("log"))) mFolder += QLatin1String("log/");

@@ -3,9 +3,10 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QMutex>
 #include <QString>
 #include <QtGlobal>
+
+#include <mutex>
 
 // The client log: Qt message handlers that filter by the log level and write one line per
 // message, to standard output or to a file per day in the folder "log" beside the program.
@@ -25,8 +26,7 @@ QString formatLogLine(const QDateTime& now, const char* levelWord,
                       const QMessageLogContext& context, const QString& message);
 
 void fileMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg);
-void consoleMessageHandler(QtMsgType type, const QMessageLogContext& context,
-                           const QString& msg);
+void consoleMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg);
 
 // Daily log files in one folder, pruned of files 11 or more days old when the day changes.
 // Thread-safe: one lock serialises the folder set-up, pruning and every write.
@@ -44,7 +44,9 @@ class LogFile {
  private:
   void prune(const QDate& today);
 
-  QMutex mLock;  // guards everything below and every file operation
+  // Guards everything below and every file operation. A standard mutex, so that thread
+  // checkers see the ordering it gives.
+  std::mutex mLock;
   QString mApplicationFolder;
   QString mFolder;       // empty until the first line is written
   QString mCurrentDate;  // "yyyy-MM-dd" of the current file; also the day of the last pruning

@@ -1,14 +1,14 @@
 #include "qidregistry.h"
 
 #include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
+
+#include <mutex>
 
 namespace {
 
 struct Registry {
-    QMutex lock;                   // guards texts
+    std::mutex lock;               // guards texts; visible to ThreadSanitizer, unlike QMutex
     QHash<QString, QString> texts; // qid -> request text
 };
 
@@ -48,7 +48,7 @@ void QidRegistry::record(const QString &qid, const QString &text)
     const bool cancel = text.startsWith(QLatin1String("/cancel"));
     const QString stored = cancel ? QString() : redactRequestText(text);
     Registry &r = registry();
-    QMutexLocker locker(&r.lock);
+    std::lock_guard<std::mutex> locker(r.lock);
     if (cancel)
         r.texts.remove(key);
     else
@@ -59,6 +59,6 @@ QString QidRegistry::lookup(const QString &qid)
 {
     const QString key = qid.trimmed();
     Registry &r = registry();
-    QMutexLocker locker(&r.lock);
+    std::lock_guard<std::mutex> locker(r.lock);
     return r.texts.value(key);
 }

@@ -14,7 +14,7 @@ class WebSocketHeartbeat {
 
   struct Tick {
     Action action = None;
-    bool pongLate = false;      // the pong check failed on this tick
+    bool pongLate = false;  // the pong check failed on this tick
     bool connectTimedOut = false;
     int reconnectCountBefore = 0;
   };

@@ -14,8 +14,7 @@
 
 namespace {
 
-QUrlQuery requestQuery(const QJsonObject& params, int noCompress, bool maskSecrets,
-                       QString* qid) {
+QUrlQuery requestQuery(const QJsonObject& params, int noCompress, bool maskSecrets, QString* qid) {
   QUrlQuery query;
   query.addQueryItem(QStringLiteral("output"), QStringLiteral("pb"));
   if (!noCompress) query.addQueryItem(QStringLiteral("compresser"), QStringLiteral("snappy"));
@@ -126,9 +125,12 @@ bool WebSocketRequest::send(const QString& url, const QJsonObject& params) {
 void WebSocketRequest::onStateChanged(QAbstractSocket::SocketState state) {
   qInfo() << "QWebSocket state changed,now:" << state;
   int next = mBeat.state();
-  if (state == QAbstractSocket::UnconnectedState) next = WebSocketHeartbeat::DisConnected;
-  else if (state == QAbstractSocket::ConnectedState) next = WebSocketHeartbeat::Connected;
-  else if (state == QAbstractSocket::ConnectingState) next = WebSocketHeartbeat::Connecting;
+  if (state == QAbstractSocket::UnconnectedState)
+    next = WebSocketHeartbeat::DisConnected;
+  else if (state == QAbstractSocket::ConnectedState)
+    next = WebSocketHeartbeat::Connected;
+  else if (state == QAbstractSocket::ConnectingState)
+    next = WebSocketHeartbeat::Connecting;
   if (mBeat.setState(next)) emit stateChangeToChannel(next);
 }
 
@@ -161,8 +163,8 @@ void WebSocketRequest::onPong(qulonglong elapsedTime, QByteArray payload) {
 void WebSocketRequest::onTimeOut() {
   const WebSocketHeartbeat::Tick tick = mBeat.tick(now());
   if (tick.pongLate) {
-    qDebug() << "No recv Ping in time:cost:" << mBeat.cost() << " lastsend:"
-             << mBeat.lastPingSent() << " lastrecv:" << mBeat.lastPongReceived();
+    qDebug() << "No recv Ping in time:cost:" << mBeat.cost() << " lastsend:" << mBeat.lastPingSent()
+             << " lastrecv:" << mBeat.lastPongReceived();
     qDebug() << "No recv Ping in time and return for HeartTime:" << mBeat.heartTime()
              << "s, Reconnect.";
   }
@@ -172,8 +174,8 @@ void WebSocketRequest::onTimeOut() {
       break;
     case WebSocketHeartbeat::Reconnect:
       reconnect();
-      qWarning() << timeOfDay() << "QWebSocket onTimeOut to reconnect:"
-                 << tick.reconnectCountBefore;
+      qWarning() << timeOfDay()
+                 << "QWebSocket onTimeOut to reconnect:" << tick.reconnectCountBefore;
       break;
     case WebSocketHeartbeat::GiveUp:
       if (mTimer) mTimer->stop();

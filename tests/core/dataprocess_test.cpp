@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <cctype>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -118,6 +120,11 @@ struct EnvelopeCase {
     const char *warning;   // prefix of the one warning, or null for none
 };
 
+void PrintTo(const EnvelopeCase &c, std::ostream *os)
+{
+    *os << c.why;
+}
+
 class ReplyEnvelopeTest : public ::testing::TestWithParam<EnvelopeCase>
 {
 protected:
@@ -180,7 +187,13 @@ INSTANTIATE_TEST_SUITE_P(
         EnvelopeCase{"Id 2 is not an answer field", true, envelope("dp-5", 0, 1, msgWithId(2)), "<none>",
                      "DataProcess can't parse msg:"},
         EnvelopeCase{"Id 5 is not an answer field", true, envelope("dp-5", 0, 1, msgWithId(5)), "<none>",
-                     "DataProcess can't parse msg:"}));
+                     "DataProcess can't parse msg:"}),
+    [](const ::testing::TestParamInfo<EnvelopeCase> &info) {
+        std::string name;
+        for (const char *c = info.param.why; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 TEST(ReplyEnvelopeTimingTest, ParsedRepliesLogTheirCost)
 {

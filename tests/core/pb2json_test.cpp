@@ -7,7 +7,9 @@
 
 #include <QJsonDocument>
 
+#include <cctype>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -28,6 +30,11 @@ struct PackedCase {
     double expected;  // NaN: no value
     double divisor;   // 0: nothing stored
 };
+
+void PrintTo(const PackedCase &c, std::ostream *os)
+{
+    *os << c.why;
+}
 
 class PackedDecimalTest : public ::testing::TestWithParam<PackedCase> {};
 
@@ -50,6 +57,15 @@ TEST_P(PackedDecimalTest, Decodes)
 
 const double kNaN = std::nan("");
 
+// Test names from the reasons, letters and digits only.
+std::string caseName(const char *why)
+{
+    std::string name;
+    for (const char *c = why; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Layout, PackedDecimalTest,
     ::testing::Values(
@@ -71,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         PackedCase{"index 4, negative", pack(123456, 4, 1), -12.3456, 1e4},
         PackedCase{"index 9", pack(1500000000, 9, 0), 1.5, 1e9},
         PackedCase{"largest mantissa", INT64_MAX & ~(0xFFLL << 16) | (10LL << 16),
-                   static_cast<double>((INT64_MAX & 0xFFFF) | (INT64_MAX >> 24) << 16), 1}));
+                   static_cast<double>((INT64_MAX & 0xFFFF) | (INT64_MAX >> 24) << 16), 1}),
+    [](const ::testing::TestParamInfo<PackedCase> &info) { return caseName(info.param.why); });
 
 std::string compact(const QJsonValue &v)
 {
@@ -212,6 +229,30 @@ TEST(MessageToJsonTest, RepeatedFieldToJsonOfOneField)
     EXPECT_EQ(compact(zud::repeatedFieldToJson(reply, reply.GetReflection(),
                                                reply.GetDescriptor()->FindFieldByName("RepDataWide"))),
               "[]");
+}
+
+TEST(MessageToJsonTest, ElementsOfManyShapes)
+{
+    // Each element sets a different field: more shapes than the walk prepares objects for.
+    zudtest::BenchReply reply;
+    const auto *d = zudtest::BenchQuote::descriptor();
+    for (int i = 0; i < 40; ++i) {
+        zudtest::BenchQuote *q = reply.add_repdataquote();
+        q->GetReflection()->SetInt64(q, d->field(2 + i), 100 * (i + 1));
+        if (i % 3 == 0)
+            q->set_obj("SZ" + std::to_string(i));
+    }
+    reply.add_repdataquote()->GetReflection()->SetInt64(reply.mutable_repdataquote(40), d->field(2), 100);
+    const QJsonArray a = zud::repeatedFieldToJson(reply, reply.GetReflection(), reply.GetDescriptor()->FindFieldByName("RepDataQuote"));
+    ASSERT_EQ(a.size(), 41);
+    for (int i = 0; i < 40; ++i) {
+        const QJsonObject o = a.at(i).toObject();
+        ASSERT_EQ(o.size(), i % 3 == 0 ? 2 : 1) << i;
+        EXPECT_EQ(o.value(QString::fromStdString(d->field(2 + i)->name())).toDouble(), i + 1) << i;
+        if (i % 3 == 0)
+            EXPECT_EQ(o.value("Obj").toString(), QStringLiteral("SZ%1").arg(i));
+    }
+    EXPECT_EQ(compact(a.at(40)), R"({"Field00":1})");
 }
 
 TEST(MessageToJsonTest, TextUpToNul)

@@ -268,7 +268,7 @@ TEST(TableToJsonTest, TradingPeriodsBorrowTheirColumns)
 TEST(TableToJsonTest, MalformedTablesNeverReadOutside)
 {
     // Columns shorter than the row count, fewer data entries than descriptions, a headless
-    // table shorter than its borrowed columns: missing cells are null.
+    // table shorter than its borrowed columns: the cells they lack are left out of the rows.
     Table t;
     addColumn(&t, "A", 105);
     addColumn(&t, "B", 115);
@@ -279,19 +279,7 @@ TEST(TableToJsonTest, MalformedTablesNeverReadOutside)
     strings(addData(&t), {"only"});
     addData(&t)->add_xvalues(16811680);
     addData(&t);
-    const QJsonArray a = zud::msgTableToJson(replyWith(t)).toArray();
-    ASSERT_EQ(a.size(), 3);
-    EXPECT_EQ(a.at(0).toObject().value("B").toString(), QStringLiteral("only"));
-    EXPECT_EQ(a.at(0).toObject().value("C").toDouble(), 1000);
-    for (int r = 1; r < 3; ++r) {
-        const QJsonObject row = a.at(r).toObject();
-        EXPECT_TRUE(row.value("B").isNull()) << r;
-        EXPECT_TRUE(row.value("C").isNull()) << r;
-    }
-    for (int r = 0; r < 3; ++r) {
-        EXPECT_TRUE(a.at(r).toObject().value("D").isNull()) << r;
-        EXPECT_TRUE(a.at(r).toObject().value("E").isNull()) << "no data entry for E, row " << r;
-    }
+    EXPECT_EQ(compact(zud::msgTableToJson(replyWith(t))), R"([{"A":0.01,"B":"only","C":1000},{"A":0.02},{"A":0.03}])");
 
     Table remembered;
     addColumn(&remembered, "X", 105);
@@ -300,9 +288,25 @@ TEST(TableToJsonTest, MalformedTablesNeverReadOutside)
     Table headless;
     ints(addData(&headless), {1, 2});
     strings(addData(&headless), {"s"});
-    EXPECT_EQ(compact(zud::headlessTableToJson(headless, remembered)),
-              R"([{"X":0.01,"Y":"s","Z":null},{"X":0.02,"Y":null,"Z":null}])");
+    EXPECT_EQ(compact(zud::headlessTableToJson(headless, remembered)), R"([{"X":0.01,"Y":"s"},{"X":0.02}])");
     EXPECT_EQ(compact(zud::headlessTableToJson(headless, Table())), "[]");
+
+    // Many column descriptions over one short column do not multiply into empty cells.
+    Table wide;
+    for (int c = 0; c < 1000; ++c)
+        addColumn(&wide, "K" + std::to_string(c), 105);
+    ints(addData(&wide), {5, 6});
+    EXPECT_EQ(compact(zud::msgTableToJson(replyWith(wide))), R"([{"K0":0.05},{"K0":0.06}])");
+}
+
+TEST(TableToJsonTest, DuplicateNamesInAMalformedTable)
+{
+    Table t;
+    addColumn(&t, "K", 105);
+    addColumn(&t, "K", 115);
+    ints(addData(&t), {1, 2});
+    strings(addData(&t), {"later"});
+    EXPECT_EQ(compact(zud::msgTableToJson(replyWith(t))), R"([{"K":"later"},{"K":0.02}])");
 }
 
 TEST(TableToJsonTest, DuplicateColumnNamesKeepTheLaterColumn)

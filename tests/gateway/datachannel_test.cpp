@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "dataprocess.h"
+#include "logfile.h"
 #include "gatewayfixture.h"
 
 namespace {
@@ -35,8 +36,8 @@ class DataChannelTest : public GatewayFixture {
           worker, &DataProcess::message, worker,
           [this](QJsonValue data) {
             QMutexLocker locker(&mLock);
-            mThreadsByQid[data.toObject().value(QStringLiteral("Qid")).toString()] <<
-                QThread::currentThread();
+            mThreadsByQid[data.toObject().value(QStringLiteral("Qid")).toString()]
+                << QThread::currentThread();
           },
           Qt::DirectConnection);
     }
@@ -143,14 +144,16 @@ TEST_F(DataChannelTest, RestartWithFewerWorkersSendsEveryQidToAWorkerThatExists)
   DataChannel channel;
   QSignalSpy messages(&channel, &DataChannel::message);
   startAndWaitOpen(channel);
-  for (int qid = 1; qid <= 4; ++qid) channel.send(QStringLiteral("/stkdata"), {{"qid", qid}, {"sub", 1}});
+  for (int qid = 1; qid <= 4; ++qid)
+    channel.send(QStringLiteral("/stkdata"), {{"qid", qid}, {"sub", 1}});
   ASSERT_TRUE(waitFor([&] { return messages.size() == 4; }));
   EXPECT_EQ(channel.pinnedWorker("4"), 0);
 
   writeSettings(QStringLiteral("heartTime=1000\nthreadCount=1\n"));
   startAndWaitOpen(channel);
   ASSERT_EQ(channel.workers().size(), 1u);
-  for (int qid = 1; qid <= 5; ++qid) channel.send(QStringLiteral("/stkdata"), {{"qid", qid}, {"sub", 1}});
+  for (int qid = 1; qid <= 5; ++qid)
+    channel.send(QStringLiteral("/stkdata"), {{"qid", qid}, {"sub", 1}});
   ASSERT_TRUE(waitFor([&] { return messages.size() == 9; }));
   for (const char* qid : {"1", "2", "3", "4", "5"}) EXPECT_EQ(channel.pinnedWorker(qid), 0) << qid;
 }
@@ -247,6 +250,94 @@ TEST_F(NewsTest, OnlyHttpAndHttpsUrlsAreFetched) {
   spin(300);
   EXPECT_EQ(news.size(), 0);
   EXPECT_TRUE(gateway.httpTargets().isEmpty());
+}
+
+TEST_F(DataChannelTest, LossOfNetworkWhileTheWebSocketIsDownClosesOnceMore) {
+  gateway.setFault(TestGateway::Refuse);
+  DataChannel channel;
+  QSignalSpy closed(&channel, &DataChannel::close);
+  channel.onStartDataChannel();
+  ASSERT_TRUE(waitFor([&] { return closed.size() == 1; }));
+  ASSERT_TRUE(QMetaObject::invokeMethod(&channel, "onHttpDisconnected"));
+  EXPECT_EQ(closed.size(), 2);
+  EXPECT_EQ(channel.getState(), DataChannel::DisConnected);
+}
+
+TEST_F(DataChannelTest, LogLevelIsReloadedFromTheSettingsFile) {
+  DataChannel channel;
+  writeSettings(QStringLiteral("heartTime=1000\n[ZudLog]\nlogOutputLevel=1\n"));
+  channel.onStartDataChannel();
+  EXPECT_EQ(gLogOutputLevel, 1);
+  writeSettings(QStringLiteral("heartTime=1000\n[ZudLog]\nlogOutputLevel=4\n"));
+  ASSERT_TRUE(QMetaObject::invokeMethod(&channel, "onTimeOutLogLevelUpdate"));
+  EXPECT_EQ(gLogOutputLevel, 4);
+  writeSettings(QStringLiteral("heartTime=1000\n"));
+  ASSERT_TRUE(QMetaObject::invokeMethod(&channel, "onTimeOutLogLevelUpdate"));
+  EXPECT_EQ(gLogOutputLevel, 3);
+}
+
+TEST_F(DataChannelTest, StartInstallsTheFileLogWhenAsked) {
+  writeSettings(QStringLiteral("heartTime=1000\n[ZudLog]\nisOutputLogToFile=1\n"));
+  {
+    DataChannel channel;
+    channel.onStartDataChannel();
+    qInfo() << "file log marker" << 42;
+    qDebug() << "filtered out";
+    qInstallMessageHandler(nullptr);
+  }
+  QFile file(LogFile::instance()->folder() +
+             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+  const QByteArray content = file.readAll();
+  EXPECT_TRUE(content.contains(" Info: file log marker 42 File:() Line:(0)\r\n"));
+  EXPECT_TRUE(content.contains("Info: ConfigureSetting::getThreadCount() 1 File:() Line:(0)\r\n"));
+  EXPECT_FALSE(content.contains("filtered out"));
+}
+
+TEST_F(DataChannelTest, QuestionsQmlAsks) {
+  writeSettings(QStringLiteral("heartTime=1000\n[WEB]\nwebHost=tools.example\n"));
+  DataChannel channel;
+  EXPECT_EQ(channel.getHost(), gateway.host());
+  EXPECT_TRUE(gateway.verifyToken(channel.getToken()));
+  EXPECT_EQ(channel.getConfigValue(QStringLiteral("WEB"), QStringLiteral("webHost")),
+            QStringLiteral("tools.example"));
+  EXPECT_EQ(channel.getMachineId(), channel.getMachineId());
+}
+
+TEST_F(DataChannelTest, UpdaterIsStartedFromTheProgramFolderWithoutAShell) {
+  {
+    DataChannel channel;
+    channel.onStartDataChannel();  // no updater installed: logged, and the channel runs on
+    ASSERT_TRUE(waitFor([&] { return channel.getState() == DataChannel::Connected; }));
+  }
+  const QString updater = folder() + QStringLiteral("/yoxtool.exe");
+  QFile script(updater);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/updater-args\"\n");
+  script.close();
+  script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  DataChannel channel;
+  channel.onStartDataChannel();
+  QFile args(folder() + QStringLiteral("/updater-args"));
+  ASSERT_TRUE(waitFor([&] { return args.exists() && args.size() > 0; }));
+  ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(args.readAll()),
+            QStringLiteral("-f|") + folder() + QStringLiteral("/yoxupdatedown.lua|"));
+}
+
+// Real time, generous bounds: with a 1 s period the gateway that never pongs is dropped and
+// reconnected by the timer itself, and the channel never gives up on it.
+TEST_F(DataChannelTest, RealTimerDropsAndReconnectsANeverPongingGateway) {
+  writeSettings(QStringLiteral("heartTime=1\n"));
+  gateway.setFault(TestGateway::NeverPong);
+  DataChannel channel;
+  QSignalSpy opened(&channel, &DataChannel::open);
+  QSignalSpy failed(&channel, &DataChannel::reconnectfail);
+  channel.onStartDataChannel();
+  ASSERT_TRUE(waitFor([&] { return opened.size() >= 3; }, 20000));
+  EXPECT_EQ(failed.size(), 0);
+  EXPECT_GE(gateway.tokens().size(), 3);
+  EXPECT_GE(gateway.pingCount(), 4);
 }
 
 TEST(DataChannelNews, DecodesZlibGb18030) {

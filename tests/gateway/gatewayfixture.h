@@ -61,11 +61,13 @@ class GatewayFixture : public ::testing::Test {
     ConfigureSetting::instance()->useApplicationFolder(QCoreApplication::applicationDirPath());
   }
 
-  // zuzavu.ini with the gateway host and the extra lines of group ZuzAvu.
+  // zuzavu.ini with the gateway host and the extra lines of group ZuzAvu. Every rewrite has
+  // another length, since Qt's settings cache notices a rewrite by size and time.
   void writeSettings(const QString& zuzavuLines) {
     QFile ini(mFolder.path() + QStringLiteral("/zuzavu.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ini.write("[ZuzAvu]\nservice=" + gateway.host().toUtf8() + "\n" + zuzavuLines.toUtf8());
+    ini.write("[ZuzAvu]\nservice=" + gateway.host().toUtf8() + "\n" + zuzavuLines.toUtf8() +
+              QByteArray(++mRewrites, ';') + "\n");
     ini.close();
     ConfigureSetting::instance()->useApplicationFolder(mFolder.path());
     GatewayToken::instance()->selectCredentials();
@@ -77,7 +79,9 @@ class GatewayFixture : public ::testing::Test {
     int set = 1;
     for (const TestGateway::Credentials& c : fakeCredentials()) {
       file.write(QStringLiteral("[Credentials%1]\nappId=%2\nappSecret=%3\nappCode=%4\n")
-                     .arg(set++).arg(c.appId, c.appSecret, c.appCode).toUtf8());
+                     .arg(set++)
+                     .arg(c.appId, c.appSecret, c.appCode)
+                     .toUtf8());
     }
   }
 
@@ -87,6 +91,7 @@ class GatewayFixture : public ::testing::Test {
 
  private:
   QTemporaryDir mFolder;
+  int mRewrites = 0;
 };
 
 #endif  // GATEWAYFIXTURE_H

@@ -20,7 +20,7 @@
 namespace {
 
 const int kMaxHeadBytes = 64 * 1024;
-const qint64 kMaxFrameBytes = 16 * 1024 * 1024;
+const int kMaxFrameBytes = 16 * 1024 * 1024;
 const char kWebSocketGuid[] = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 
 QByteArray httpResponse(int status, const char* reason, const QByteArray& body,
@@ -39,7 +39,7 @@ struct TestGateway::Connection {
   QTcpSocket* socket = nullptr;
   Kind kind = Head;
   QByteArray buffer;
-  QByteArray message;  // fragments of the data message being received
+  QByteArray message;                  // fragments of the data message being received
   QHash<QString, bool> subscriptions;  // qid -> answers snappy-compressed
 };
 
@@ -105,10 +105,10 @@ bool TestGateway::verifyToken(const QString& token) const {
   if (!ok || expiry <= QDateTime::currentSecsSinceEpoch()) return false;
   for (const Credentials& c : mCredentials) {
     if (c.appCode != parts[0]) continue;
-    const QByteArray input = (c.appId + QLatin1Char('_') + parts[1] + QLatin1Char('_') +
-                              c.appSecret).toLatin1();
-    const QByteArray digest = QMessageAuthenticationCode::hash(input, c.appSecret.toLatin1(),
-                                                               QCryptographicHash::Sha1);
+    const QByteArray input =
+        (c.appId + QLatin1Char('_') + parts[1] + QLatin1Char('_') + c.appSecret).toLatin1();
+    const QByteArray digest =
+        QMessageAuthenticationCode::hash(input, c.appSecret.toLatin1(), QCryptographicHash::Sha1);
     if (QString::fromLatin1(digest.toHex()) == parts[2]) return true;
   }
   return false;
@@ -195,7 +195,8 @@ void TestGateway::handleHead(Connection& c, const QByteArray& head) {
   QHash<QByteArray, QByteArray> headers;
   for (int i = 1; i < lines.size(); ++i) {
     const int colon = lines[i].indexOf(':');
-    if (colon > 0) headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    if (colon > 0)
+      headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
   }
   const QString target = QString::fromUtf8(requestLine[1]);
   const QUrl url(QStringLiteral("http://gateway") + target);
@@ -218,8 +219,10 @@ void TestGateway::handleHead(Connection& c, const QByteArray& head) {
   }
   const QByteArray accept =
       QCryptographicHash::hash(key + kWebSocketGuid, QCryptographicHash::Sha1).toBase64();
-  socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
-                "Connection: Upgrade\r\nSec-WebSocket-Accept: " + accept + "\r\n\r\n");
+  socket->write(
+      "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+      "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
+      accept + "\r\n\r\n");
   c.kind = Connection::WebSocket;
   emit handshakeDone();
   if (mFault == DropAfterConnect) {
@@ -295,59 +298,63 @@ void TestGateway::sendFrame(QTcpSocket* socket, int opcode, const QByteArray& pa
   socket->write(frame);
 }
 
+int TestGateway::readFrame(const QByteArray& b, ClientFrame* frame) {
+  if (b.size() < 2) return 0;
+  const quint8 b0 = quint8(b[0]);
+  const quint8 b1 = quint8(b[1]);
+  const bool masked = b1 & 0x80;
+  quint64 length = b1 & 0x7F;
+  int offset = 2;
+  if (length == 126) {
+    if (b.size() < 4) return 0;
+    length = (quint64(quint8(b[2])) << 8) | quint8(b[3]);
+    offset = 4;
+  } else if (length == 127) {
+    if (b.size() < 10) return 0;
+    length = 0;
+    for (int i = 0; i < 8; ++i) length = (length << 8) | quint8(b[2 + i]);
+    offset = 10;
+  }
+  // Frames from a client are always masked.
+  if (!masked || length > quint64(kMaxFrameBytes)) return -1;
+  const qint64 total = offset + 4 + qint64(length);
+  if (b.size() < total) return 0;
+  frame->fin = b0 & 0x80;
+  frame->opcode = b0 & 0x0F;
+  const char* mask = b.constData() + offset;
+  frame->payload = b.mid(offset + 4, int(length));
+  for (int i = 0; i < frame->payload.size(); ++i) {
+    frame->payload[i] = char(frame->payload[i] ^ mask[i % 4]);
+  }
+  return int(total);
+}
+
 void TestGateway::handleFrames(Connection& c) {
   QTcpSocket* socket = c.socket;
   for (;;) {
-    const QByteArray& b = c.buffer;
-    if (b.size() < 2) return;
-    const quint8 b0 = quint8(b[0]);
-    const quint8 b1 = quint8(b[1]);
-    const bool fin = b0 & 0x80;
-    const int opcode = b0 & 0x0F;
-    const bool masked = b1 & 0x80;
-    qint64 length = b1 & 0x7F;
-    int offset = 2;
-    if (length == 126) {
-      if (b.size() < 4) return;
-      length = (quint8(b[2]) << 8) | quint8(b[3]);
-      offset = 4;
-    } else if (length == 127) {
-      if (b.size() < 10) return;
-      quint64 n = 0;
-      for (int i = 0; i < 8; ++i) n = (n << 8) | quint8(b[2 + i]);
-      if (n > quint64(kMaxFrameBytes)) {
-        closeConnection(socket);
-        return;
-      }
-      length = qint64(n);
-      offset = 10;
-    }
-    // Frames from a client are always masked.
-    if (!masked || length > kMaxFrameBytes) {
+    ClientFrame frame;
+    const int used = readFrame(c.buffer, &frame);
+    if (used == 0) return;
+    if (used < 0) {
       closeConnection(socket);
       return;
     }
-    if (b.size() < offset + 4 + length) return;
-    const QByteArray mask = b.mid(offset, 4);
-    QByteArray payload = b.mid(offset + 4, int(length));
-    for (int i = 0; i < payload.size(); ++i) payload[i] = char(payload[i] ^ mask[i % 4]);
-    c.buffer.remove(0, offset + 4 + int(length));
-
-    if (opcode == 0x9) {
+    c.buffer.remove(0, used);
+    if (frame.opcode == 0x9) {
       ++mPingCount;
-      if (mFault != NeverPong) sendFrame(socket, 0xA, payload);
-    } else if (opcode == 0x8) {
-      sendFrame(socket, 0x8, payload.left(2));
+      if (mFault != NeverPong) sendFrame(socket, 0xA, frame.payload);
+    } else if (frame.opcode == 0x8) {
+      sendFrame(socket, 0x8, frame.payload.left(2));
       socket->flush();
       closeConnection(socket);
       return;
-    } else if (opcode == 0x0 || opcode == 0x1 || opcode == 0x2) {
-      c.message += payload;
+    } else if (frame.opcode == 0x0 || frame.opcode == 0x1 || frame.opcode == 0x2) {
+      c.message += frame.payload;
       if (c.message.size() > kMaxFrameBytes) {
         closeConnection(socket);
         return;
       }
-      if (fin) {
+      if (frame.fin) {
         const QByteArray message = c.message;
         c.message.clear();
         handleRequest(c, message);

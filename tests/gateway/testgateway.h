@@ -4,9 +4,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QMap>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
@@ -81,10 +79,19 @@ class TestGateway : public QObject {
   bool verifyToken(const QString& token) const;
 
   // Builds one reply frame, snappy-compressed when compress is true.
-  static QByteArray replyFrame(const QString& qid, int err, quint32 counter,
-                               const QByteArray& data, bool compress);
+  static QByteArray replyFrame(const QString& qid, int err, quint32 counter, const QByteArray& data,
+                               bool compress);
   // zlib (RFC 1950) of the text in GB18030.
   static QByteArray newsBody(const QString& text);
+
+  struct ClientFrame {
+    bool fin = false;
+    int opcode = 0;
+    QByteArray payload;  // unmasked
+  };
+  // Reads one client frame from the front of buffer: returns the bytes it took, 0 when the
+  // frame is not complete yet, -1 for a frame the gateway refuses (unmasked, over 16 MiB).
+  static int readFrame(const QByteArray& buffer, ClientFrame* frame);
 
  signals:
   void frameReceived(QByteArray frame);

@@ -33,8 +33,9 @@ TEST_F(WebSocketRequestTest, HandshakeCarriesAVerifiedTokenAndEachReconnectAFres
   connectTransport();
   ASSERT_EQ(gateway.tokens().size(), 1);
   const QString token = gateway.tokens().first();
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^fa4efa03:[0-9]+:[0-9a-f]{40}$"))
-                  .match(token).hasMatch()) << token.toStdString();
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("^fa4efa03:[0-9]+:[0-9a-f]{40}$")).match(token).hasMatch())
+      << token.toStdString();
   EXPECT_TRUE(gateway.verifyToken(token));
 
   // Tokens carry whole seconds; wait into the next second so that the new one differs.
@@ -109,6 +110,27 @@ TEST_F(WebSocketRequestTest, RequestLinesGoOutByteForByte) {
     transport.stopConnection();
     ASSERT_TRUE(waitFor([&] { return transport.state() == WebSocketHeartbeat::DisConnected; }));
   }
+}
+
+QStringList gCaptured;
+void captureMessage(QtMsgType, const QMessageLogContext&, const QString& msg) { gCaptured << msg; }
+
+TEST_F(WebSocketRequestTest, NoLogLineCarriesTheUserTokenOrTheGatewayToken) {
+  gCaptured.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+  connectTransport();
+  transport.send(QStringLiteral("/stkdata"),
+                 {{"qid", 21}, {"yoxtoken", "fake-user-token"}, {"obj", "SH600000"}});
+  transport.send(QStringLiteral("/usr/prop"), {{"qid", 22}, {"token", "fa4efa03:1:feed"}});
+  ASSERT_TRUE(waitFor([&] { return gateway.frames().size() == 2; }));
+  qInstallMessageHandler(previous);
+  const QString all = gCaptured.join(QLatin1Char('\n'));
+  EXPECT_TRUE(all.contains(QStringLiteral("yoxtoken=***")));
+  EXPECT_TRUE(all.contains(QStringLiteral("token=***")));
+  EXPECT_FALSE(all.contains(QStringLiteral("fake-user-token")));
+  EXPECT_FALSE(all.contains(QStringLiteral("feed")));
+  EXPECT_FALSE(all.contains(gateway.tokens().first().section(QLatin1Char(':'), 2)));
+  EXPECT_TRUE(gateway.frames()[0].contains("yoxtoken=fake-user-token"));
 }
 
 TEST_F(WebSocketRequestTest, NothingIsWrittenWhileDisconnected) {

@@ -8,10 +8,7 @@
 #include <google/protobuf/message.h>
 #include <google/protobuf/stubs/common.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace zud {
 
@@ -20,27 +17,9 @@ using google::protobuf::FieldDescriptor;
 using google::protobuf::Message;
 using google::protobuf::Reflection;
 
-namespace {
-
-// Divisors by scale index; index 2 carries no value and is never looked up.
-constexpr double kDivisors[11] = {100.0, 10.0, 0.0, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1.0};
-
-}  // namespace
-
 double decodePackedDecimal(int64_t raw, double *divisor)
 {
-    if (raw < 0)
-        return std::numeric_limits<double>::quiet_NaN();
-    const unsigned scale = static_cast<unsigned>(raw >> 16) & 0xFu;
-    const bool negative = (static_cast<unsigned>(raw >> 20) & 0xFu) == 1u;
-    if (scale == 2 || scale > 10)
-        return std::numeric_limits<double>::quiet_NaN();
-    const int64_t mantissa = (raw & 0xFFFF) | ((raw >> 24) << 16);
-    const double d = kDivisors[scale];
-    if (divisor)
-        *divisor = d;
-    const double value = static_cast<double>(mantissa) / d;
-    return negative ? -value : value;
+    return pb2json_internal::decodePacked(raw, divisor);
 }
 
 QString textUpToNul(const char *data, int size)
@@ -52,6 +31,12 @@ QString textUpToNul(const char *data, int size)
 }
 
 namespace pb2json_internal {
+
+namespace {
+
+constexpr size_t kMaxPatterns = 16;
+
+}  // namespace
 
 ObjectTemplate::ObjectTemplate(const std::vector<QString> &keys)
 {
@@ -115,12 +100,16 @@ QJsonValue Walker::singular(const Message &m, const Reflection *r, const FieldSl
     return QJsonValue();
 }
 
-const PresencePattern &Walker::pattern(MessageLayout &layout, const std::vector<uint64_t> &present)
+const PresencePattern *Walker::pattern(MessageLayout &layout, const std::vector<uint64_t> &present)
 {
     for (const auto &p : layout.patterns) {
         if (p->present == present)
-            return *p;
+            return p.get();
     }
+    // A list whose elements keep changing shape is built key by key instead of growing the
+    // cache without bound.
+    if (layout.patterns.size() >= kMaxPatterns)
+        return nullptr;
     std::vector<QString> keys;
     std::vector<int> fieldOfKey;
     for (size_t f = 0; f < layout.fields.size(); ++f) {
@@ -133,7 +122,7 @@ const PresencePattern &Walker::pattern(MessageLayout &layout, const std::vector<
     for (int k : p->shape.order())
         p->fields.push_back(fieldOfKey[static_cast<size_t>(k)]);
     layout.patterns.push_back(std::move(p));
-    return *layout.patterns.back();
+    return layout.patterns.back().get();
 }
 
 QJsonObject Walker::object(const Message &m)
@@ -152,12 +141,23 @@ QJsonObject Walker::object(const Message &m)
         if (slot.repeated || r->HasField(m, slot.field))
             present[f / 64] |= uint64_t(1) << (f % 64);
     }
-    const PresencePattern &p = pattern(l, present);
-    QJsonObject result = p.shape.instance();
+    const PresencePattern *p = pattern(l, present);
+    if (!p) {
+        QJsonObject result;
+        for (size_t f = 0; f < count; ++f) {
+            const FieldSlot &slot = l.fields[f];
+            if (slot.repeated)
+                result.insert(slot.key, repeated(m, r, slot.field));
+            else if (r->HasField(m, slot.field))
+                result.insert(slot.key, singular(m, r, slot));
+        }
+        return result;
+    }
+    QJsonObject result = p->shape.instance();
     QJsonObject::iterator it = result.begin();
-    const int size = static_cast<int>(p.fields.size());
+    const int size = static_cast<int>(p->fields.size());
     for (int i = 0; i < size; ++i) {
-        const FieldSlot &slot = l.fields[static_cast<size_t>(p.fields[static_cast<size_t>(i)])];
+        const FieldSlot &slot = l.fields[static_cast<size_t>(p->fields[static_cast<size_t>(i)])];
         (it + i).value() = slot.repeated ? QJsonValue(repeated(m, r, slot.field)) : singular(m, r, slot);
     }
     return result;

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -57,9 +59,27 @@ struct MessageLayout {
     std::vector<std::unique_ptr<PresencePattern>> patterns;
 };
 
+// Divisors by scale index; index 2 carries no value and is never looked up.
+constexpr double kDivisors[11] = {100.0, 10.0, 0.0, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1.0};
+
+// decodePackedDecimal, inlined into the conversion loops.
+inline double decodePacked(int64_t raw, double *divisor = nullptr)
+{
+    const unsigned scale = static_cast<unsigned>(raw >> 16) & 0xFu;
+    if (raw < 0 || scale == 2 || scale > 10)
+        return std::numeric_limits<double>::quiet_NaN();
+    const bool negative = (static_cast<unsigned>(raw >> 20) & 0xFu) == 1u;
+    const int64_t mantissa = (raw & 0xFFFF) | ((raw >> 24) << 16);
+    const double d = kDivisors[scale];
+    if (divisor)
+        *divisor = d;
+    const double value = static_cast<double>(mantissa) / d;
+    return negative ? -value : value;
+}
+
 inline QJsonValue packedValue(int64_t raw)
 {
-    const double v = decodePackedDecimal(raw);
+    const double v = decodePacked(raw);
     return v == v ? QJsonValue(v) : QJsonValue(QJsonValue::Null);
 }
 
@@ -77,7 +97,8 @@ private:
     QJsonValue singular(const google::protobuf::Message &m, const google::protobuf::Reflection *r,
                         const FieldSlot &slot);
 
-    const PresencePattern &pattern(MessageLayout &layout, const std::vector<uint64_t> &present);
+    // Returns the shape for a presence pattern, or null when too many shapes were met already.
+    const PresencePattern *pattern(MessageLayout &layout, const std::vector<uint64_t> &present);
 
     std::unordered_map<const google::protobuf::Descriptor *, MessageLayout> layouts_;
     std::vector<uint64_t> present_;

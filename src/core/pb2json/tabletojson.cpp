@@ -8,7 +8,6 @@
 
 #include <QJsonObject>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -43,17 +42,18 @@ int rowCount(const zuzavu::Table &columns, const zuzavu::Table &data)
     return valueCount(data.data(0), columns.info(0).type());
 }
 
+// Cells a malformed table does not hold come back undefined and are left out of the row.
 QJsonValue packedCell(const zuzavu::CData *data, int row)
 {
     if (!data || row >= data->ivalues_size())
-        return QJsonValue(QJsonValue::Null);
-    return QJsonValue(decodePackedDecimal(data->ivalues(row)));
+        return QJsonValue(QJsonValue::Undefined);
+    return QJsonValue(pb2json_internal::decodePacked(data->ivalues(row)));
 }
 
 QJsonValue stringCell(const zuzavu::CData *data, int row)
 {
     if (!data || row >= data->svalues_size())
-        return QJsonValue(QJsonValue::Null);
+        return QJsonValue(QJsonValue::Undefined);
     const std::string &s = data->svalues(row);
     return QJsonValue(textUpToNul(s.data(), static_cast<int>(s.size())));
 }
@@ -61,7 +61,6 @@ QJsonValue stringCell(const zuzavu::CData *data, int row)
 // One column as the row loop sees it: its key and where its values lie.
 struct Column {
     QString key;
-    int index = 0;  // position among the column descriptions
     int type = 0;
     int64_t ratio = 1;
     const zuzavu::CData *data = nullptr;  // null when the table holds no data for the column
@@ -83,13 +82,22 @@ std::vector<Column> keyedColumns(const zuzavu::Table &columns, const zuzavu::Tab
             continue;
         Column column;
         column.key = textUpToNul(info.name().data(), static_cast<int>(info.name().size()));
-        column.index = c;
         column.type = type;
         column.ratio = info.ratio() == 0 ? 1 : info.ratio();
         column.data = c < data.data_size() ? &data.data(c) : nullptr;
         result.push_back(std::move(column));
     }
     return result;
+}
+
+// True iff every column holds a value for every row, as the gateway's tables do.
+bool complete(const std::vector<Column> &columns, int rows)
+{
+    for (const Column &c : columns) {
+        if (!c.data || valueCount(*c.data, c.type) < rows)
+            return false;
+    }
+    return true;
 }
 
 std::vector<QString> keysOf(const std::vector<Column> &columns)
@@ -106,10 +114,10 @@ QJsonValue deltaCell(Column &column, int row)
 {
     const zuzavu::CData *data = column.data;
     if (!data || row >= data->xvalues_size())
-        return QJsonValue(QJsonValue::Null);
+        return QJsonValue(QJsonValue::Undefined);
     if (row == 0) {
         double divisor = 1;
-        const double first = decodePackedDecimal(data->xvalues(0), &divisor);
+        const double first = pb2json_internal::decodePacked(data->xvalues(0), &divisor);
         column.deltaValid = !std::isnan(first);
         column.divisor = divisor;
         column.accumulator = column.deltaValid ? std::floor(first * divisor + 0.5) : 0;
@@ -143,7 +151,7 @@ QJsonValue nestedCell(const Column &column, int row, TableConversionContext &con
 {
     const zuzavu::CData *data = column.data;
     if (!data || row >= data->tvalues_size())
-        return QJsonValue(QJsonValue::Null);
+        return QJsonValue(QJsonValue::Undefined);
     const zuzavu::Table &nested = data->tvalues(row);
     if (nested.info_size() > 0)
         return tableToJson(nested, context);
@@ -164,43 +172,55 @@ QJsonArray tableToJson(const zuzavu::Table &table, TableConversionContext &conte
     remember(table, context);
 
     std::vector<Column> columns = keyedColumns(table, table, true);
-    const pb2json_internal::ObjectTemplate shape(keysOf(columns));
-    const std::vector<int> &order = shape.order();
     bool hasNested = false;
     for (const Column &c : columns)
         hasNested = hasNested || c.type == kTable;
     // Nested tables are converted in row-then-column order, which decides what is remembered
     // first, so each row's nested cells are made before its object is filled.
     std::vector<QJsonValue> nestedValues(hasNested ? columns.size() : 0);
+    const auto cell = [&](size_t c, int r) {
+        Column &column = columns[c];
+        switch (column.type) {
+        case kInt:
+            return packedCell(column.data, r);
+        case kString:
+            return stringCell(column.data, r);
+        case kDelta:
+            return deltaCell(column, r);
+        default:
+            return nestedValues[c];
+        }
+    };
 
     QJsonArray result;
-    for (int r = 0; r < rows; ++r) {
-        if (hasNested) {
-            for (size_t c = 0; c < columns.size(); ++c) {
+    if (complete(columns, rows)) {
+        const pb2json_internal::ObjectTemplate shape(keysOf(columns));
+        const std::vector<int> &order = shape.order();
+        for (int r = 0; r < rows; ++r) {
+            for (size_t c = 0; hasNested && c < columns.size(); ++c) {
                 if (columns[c].type == kTable)
                     nestedValues[c] = nestedCell(columns[c], r, context);
             }
+            QJsonObject row = shape.instance();
+            QJsonObject::iterator it = row.begin();
+            for (size_t i = 0; i < order.size(); ++i)
+                (it + static_cast<int>(i)).value() = cell(static_cast<size_t>(order[i]), r);
+            result.append(row);
         }
-        QJsonObject row = shape.instance();
-        QJsonObject::iterator it = row.begin();
-        for (size_t i = 0; i < order.size(); ++i) {
-            const size_t c = static_cast<size_t>(order[i]);
-            Column &column = columns[c];
-            QJsonValueRef cell = (it + static_cast<int>(i)).value();
-            switch (column.type) {
-            case kInt:
-                cell = packedCell(column.data, r);
-                break;
-            case kString:
-                cell = stringCell(column.data, r);
-                break;
-            case kDelta:
-                cell = deltaCell(column, r);
-                break;
-            case kTable:
-                cell = nestedValues[c];
-                break;
-            }
+        return result;
+    }
+    // A malformed table: key by key, leaving out the cells it does not hold, so a short table
+    // never grows into more cells than it carries.
+    for (int r = 0; r < rows; ++r) {
+        for (size_t c = 0; hasNested && c < columns.size(); ++c) {
+            if (columns[c].type == kTable)
+                nestedValues[c] = nestedCell(columns[c], r, context);
+        }
+        QJsonObject row;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const QJsonValue v = cell(c, r);
+            if (!v.isUndefined())
+                row.insert(columns[c].key, v);
         }
         result.append(row);
     }
@@ -213,15 +233,28 @@ QJsonArray headlessTableToJson(const zuzavu::Table &table, const zuzavu::Table &
         return QJsonArray();
     const int rows = rowCount(remembered, table);
     const std::vector<Column> columns = keyedColumns(remembered, table, false);
-    const pb2json_internal::ObjectTemplate shape(keysOf(columns));
-    const std::vector<int> &order = shape.order();
+    const auto cell = [&](const Column &c, int r) {
+        return c.type == kInt ? packedCell(c.data, r) : stringCell(c.data, r);
+    };
     QJsonArray result;
+    if (complete(columns, rows)) {
+        const pb2json_internal::ObjectTemplate shape(keysOf(columns));
+        const std::vector<int> &order = shape.order();
+        for (int r = 0; r < rows; ++r) {
+            QJsonObject row = shape.instance();
+            QJsonObject::iterator it = row.begin();
+            for (size_t i = 0; i < order.size(); ++i)
+                (it + static_cast<int>(i)).value() = cell(columns[static_cast<size_t>(order[i])], r);
+            result.append(row);
+        }
+        return result;
+    }
     for (int r = 0; r < rows; ++r) {
-        QJsonObject row = shape.instance();
-        QJsonObject::iterator it = row.begin();
-        for (size_t i = 0; i < order.size(); ++i) {
-            const Column &c = columns[static_cast<size_t>(order[i])];
-            (it + static_cast<int>(i)).value() = c.type == kInt ? packedCell(c.data, r) : stringCell(c.data, r);
+        QJsonObject row;
+        for (const Column &c : columns) {
+            const QJsonValue v = cell(c, r);
+            if (!v.isUndefined())
+                row.insert(c.key, v);
         }
         result.append(row);
     }

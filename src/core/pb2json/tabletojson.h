@@ -4,8 +4,8 @@
 // "JiaoYiShiJianDuanJieGou" tables to later nested tables that come without column
 // descriptions. That memory lives in a TableConversionContext that belongs to one conversion:
 // nothing is shared between replies or threads. Cells that a malformed table does not hold
-// (columns shorter than the row count, fewer data columns than descriptions) come out as null;
-// nothing outside the table is read.
+// (columns shorter than the row count, fewer data columns than descriptions) are left out of
+// their rows; nothing outside the table is read.
 #ifndef ZUD_PB2JSON_TABLETOJSON_H
 #define ZUD_PB2JSON_TABLETOJSON_H
 

@@ -1,7 +1,8 @@
-// Decoding workers on their own threads: replies in, envelopes back on the caller's thread,
-// two workers converting at once, and replies still queued when a worker stops.
+// Decoding workers on threads: two converting at once, replies still queued when a worker
+// stops, and table conversions that share nothing.
 #include "dataprocess.h"
 #include "pb2json/tabletojson.h"
+#include "qidregistry.h"
 
 #include "MSG.pb.h"
 #include "yoxpbtable.pb.h"
@@ -10,17 +11,23 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
 
-#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+// The C library guards its time-zone state with a lock of its own that ThreadSanitizer does not
+// see; the workers' timing lines read the time of day through it.
+extern "C" const char *__tsan_default_suppressions()
+{
+    return "race:tzset_internal\n";
+}
 
 namespace {
 
@@ -93,51 +100,72 @@ struct Worker {
     std::unique_ptr<DataProcess> process{new DataProcess};
 };
 
-TEST_F(WorkerThreadTest, TwoWorkersConvertConcurrentlyInOrderPerQid)
+char *newGatewayError(const std::string &qid, int err)
 {
-    Worker workers[2];
-    std::vector<QJsonObject> received;
-    QObject receiver;
-    for (Worker &w : workers) {
-        w.process->moveToThread(&w.thread);
-        QObject::connect(w.process.get(), &DataProcess::binaryMessageReceived, w.process.get(),
-                         &DataProcess::onBinaryMessageReceived, Qt::UniqueConnection);
-        QObject::connect(w.process.get(), &DataProcess::message, &receiver,
-                         [&received](const QJsonValue &v) { received.push_back(v.toObject()); });
-        w.thread.start();
-    }
+    auto *ua = new zuzavu::UAResponse;
+    ua->set_qid(qid);
+    ua->set_err(err);
+    ua->set_counter(1);
+    ua->set_data("refused");
+    return reinterpret_cast<char *>(ua);
+}
 
-    const int perWorker = 20;
-    for (int i = 0; i < perWorker; ++i) {
-        for (int w = 0; w < 2; ++w) {
+// Two workers, each driven by a thread of its own, convert at the same time while the registry
+// they read is written from a third. Qt is not built with ThreadSanitizer and its queued
+// delivery is invisible to it, so each thread hands the envelope to its worker itself, as the
+// worker's queued slot would; queued delivery is covered by the plain and AddressSanitizer suites.
+TEST_F(WorkerThreadTest, TwoWorkersConvertConcurrently)
+{
+    DataProcess workers[2];
+    std::mutex lock;
+    std::vector<QJsonObject> received[2];
+    for (int w = 0; w < 2; ++w) {
+        QObject::connect(
+            &workers[w], &DataProcess::message, &workers[w],
+            [&, w](const QJsonValue &v) {
+                std::lock_guard<std::mutex> guard(lock);
+                received[w].push_back(v.toObject());
+            },
+            Qt::DirectConnection);
+    }
+    const int perWorker = 30;
+    std::thread drivers[2];
+    for (int w = 0; w < 2; ++w) {
+        drivers[w] = std::thread([&, w] {
             const std::string qid = "q" + std::to_string(w);
-            emit workers[w].process->binaryMessageReceived(newEnvelope(qid, static_cast<uint32_t>(i + 1),
-                                                                       historyReply(w + 1, 4, 30)));
-        }
+            for (int i = 0; i < perWorker; ++i) {
+                char *reply = newEnvelope(qid, static_cast<uint32_t>(i + 1), historyReply(w + 1, 4, 30));
+                emit workers[w].binaryMessageReceived(reply);
+                workers[w].onBinaryMessageReceived(reply, true);
+                char *error = newGatewayError(qid, 500 + w);
+                emit workers[w].binaryMessageReceived(error);
+                workers[w].onBinaryMessageReceived(error, true);
+            }
+        });
     }
-    QElapsedTimer timer;
-    timer.start();
-    while (received.size() < 2u * perWorker && timer.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (int i = 0; i < 200; ++i)
+        QidRegistry::record(QStringLiteral("q%1").arg(i % 2), QStringLiteral("/quote/history/min?qid=%1").arg(i));
+    for (std::thread &t : drivers)
+        t.join();
 
-    for (Worker &w : workers) {
-        w.thread.quit();
-        w.thread.wait();
-    }
-    ASSERT_EQ(received.size(), 2u * perWorker);
-    std::map<QString, int> lastCounter;
-    for (const QJsonObject &e : received) {
-        const QString qid = e.value("Qid").toString();
-        const int counter = e.value("Counter").toInt();
-        EXPECT_EQ(counter, lastCounter[qid] + 1) << "updates of one qid keep their order";
-        lastCounter[qid] = counter;
-        const QJsonArray days = e.value("Data").toArray();
-        ASSERT_EQ(days.size(), 4);
-        const int tag = qid == QLatin1String("q0") ? 1 : 2;
-        for (int d = 0; d < 4; ++d) {
-            const QJsonArray rows = days.at(d).toObject().value("Rows").toArray();
-            ASSERT_EQ(rows.size(), 30);
-            EXPECT_DOUBLE_EQ(rows.at(29).toObject().value("ChengJiaoJia").toDouble(), (tag * 100 + d) / 100.0);
+    std::lock_guard<std::mutex> guard(lock);
+    for (int w = 0; w < 2; ++w) {
+        ASSERT_EQ(received[w].size(), 2u * perWorker);
+        int counter = 0;
+        for (const QJsonObject &e : received[w]) {
+            EXPECT_EQ(e.value("Qid").toString(), QStringLiteral("q%1").arg(w));
+            if (e.value("Err").toInt() != 0) {
+                EXPECT_EQ(e.value("Err").toInt(), 500 + w);
+                continue;
+            }
+            EXPECT_EQ(e.value("Counter").toInt(), ++counter);
+            const QJsonArray days = e.value("Data").toArray();
+            ASSERT_EQ(days.size(), 4);
+            for (int d = 0; d < 4; ++d) {
+                const QJsonArray rows = days.at(d).toObject().value("Rows").toArray();
+                ASSERT_EQ(rows.size(), 30);
+                EXPECT_DOUBLE_EQ(rows.at(29).toObject().value("ChengJiaoJia").toDouble(), ((w + 1) * 100 + d) / 100.0);
+            }
         }
     }
 }

@@ -1,0 +1,144 @@
+// Replies per second from a gateway frame to the channel's message signal, with 1, 2 and 4
+// decoding workers, against the local gateway on 127.0.0.1. Each round pushes updates to 64
+// subscriptions; the baseline is the single worker. Prints the speed-ups at the end.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "MSG.pb.h"
+#include "configuresetting.h"
+#include "datachannel.h"
+#include "gatewaytoken.h"
+#include "testgateway.h"
+
+namespace {
+
+const int kSubscriptions = 64;
+const int kPushesPerRound = 2000;
+
+QByteArray replyData() {
+  zuzavu::MSG msg;
+  msg.set_id(304);
+  for (int i = 0; i < 100; ++i) {
+    zuzavu::XiTongXiaoXi* m = msg.add_repdataxitongxiaoxi();
+    m->set_leixing("notice");
+    m->set_shuju("{\"result\":" + std::to_string(i) + ",\"text\":\"market closes at 15:00\"}");
+  }
+  return QByteArray::fromStdString(msg.SerializeAsString());
+}
+
+bool waitFor(const std::function<bool()>& pred, int timeoutMs) {
+  QElapsedTimer t;
+  t.start();
+  while (!pred() && t.elapsed() < timeoutMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return pred();
+}
+
+void throughput(benchmark::State& state) {
+  const int workers = int(state.range(0));
+  QTemporaryDir folder;
+  TestGateway gateway;
+  const TestGateway::Credentials fake{QStringLiteral("00000000000000000000000000000003"),
+                                      QStringLiteral("FakeSecret03"), QStringLiteral("fa4efa03")};
+  gateway.setCredentials({fake});
+  const QByteArray data = replyData();
+  gateway.setReply(QStringLiteral("/sysmsg/bench"), data);
+  if (!folder.isValid() || !gateway.listen()) {
+    state.SkipWithError("no gateway");
+    return;
+  }
+  QFile ini(folder.filePath(QStringLiteral("zuzavu.ini")));
+  ini.open(QIODevice::WriteOnly);
+  ini.write(QStringLiteral("[ZuzAvu]\nservice=%1\nheartTime=1000\nthreadCount=%2\n[ZudLog]\n"
+                           "logOutputLevel=1\n")
+                .arg(gateway.host())
+                .arg(workers)
+                .toUtf8());
+  ini.close();
+  QFile credentials(folder.filePath(ConfigureSetting::credentialsFileName()));
+  credentials.open(QIODevice::WriteOnly);
+  credentials.write("[Credentials3]\nappId=" + fake.appId.toUtf8() + "\nappSecret=" +
+                    fake.appSecret.toUtf8() + "\nappCode=" + fake.appCode.toUtf8() + "\n");
+  credentials.close();
+  ConfigureSetting::instance()->useApplicationFolder(folder.path());
+
+  DataChannel channel;
+  int received = 0;
+  QObject::connect(&channel, &DataChannel::message, [&received] { ++received; });
+  channel.onStartDataChannel();
+  if (!waitFor([&] { return channel.getState() == DataChannel::Connected; }, 5000)) {
+    state.SkipWithError("no connection");
+    return;
+  }
+  for (int qid = 1; qid <= kSubscriptions; ++qid) {
+    channel.send(QStringLiteral("/sysmsg/bench"), {{"qid", qid}, {"sub", 1}});
+  }
+  waitFor([&] { return received == kSubscriptions; }, 5000);
+
+  for (auto _ : state) {
+    received = 0;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < kPushesPerRound; ++i) {
+      gateway.push(QString::number(i % kSubscriptions + 1), data);
+      if (i % 64 == 63) QCoreApplication::processEvents();
+    }
+    if (!waitFor([&] { return received >= kPushesPerRound; }, 60000)) {
+      state.SkipWithError("replies missing");
+      break;
+    }
+    state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+  }
+  state.counters["replies/s"] = benchmark::Counter(
+      double(kPushesPerRound) * double(state.iterations()), benchmark::Counter::kIsRate);
+  channel.onStopDataChannel();
+}
+BENCHMARK(throughput)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+        times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto base = reporter.times.find("throughput/1/iterations:3/manual_time");
+  if (base != reporter.times.end()) {
+    std::printf("\n%-8s %26s\n", "workers", "speed-up over 1 worker");
+    for (int w : {1, 2, 4}) {
+      const auto o =
+          reporter.times.find("throughput/" + std::to_string(w) + "/iterations:3/manual_time");
+      if (o != reporter.times.end()) std::printf("%-8d %25.2fx\n", w, base->second / o->second);
+    }
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,108 @@
+// The test gateway itself: the account service, HTTP errors and large request frames.
+#include "testgateway.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrlQuery>
+#include <QWebSocket>
+
+#include "gatewayfixture.h"
+
+namespace {
+
+class TestGatewayTest : public GatewayFixture {
+ protected:
+  // GET of a path on the gateway; returns the status and fills body.
+  int get(const QString& pathAndQuery, QByteArray* body) {
+    QNetworkReply* reply = mManager.get(
+        QNetworkRequest(QUrl(QStringLiteral("http://") + gateway.host() + pathAndQuery)));
+    waitFor([&] { return reply->isFinished(); });
+    *body = reply->readAll();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    reply->deleteLater();
+    return status;
+  }
+
+  QString crmQuery(const QString& cmd, const QString& user, const QString& password) {
+    QUrlQuery q;
+    q.addQueryItem(QStringLiteral("cmd"), cmd);
+    q.addQueryItem(QStringLiteral("uname"), user);
+    q.addQueryItem(QStringLiteral("upass"), md5(password));
+    q.addQueryItem(
+        QStringLiteral("token"),
+        QString::fromLatin1(QUrl::toPercentEncoding(GatewayToken::instance()->getToken())));
+    return QStringLiteral("/usr/crm?&") + q.toString(QUrl::FullyEncoded);
+  }
+
+  static QString md5(const QString& text) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+  }
+
+  QNetworkAccessManager mManager;
+};
+
+TEST_F(TestGatewayTest, AccountServiceLogsTheDemoUserInAndOut) {
+  gateway.setAccount(QStringLiteral("demo"), md5(QStringLiteral("demo")),
+                     QStringLiteral("demo-user-token"));
+  QByteArray body;
+  ASSERT_EQ(
+      get(crmQuery(QStringLiteral("login"), QStringLiteral("demo"), QStringLiteral("demo")), &body),
+      200);
+  QJsonObject answer = QJsonDocument::fromJson(body).object();
+  EXPECT_EQ(answer.value(QStringLiteral("Err")).toInt(), 0);
+  const QJsonObject row = answer.value(QStringLiteral("Data"))
+                              .toObject()
+                              .value(QStringLiteral("RepDataUserLogin"))
+                              .toArray()
+                              .at(0)
+                              .toObject();
+  EXPECT_EQ(row.value(QStringLiteral("Result")).toInt(), 0);
+  EXPECT_EQ(row.value(QStringLiteral("ZudToken")).toString(), QStringLiteral("demo-user-token"));
+  EXPECT_EQ(row.value(QStringLiteral("UserName")).toString(), QStringLiteral("demo"));
+
+  ASSERT_EQ(get(crmQuery(QStringLiteral("login"), QStringLiteral("demo"), QStringLiteral("wrong")),
+                &body),
+            200);
+  answer = QJsonDocument::fromJson(body).object();
+  const QJsonObject refused = answer.value(QStringLiteral("Data"))
+                                  .toObject()
+                                  .value(QStringLiteral("RepDataUserLogin"))
+                                  .toArray()
+                                  .at(0)
+                                  .toObject();
+  EXPECT_EQ(refused.value(QStringLiteral("Result")).toInt(), 1);
+  EXPECT_FALSE(refused.value(QStringLiteral("Msg")).toString().isEmpty());
+
+  ASSERT_EQ(get(crmQuery(QStringLiteral("logout"), QString(), QString()), &body), 200);
+  EXPECT_EQ(QJsonDocument::fromJson(body).object().value(QStringLiteral("Err")).toInt(), 0);
+
+  ASSERT_EQ(get(QStringLiteral("/usr/crm?&cmd=login&uname=demo&token=fa4efa03%3A1%3Aab"), &body),
+            200);
+  EXPECT_EQ(QJsonDocument::fromJson(body).object().value(QStringLiteral("Err")).toInt(), 1);
+}
+
+TEST_F(TestGatewayTest, UnknownPathsAreNotFound) {
+  QByteArray body;
+  EXPECT_EQ(get(QStringLiteral("/nothing/here"), &body), 404);
+}
+
+TEST_F(TestGatewayTest, LargeRequestFramesAreRecordedWhole) {
+  QWebSocket socket;
+  socket.open(QUrl(QStringLiteral("ws://") + gateway.host() + QStringLiteral("/ws?token=") +
+                   GatewayToken::instance()->getToken()));
+  ASSERT_TRUE(waitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+  const QByteArray big = "/stkdata?output=pb&qid=1&gql=" + QByteArray(200 * 1024, 'x');
+  const QByteArray mid = "/stkdata?output=pb&qid=2&gql=" + QByteArray(300, 'y');
+  socket.sendBinaryMessage(big);
+  socket.sendBinaryMessage(mid);
+  ASSERT_TRUE(waitFor([&] { return gateway.frames().size() == 2; }));
+  EXPECT_TRUE(gateway.frames()[0] == big);
+  EXPECT_TRUE(gateway.frames()[1] == mid);
+}
+
+}  // namespace

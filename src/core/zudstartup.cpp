@@ -2,14 +2,21 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QThread>
+#include <QUrl>
+
+#include <memory>
 
 #include "applauncher.h"
 #include "datachannel.h"
 #include "filesetting.h"
 #include "qframelesswindow.h"
+#include "sqlmenuentry.h"
 #include "zudmainwindow.h"
 #include "zudurlschemehandler.h"
 #include "zudwebengineprofile.h"
@@ -64,4 +71,31 @@ void stopChannel(DataChannel* channel, QThread* channelThread) {
     channelThread->quit();
     channelThread->wait();
   }
+}
+
+int runClient(QGuiApplication& app, const QUrl& rootDocument) {
+  QCoreApplication::setApplicationName(QStringLiteral("QYOX3"));
+  QCoreApplication::setOrganizationName(QStringLiteral("Zud Ltd."));
+  QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+
+  QThread channelThread;
+  DataChannel* channel = new DataChannel(&channelThread);
+  QObject::connect(channel, &DataChannel::startDataChannel, channel, &DataChannel::onStartDataChannel);
+  QObject::connect(channel, &DataChannel::stopDataChannel, channel, &DataChannel::onStopDataChannel);
+  channelThread.start(QThread::InheritPriority);
+
+  std::unique_ptr<AppLauncher> launcher(new AppLauncher);
+
+  int exitCode = 0;
+  {
+    SqlMenuEntry blockModel;
+    QQmlApplicationEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("blockModel"), &blockModel);
+    registerZudQmlTypes(channel, launcher.get());
+    engine.load(rootDocument);
+    exitCode = app.exec();
+
+    stopChannel(channel, &channelThread);
+  }
+  return exitCode;
 }

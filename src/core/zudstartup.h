@@ -5,7 +5,9 @@
 
 class AppLauncher;
 class DataChannel;
+class QGuiApplication;
 class QThread;
+class QUrl;
 
 // The steps of the client's start-up and teardown that main() and the tests share.
 // GUI thread only.
@@ -28,5 +30,12 @@ void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher);
 // stopped, every worker thread quit and waited for), then quits the channel thread object and
 // waits for it. Harmless on a stopped channel.
 void stopChannel(DataChannel* channel, QThread* channelThread);
+
+// Runs the client in the first instance: sets the application's identity, creates the channel
+// (its thread object as parent), the launcher, the block model and the QML engine, registers the
+// QML types, loads the root document and runs the event loop. Once the loop returns, the channel
+// is stopped and every thread quit and waited for before the engine is destroyed. Returns the
+// event loop's exit code.
+int runClient(QGuiApplication& app, const QUrl& rootDocument);
 
 #endif  // ZUDSTARTUP_H

@@ -1,15 +1,25 @@
 // This process is the running instance: it takes over the server name that a killed QZud3
 // left behind, shows a window titled like the login window, and then starts the real program
-// a second time. Runs under Xvfb.
+// a second time. Last, it runs the client itself with a root document that connects the channel
+// and quits. Runs under Xvfb.
+#include "configuresetting.h"
+#include "datachannel.h"
 #include "singletonapplication.h"
+#include "zudstartup.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QWebSocket>
+#include <QWebSocketServer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -139,6 +149,63 @@ TEST_F(SecondStartTest, WithoutAWindowTheSecondStartStillExitsZero) {
   EXPECT_FALSE(login.isVisible());
 }
 
+// What the teardown had done when the QML root object was destroyed with the engine.
+class TeardownProbe : public QObject {
+  Q_OBJECT
+
+ public:
+  Q_INVOKABLE void record(QObject* channelObject) {
+    DataChannel* channel = qobject_cast<DataChannel*>(channelObject);
+    QThread* channelThread = channel ? qobject_cast<QThread*>(channel->parent()) : nullptr;
+    recorded = true;
+    workersJoined = channel && channel->workers().empty();
+    channelThreadFinished = channelThread && channelThread->isFinished();
+  }
+
+  bool recorded = false;
+  bool workersJoined = false;
+  bool channelThreadFinished = false;
+};
+
+// Runs last: the client's own start-up and teardown, with the channel connected at quit.
+TEST(ClientTeardown, ConnectedChannelClosesWith1000AndEveryThreadEndsBeforeTheEngine) {
+  QTemporaryDir folder;
+  QWebSocketServer server(QStringLiteral("test"), QWebSocketServer::NonSecureMode);
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+  std::vector<std::unique_ptr<QWebSocket>> peers;
+  QObject::connect(&server, &QWebSocketServer::newConnection, [&] {
+    while (QWebSocket* socket = server.nextPendingConnection()) peers.emplace_back(socket);
+  });
+  auto write = [&](const QString& name, const QByteArray& bytes) {
+    QFile file(folder.path() + QLatin1Char('/') + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  write(QStringLiteral("zuzavu.ini"), "[ZuzAvu]\nservice=127.0.0.1:" +
+                                          QByteArray::number(server.serverPort()) + "\nthreadCount=2\n");
+  write(ConfigureSetting::credentialsFileName(),
+        "[Credentials3]\nappId=00000000000000000000000000000003\nappSecret=FakeSecret03\n"
+        "appCode=fa4efa03\n");
+  ConfigureSetting::instance()->useApplicationFolder(folder.path());
+
+  TeardownProbe probe;
+  qmlRegisterSingletonInstance("ZudTest", 1, 0, "TeardownProbe", &probe);
+  // A channel that never opens must not hang the run.
+  QTimer::singleShot(30000, gApp, &QCoreApplication::quit);
+
+  const int exitCode =
+      runClient(*gApp, QUrl::fromLocalFile(QStringLiteral(STARTUP_TEST_DIR "/teardown_root.qml")));
+
+  EXPECT_EQ(exitCode, 0);
+  ASSERT_EQ(peers.size(), 1u) << "the channel connected once";
+  ASSERT_TRUE(probe.recorded);
+  EXPECT_TRUE(probe.workersJoined) << "every worker thread was waited for before the engine went";
+  EXPECT_TRUE(probe.channelThreadFinished) << "the channel thread ended before the engine went";
+  QWebSocket* peer = peers.front().get();
+  ASSERT_TRUE(spinUntil([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
+  EXPECT_EQ(int(peer->closeCode()), 1000);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,3 +221,5 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
+
+#include "instance_test.moc"

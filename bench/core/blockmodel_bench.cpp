@@ -1,29 +1,48 @@
 // The display rows of the block tree model for a window of 50 visible rows (two blocks, then
 // 48 members of the expanded block) against a plain loop that formats the same 50 objects
 // into the same JSON rows without the model (the baseline). Prints the ratio at the end.
-#include "sqlmenuentry.h"
-
 #include <benchmark/benchmark.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <cstdio>
 #include <map>
 #include <string>
 
+#include "sqlmenuentry.h"
+
 namespace {
 
 const char* const kTextKeys[] = {"Obj", "ZhongWenJianCheng", "HangYe"};
-const std::pair<const char*, int> kNumberKeys[] = {
-    {"ZuiXinJia", 2}, {"ZhangDie", 2}, {"ZhangFu", 2}, {"ChengJiaoLiang", 0},
-    {"HuanShou", 2}, {"XianShou", 0}, {"ChengJiaoE", 0}, {"FenZhongZhangFu5", 2},
-    {"ZuoShou", 0}, {"KaiPanJia", 2}, {"ZuiGaoJia", 2}, {"ZuiDiJia", 2},
-    {"ShiYingLv", 2}, {"ShiJingLv", 2}, {"ShiXiaoLv", 2}, {"WeiTuoMaiRuJia1", 2},
-    {"WeiTuoMaiChuJia1", 2}, {"NeiPan", 0}, {"WaiPan", 0}, {"ZhenFu", 2},
-    {"LiangBi", 2}, {"JunJia", 2}, {"WeiBi", 2}, {"WeiCha", 2},
-    {"ChengJiaoBiShu", 0}, {"ChengJiaoFangXiang", 2}, {"ZongShiZhi", 2}, {"LiuTongShiZhi", 2}};
+const std::pair<const char*, int> kNumberKeys[] = {{"ZuiXinJia", 2},
+                                                   {"ZhangDie", 2},
+                                                   {"ZhangFu", 2},
+                                                   {"ChengJiaoLiang", 0},
+                                                   {"HuanShou", 2},
+                                                   {"XianShou", 0},
+                                                   {"ChengJiaoE", 0},
+                                                   {"FenZhongZhangFu5", 2},
+                                                   {"ZuoShou", 0},
+                                                   {"KaiPanJia", 2},
+                                                   {"ZuiGaoJia", 2},
+                                                   {"ZuiDiJia", 2},
+                                                   {"ShiYingLv", 2},
+                                                   {"ShiJingLv", 2},
+                                                   {"ShiXiaoLv", 2},
+                                                   {"WeiTuoMaiRuJia1", 2},
+                                                   {"WeiTuoMaiChuJia1", 2},
+                                                   {"NeiPan", 0},
+                                                   {"WaiPan", 0},
+                                                   {"ZhenFu", 2},
+                                                   {"LiangBi", 2},
+                                                   {"JunJia", 2},
+                                                   {"WeiBi", 2},
+                                                   {"WeiCha", 2},
+                                                   {"ChengJiaoBiShu", 0},
+                                                   {"ChengJiaoFangXiang", 2},
+                                                   {"ZongShiZhi", 2},
+                                                   {"LiuTongShiZhi", 2}};
 
 QJsonObject quote(const QString& obj, int i) {
   QJsonObject o{{"Obj", obj}, {"ZhongWenJianCheng", "浦发银行"}, {"HangYe", "银行"}};
@@ -58,7 +77,8 @@ void baseline(benchmark::State& state) {
     for (const QJsonValue& v : tree.plain) {
       const QJsonObject o = v.toObject();
       QJsonObject row{{"Head", "+"}, {"Color", 0}, {"XuHao", ++xuHao}};
-      for (const char* key : kTextKeys) row.insert(QLatin1String(key), o.value(QLatin1String(key)).toString());
+      for (const char* key : kTextKeys)
+        row.insert(QLatin1String(key), o.value(QLatin1String(key)).toString());
       for (const auto& key : kNumberKeys)
         row.insert(QLatin1String(key.first),
                    QString::number(o.value(QLatin1String(key.first)).toDouble(), 'f', key.second));
@@ -97,7 +117,8 @@ int main(int argc, char** argv) {
   const auto b = reporter.times.find("baseline");
   const auto o = reporter.times.find("getShowRowData");
   if (b != reporter.times.end() && o != reporter.times.end())
-    std::printf("\ngetShowRowData / plain formatting loop, 50 rows: %.2fx\n", o->second / b->second);
+    std::printf("\ngetShowRowData / plain formatting loop, 50 rows: %.2fx\n",
+                o->second / b->second);
   benchmark::Shutdown();
   return 0;
 }

@@ -8,7 +8,8 @@
 namespace {
 
 QString settingOr(const QString& key, const QString& fallback) {
-  const QString value = ConfigureSetting::instance()->getConfigValue(QStringLiteral("ZudClient"), key);
+  const QString value =
+      ConfigureSetting::instance()->getConfigValue(QStringLiteral("ZudClient"), key);
   return value.isEmpty() ? fallback : value;
 }
 

@@ -60,7 +60,8 @@ bool FileSetting::makeParentFolder() const {
 QString FileSetting::read(FILETYPE type) {
   if (!checkSource()) return QString();
   QFile file(targetPath());
-  if (!file.open(type == TYPE_BINARY ? QIODevice::ReadOnly : QIODevice::ReadOnly | QIODevice::Text)) {
+  if (!file.open(type == TYPE_BINARY ? QIODevice::ReadOnly
+                                     : QIODevice::ReadOnly | QIODevice::Text)) {
     emit error(QStringLiteral("Unable to open the file"));
     return QString();
   }
@@ -103,7 +104,8 @@ void FileSetting::request() {
   const QUrl address(mUrl);
   const QString scheme = address.scheme().toLower();
   if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-    emit error(QStringLiteral("FileSetting::request err: only http and https addresses are fetched"));
+    emit error(
+        QStringLiteral("FileSetting::request err: only http and https addresses are fetched"));
     return;
   }
   QNetworkAccessManager* manager = new QNetworkAccessManager(this);

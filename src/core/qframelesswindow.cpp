@@ -7,8 +7,8 @@
 
 namespace {
 
-const int kBand = 5;          // half the width of the resize band on each edge
-const int kInnerStrip = 15;   // the inner strip ends this far inside the edge
+const int kBand = 5;         // half the width of the resize band on each edge
+const int kInnerStrip = 15;  // the inner strip ends this far inside the edge
 const int kMinDragWidth = 200;
 const int kMinDragHeight = 400;
 const unsigned long kMoveIntervalMs = 30;
@@ -48,7 +48,9 @@ QFrameLessWindow::QFrameLessWindow(QWindow* parent) : QQuickWindow(parent) {
 }
 
 bool QFrameLessWindow::isSelectedWebViewState() const { return mIsSelectedWebViewState; }
-void QFrameLessWindow::setIsSelectedWebViewState(bool selected) { mIsSelectedWebViewState = selected; }
+void QFrameLessWindow::setIsSelectedWebViewState(bool selected) {
+  mIsSelectedWebViewState = selected;
+}
 bool QFrameLessWindow::isShowMaximized() const { return mIsShowMaximized; }
 void QFrameLessWindow::setIsShowMaximized(bool maximized) { mIsShowMaximized = maximized; }
 bool QFrameLessWindow::canResize() const { return mCanResize; }

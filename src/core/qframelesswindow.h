@@ -9,7 +9,8 @@
 // keyboard. GUI thread only.
 class QFrameLessWindow : public QQuickWindow {
   Q_OBJECT
-  Q_PROPERTY(bool isSelectedWebViewState READ isSelectedWebViewState WRITE setIsSelectedWebViewState)
+  Q_PROPERTY(
+      bool isSelectedWebViewState READ isSelectedWebViewState WRITE setIsSelectedWebViewState)
   Q_PROPERTY(bool isShowMaximized READ isShowMaximized WRITE setIsShowMaximized)
   Q_PROPERTY(bool canResize READ canResize WRITE setCanResize)
 

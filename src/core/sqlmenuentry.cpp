@@ -57,7 +57,7 @@ const int kFirstShown = kObj;
 
 QString memberText(const QJsonValue& value) {
   return value.isString() || value.isDouble() || value.isBool() ? value.toVariant().toString()
-                                                                  : QString();
+                                                                : QString();
 }
 
 QString objOf(const QJsonValue& element) {
@@ -338,8 +338,9 @@ void SqlMenuEntry::updateChildData(int isSortFlag, int index, QString data) {
 QJsonObject SqlMenuEntry::rowToJson(MenuEntryRow& row, int xuHao, bool isChild, bool isExpanded) {
   row.refreshTexts();
   QJsonObject json;
-  json.insert(QStringLiteral("Head"), isChild ? QStringLiteral("  ")
-                                              : isExpanded ? QStringLiteral("-") : QStringLiteral("+"));
+  json.insert(QStringLiteral("Head"), isChild      ? QStringLiteral("  ")
+                                      : isExpanded ? QStringLiteral("-")
+                                                   : QStringLiteral("+"));
   json.insert(QStringLiteral("Color"), isChild ? 1 : 0);
   json.insert(QStringLiteral("XuHao"), xuHao);
   for (int i = kFirstShown; i < MenuEntryRow::kRoleCount; ++i)
@@ -412,9 +413,8 @@ int SqlMenuEntry::getParentChildsCount(int parent) {
 }
 
 int SqlMenuEntry::getExpandPosition(QVariant obj) {
-  return positionOf(mRootIndex, mRootEntrys, obj.toString()) < 0
-             ? 0
-             : mRootIndex.value(obj.toString());
+  const int position = positionOf(mRootIndex, mRootEntrys, obj.toString());
+  return position < 0 ? 0 : position;
 }
 
 int SqlMenuEntry::getExpandPositionChildCount(QVariant obj) {

@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QString>
 #include <QVariant>
-
 #include <array>
 #include <memory>
 #include <vector>

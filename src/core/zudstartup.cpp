@@ -9,7 +9,6 @@
 #include <QSettings>
 #include <QThread>
 #include <QUrl>
-
 #include <memory>
 
 #include "applauncher.h"
@@ -80,8 +79,10 @@ int runClient(QGuiApplication& app, const QUrl& rootDocument) {
 
   QThread channelThread;
   DataChannel* channel = new DataChannel(&channelThread);
-  QObject::connect(channel, &DataChannel::startDataChannel, channel, &DataChannel::onStartDataChannel);
-  QObject::connect(channel, &DataChannel::stopDataChannel, channel, &DataChannel::onStopDataChannel);
+  QObject::connect(channel, &DataChannel::startDataChannel, channel,
+                   &DataChannel::onStartDataChannel);
+  QObject::connect(channel, &DataChannel::stopDataChannel, channel,
+                   &DataChannel::onStopDataChannel);
   channelThread.start(QThread::InheritPriority);
 
   std::unique_ptr<AppLauncher> launcher(new AppLauncher);

@@ -1,17 +1,18 @@
 #include "sqlmenuentry.h"
 
+#include <gtest/gtest.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
 
-#include <gtest/gtest.h>
-
 namespace {
 
 QString blocks(const QStringList& objs) {
   QJsonArray array;
-  for (const QString& obj : objs) array.append(QJsonObject{{"Obj", obj}, {"ZhongWenJianCheng", obj + "-name"}});
+  for (const QString& obj : objs)
+    array.append(QJsonObject{{"Obj", obj}, {"ZhongWenJianCheng", obj + "-name"}});
   return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
@@ -40,7 +41,8 @@ class BlockTree : public ::testing::Test {
 
   QStringList shownObjs(int start, int count, int parent) {
     QStringList objs;
-    for (const QJsonValue& row : model.showRows(start, count, parent)) objs.append(row["Obj"].toString());
+    for (const QJsonValue& row : model.showRows(start, count, parent))
+      objs.append(row["Obj"].toString());
     return objs;
   }
 
@@ -106,7 +108,7 @@ TEST_F(BlockTree, ShowsBlocksThenTheExpandedMembersThenTheRest) {
     const char* head;
     int color;
     int xuHao;
-  } expected[] = {{"B0", "+", 0, 1}, {"B1", "-", 0, 2}, {"M0", "  ", 1, 1},
+  } expected[] = {{"B0", "+", 0, 1},  {"B1", "-", 0, 2}, {"M0", "  ", 1, 1},
                   {"M1", "  ", 1, 2}, {"B2", "+", 0, 3}, {"B3", "+", 0, 4}};
   for (int i = 0; i < 6; ++i) {
     const QJsonObject row = shown[i].toObject();
@@ -287,8 +289,9 @@ TEST_F(BlockTree, ShrinkingMemberSortLeavesNoStaleIndex) {
   model.updateBlockChildDataSlots(1, 1, blocks({"M1", "M1"}));
   ASSERT_EQ(model.getParentChildsCount(1), 1);
   model.getRowDataUpdateFlag(1, 0);
-  model.updateBlockChildDataSlots(0, 1, rows({QJsonObject{{"Obj", "M0"}, {"ZuiXinJia", 1}},
-                                              QJsonObject{{"Obj", "M1"}, {"ZuiXinJia", 2}}}));
+  model.updateBlockChildDataSlots(0, 1,
+                                  rows({QJsonObject{{"Obj", "M0"}, {"ZuiXinJia", 1}},
+                                        QJsonObject{{"Obj", "M1"}, {"ZuiXinJia", 2}}}));
   EXPECT_EQ(model.getRowDataUpdateFlag(1, 0), 1);
   EXPECT_EQ(model.getRowData(1, 0).toJsonObject().value("Obj").toString(), "M1");
   EXPECT_EQ(shownObjs(0, 10, 1), (QStringList{"B0", "B1", "M1", "B2", "B3"}));

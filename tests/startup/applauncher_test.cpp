@@ -31,16 +31,17 @@ TEST_F(AppLauncherTest, Identity) {
 }
 
 TEST_F(AppLauncherTest, CopyrightAndWebSiteComeFromTheSettings) {
-  writeFile(folder() + "/zuzavu.ini",
-            "[ZudClient]\ncopyright=\"Copyright 2020-2021 Example Co.\"\nwebSite=www.example.test\n");
+  writeFile(
+      folder() + "/zuzavu.ini",
+      "[ZudClient]\ncopyright=\"Copyright 2020-2021 Example Co.\"\nwebSite=www.example.test\n");
   ConfigureSetting::instance()->useApplicationFolder(folder());
   EXPECT_EQ(launcher.getApplicationCopyright(), QStringLiteral("Copyright 2020-2021 Example Co."));
   EXPECT_EQ(launcher.getApplicationWebSite(), QStringLiteral("www.example.test"));
 }
 
 TEST_F(AppLauncherTest, DetachedProgramWithSpacesInItsPathStarts) {
-  const QString program = script(folder() + "/trade app/my trader.sh",
-                                 "echo started > \"$(dirname \"$0\")/marker\"");
+  const QString program =
+      script(folder() + "/trade app/my trader.sh", "echo started > \"$(dirname \"$0\")/marker\"");
   EXPECT_TRUE(launcher.isFileExits(program));
   EXPECT_TRUE(launcher.lauchDetached(program));
   EXPECT_FALSE(launcher.isRunning()) << "only lauch is tracked";
@@ -63,8 +64,8 @@ TEST_F(AppLauncherTest, ProgramTextIsNeverSplitOrInterpreted) {
 }
 
 TEST_F(AppLauncherTest, LauchedProgramRunsUntilItEndsAndGetsItsArguments) {
-  const QString program = script(folder() + "/slow trader.sh",
-                                 "echo \"$1|$2\" > \"$(dirname \"$0\")/args\"\nsleep 1");
+  const QString program =
+      script(folder() + "/slow trader.sh", "echo \"$1|$2\" > \"$(dirname \"$0\")/args\"\nsleep 1");
   launcher.lauch(program, {QStringLiteral("--user"), QStringLiteral("a b")});
   ASSERT_TRUE(spinUntil([&] { return launcher.isRunning(); }));
   EXPECT_TRUE(spinUntil([&] { return !launcher.isRunning(); }, 10000));

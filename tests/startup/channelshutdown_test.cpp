@@ -1,16 +1,14 @@
-#include "datachannel.h"
-#include "dataprocess.h"
-#include "gatewaytoken.h"
-#include "zudstartup.h"
-
 #include <QPointer>
 #include <QThread>
 #include <QWebSocket>
 #include <QWebSocketServer>
-
 #include <memory>
 
+#include "datachannel.h"
+#include "dataprocess.h"
+#include "gatewaytoken.h"
 #include "testfolder.h"
+#include "zudstartup.h"
 
 namespace {
 
@@ -50,10 +48,12 @@ TEST_F(ChannelShutdown, ConnectedChannelClosesWithCode1000AndJoinsEveryThread) {
   DataChannel* channel = new DataChannel(channelThread.get());
   channelThread->start(QThread::InheritPriority);
   channel->onStartDataChannel();
-  ASSERT_TRUE(spinUntil([&] { return !sockets.isEmpty() && channel->getState() == DataChannel::Connected; }));
+  ASSERT_TRUE(spinUntil(
+      [&] { return !sockets.isEmpty() && channel->getState() == DataChannel::Connected; }));
 
   QList<QPointer<QThread>> workerThreads;
-  for (DataProcess* worker : channel->workers()) workerThreads.append(QPointer<QThread>(worker->thread()));
+  for (DataProcess* worker : channel->workers())
+    workerThreads.append(QPointer<QThread>(worker->thread()));
   ASSERT_EQ(workerThreads.size(), 3);
   for (const QPointer<QThread>& t : workerThreads) ASSERT_TRUE(t && t->isRunning());
 

@@ -78,7 +78,8 @@ TEST_F(FileSettingTest, TextIsUtf8AndWriteReplacesTheContent) {
 
 TEST_F(FileSettingTest, BinaryStringsComeBackUnchanged) {
   file.setSource(QStringLiteral("config/state.bin"));
-  const QString text = QStringLiteral("line 1\r\nline 2\n\n星桨") + QChar(0) + QStringLiteral("end");
+  const QString text =
+      QStringLiteral("line 1\r\nline 2\n\n星桨") + QChar(0) + QStringLiteral("end");
   ASSERT_TRUE(file.write(text, FileSetting::TYPE_BINARY));
   EXPECT_EQ(file.read(FileSetting::TYPE_BINARY), text);
 }
@@ -113,15 +114,17 @@ TEST_F(FileSettingTest, FailuresAreSignalled) {
 
 TEST_F(FileSettingTest, PathsOutsideTheProgramFolderAreRefused) {
   writeFile(root() + "/outside.txt", "secret");
-  const char* refused[] = {"../outside.txt", "config/../../outside.txt", "..\\outside.txt",
-                           "/etc/hostname", "\\etc\\hostname", "C:/Windows/win.ini",
-                           "c:outside.txt", ".."};
+  const char* refused[] = {
+      "../outside.txt",  "config/../../outside.txt", "..\\outside.txt", "/etc/hostname",
+      "\\etc\\hostname", "C:/Windows/win.ini",       "c:outside.txt",   ".."};
   for (const char* source : refused) {
     errors.clear();
     file.setSource(QString::fromUtf8(source));
     EXPECT_EQ(file.read(), QString()) << source;
     EXPECT_FALSE(file.write(QStringLiteral("overwritten"))) << source;
-    EXPECT_EQ(errorTexts(), (QStringList{"source is outside the program folder", "source is outside the program folder"})) << source;
+    EXPECT_EQ(errorTexts(), (QStringList{"source is outside the program folder",
+                                         "source is outside the program folder"}))
+        << source;
   }
   EXPECT_EQ(readFile(root() + "/outside.txt"), QByteArray("secret"));
   EXPECT_FALSE(QFileInfo::exists(folder() + "/C:"));
@@ -162,7 +165,8 @@ TEST_F(FileSettingTest, FailedDownloadIsOneErrorAndNoResponse) {
   ASSERT_TRUE(spinUntil([&] { return errors.count() == 1; }));
   QCoreApplication::processEvents();
   EXPECT_EQ(errors.count(), 1);
-  EXPECT_TRUE(errorTexts().at(0).startsWith("FileSetting::replyFinished err: ")) << errorTexts().at(0).toStdString();
+  EXPECT_TRUE(errorTexts().at(0).startsWith("FileSetting::replyFinished err: "))
+      << errorTexts().at(0).toStdString();
   EXPECT_EQ(responses.count(), 0);
 }
 
@@ -170,8 +174,8 @@ TEST_F(FileSettingTest, OnlyHttpAndHttpsAreFetched) {
   writeFile(root() + "/picture.png", pngBytes());
   file.setSource(QStringLiteral("cache/copy.png"));
   const QStringList urls{QUrl::fromLocalFile(root() + "/picture.png").toString(),
-                        QStringLiteral("ftp://127.0.0.1/x.png"), QStringLiteral("qrc:/x.png"),
-                        QString()};
+                         QStringLiteral("ftp://127.0.0.1/x.png"), QStringLiteral("qrc:/x.png"),
+                         QString()};
   for (const QString& url : urls) {
     errors.clear();
     file.setUrl(url);

@@ -2,14 +2,14 @@
 // left behind, shows a window titled like the login window, and then starts the real program
 // a second time. Last, it runs the client itself with a root document that connects the channel
 // and quits. Runs under Xvfb.
-#include "configuresetting.h"
-#include "datachannel.h"
-#include "singletonapplication.h"
-#include "zudstartup.h"
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
@@ -21,15 +21,13 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 #include <QWindow>
-
-#include <gtest/gtest.h>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <functional>
 #include <memory>
+
+#include "configuresetting.h"
+#include "datachannel.h"
+#include "singletonapplication.h"
+#include "zudstartup.h"
 
 namespace {
 
@@ -44,7 +42,9 @@ bool spinUntil(const std::function<bool()>& pred, int timeoutMs = 10000) {
   return pred();
 }
 
-QString serverPath() { return QDir::tempPath() + QLatin1Char('/') + SingletonApplication::serverName(); }
+QString serverPath() {
+  return QDir::tempPath() + QLatin1Char('/') + SingletonApplication::serverName();
+}
 
 // Starts QZud3, waits until it listens, and kills it so that its server name stays behind.
 // Runs before this process has an application object.
@@ -181,8 +181,9 @@ TEST(ClientTeardown, ConnectedChannelClosesWith1000AndEveryThreadEndsBeforeTheEn
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
   };
-  write(QStringLiteral("zuzavu.ini"), "[ZuzAvu]\nservice=127.0.0.1:" +
-                                          QByteArray::number(server.serverPort()) + "\nthreadCount=2\n");
+  write(QStringLiteral("zuzavu.ini"),
+        "[ZuzAvu]\nservice=127.0.0.1:" + QByteArray::number(server.serverPort()) +
+            "\nthreadCount=2\n");
   write(ConfigureSetting::credentialsFileName(),
         "[Credentials3]\nappId=00000000000000000000000000000003\nappSecret=FakeSecret03\n"
         "appCode=fa4efa03\n");

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 // The suites need an application object and an event loop, but no windows; settings of one
 // run never reach the next, nor the user's own.

@@ -1,15 +1,14 @@
 #ifndef TESTFOLDER_H
 #define TESTFOLDER_H
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <functional>
 
 #include "configuresetting.h"

@@ -2,12 +2,11 @@
 // step is an operation byte, two position bytes and a JSON text up to the next NUL. The model
 // must answer every read without touching a row that is not there.
 
-#include "sqlmenuentry.h"
-
 #include <QtGlobal>
-
 #include <cstddef>
 #include <cstdint>
+
+#include "sqlmenuentry.h"
 
 namespace {
 
@@ -34,14 +33,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + at), int(end - at));
     at = end + 1;
     switch (op) {
-      case 0: model.updateBlockDataSlots(a & 1, text); break;
-      case 1: model.updateBlockChildDataSlots(b & 1, a, text); break;
-      case 2: model.updateData(a & 1, text); break;
-      case 3: model.updateChildData(b & 1, a, text); break;
-      case 4: model.showRows(a, b, a / 4); break;
-      case 5: model.get(a, b, SqlMenuEntry::Head + (a & 31)); break;
-      case 6: model.getRowDataUpdateFlag(a, b); model.getRowData(a, b); break;
-      case 7: model.getExpandPositionChildCount(text); model.getParentChildsCount(a); break;
+      case 0:
+        model.updateBlockDataSlots(a & 1, text);
+        break;
+      case 1:
+        model.updateBlockChildDataSlots(b & 1, a, text);
+        break;
+      case 2:
+        model.updateData(a & 1, text);
+        break;
+      case 3:
+        model.updateChildData(b & 1, a, text);
+        break;
+      case 4:
+        model.showRows(a, b, a / 4);
+        break;
+      case 5:
+        model.get(a, b, SqlMenuEntry::Head + (a & 31));
+        break;
+      case 6:
+        model.getRowDataUpdateFlag(a, b);
+        model.getRowData(a, b);
+        break;
+      case 7:
+        model.getExpandPositionChildCount(text);
+        model.getParentChildsCount(a);
+        break;
       default: {
         const QModelIndex block = model.index(a, 0);
         const QModelIndex member = model.index(b, b & 31, block);

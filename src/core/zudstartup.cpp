@@ -43,11 +43,11 @@ QString programFolder() {
   return folder.isEmpty() ? QStringLiteral(".") : folder;
 }
 
-void prepareApplicationAttributes() {
+void prepareApplicationAttributes(const QString& folder) {
   QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   // The settings reader needs the application object; this one key is needed before it.
-  const QSettings ini(programFolder() + QStringLiteral("/zuzavu.ini"), QSettings::IniFormat);
+  const QSettings ini(folder + QStringLiteral("/zuzavu.ini"), QSettings::IniFormat);
   if (ini.value(QStringLiteral("ZudClient/isSoftwareOpenGL")).toInt() != 0)
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
   ZUDUrlSchemeHandler::registerScheme();

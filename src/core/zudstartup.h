@@ -16,9 +16,9 @@ class QUrl;
 QString programFolder();
 
 // Sets what must be set before the application object exists: high-DPI scaling, OpenGL
-// contexts shared with the web engine, software OpenGL when zuzavu.ini asks for it
+// contexts shared with the web engine, software OpenGL when zuzavu.ini in the folder asks for it
 // (group ZudClient, isSoftwareOpenGL), and the "zud" command scheme of the web engine.
-void prepareApplicationAttributes();
+void prepareApplicationAttributes(const QString& folder = programFolder());
 
 // Registers the six native QML types, all version 1.0, in this order: FileSetting,
 // FrameLessWindow, MainWindow, the singleton Channel (Zud.Data), ZUDWebEngineProfile and the

@@ -14,11 +14,7 @@ const int kIncomingWaitMs = 1000;
 
 SingletonApplication::SingletonApplication(int& argc, char** argv)
     : QGuiApplication(argc, argv), mServerName(serverName()) {
-  {
-    QLocalSocket probe;
-    probe.connectToServer(mServerName, QIODevice::ReadWrite);
-    mRunning = probe.waitForConnected(kProbeTimeoutMs);
-  }
+  mRunning = probe(mServerName);
   if (mRunning) return;
 
   mLocalServer = new QLocalServer(this);
@@ -26,10 +22,24 @@ SingletonApplication::SingletonApplication(int& argc, char** argv)
           &SingletonApplication::_newLocalConnection);
   if (!mLocalServer->listen(mServerName) &&
       mLocalServer->serverError() == QAbstractSocket::AddressInUseError) {
-    // The probe found nobody, so the name is left over from an instance that was killed.
+    // Removing the name of a live server would leave two instances running: an instance
+    // started at the same moment may have taken it since the probe.
+    if (probe(mServerName)) {
+      mRunning = true;
+      delete mLocalServer;
+      mLocalServer = nullptr;
+      return;
+    }
+    // Nobody answers, so the name is left over from an instance that was killed.
     QLocalServer::removeServer(mServerName);
     mLocalServer->listen(mServerName);
   }
+}
+
+bool SingletonApplication::probe(const QString& name) {
+  QLocalSocket socket;
+  socket.connectToServer(name, QIODevice::ReadWrite);
+  return socket.waitForConnected(kProbeTimeoutMs);
 }
 
 SingletonApplication::~SingletonApplication() = default;

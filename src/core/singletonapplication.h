@@ -25,6 +25,9 @@ class SingletonApplication : public QGuiApplication {
   void _newLocalConnection();
 
  private:
+  // True iff a server answers on the name within 500 ms; nothing is written or read.
+  static bool probe(const QString& name);
+
   bool mRunning = false;
   QLocalServer* mLocalServer = nullptr;  // null when another instance was found
   QString mServerName;

@@ -1,17 +1,18 @@
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
+#include <QUrl>
 #include <QtWebEngine>
 
-int main(int argc, char* argv[]) {
-  QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-  QtWebEngine::initialize();
-  QGuiApplication app(argc, argv);
-  QCoreApplication::setApplicationName(QStringLiteral("QYOX3"));
-  QCoreApplication::setOrganizationName(QStringLiteral("Zud Ltd."));
-  QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+#include "singletonapplication.h"
+#include "zudstartup.h"
 
-  QQmlApplicationEngine engine;
-  engine.load(QUrl(QStringLiteral("qrc:/zud/components/Login.qml")));
-  if (engine.rootObjects().isEmpty()) return 1;
-  return app.exec();
+int main(int argc, char* argv[]) {
+  prepareApplicationAttributes();
+  QtWebEngine::initialize();
+
+  SingletonApplication app(argc, argv);
+  if (app.isRunning()) {
+    // The running instance brings its own window to the front when the probe reaches it.
+    raiseRunningInstance();
+    return 0;
+  }
+  return runClient(app, QUrl(QStringLiteral("qrc:/zud/components/Login.qml")));
 }

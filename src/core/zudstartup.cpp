@@ -1,0 +1,102 @@
+#include "zudstartup.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QThread>
+#include <QUrl>
+#include <memory>
+
+#include "applauncher.h"
+#include "datachannel.h"
+#include "filesetting.h"
+#include "qframelesswindow.h"
+#include "sqlmenuentry.h"
+#include "zudmainwindow.h"
+#include "zudurlschemehandler.h"
+#include "zudwebengineprofile.h"
+
+namespace {
+
+DataChannel* gChannel = nullptr;
+AppLauncher* gLauncher = nullptr;
+
+QObject* provideChannel(QQmlEngine*, QJSEngine*) {
+  QQmlEngine::setObjectOwnership(gChannel, QQmlEngine::CppOwnership);
+  return gChannel;
+}
+
+QObject* provideLauncher(QQmlEngine*, QJSEngine*) {
+  QQmlEngine::setObjectOwnership(gLauncher, QQmlEngine::CppOwnership);
+  return gLauncher;
+}
+
+}  // namespace
+
+QString programFolder() {
+  const QFileInfo self(QStringLiteral("/proc/self/exe"));
+  const QString folder = self.canonicalPath();
+  return folder.isEmpty() ? QStringLiteral(".") : folder;
+}
+
+void prepareApplicationAttributes(const QString& folder) {
+  QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The settings reader needs the application object; this one key is needed before it.
+  const QSettings ini(folder + QStringLiteral("/zuzavu.ini"), QSettings::IniFormat);
+  if (ini.value(QStringLiteral("ZudClient/isSoftwareOpenGL")).toInt() != 0)
+    QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
+  ZUDUrlSchemeHandler::registerScheme();
+}
+
+void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher) {
+  gChannel = channel;
+  gLauncher = launcher;
+  qmlRegisterType<FileSetting>("Zud.FileSetting", 1, 0, "FileSetting");
+  qmlRegisterType<QFrameLessWindow>("Zud.FrameLessWindow", 1, 0, "FrameLessWindow");
+  qmlRegisterType<ZUDMainWindow>("Zud.MainWindow", 1, 0, "MainWindow");
+  qmlRegisterSingletonType<DataChannel>("Zud.Data", 1, 0, "Channel", provideChannel);
+  qmlRegisterType<ZUDWebEngineProfile>("Zud.ZUDWebEngineProfile", 1, 0, "ZUDWebEngineProfile");
+  qmlRegisterSingletonType<AppLauncher>("Zud.AppLauncher", 1, 0, "AppLauncher", provideLauncher);
+}
+
+void stopChannel(DataChannel* channel, QThread* channelThread) {
+  if (channel) channel->onStopDataChannel();
+  if (channelThread) {
+    channelThread->quit();
+    channelThread->wait();
+  }
+}
+
+int runClient(QGuiApplication& app, const QUrl& rootDocument) {
+  QCoreApplication::setApplicationName(QStringLiteral("QYOX3"));
+  QCoreApplication::setOrganizationName(QStringLiteral("Zud Ltd."));
+  QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+
+  QThread channelThread;
+  DataChannel* channel = new DataChannel(&channelThread);
+  QObject::connect(channel, &DataChannel::startDataChannel, channel,
+                   &DataChannel::onStartDataChannel);
+  QObject::connect(channel, &DataChannel::stopDataChannel, channel,
+                   &DataChannel::onStopDataChannel);
+  channelThread.start(QThread::InheritPriority);
+
+  std::unique_ptr<AppLauncher> launcher(new AppLauncher);
+
+  int exitCode = 0;
+  {
+    SqlMenuEntry blockModel;
+    QQmlApplicationEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("blockModel"), &blockModel);
+    registerZudQmlTypes(channel, launcher.get());
+    engine.load(rootDocument);
+    exitCode = app.exec();
+
+    stopChannel(channel, &channelThread);
+  }
+  return exitCode;
+}

@@ -1,0 +1,41 @@
+#ifndef ZUDSTARTUP_H
+#define ZUDSTARTUP_H
+
+#include <QString>
+
+class AppLauncher;
+class DataChannel;
+class QGuiApplication;
+class QThread;
+class QUrl;
+
+// The steps of the client's start-up and teardown that main() and the tests share.
+// GUI thread only.
+
+// The folder of the running program, known before the application object exists.
+QString programFolder();
+
+// Sets what must be set before the application object exists: high-DPI scaling, OpenGL
+// contexts shared with the web engine, software OpenGL when zuzavu.ini in the folder asks for it
+// (group ZudClient, isSoftwareOpenGL), and the "zud" command scheme of the web engine.
+void prepareApplicationAttributes(const QString& folder = programFolder());
+
+// Registers the six native QML types, all version 1.0, in this order: FileSetting,
+// FrameLessWindow, MainWindow, the singleton Channel (Zud.Data), ZUDWebEngineProfile and the
+// singleton AppLauncher. The singletons hand out the given instances, which stay owned by
+// the caller; the instances must outlive every engine that uses them.
+void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher);
+
+// Stops the channel as its stopDataChannel() does (socket closed with code 1000, timers
+// stopped, every worker thread quit and waited for), then quits the channel thread object and
+// waits for it. Harmless on a stopped channel.
+void stopChannel(DataChannel* channel, QThread* channelThread);
+
+// Runs the client in the first instance: sets the application's identity, creates the channel
+// (its thread object as parent), the launcher, the block model and the QML engine, registers the
+// QML types, loads the root document and runs the event loop. Once the loop returns, the channel
+// is stopped and every thread quit and waited for before the engine is destroyed. Returns the
+// event loop's exit code.
+int runClient(QGuiApplication& app, const QUrl& rootDocument);
+
+#endif  // ZUDSTARTUP_H

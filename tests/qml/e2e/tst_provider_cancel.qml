@@ -15,7 +15,9 @@ TestCase {
     }
 
     function cancelLines() {
-        return gateway.requestLines().filter(function(line) { return line.split("?")[0] === "/cancel" });
+        return gateway.requestLines().filter(function(line) {
+            return line.split("?")[0] === "/cancel";
+        });
     }
 
     function qidOf(line) {
@@ -42,10 +44,10 @@ TestCase {
     function test_hiding_sends_one_cancel_per_live_subscription() {
         gateway.markRequests();
         page.visible = true;
-        var live = [
-            providerComponent.createObject(page, { serviceUrl: "/e2e/live", sub: 1, params: { code: "SH600000" } }),
-            providerComponent.createObject(page, { serviceUrl: "/e2e/live", sub: 1, params: { code: "SZ000001" } })
-        ];
+        var live = ["SH600000", "SZ000001"].map(function(code) {
+            return providerComponent.createObject(page, { serviceUrl: "/e2e/live", sub: 1,
+                                                          params: { code: code } });
+        });
         var errors = [];
         var answered = providerComponent.createObject(page, { serviceUrl: "/e2e/once", sub: 0 });
         answered.error.connect(function(e) { errors.push(e.message) });

@@ -7,8 +7,8 @@
 
 #include "configuresetting.h"
 #include "datachannel.h"
-#include "gatewaytoken.h"
 #include "gatewaycontrol.h"
+#include "gatewaytoken.h"
 
 namespace {
 

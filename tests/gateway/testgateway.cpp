@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageAuthenticationCode>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTextCodec>
 #include <QTimer>
@@ -41,6 +42,7 @@ struct TestGateway::Connection {
   QByteArray buffer;
   QByteArray message;                  // fragments of the data message being received
   QHash<QString, bool> subscriptions;  // qid -> answers snappy-compressed
+  bool closing = false;                // our close frame is sent; the client's answer ends it
 };
 
 TestGateway::TestGateway(QObject* parent) : QObject(parent) {
@@ -162,6 +164,24 @@ void TestGateway::closeConnection(QTcpSocket* socket) {
 void TestGateway::dropAll() {
   const QList<QTcpSocket*> sockets = mSockets.keys();
   for (QTcpSocket* s : sockets) closeConnection(s);
+}
+
+void TestGateway::closeAll() {
+  const QList<QTcpSocket*> sockets = mSockets.keys();
+  for (QTcpSocket* s : sockets) {
+    Connection* c = mSockets.value(s);
+    if (c->kind != Connection::WebSocket) {
+      closeConnection(s);
+      continue;
+    }
+    c->closing = true;
+    sendFrame(s, 0x8, QByteArray("\x03\xe9", 2));
+    s->flush();
+    const QPointer<QTcpSocket> socket(s);
+    QTimer::singleShot(1000, this, [this, socket] {
+      if (socket && mSockets.contains(socket)) closeConnection(socket);
+    });
+  }
 }
 
 void TestGateway::onReadyRead(QTcpSocket* socket) {
@@ -344,7 +364,7 @@ void TestGateway::handleFrames(Connection& c) {
       ++mPingCount;
       if (mFault != NeverPong) sendFrame(socket, 0xA, frame.payload);
     } else if (frame.opcode == 0x8) {
-      sendFrame(socket, 0x8, frame.payload.left(2));
+      if (!c.closing) sendFrame(socket, 0x8, frame.payload.left(2));
       socket->flush();
       closeConnection(socket);
       return;
@@ -381,6 +401,7 @@ void TestGateway::handleRequest(Connection& c, const QByteArray& frame) {
   if (query.queryItemValue(QStringLiteral("sub")) == QLatin1String("1")) {
     c.subscriptions.insert(qid, compress);
   }
+  if (mSilent.contains(path)) return;
   const auto it = mReplies.constFind(path);
   const Reply reply = it != mReplies.constEnd()
                           ? it.value()

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
@@ -55,12 +56,17 @@ class TestGateway : public QObject {
 
   // Every request of this service path is answered with this reply (Data bytes and Err).
   void setReply(const QString& path, const QByteArray& data, int err = 0);
+  // Requests of this service path are recorded (and subscribed) but never answered.
+  void setSilent(const QString& path) { mSilent.insert(path); }
   // Sends an update to every open subscription (a request with sub=1) of the qid.
   int push(const QString& qid, const QByteArray& data);
   // Sends raw bytes as one binary frame to every open WebSocket.
   void sendRawFrame(const QByteArray& frame);
   // Cuts every open connection without a close frame.
   void dropAll();
+  // Ends every open WebSocket with a close frame (1001, going away), as a gateway that shuts
+  // down does; the connection is cut once the client answers it, or after a second.
+  void closeAll();
 
   // The news body served at the path: the text in GB18030, zlib-compressed.
   void setNewsText(const QString& path, const QString& text);
@@ -116,6 +122,7 @@ class TestGateway : public QObject {
   Fault mFault = NoFault;
   QList<Credentials> mCredentials;
   QHash<QString, Reply> mReplies;
+  QSet<QString> mSilent;
   QHash<QString, QByteArray> mNews;
   QString mUserName;
   QString mPasswordMd5;

@@ -105,4 +105,49 @@ TEST_F(TestGatewayTest, LargeRequestFramesAreRecordedWhole) {
   EXPECT_TRUE(gateway.frames()[1] == mid);
 }
 
+TEST_F(TestGatewayTest, SilentPathsAreRecordedAndSubscribedButNeverAnswered) {
+  gateway.setSilent(QStringLiteral("/quiet"));
+  QWebSocket socket;
+  int answers = 0;
+  QObject::connect(&socket, &QWebSocket::binaryMessageReceived, [&answers] { ++answers; });
+  socket.open(QUrl(QStringLiteral("ws://") + gateway.host() + QStringLiteral("/ws?token=") +
+                   GatewayToken::instance()->getToken()));
+  ASSERT_TRUE(waitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+  socket.sendBinaryMessage("/quiet?output=pb&qid=1");
+  socket.sendBinaryMessage("/quiet?output=pb&qid=2&sub=1");
+  socket.sendBinaryMessage("/loud?output=pb&qid=3");
+  ASSERT_TRUE(waitFor([&] { return answers == 1; }));
+  EXPECT_EQ(gateway.frames().size(), 3);
+  EXPECT_EQ(gateway.subscriptionCount(QStringLiteral("2")), 1);
+  EXPECT_EQ(gateway.push(QStringLiteral("2"), QByteArray()), 1);
+  ASSERT_TRUE(waitFor([&] { return answers == 2; }));
+}
+
+// A shutdown ends the WebSocket with a close frame, so the client sees a clean close and no
+// socket error; a drop leaves it a cut connection, which it reports as an error.
+TEST_F(TestGatewayTest, CloseAllSendsGoingAwayAndDropAllCuts) {
+  for (const bool graceful : {true, false}) {
+    QWebSocket socket;
+    QList<QAbstractSocket::SocketError> errors;
+    QObject::connect(&socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error),
+                     [&errors](QAbstractSocket::SocketError e) { errors << e; });
+    socket.open(QUrl(QStringLiteral("ws://") + gateway.host() + QStringLiteral("/ws?token=") +
+                     GatewayToken::instance()->getToken()));
+    ASSERT_TRUE(waitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    if (graceful)
+      gateway.closeAll();
+    else
+      gateway.dropAll();
+    ASSERT_TRUE(waitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_TRUE(waitFor([&] { return gateway.openSocketCount() == 0; }));
+    if (graceful) {
+      EXPECT_EQ(socket.closeCode(), QWebSocketProtocol::CloseCodeGoingAway);
+      EXPECT_TRUE(errors.isEmpty());
+    } else {
+      const QList<QAbstractSocket::SocketError> cut{QAbstractSocket::RemoteHostClosedError};
+      EXPECT_EQ(errors, cut);
+    }
+  }
+}
+
 }  // namespace

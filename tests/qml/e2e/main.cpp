@@ -1,0 +1,105 @@
+#include <QCoreApplication>
+#include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QtQuickTest>
+
+#include "applauncher.h"
+#include "configuresetting.h"
+#include "datachannel.h"
+#include "gatewaycontrol.h"
+#include "gatewaytoken.h"
+#include "zudstartup.h"
+
+namespace {
+
+DataChannel* gChannel = nullptr;
+AppLauncher* gLauncher = nullptr;
+
+// Obviously fake credential sets; the gateway admits tokens of any of them.
+QList<TestGateway::Credentials> fakeCredentials() {
+  return {{QStringLiteral("00000000000000000000000000000001"), QStringLiteral("FakeSecret01"),
+           QStringLiteral("fa4efa01")},
+          {QStringLiteral("00000000000000000000000000000002"), QStringLiteral("FakeSecret02"),
+           QStringLiteral("fa4efa02")},
+          {QStringLiteral("00000000000000000000000000000003"), QStringLiteral("FakeSecret03"),
+           QStringLiteral("fa4efa03")}};
+}
+
+}  // namespace
+
+// The real native channel against a gateway on 127.0.0.1: the program folder is a temporary
+// one whose settings point at the gateway, the channel is registered as the program registers
+// it and outlives the engine of every test file. No QML mocks are on the import path.
+class EndToEndSetup : public QObject {
+  Q_OBJECT
+
+ public:
+  EndToEndSetup() {
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+      qputenv(name, mHome.path().toUtf8());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Base");
+  }
+
+  // A run that ends before the tests (no files, a bad argument) skips cleanupTestCase.
+  ~EndToEndSetup() override { cleanupTestCase(); }
+
+ public slots:
+  void applicationAvailable() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Zud Ltd."));
+    QCoreApplication::setApplicationName(QStringLiteral("QYOX3"));
+    if (!mGateway.start(fakeCredentials())) qFatal("the test gateway cannot listen on 127.0.0.1");
+    writeProgramFolder();
+    ConfigureSetting::instance()->useApplicationFolder(mFolder.path());
+    GatewayToken::instance()->selectCredentials();
+
+    gChannel = new DataChannel;
+    QObject::connect(gChannel, &DataChannel::startDataChannel, gChannel,
+                     &DataChannel::onStartDataChannel);
+    QObject::connect(gChannel, &DataChannel::stopDataChannel, gChannel,
+                     &DataChannel::onStopDataChannel);
+    gLauncher = new AppLauncher;
+    registerZudQmlTypes(gChannel, gLauncher);
+  }
+
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    engine->rootContext()->setContextProperty(QStringLiteral("gateway"), &mGateway);
+  }
+
+  void cleanupTestCase() {
+    if (gChannel) gChannel->onStopDataChannel();
+    delete gChannel;
+    gChannel = nullptr;
+    delete gLauncher;
+    gLauncher = nullptr;
+  }
+
+ private:
+  void writeProgramFolder() {
+    QFile ini(mFolder.filePath(QStringLiteral("zuzavu.ini")));
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write zuzavu.ini");
+    ini.write("[ZuzAvu]\nservice=" + mGateway.host().toUtf8() + "\n");
+    ini.close();
+    QFile credentials(mFolder.filePath(ConfigureSetting::credentialsFileName()));
+    if (!credentials.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      qFatal("cannot write the credentials file");
+    int set = 1;
+    for (const TestGateway::Credentials& c : fakeCredentials()) {
+      credentials.write(QStringLiteral("[Credentials%1]\nappId=%2\nappSecret=%3\nappCode=%4\n")
+                            .arg(set++)
+                            .arg(c.appId, c.appSecret, c.appCode)
+                            .toUtf8());
+    }
+  }
+
+  QTemporaryDir mHome;
+  QTemporaryDir mFolder;
+  GatewayControl mGateway;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(zud_e2e, EndToEndSetup)
+
+#include "main.moc"

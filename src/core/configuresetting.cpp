@@ -118,6 +118,8 @@ void ConfigureSetting::replaceSettings(const QString& path) {
   QMutexLocker locker(&mLock);
   delete mSettings;
   mSettings = new QSettings(path, QSettings::IniFormat);
+  // Values such as the copyright line may be Chinese; the file is written in UTF-8 here.
+  mSettings->setIniCodec("UTF-8");
 }
 
 void ConfigureSetting::setSettingUserInfo(const QString& userName) {

@@ -39,6 +39,13 @@ TEST_F(AppLauncherTest, CopyrightAndWebSiteComeFromTheSettings) {
   EXPECT_EQ(launcher.getApplicationWebSite(), QStringLiteral("www.example.test"));
 }
 
+TEST_F(AppLauncherTest, ChineseCopyrightIsReadAsWritten) {
+  writeFile(folder() + "/zuzavu.ini",
+            QStringLiteral("[ZudClient]\ncopyright=\"版权所有 © 2021 示例公司\"\n").toUtf8());
+  ConfigureSetting::instance()->useApplicationFolder(folder());
+  EXPECT_EQ(launcher.getApplicationCopyright(), QStringLiteral("版权所有 © 2021 示例公司"));
+}
+
 TEST_F(AppLauncherTest, DetachedProgramWithSpacesInItsPathStarts) {
   const QString program =
       script(folder() + "/trade app/my trader.sh", "echo started > \"$(dirname \"$0\")/marker\"");

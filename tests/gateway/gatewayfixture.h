@@ -17,12 +17,7 @@
 
 // Obviously fake credential sets; set 3 is the default choice.
 inline QList<TestGateway::Credentials> fakeCredentials() {
-  return {{QStringLiteral("00000000000000000000000000000001"), QStringLiteral("FakeSecret01"),
-           QStringLiteral("fa4efa01")},
-          {QStringLiteral("00000000000000000000000000000002"), QStringLiteral("FakeSecret02"),
-           QStringLiteral("fa4efa02")},
-          {QStringLiteral("00000000000000000000000000000003"), QStringLiteral("FakeSecret03"),
-           QStringLiteral("fa4efa03")}};
+  return TestGateway::fakeCredentials();
 }
 
 // Runs the event loop until pred holds or timeoutMs passes; returns pred().
@@ -74,15 +69,9 @@ class GatewayFixture : public ::testing::Test {
   }
 
   void writeCredentials() {
-    QFile file(mFolder.path() + QLatin1Char('/') + ConfigureSetting::credentialsFileName());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    int set = 1;
-    for (const TestGateway::Credentials& c : fakeCredentials()) {
-      file.write(QStringLiteral("[Credentials%1]\nappId=%2\nappSecret=%3\nappCode=%4\n")
-                     .arg(set++)
-                     .arg(c.appId, c.appSecret, c.appCode)
-                     .toUtf8());
-    }
+    ASSERT_TRUE(TestGateway::writeCredentialsFile(
+        mFolder.path() + QLatin1Char('/') + ConfigureSetting::credentialsFileName(),
+        fakeCredentials()));
   }
 
   QString folder() const { return mFolder.path(); }

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -128,6 +129,30 @@ QByteArray TestGateway::replyFrame(const QString& qid, int err, quint32 counter,
   std::string packed;
   snappy::Compress(bytes.data(), bytes.size(), &packed);
   return QByteArray::fromStdString(packed);
+}
+
+QList<TestGateway::Credentials> TestGateway::fakeCredentials() {
+  return {{QStringLiteral("00000000000000000000000000000001"), QStringLiteral("FakeSecret01"),
+           QStringLiteral("fa4efa01")},
+          {QStringLiteral("00000000000000000000000000000002"), QStringLiteral("FakeSecret02"),
+           QStringLiteral("fa4efa02")},
+          {QStringLiteral("00000000000000000000000000000003"), QStringLiteral("FakeSecret03"),
+           QStringLiteral("fa4efa03")}};
+}
+
+bool TestGateway::writeCredentialsFile(const QString& path, const QList<Credentials>& sets) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  int set = 1;
+  for (const Credentials& c : sets) {
+    const QByteArray section =
+        QStringLiteral("[Credentials%1]\nappId=%2\nappSecret=%3\nappCode=%4\n")
+            .arg(set++)
+            .arg(c.appId, c.appSecret, c.appCode)
+            .toUtf8();
+    if (file.write(section) != section.size()) return false;
+  }
+  return true;
 }
 
 QByteArray TestGateway::newsBody(const QString& text) {

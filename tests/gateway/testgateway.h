@@ -90,6 +90,11 @@ class TestGateway : public QObject {
   // zlib (RFC 1950) of the text in GB18030.
   static QByteArray newsBody(const QString& text);
 
+  // Three obviously fake credential sets; set 3 is the client's default choice.
+  static QList<Credentials> fakeCredentials();
+  // Writes sets as the client's credentials file ([Credentials1] …); false when it cannot.
+  static bool writeCredentialsFile(const QString& path, const QList<Credentials>& sets);
+
   struct ClientFrame {
     bool fin = false;
     int opcode = 0;

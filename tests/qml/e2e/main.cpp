@@ -17,16 +17,6 @@ namespace {
 DataChannel* gChannel = nullptr;
 AppLauncher* gLauncher = nullptr;
 
-// Obviously fake credential sets; the gateway admits tokens of any of them.
-QList<TestGateway::Credentials> fakeCredentials() {
-  return {{QStringLiteral("00000000000000000000000000000001"), QStringLiteral("FakeSecret01"),
-           QStringLiteral("fa4efa01")},
-          {QStringLiteral("00000000000000000000000000000002"), QStringLiteral("FakeSecret02"),
-           QStringLiteral("fa4efa02")},
-          {QStringLiteral("00000000000000000000000000000003"), QStringLiteral("FakeSecret03"),
-           QStringLiteral("fa4efa03")}};
-}
-
 }  // namespace
 
 // The real native channel against a gateway on 127.0.0.1: the program folder is a temporary
@@ -50,7 +40,8 @@ class EndToEndSetup : public QObject {
   void applicationAvailable() {
     QCoreApplication::setOrganizationName(QStringLiteral("Zud Ltd."));
     QCoreApplication::setApplicationName(QStringLiteral("QYOX3"));
-    if (!mGateway.start(fakeCredentials())) qFatal("the test gateway cannot listen on 127.0.0.1");
+    if (!mGateway.start(TestGateway::fakeCredentials()))
+      qFatal("the test gateway cannot listen on 127.0.0.1");
     writeProgramFolder();
     ConfigureSetting::instance()->useApplicationFolder(mFolder.path());
     GatewayToken::instance()->selectCredentials();
@@ -83,16 +74,10 @@ class EndToEndSetup : public QObject {
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write zuzavu.ini");
     ini.write("[ZuzAvu]\nservice=" + mGateway.host().toUtf8() + "\n");
     ini.close();
-    QFile credentials(mFolder.filePath(ConfigureSetting::credentialsFileName()));
-    if (!credentials.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!TestGateway::writeCredentialsFile(
+            mFolder.filePath(ConfigureSetting::credentialsFileName()),
+            TestGateway::fakeCredentials()))
       qFatal("cannot write the credentials file");
-    int set = 1;
-    for (const TestGateway::Credentials& c : fakeCredentials()) {
-      credentials.write(QStringLiteral("[Credentials%1]\nappId=%2\nappSecret=%3\nappCode=%4\n")
-                            .arg(set++)
-                            .arg(c.appId, c.appSecret, c.appCode)
-                            .toUtf8());
-    }
   }
 
   QTemporaryDir mHome;

@@ -85,6 +85,14 @@ class ChannelWorkersTest : public ::testing::Test {
     }
   }
 
+  // Replies recorded by the workers so far.
+  int seen() {
+    std::lock_guard<std::mutex> locker(mLock);
+    int total = 0;
+    for (const auto& entry : mSeen) total += int(entry.second.size());
+    return total;
+  }
+
   static void feed(DataChannel& channel, const QByteArray& f) {
     ASSERT_TRUE(QMetaObject::invokeMethod(&channel, "onFinishedWebSocketReply",
                                           Qt::DirectConnection, Q_ARG(QByteArray, f)));
@@ -121,7 +129,9 @@ TEST_F(ChannelWorkersTest, RepliesOfOneQidStayOnOneWorkerInArrivalOrder) {
   for (int round = 0; round < kRounds; ++round) {
     for (int qid = 1; qid <= kQids; ++qid) feed(channel, frame(qid, counter++));
   }
-  ASSERT_TRUE(waitFor([&] { return messages == kQids * kRounds; }));
+  // The channel's queued hand-off can reach this thread before the worker has run the
+  // recording slot, so wait for both counts.
+  ASSERT_TRUE(waitFor([&] { return messages == kQids * kRounds && seen() == kQids * kRounds; }));
   std::lock_guard<std::mutex> locker(mLock);
   ASSERT_EQ(mSeen.size(), size_t(kQids));
   std::map<QThread*, int> qidsPerThread;

@@ -77,6 +77,28 @@ struct FieldFact {
     const char *messageType;   // element type of a message field, "" otherwise
 };
 
+// Checks each fact against the generated pool; with a file given, each message must be declared
+// in that file.
+template <size_t N>
+void expectFieldFacts(const FieldFact (&facts)[N],
+                      const google::protobuf::FileDescriptor *file = nullptr)
+{
+    for (const FieldFact &f : facts) {
+        SCOPED_TRACE(std::string(f.message) + "." + f.field);
+        const auto *m = google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(
+            std::string("zuzavu.") + f.message);
+        ASSERT_NE(m, nullptr);
+        if (file)
+            ASSERT_EQ(m->file(), file);
+        const auto *field = m->FindFieldByName(f.field);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->number(), f.number);
+        EXPECT_EQ(kindOf(field), f.kind);
+        if (*f.messageType)
+            EXPECT_EQ(field->message_type()->full_name(), std::string("zuzavu.") + f.messageType);
+    }
+}
+
 // A reply type and the number of its field in the inner envelope, which is also its EnumID value.
 struct Carriage {
     int number;

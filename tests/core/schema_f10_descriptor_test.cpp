@@ -305,19 +305,7 @@ const FieldFact kFieldFacts[] = {
 
 TEST(F10SchemaFieldTest, FieldsKeepTheirNamesNumbersAndTypes)
 {
-    for (const FieldFact &f : kFieldFacts) {
-        SCOPED_TRACE(std::string(f.message) + "." + f.field);
-        const auto *m = google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(
-            std::string("zuzavu.") + f.message);
-        ASSERT_NE(m, nullptr);
-        ASSERT_EQ(m->file(), f10File());
-        const auto *field = m->FindFieldByName(f.field);
-        ASSERT_NE(field, nullptr);
-        EXPECT_EQ(field->number(), f.number);
-        EXPECT_EQ(kindOf(field), f.kind);
-        if (*f.messageType)
-            EXPECT_EQ(field->message_type()->full_name(), std::string("zuzavu.") + f.messageType);
-    }
+    expectFieldFacts(kFieldFacts, f10File());
 }
 
 TEST(F10SchemaFieldTest, FieldCountsOfTheLargeFlatRecords)

@@ -6,7 +6,7 @@
 #include "benchmark/benchmark.h"
 #include "foundation/crc32.h"
 #include "foundation/crpty.h"
-#include "ratio_report.h"
+#include "ratio_reporter.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "benchmark/benchmark.h"
 #include "foundation/appender.h"
 #include "foundation/zud_log.h"
-#include "ratio_report.h"
+#include "ratio_reporter.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "sqlmenuentry.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -96,27 +97,16 @@ void getShowRowData(benchmark::State& state) {
 BENCHMARK(baseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(getShowRowData)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  zud_bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto b = reporter.times.find("baseline");
-  const auto o = reporter.times.find("getShowRowData");
-  if (b != reporter.times.end() && o != reporter.times.end())
+  const auto b = reporter.times().find("baseline");
+  const auto o = reporter.times().find("getShowRowData");
+  if (b != reporter.times().end() && o != reporter.times().end())
     std::printf("\ngetShowRowData / plain formatting loop, 50 rows: %.2fx\n",
                 o->second / b->second);
   benchmark::Shutdown();

@@ -11,6 +11,7 @@
 #include "MSG.pb.h"
 #include "replyframe.h"
 #include "yoxua.pb.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -66,32 +67,20 @@ void intake(benchmark::State& state) {
 }
 BENCHMARK(intake)->DenseRange(0, 2);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  zud_bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const char* names[] = {"1 KB", "64 KB", "1 MB"};
   std::printf("\n%-8s %28s\n", "frame", "intake / snappy::Uncompress");
   for (int i = 0; i < 3; ++i) {
     const std::string arg = "/" + std::to_string(i);
-    const auto b = reporter.times.find("baselineUncompress" + arg);
-    const auto o = reporter.times.find("intake" + arg);
-    if (b == reporter.times.end() || o == reporter.times.end()) continue;
+    const auto b = reporter.times().find("baselineUncompress" + arg);
+    const auto o = reporter.times().find("intake" + arg);
+    if (b == reporter.times().end() || o == reporter.times().end()) continue;
     std::printf("%-8s %27.2fx\n", names[i], o->second / b->second);
   }
   benchmark::Shutdown();

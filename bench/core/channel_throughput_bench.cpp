@@ -18,6 +18,7 @@
 #include "datachannel.h"
 #include "gatewaytoken.h"
 #include "testgateway.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -110,33 +111,21 @@ BENCHMARK(throughput)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  zud_bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto base = reporter.times.find("throughput/1/iterations:3/manual_time");
-  if (base != reporter.times.end()) {
+  const auto base = reporter.times().find("throughput/1/iterations:3/manual_time");
+  if (base != reporter.times().end()) {
     std::printf("\n%-8s %26s\n", "workers", "speed-up over 1 worker");
     for (int w : {1, 2, 4}) {
       const auto o =
-          reporter.times.find("throughput/" + std::to_string(w) + "/iterations:3/manual_time");
-      if (o != reporter.times.end()) std::printf("%-8d %25.2fx\n", w, base->second / o->second);
+          reporter.times().find("throughput/" + std::to_string(w) + "/iterations:3/manual_time");
+      if (o != reporter.times().end()) std::printf("%-8d %25.2fx\n", w, base->second / o->second);
     }
   }
   benchmark::Shutdown();

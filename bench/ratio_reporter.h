@@ -1,7 +1,7 @@
 // Console output of Google Benchmark plus, at the end, the time of each benchmark as a ratio
 // of its named baseline measured in the same run.
-#ifndef ZUD_BENCH_BASE_RATIO_REPORTER_H_
-#define ZUD_BENCH_BASE_RATIO_REPORTER_H_
+#ifndef ZUD_BENCH_RATIO_REPORTER_H_
+#define ZUD_BENCH_RATIO_REPORTER_H_
 
 #include <cstdio>
 #include <map>
@@ -16,7 +16,8 @@ namespace zud_bench {
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   // Each pair is (benchmark, baseline): the report gives benchmark time / baseline time.
-  explicit RatioReporter(std::vector<std::pair<std::string, std::string>> pairs) : pairs_(std::move(pairs)) {}
+  explicit RatioReporter(std::vector<std::pair<std::string, std::string>> pairs = {})
+      : pairs_(std::move(pairs)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
@@ -29,6 +30,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
+    if (pairs_.empty()) return;
     std::printf("\nRatios against the baseline of the same run (below 1 is faster):\n");
     for (const auto& p : pairs_) {
       auto a = times_.find(p.first), b = times_.find(p.second);
@@ -36,6 +38,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("  %-28s / %-28s = %.2f\n", p.first.c_str(), p.second.c_str(), a->second / b->second);
     }
   }
+
+  // Time per iteration of each run, by benchmark name, for reports of their own.
+  const std::map<std::string, double>& times() const { return times_; }
 
  private:
   std::vector<std::pair<std::string, std::string>> pairs_;
@@ -53,4 +58,4 @@ inline int RunWithRatios(int argc, char** argv, std::vector<std::pair<std::strin
 
 }  // namespace zud_bench
 
-#endif  // ZUD_BENCH_BASE_RATIO_REPORTER_H_
+#endif  // ZUD_BENCH_RATIO_REPORTER_H_

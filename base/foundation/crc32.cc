@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "compat/path_policy.h"
-#include "foundation/library_globals.h"
 #include "foundation/singleton.h"
+#include "library_globals.h"
 
 namespace zud_base {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "benchmark/benchmark.h"
-#include "foundation/appender.h"
-#include "foundation/zud_log.h"
+#include "log/file_appender.h"
+#include "log/zud_log.h"
 #include "ratio_reporter.h"
 
 namespace {

@@ -8,14 +8,16 @@
 #include <vector>
 
 #include "compat/cwnd.h"
-#include "compat/shared_file.h"
 #include "compat/message_window.h"
-#include "foundation/appender.h"
+#include "compat/shared_file.h"
 #include "foundation/dir_helper.h"
 #include "foundation/file_helper.h"
 #include "foundation/text.h"
-#include "foundation/zud_log.h"
 #include "gtest/gtest.h"
+#include "log/console_appender.h"
+#include "log/file_appender.h"
+#include "log/wnd_appender.h"
+#include "log/zud_log.h"
 #include "log_test_util.h"
 
 namespace zud_base {

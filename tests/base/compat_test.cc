@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "compat/code_page.h"
 #include "compat/cobject.h"
+#include "compat/code_page.h"
 #include "compat/cstring.h"
 #include "compat/event.h"
 #include "compat/exception.h"

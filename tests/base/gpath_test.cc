@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "foundation/library_globals.h"
 #include "gtest/gtest.h"
+#include "library_globals.h"
 
 namespace zud_base {
 namespace {

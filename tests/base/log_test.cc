@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/appender.h"
 #include "foundation/dir_helper.h"
 #include "foundation/file_helper.h"
-#include "foundation/zud_log.h"
 #include "gtest/gtest.h"
+#include "log/call_appender.h"
+#include "log/file_appender.h"
+#include "log/zud_log.h"
 #include "log_test_util.h"
 
 namespace zud_base {

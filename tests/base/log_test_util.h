@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/appender.h"
-#include "foundation/zud_log.h"
+#include "log/call_appender.h"
+#include "log/zud_log.h"
 
 namespace zud_base {
 namespace testing_log {

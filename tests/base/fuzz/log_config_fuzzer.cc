@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/log_config.h"
-#include "foundation/zud_log.h"
+#include "log/log_config.h"
+#include "log/zud_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zud_base::LogConfigFile file;

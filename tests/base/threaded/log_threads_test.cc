@@ -6,15 +6,17 @@
 #include <thread>
 #include <vector>
 
+#include "../log_test_util.h"
 #include "compat/cwnd.h"
 #include "compat/event.h"
 #include "compat/message_window.h"
-#include "foundation/appender.h"
 #include "foundation/at_exit_manager.h"
-#include "foundation/zud_log.h"
 #include "foundation/zud_timer.h"
 #include "gtest/gtest.h"
-#include "../log_test_util.h"
+#include "log/call_appender.h"
+#include "log/file_appender.h"
+#include "log/wnd_appender.h"
+#include "log/zud_log.h"
 
 namespace zud_base {
 namespace {

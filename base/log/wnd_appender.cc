@@ -1,8 +1,9 @@
+#include "log/wnd_appender.h"
+
 #include <cstring>
 #include <cwchar>
 
 #include "compat/debug_output.h"
-#include "foundation/appender.h"
 
 namespace zud_base {
 

@@ -6,8 +6,8 @@
 // Thread-safe: any thread may log to any logger at any time. Lock order: logger, category,
 // appender. A Category pointer stays valid until its logger is destroyed or a failed
 // AttachXml drops the logger's categories.
-#ifndef ZUD_BASE_FOUNDATION_ZUD_LOG_H_
-#define ZUD_BASE_FOUNDATION_ZUD_LOG_H_
+#ifndef ZUD_BASE_LOG_ZUD_LOG_H_
+#define ZUD_BASE_LOG_ZUD_LOG_H_
 
 #include <ctime>
 
@@ -115,4 +115,4 @@ int LogLevelFromWord(const char* word);
 
 }  // namespace zud_base
 
-#endif  // ZUD_BASE_FOUNDATION_ZUD_LOG_H_
+#endif  // ZUD_BASE_LOG_ZUD_LOG_H_

@@ -3,8 +3,8 @@
 // library_globals.cc, one translation unit, so that they are built at load in one fixed
 // order and torn down at unload in the reverse order.
 // The objects themselves are thread-safe as their own types say; the accessors are free.
-#ifndef ZUD_BASE_FOUNDATION_LIBRARY_GLOBALS_H_
-#define ZUD_BASE_FOUNDATION_LIBRARY_GLOBALS_H_
+#ifndef ZUD_BASE_LIBRARY_GLOBALS_H_
+#define ZUD_BASE_LIBRARY_GLOBALS_H_
 
 #include "compat/critical_section.h"
 
@@ -39,4 +39,4 @@ const GPath& DotDotPath();
 
 }  // namespace zud_base
 
-#endif  // ZUD_BASE_FOUNDATION_LIBRARY_GLOBALS_H_
+#endif  // ZUD_BASE_LIBRARY_GLOBALS_H_

@@ -1,4 +1,4 @@
-#include "foundation/log_config.h"
+#include "log/log_config.h"
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -14,9 +14,10 @@
 #include <tinyxml.h>
 
 #include "compat/path_policy.h"
-#include "foundation/appender.h"
 #include "foundation/dir_helper.h"
-#include "foundation/zud_log.h"
+#include "log/console_appender.h"
+#include "log/file_appender.h"
+#include "log/zud_log.h"
 
 namespace zud_base {
 namespace {

@@ -2,8 +2,8 @@
 // category definitions and the appender definitions, in file order (element and attribute
 // names compared without letter case). Internal to the library.
 // Thread-safe: pure.
-#ifndef ZUD_BASE_FOUNDATION_LOG_CONFIG_H_
-#define ZUD_BASE_FOUNDATION_LOG_CONFIG_H_
+#ifndef ZUD_BASE_LOG_LOG_CONFIG_H_
+#define ZUD_BASE_LOG_LOG_CONFIG_H_
 
 #include <map>
 #include <string>
@@ -39,4 +39,4 @@ bool ParseLogConfig(const std::string& content, LogConfigFile* file);
 
 }  // namespace zud_base
 
-#endif  // ZUD_BASE_FOUNDATION_LOG_CONFIG_H_
+#endif  // ZUD_BASE_LOG_LOG_CONFIG_H_

@@ -1,3 +1,5 @@
+#include "log/file_appender.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,13 +13,12 @@
 
 #include "compat/path_policy.h"
 #include "compat/shared_file.h"
-#include "foundation/appender.h"
 #include "foundation/dir_helper.h"
 #include "foundation/file_helper.h"
-#include "foundation/library_globals.h"
 #include "foundation/singleton.h"
 #include "foundation/text.h"
-#include "foundation/zud_log.h"
+#include "library_globals.h"
+#include "log/zud_log.h"
 
 namespace zud_base {
 namespace {

@@ -3,15 +3,15 @@
 // the order is fixed here and nowhere else; a subsystem adds its object at its number.
 // A LoadTimeMark follows each object: it reports the object's number, built right after the
 // object and torn down right before it, to a load observer when the host process has one.
-#include "foundation/library_globals.h"
+#include "library_globals.h"
 
 #include <map>
 
-#include "foundation/appender.h"
 #include "foundation/gpath.h"
 #include "foundation/high_timer.h"
-#include "foundation/zud_log.h"
 #include "foundation/zud_timer.h"
+#include "log/wnd_appender.h"
+#include "log/zud_log.h"
 #include "storage/table_schema.h"
 
 // Defined by a process that wants to watch the load order (the library's own tests do);

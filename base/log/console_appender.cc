@@ -1,3 +1,5 @@
+#include "log/console_appender.h"
+
 #include <unistd.h>
 
 #include <cstring>
@@ -6,7 +8,6 @@
 
 #include "compat/code_page.h"
 #include "compat/debug_output.h"
-#include "foundation/appender.h"
 
 namespace zud_base {
 namespace {

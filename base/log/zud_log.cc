@@ -1,4 +1,4 @@
-#include "foundation/zud_log.h"
+#include "log/zud_log.h"
 
 #include <strings.h>
 #include <sys/time.h>
@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "compat/critical_section.h"
-#include "foundation/appender.h"
-#include "foundation/library_globals.h"
 #include "foundation/singleton.h"
+#include "library_globals.h"
+#include "log/appender.h"
 
 namespace zud_base {
 namespace {

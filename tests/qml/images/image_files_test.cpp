@@ -166,8 +166,9 @@ TEST(ImageFiles, SingleSizeImagesHaveNoDoubleResolutionFile) {
   EXPECT_EQ(single, 27);  // 11 theme marks, 13 login images, 3 brand pictures
 }
 
-// Both files of one image are the same picture: the @2x file brought down to the plain size stays
-// close to the plain file (catches a state drawn from the wrong source, or a shifted canvas).
+// Both files of one image are the same picture: the @2x file brought down to the plain size has
+// the plain file's shape (alpha) and colours (catches a state drawn from the wrong source, which
+// often differs in colour only, or a shifted canvas).
 TEST(ImageFiles, DoubleResolutionFileIsThePlainPictureAtTwiceTheDetail) {
   for (const ImageSizes& image : kImages) {
     if (!image.doubled.isValid()) continue;
@@ -177,18 +178,25 @@ TEST(ImageFiles, DoubleResolutionFileIsThePlainPictureAtTwiceTheDetail) {
                                .scaled(image.plain, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                .convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(plain.size(), doubled.size());
-    double difference = 0;
+    double shape = 0;
+    double colour = 0;
+    int opaque = 0;
     for (int y = 0; y < plain.height(); ++y) {
       for (int x = 0; x < plain.width(); ++x) {
         const QColor a = QColor::fromRgba(plain.pixel(x, y));
         const QColor b = QColor::fromRgba(doubled.pixel(x, y));
-        difference += std::abs(a.alpha() - b.alpha()) +
-                      (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
-                       std::abs(a.blue() - b.blue())) *
-                          std::min(a.alpha(), b.alpha()) / 255.0 / 3;
+        shape += std::abs(a.alpha() - b.alpha());
+        if (a.alpha() > 200 && b.alpha() > 200) {
+          colour += (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                     std::abs(a.blue() - b.blue())) /
+                    3.0;
+          ++opaque;
+        }
       }
     }
-    EXPECT_LT(difference / (plain.width() * plain.height()), 24.0);
+    EXPECT_LT(shape / (plain.width() * plain.height()), 16.0) << "shapes differ";
+    ASSERT_GT(opaque, 0);
+    EXPECT_LT(colour / opaque, 8.0) << "colours differ";
   }
 }
 

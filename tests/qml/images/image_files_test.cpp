@@ -5,10 +5,10 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPoint>
 #include <QSet>
 #include <QSize>
 #include <QString>
-#include <QStringList>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -100,7 +100,9 @@ const ImageSizes kImages[] = {
 };
 
 // The file behind a qrc:/zud/images/ address, as QImage reads resources.
-QString resourceFile(const QString& qrcAddress) { return QLatin1Char(':') + QUrl(qrcAddress).path(); }
+QString resourceFile(const QString& qrcAddress) {
+  return QLatin1Char(':') + QUrl(qrcAddress).path();
+}
 
 QString plainAddress(const ImageSizes& image) {
   return QStringLiteral("qrc:/zud/images/%1.png").arg(QLatin1String(image.name));
@@ -281,11 +283,16 @@ enum class Hue { White, Grey, Red, Orange, Blue };
 
 const char* hueName(Hue hue) {
   switch (hue) {
-    case Hue::White: return "white";
-    case Hue::Grey: return "grey";
-    case Hue::Red: return "red";
-    case Hue::Orange: return "orange";
-    case Hue::Blue: return "blue";
+    case Hue::White:
+      return "white";
+    case Hue::Grey:
+      return "grey";
+    case Hue::Red:
+      return "red";
+    case Hue::Orange:
+      return "orange";
+    case Hue::Blue:
+      return "blue";
   }
   return "";
 }
@@ -294,12 +301,16 @@ bool hasHue(const QColor& c, Hue hue) {
   const int low = std::min({c.red(), c.green(), c.blue()});
   const int high = std::max({c.red(), c.green(), c.blue()});
   switch (hue) {
-    case Hue::White: return low > 225;
-    case Hue::Grey: return high - low < 40 && low <= 225;
-    case Hue::Red: return c.red() > c.green() + 100 && c.red() > c.blue() + 100;
+    case Hue::White:
+      return low > 225;
+    case Hue::Grey:
+      return high - low < 40 && low <= 225;
+    case Hue::Red:
+      return c.red() > c.green() + 100 && c.red() > c.blue() + 100;
     case Hue::Orange:
       return c.red() > 200 && c.green() > 100 && c.green() < 190 && c.blue() < 90;
-    case Hue::Blue: return c.blue() > c.red() + 50 && c.blue() >= c.green();
+    case Hue::Blue:
+      return c.blue() > c.red() + 50 && c.blue() >= c.green();
   }
   return false;
 }
@@ -394,8 +405,8 @@ TEST(ImageFiles, StatesDarkenWherePressedOrPointedAt) {
   for (const Case& c : cases) {
     const QColor lighter = inkColour(load(QStringLiteral("qrc:/zud/images/%1.png").arg(c.lighter)));
     const QColor darker = inkColour(load(QStringLiteral("qrc:/zud/images/%1.png").arg(c.darker)));
-    EXPECT_GT(luminance(lighter), luminance(darker)) << c.lighter << " / " << c.darker << ": "
-                                                     << c.why;
+    EXPECT_GT(luminance(lighter), luminance(darker))
+        << c.lighter << " / " << c.darker << ": " << c.why;
   }
 }
 

@@ -16,7 +16,7 @@ packages=(
   libcurl4-openssl-dev libtinyxml-dev zlib1g-dev libminizip-dev libsqlite3-dev
   libssl-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fontconfig fonts-noto-cjk
+  xvfb xauth fontconfig fonts-noto-cjk librsvg2-bin
 )
 # Node.js may come from elsewhere than Debian; only ask apt for it when it is absent.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

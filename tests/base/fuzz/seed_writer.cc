@@ -13,6 +13,7 @@
 #include "foundation/file_helper.h"
 #include "foundation/zip_helper.h"
 #include "storage/table.h"
+#include "table_sample.h"
 
 namespace {
 
@@ -23,9 +24,9 @@ bool WriteSeed(const std::string& path, const std::vector<uint8_t>& bytes) {
   return false;
 }
 
-std::vector<uint8_t> TableBytes(table_handle t) {
-  std::vector<uint8_t> bytes(table_size(t));
-  table_tobuff(t, bytes.data());
+// The bytes of `t`, which is destroyed.
+std::vector<uint8_t> Written(table_handle t) {
+  std::vector<uint8_t> bytes = TableBytes(t);
   table_destory(t);
   return bytes;
 }
@@ -45,24 +46,6 @@ table_handle QuoteTable() {
     table_set_int(t, row, 5, 93000 + static_cast<int32_t>(row));
   }
   table_col_writenull(t, 2, 6);
-  return t;
-}
-
-// Every cell kind the reader knows: nested table, texts, blobs, fixed text, pairs, null marks.
-table_handle NestedTable() {
-  table_handle inner = table_create("<k:i;s:s", 2, "in");
-  table_set_str(inner, 1, 1, "x", true);
-  table_col_writenull(inner, 0, 1);
-  table_setkv_value(inner, 1, 2);
-  table_handle t = table_create("t=n:t;s:s;b:b;c:3c;q:q;f:f;v:v;h:h;Q:Q", 2, "out");
-  table_set_table(t, 0, 0, inner, true);
-  table_set_str(t, 1, 1, "text", true);
-  table_set_binary(t, 0, 2, 3, "abc", true);
-  table_col_writenull(t, 1, 4);
-  table_set_vfloat(t, 1, 6, VFloat("-0.5"));
-  table_setkv_string(t, "k", "v");
-  table_col_setkv_string(t, 2, "kk", "vv");
-  table_destory(inner);
   return t;
 }
 
@@ -101,9 +84,9 @@ int main(int argc, char** argv) {
   const std::string corpus = resolved;
   free(resolved);
   const std::string tables = corpus + "/table_binary_fuzzer/";
-  bool ok = WriteSeed(tables + "quote.bin", TableBytes(QuoteTable())) &&
-            WriteSeed(tables + "nested.bin", TableBytes(NestedTable())) &&
-            WriteSeed(tables + "empty.bin", TableBytes(table_create("a:i;b:s", 0, "")));
+  bool ok = WriteSeed(tables + "quote.bin", Written(QuoteTable())) &&
+            WriteSeed(tables + "nested.bin", NestedTableBytes()) &&
+            WriteSeed(tables + "empty.bin", Written(table_create("a:i;b:s", 0, "")));
 
   char cwd[4096];
   char pattern[] = "/tmp/zud_fuzz_seeds_XXXXXX";

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,55 +30,64 @@ constexpr int kMaxDepth = 3;
 
 void fill(Message *message, int depth);
 
-void setValue(Message *message, const FieldDescriptor *field, int k, int depth)
+// Sets a singular field or adds to a repeated one.
+template <typename T>
+void put(Message *message, const FieldDescriptor *field, T value,
+         void (Reflection::*set)(Message *, const FieldDescriptor *, T) const,
+         void (Reflection::*add)(Message *, const FieldDescriptor *, T) const)
 {
     const Reflection *r = message->GetReflection();
-    const bool repeated = field->is_repeated();
+    (r->*(field->is_repeated() ? add : set))(message, field, std::move(value));
+}
+
+void setValue(Message *message, const FieldDescriptor *field, int k, int depth)
+{
     const int number = field->number() * 10 + k;
     switch (field->cpp_type()) {
     case FieldDescriptor::CPPTYPE_INT32:
-        repeated ? r->AddInt32(message, field, number) : r->SetInt32(message, field, number);
+        put<int32_t>(message, field, number, &Reflection::SetInt32, &Reflection::AddInt32);
         break;
     case FieldDescriptor::CPPTYPE_INT64:
-        repeated ? r->AddInt64(message, field, 20240305093000LL + number)
-                 : r->SetInt64(message, field, 20240305093000LL + number);
+        put<int64_t>(message, field, 20240305093000LL + number, &Reflection::SetInt64,
+                     &Reflection::AddInt64);
         break;
     case FieldDescriptor::CPPTYPE_UINT32:
-        repeated ? r->AddUInt32(message, field, number) : r->SetUInt32(message, field, number);
+        put<uint32_t>(message, field, number, &Reflection::SetUInt32, &Reflection::AddUInt32);
         break;
     case FieldDescriptor::CPPTYPE_UINT64:
-        repeated ? r->AddUInt64(message, field, 1000000u + number)
-                 : r->SetUInt64(message, field, 1000000u + number);
+        put<uint64_t>(message, field, 1000000u + number, &Reflection::SetUInt64,
+                      &Reflection::AddUInt64);
         break;
     case FieldDescriptor::CPPTYPE_DOUBLE:
-        repeated ? r->AddDouble(message, field, number + 0.25)
-                 : r->SetDouble(message, field, number + 0.25);
+        put<double>(message, field, number + 0.25, &Reflection::SetDouble, &Reflection::AddDouble);
         break;
     case FieldDescriptor::CPPTYPE_FLOAT:
-        repeated ? r->AddFloat(message, field, number + 0.5f)
-                 : r->SetFloat(message, field, number + 0.5f);
+        put<float>(message, field, number + 0.5f, &Reflection::SetFloat, &Reflection::AddFloat);
         break;
     case FieldDescriptor::CPPTYPE_BOOL:
-        repeated ? r->AddBool(message, field, k == 0) : r->SetBool(message, field, true);
+        put<bool>(message, field, k == 0, &Reflection::SetBool, &Reflection::AddBool);
         break;
     case FieldDescriptor::CPPTYPE_ENUM: {
         const auto *type = field->enum_type();
-        const auto *value = type->value(k % type->value_count());
-        repeated ? r->AddEnum(message, field, value) : r->SetEnum(message, field, value);
+        put(message, field, type->value(k % type->value_count()), &Reflection::SetEnum,
+            &Reflection::AddEnum);
         break;
     }
-    case FieldDescriptor::CPPTYPE_STRING: {
+    case FieldDescriptor::CPPTYPE_STRING:
         // Codes where the name says so, Chinese text elsewhere.
-        const std::string text = field->name().find("Obj") != std::string::npos
-                                     ? "SH60000" + std::to_string(k)
-                                     : "\xE7\xA4\xBA\xE4\xBE\x8B" + std::to_string(number);
-        repeated ? r->AddString(message, field, text) : r->SetString(message, field, text);
+        put<std::string>(message, field,
+                         field->name().find("Obj") != std::string::npos
+                             ? "SH60000" + std::to_string(k)
+                             : "\xE7\xA4\xBA\xE4\xBE\x8B" + std::to_string(number),
+                         &Reflection::SetString, &Reflection::AddString);
+        break;
+    case FieldDescriptor::CPPTYPE_MESSAGE: {
+        const Reflection *r = message->GetReflection();
+        Message *child = field->is_repeated() ? r->AddMessage(message, field)
+                                              : r->MutableMessage(message, field);
+        fill(child, depth + 1);
         break;
     }
-    case FieldDescriptor::CPPTYPE_MESSAGE:
-        fill(repeated ? r->AddMessage(message, field) : r->MutableMessage(message, field),
-             depth + 1);
-        break;
     }
 }
 

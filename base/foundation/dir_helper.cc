@@ -37,9 +37,9 @@ bool WalkTree(const std::string& from, const std::string& to, FileOp file_op, Fo
   return true;
 }
 
-// Removes every entry of the folder open as `fd` and closes it. Entries go by the names read
-// from the folder, never converted again, so names that GBK cannot hold or that contain a
-// '\' go too; links are removed, never followed. A failure does not stop the others.
+// Removes every entry of the folder open as `fd` and closes it; the first failure ends the
+// walk with false. Entries go by the names read from the folder, never converted again, so
+// names that GBK cannot hold or that contain a '\' go too; links are removed, never followed.
 bool EmptyFolder(int fd) {
   DIR* folder = fdopendir(fd);
   if (!folder) {
@@ -53,22 +53,20 @@ bool EmptyFolder(int fd) {
   }
   const int at = dirfd(folder);
   bool ok = true;
-  for (const std::string& name : names) {
+  for (size_t i = 0; ok && i < names.size(); ++i) {
+    const char* name = names[i].c_str();
     struct stat info;
-    if (fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) ok = false;
+    // An entry already gone counts as deleted.
+    if (fstatat(at, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      ok = errno == ENOENT;
       continue;
     }
-    bool is_folder = S_ISDIR(info.st_mode);
+    const bool is_folder = S_ISDIR(info.st_mode);
     if (is_folder) {
-      int sub = openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (sub < 0 || !EmptyFolder(sub)) {
-        ok = false;
-        continue;
-      }
+      int sub = openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      ok = sub >= 0 && EmptyFolder(sub);
     }
-    if (unlinkat(at, name.c_str(), is_folder ? AT_REMOVEDIR : 0) != 0 && errno != ENOENT)
-      ok = false;
+    ok = ok && (unlinkat(at, name, is_folder ? AT_REMOVEDIR : 0) == 0 || errno == ENOENT);
   }
   closedir(folder);
   return ok;

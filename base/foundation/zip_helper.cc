@@ -80,8 +80,8 @@ bool EntryElements(const std::string& name, std::vector<std::string>* elements, 
   auto separator = [](wchar_t c) { return c == L'/' || c == L'\\'; };
   const bool drive = wide.size() > 1 && wide[0] < 0x80 &&
                      std::isalpha(static_cast<unsigned char>(wide[0])) && wide[1] == L':';
-  if (!wide.empty() && (separator(wide[0]) || drive)) return false;
   *folder = !wide.empty() && separator(wide.back());
+  if (!wide.empty() && (separator(wide[0]) || drive)) return false;
   size_t start = 0;
   for (size_t i = 0; i <= wide.size(); ++i) {
     if (i < wide.size() && !separator(wide[i])) continue;
@@ -180,9 +180,11 @@ bool ExtractEntries(unzFile uf, const std::string& check, const std::string& des
     std::string name(name_buffer.data(), std::min<size_t>(info.size_filename, 0x10000));
     std::vector<std::string> elements;
     bool folder = false;
-    ok = EntryElements(name, &elements, &folder);
-    // Folder entries: folders are made for the files they hold.
-    if (!ok || folder || elements.empty()) continue;
+    const bool inside = EntryElements(name, &elements, &folder);
+    // Folder entries are skipped: folders are made for the files they hold.
+    if (folder || (inside && elements.empty())) continue;
+    ok = inside;
+    if (!ok) break;
     std::string relative;
     for (const std::string& element : elements) relative += "/" + element;
     if (!overwrite) {

@@ -56,10 +56,12 @@ function(zud_add_qml_tests name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()
 
-# zud_add_fuzzer(<name> SOURCES ... LIBS ... [SECONDS n]): a libFuzzer target, run for a
-# bounded time as a test in the fuzzing build.
+# zud_add_fuzzer(<name> SOURCES ... LIBS ... [SECONDS n] [CORPUS <dir>] [DICT <file>]): a
+# libFuzzer target, run for a bounded time as a test in the fuzzing build. The seeds in CORPUS
+# are copied into the target's working corpus in the build tree, which the runs grow (the
+# source folder is never written); DICT is a libFuzzer dictionary of the format's tokens.
 function(zud_add_fuzzer name)
-  cmake_parse_arguments(A "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "SECONDS;CORPUS;DICT" "SOURCES;LIBS" ${ARGN})
   if(NOT ZUD_FUZZ)
     return()
   endif()
@@ -72,7 +74,27 @@ function(zud_add_fuzzer name)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
   file(MAKE_DIRECTORY ${corpus})
-  add_test(NAME ${name} COMMAND ${name} -max_total_time=${A_SECONDS} -rss_limit_mb=2048 -print_final_stats=1 ${corpus})
+  if(A_CORPUS)
+    get_filename_component(seeds ${A_CORPUS} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(GLOB seed_files CONFIGURE_DEPENDS ${seeds}/*)
+    if(NOT seed_files)
+      message(FATAL_ERROR "${name}: no seeds in ${seeds}")
+    endif()
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}_seeds.stamp)
+    add_custom_command(OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -E copy ${seed_files} ${corpus}
+      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+      DEPENDS ${seed_files}
+      COMMENT "Seeding the corpus of ${name}")
+    add_custom_target(${name}_seeds DEPENDS ${stamp})
+    add_dependencies(${name} ${name}_seeds)
+  endif()
+  set(dict)
+  if(A_DICT)
+    get_filename_component(dict_file ${A_DICT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set(dict -dict=${dict_file})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${A_SECONDS} -rss_limit_mb=2048 -print_final_stats=1 ${dict} ${corpus})
   set_tests_properties(${name} PROPERTIES LABELS "fuzz" ENVIRONMENT "${ZUD_TEST_ENV}" TIMEOUT 600)
 endfunction()
 

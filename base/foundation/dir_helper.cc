@@ -1,20 +1,21 @@
 #include "foundation/dir_helper.h"
 
+#include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "compat/file_system.h"
 #include "compat/module_path.h"
 #include "compat/path_policy.h"
 #include "foundation/file_helper.h"
+#include "foundation/path_text.h"
 
 namespace zud_base {
 namespace {
-
-// Drops one trailing separator, but never the root's own.
-std::string StripOneTrailingSeparator(std::string path) {
-  if (path.size() > 1 && FindLastSeparator(path) == path.size() - 1) path.pop_back();
-  return path;
-}
 
 // "", "/" (after stripping: the root itself), "C:" or "C:/".
 bool IsRootText(const std::string& path) {
@@ -23,27 +24,52 @@ bool IsRootText(const std::string& path) {
   return path.size() == 3 && HasDriveColon(path.c_str()) && IsPathSeparator(path[2]);
 }
 
-std::string FolderOf(const std::string& file_name) {
-  size_t sep = FindLastSeparator(file_name);
-  return sep == std::string::npos ? std::string() : ToForwardSlashes(file_name.substr(0, sep + 1));
-}
-
-std::string Join(const std::string& dir, const std::string& name) {
-  bool ends_with_separator = !dir.empty() && FindLastSeparator(dir) == dir.size() - 1;
-  return ends_with_separator ? dir + name : dir + "/" + name;
-}
-
 // Walks one level of a copy or move; files go through `file_op`.
 template <typename FileOp, typename FolderOp>
 bool WalkTree(const std::string& from, const std::string& to, FileOp file_op, FolderOp folder_op) {
   std::vector<FolderEntry> entries;
   if (!ListFolder(from, entries)) return false;
   for (const FolderEntry& e : entries) {
-    std::string source = Join(from, e.name);
-    std::string target = Join(to, e.name);
+    std::string source = JoinPath(from, e.name);
+    std::string target = JoinPath(to, e.name);
     if (!(e.is_folder ? folder_op(source, target) : file_op(source, target))) return false;
   }
   return true;
+}
+
+// Removes every entry of the folder open as `fd` and closes it; the first failure ends the
+// walk with false. Entries go by the names read from the folder, never converted again, so
+// names that GBK cannot hold or that contain a '\' go too; links are removed, never followed.
+bool EmptyFolder(int fd) {
+  DIR* folder = fdopendir(fd);
+  if (!folder) {
+    close(fd);
+    return false;
+  }
+  std::vector<std::string> names;
+  while (struct dirent* e = readdir(folder)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+      names.push_back(e->d_name);
+  }
+  const int at = dirfd(folder);
+  bool ok = true;
+  for (size_t i = 0; ok && i < names.size(); ++i) {
+    const char* name = names[i].c_str();
+    struct stat info;
+    // An entry already gone counts as deleted.
+    if (fstatat(at, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      ok = errno == ENOENT;
+      continue;
+    }
+    const bool is_folder = S_ISDIR(info.st_mode);
+    if (is_folder) {
+      int sub = openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      ok = sub >= 0 && EmptyFolder(sub);
+    }
+    ok = ok && (unlinkat(at, name, is_folder ? AT_REMOVEDIR : 0) == 0 || errno == ENOENT);
+  }
+  closedir(folder);
+  return ok;
 }
 
 }  // namespace
@@ -55,7 +81,7 @@ DirHelper::~DirHelper() = default;
 bool DirHelper::GetExeDir(std::string& dir) {
   std::string program;
   if (!GetProgramFileName(program)) return false;
-  dir = FolderOf(program);
+  dir = ToForwardSlashes(FolderOf(program));
   return IsDirValid(dir.c_str());
 }
 
@@ -66,7 +92,7 @@ bool DirHelper::GetDLLDir(const char* module, std::string& dir) {
   } else if (!GetLibraryFileName(module, file)) {
     return false;
   }
-  dir = FolderOf(file);
+  dir = ToForwardSlashes(FolderOf(file));
   return true;
 }
 
@@ -78,7 +104,7 @@ int DirHelper::GetLogicalDrives(std::vector<std::string>& drives) {
 bool DirHelper::CreateDir(const char* path) {
   if (!path) return false;
   if (!*path) return true;
-  std::string dir = StripOneTrailingSeparator(path);
+  std::string dir = StripTrailingSeparator(path);
   if (!IsAbsolutePath(dir.c_str())) return false;
   if (IsRootText(dir)) return true;
   PathKind kind = GetPathKind(dir);
@@ -87,18 +113,15 @@ bool DirHelper::CreateDir(const char* path) {
     errno = EEXIST;
     return false;
   }
-  size_t sep = FindLastSeparator(dir);
-  if (sep != std::string::npos) {
-    std::string parent = dir.substr(0, sep);
-    if (!parent.empty() && !IsRootText(parent) && !CreateDir(parent.c_str())) return false;
-  }
+  std::string parent = StripTrailingSeparator(FolderOf(dir));
+  if (!parent.empty() && !IsRootText(parent) && !CreateDir(parent.c_str())) return false;
   // Another thread may have made it meanwhile; that is success too.
   return MakeFolder(dir) || GetPathKind(dir) == PathKind::kFolder;
 }
 
 bool DirHelper::IsDirValid(const char* path) {
   if (!path || !*path) return false;
-  return GetPathKind(StripOneTrailingSeparator(path)) == PathKind::kFolder;
+  return GetPathKind(StripTrailingSeparator(path)) == PathKind::kFolder;
 }
 
 bool DirHelper::IsRootDir(const char* path) {
@@ -112,20 +135,20 @@ bool DirHelper::GetParent(const char* path, std::string& parent) {
     parent = ToForwardSlashes(path);
     return true;
   }
-  std::string p = StripOneTrailingSeparator(path);
+  std::string p = StripTrailingSeparator(path);
   if (GetPathKind(p) == PathKind::kMissing) return false;
-  size_t sep = FindLastSeparator(p);
-  if (sep == std::string::npos) return false;
+  std::string folder = FolderOf(p);
+  if (folder.empty()) return false;
   // The parent of "/a" is the root itself, not an empty text.
-  parent = ToForwardSlashes(sep == 0 ? p.substr(0, 1) : p.substr(0, sep));
+  parent = ToForwardSlashes(StripTrailingSeparator(folder));
   return true;
 }
 
 bool DirHelper::CopyDir(const char* from, const char* to, bool failIfExists, bool skipEmpty) {
   if (!from || !to || !IsDirValid(from)) return false;
   if (std::string(from) == to) return true;
-  std::string source = StripOneTrailingSeparator(from);
-  std::string target = StripOneTrailingSeparator(to);
+  std::string source = StripTrailingSeparator(from);
+  std::string target = StripTrailingSeparator(to);
   if (!CreateDir(target.c_str())) return false;
   return WalkTree(
       source, target,
@@ -147,8 +170,8 @@ bool DirHelper::CopyDir(const char* from, const char* to, bool failIfExists, boo
 bool DirHelper::MoveDir(const char* from, const char* to, bool copyAllowed) {
   if (!from || !to || !IsDirValid(from)) return false;
   if (std::string(from) == to) return true;
-  std::string source = StripOneTrailingSeparator(from);
-  std::string target = StripOneTrailingSeparator(to);
+  std::string source = StripTrailingSeparator(from);
+  std::string target = StripTrailingSeparator(to);
   if (!CreateDir(target.c_str())) return false;
   bool moved = WalkTree(
       source, target,
@@ -163,20 +186,17 @@ bool DirHelper::MoveDir(const char* from, const char* to, bool copyAllowed) {
 }
 
 bool DirHelper::DeleteDir(const char* path) {
-  if (!path || !IsDirValid(path)) return false;
-  std::string dir = StripOneTrailingSeparator(path);
-  std::vector<FolderEntry> entries;
-  if (!ListFolder(dir, entries)) return false;
-  for (const FolderEntry& e : entries) {
-    std::string full = Join(dir, e.name);
-    if (e.is_folder) {
-      if (!DeleteDir(full.c_str())) return false;
-      continue;
-    }
-    MakeWritable(full);
-    if (!RemoveFile(full) && errno != ENOENT) return false;
-  }
-  return RemoveFolder(dir);
+  if (!path || !*path) return false;
+  std::string native = ToNativePath(StripTrailingSeparator(path));
+  struct stat info;
+  if (lstat(native.c_str(), &info) != 0) return false;
+  // A link to a folder goes itself; what it leads to is never touched.
+  if (S_ISLNK(info.st_mode)) return IsDirValid(path) && unlink(native.c_str()) == 0;
+  if (!S_ISDIR(info.st_mode)) return false;
+  int fd = open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool emptied = EmptyFolder(fd);
+  return emptied && rmdir(native.c_str()) == 0;
 }
 
 bool DirHelper::ChooseDir(const char* title, std::string& dir, void* param) {

@@ -38,7 +38,9 @@ class ZUD_BASE_EXPORT DirHelper {
   static bool CopyDir(const char* from, const char* to, bool failIfExists, bool skipEmpty);
   // Moves a folder tree and removes the source folder.
   static bool MoveDir(const char* from, const char* to, bool copyAllowed);
-  // Deletes a folder tree, read-only files included.
+  // Deletes a folder tree, read-only files included, and every entry whatever its name;
+  // links inside are removed, never followed, and a link to a folder is removed itself. The
+  // first failure ends the walk with false.
   static bool DeleteDir(const char* path);
   // There is no folder-picker dialog here: answers as a cancelled dialog (false, `dir` untouched).
   static bool ChooseDir(const char* title, std::string& dir, void* param);

@@ -17,31 +17,15 @@
 #include "compat/path_policy.h"
 #include "compat/version_resource.h"
 #include "foundation/dir_helper.h"
+#include "foundation/path_text.h"
 
 namespace zud_base {
 namespace {
 
 constexpr size_t kBlock = 2048;
 
-// The folder part of `path` (up to its last separator), or "" when it has none.
-std::string FolderPart(const std::string& path) {
-  size_t sep = FindLastSeparator(path);
-  return sep == std::string::npos ? std::string() : path.substr(0, sep);
-}
-
-std::string NamePart(const std::string& path) {
-  size_t sep = FindLastSeparator(path);
-  return sep == std::string::npos ? path : path.substr(sep + 1);
-}
-
-// The extension of a file name from its last '.', or "".
-std::string ExtensionOf(const std::string& name) {
-  size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : name.substr(dot);
-}
-
 bool CreateFolderOf(const std::string& path) {
-  std::string folder = FolderPart(path);
+  std::string folder = FolderOf(path);
   if (folder.empty()) return true;
   return DirHelper::CreateDir(folder.c_str());
 }
@@ -99,13 +83,12 @@ void Walk(const std::string& dir, bool recursive, std::vector<std::string>& file
           const std::string& wanted) {
   std::vector<FolderEntry> entries;
   if (!ListFolder(dir, entries)) return;
-  std::string base = ToForwardSlashes(dir);
-  if (base.empty() || base.back() != '/') base += '/';
+  const std::string base = ToForwardSlashes(dir);
   for (const FolderEntry& e : entries) {
     if (e.is_folder) {
-      if (recursive) Walk(base + e.name, recursive, files, matches, wanted);
+      if (recursive) Walk(JoinPath(base, e.name), recursive, files, matches, wanted);
     } else if (matches(e.name, wanted)) {
-      files.push_back(base + e.name);
+      files.push_back(JoinPath(base, e.name));
     }
   }
 }
@@ -138,9 +121,7 @@ std::string FindInFolder(const std::string& dir, const std::string& name) {
   if (!ListFolder(dir, entries)) return std::string();
   for (const FolderEntry& e : entries) {
     if (!e.is_folder && SameNameIgnoringCase(e.name, name)) {
-      std::string base = ToForwardSlashes(dir);
-      if (base.empty() || base.back() != '/') base += '/';
-      return base + e.name;
+      return JoinPath(ToForwardSlashes(dir), e.name);
     }
   }
   return std::string();
@@ -155,7 +136,7 @@ FileHelper::~FileHelper() = default;
 bool FileHelper::GetExeName(std::string& name) {
   std::string program;
   if (!GetProgramFileName(program)) return false;
-  name = NamePart(program);
+  name = NameOf(program);
   return !name.empty();
 }
 
@@ -312,10 +293,10 @@ bool FileHelper::WriteTextFile(const char* path, std::string& text, int maxSize)
 bool FileHelper::FindLibraryPath(const char* name, std::string& path) {
   if (!name || !*name) return false;
   std::string wanted = name;
-  if (!SameNameIgnoringCase(ExtensionOf(NamePart(wanted)), ".DLL")) wanted += ".DLL";
-  if (FindLastSeparator(wanted) != std::string::npos) {
-    std::string found = FindInFolder(FolderPart(wanted).empty() ? "/" : FolderPart(wanted),
-                                     NamePart(wanted));
+  if (!SameNameIgnoringCase(ExtensionOf(wanted), ".DLL")) wanted += ".DLL";
+  std::string folder = FolderOf(wanted);
+  if (!folder.empty()) {
+    std::string found = FindInFolder(folder, NameOf(wanted));
     if (found.empty()) return false;
     path = found;
     return true;
@@ -360,25 +341,25 @@ uint32_t FileHelper::GetEXEVersion(const char* path, uint32_t* parts) {
 void FileHelper::GetDirFiles(const char* dir, const char* pattern, bool recursive,
                              std::vector<std::string>& files) {
   if (!dir || !pattern || !DirHelper::IsDirValid(dir)) return;
-  Walk(dir, recursive, files, &ExtensionMatches, ExtensionOf(NamePart(pattern)));
+  Walk(dir, recursive, files, &ExtensionMatches, ExtensionOf(pattern));
 }
 
 void FileHelper::GetSelectedFiles(const char* dir, const char* name, bool recursive,
                                   std::vector<std::string>& files) {
   if (!dir || !name || !DirHelper::IsDirValid(dir)) return;
-  Walk(dir, recursive, files, &NameMatches, NamePart(name));
+  Walk(dir, recursive, files, &NameMatches, NameOf(name));
 }
 
 bool FileHelper::GetNameExt(const char* path, bool withExt, std::string& name) {
   if (!path) return false;
-  std::string file = NamePart(path);
+  std::string file = NameOf(path);
   if (file.size() >= 256) return false;
-  name = withExt ? file : file.substr(0, file.size() - ExtensionOf(file).size());
+  name = withExt ? file : file.substr(0, ExtensionStart(file));
   return true;
 }
 
 bool FileHelper::GetExt(const char* path, std::string& ext) {
-  ext = path ? ExtensionOf(NamePart(path)) : std::string();
+  ext = path ? ExtensionOf(path) : std::string();
   return true;
 }
 

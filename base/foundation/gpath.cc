@@ -10,6 +10,7 @@
 #include "compat/path_policy.h"
 #include "foundation/dir_helper.h"
 #include "foundation/file_helper.h"
+#include "foundation/path_text.h"
 
 namespace zud_base {
 namespace {
@@ -195,15 +196,13 @@ GPath GPath::FileName() const {
 GPath GPath::Stem() const {
   GPath name = FileName();
   if (name.path_ == "." || name.path_ == "..") return name;
-  size_t dot = name.path_.rfind('.');
-  return dot == npos ? name : GPath(name.path_.substr(0, dot));
+  return GPath(name.path_.substr(0, ExtensionStart(name.path_)));
 }
 
 GPath GPath::Extension() const {
   GPath name = FileName();
   if (name.path_ == "." || name.path_ == "..") return GPath();
-  size_t dot = name.path_.rfind('.');
-  return dot == npos ? GPath() : GPath(name.path_.substr(dot));
+  return GPath(ExtensionOf(name.path_));
 }
 
 int GPath::compare(const GPath& other) const { return CompareElements(path_, other.path_); }
@@ -282,8 +281,7 @@ bool GPath::MoveTo(const char* destination, bool overwrite) const {
 std::string GPath::GetModuleFolder() {
   std::string program;
   if (!GetProgramFileName(program) || program.size() >= kMaxPath) return std::string();
-  size_t sep = FindLastSeparator(program);
-  return sep == npos ? std::string() : program.substr(0, sep + 1);
+  return FolderOf(program);
 }
 
 void swap(GPath& a, GPath& b) { a.swap(b); }

@@ -1,19 +1,23 @@
 #include "foundation/zip_helper.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <vector>
 
+#include "compat/code_page.h"
 #include "compat/file_system.h"
 #include "compat/path_policy.h"
 #include "foundation/dir_helper.h"
 #include "foundation/file_helper.h"
+#include "foundation/path_text.h"
 #include "unzip.h"
 #include "zip.h"
 
@@ -66,39 +70,71 @@ bool AddFile(zipFile zf, const std::string& path, const std::string& entry) {
   return ok;
 }
 
-// Splits an entry name at '/' and '\' (GBK characters kept whole).
-std::vector<std::string> EntryElements(const std::string& name) {
-  std::vector<std::string> elements;
-  std::string slashed = ToForwardSlashes(name);
+// The elements of an entry name, each in the operating system's form (UTF-8). The name is
+// read as GBK: a byte that is no valid GBK reads as '?', as everywhere in this library, and a
+// '\' that follows it still separates, so that no name reaches the disk holding a '\'.
+// Empty and "." elements are dropped; a name that ends with a separator names a folder.
+// False for an absolute name or a ".." element.
+bool EntryElements(const std::string& name, std::vector<std::string>* elements, bool* folder) {
+  const std::wstring wide = Cp936ToWide(name.data(), name.size());
+  auto separator = [](wchar_t c) { return c == L'/' || c == L'\\'; };
+  const bool drive = wide.size() > 1 && wide[0] < 0x80 &&
+                     std::isalpha(static_cast<unsigned char>(wide[0])) && wide[1] == L':';
+  *folder = !wide.empty() && separator(wide.back());
+  if (!wide.empty() && (separator(wide[0]) || drive)) return false;
   size_t start = 0;
-  while (start <= slashed.size()) {
-    size_t end = slashed.find('/', start);
-    if (end == std::string::npos) end = slashed.size();
-    elements.push_back(slashed.substr(start, end - start));
-    start = end + 1;
+  for (size_t i = 0; i <= wide.size(); ++i) {
+    if (i < wide.size() && !separator(wide[i])) continue;
+    std::wstring element = wide.substr(start, i - start);
+    start = i + 1;
+    if (element == L"..") return false;
+    if (!element.empty() && element != L".") {
+      elements->push_back(WideToUtf8(element.data(), element.size()));
+    }
   }
-  return elements;
+  return true;
 }
 
-// True when the entry would land outside the destination folder.
-bool EscapesDestination(const std::string& name) {
-  if (IsAbsolutePath(name.c_str())) return true;
-  for (const std::string& element : EntryElements(name)) {
-    if (element == "..") return true;
+// Opens the folder `name` below the open folder `at`, creating it when missing. A link or
+// anything else in its place fails, so nothing is ever written through a link that the
+// destination holds.
+int OpenChildFolder(int at, const std::string& name) {
+  struct stat info;
+  if (fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT || (mkdirat(at, name.c_str(), 0777) != 0 && errno != EEXIST)) return -1;
+  } else if (!S_ISDIR(info.st_mode)) {
+    return -1;
   }
-  return false;
+  // O_NOFOLLOW also refuses a link put there after the check.
+  return openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-bool IsFolderEntry(const std::string& name) {
-  return !name.empty() && FindLastSeparator(name) == name.size() - 1;
+// Creates or truncates the file of an entry below the open folder `dest`: only a regular
+// file is written, never one reached through a link.
+int CreateEntryFile(int dest, const std::vector<std::string>& elements) {
+  int at = dest;
+  for (size_t i = 0; i + 1 < elements.size() && at >= 0; ++i) {
+    int next = OpenChildFolder(at, elements[i]);
+    if (at != dest) close(at);
+    at = next;
+  }
+  if (at < 0) return -1;
+  // O_NONBLOCK: a pipe in the file's place fails instead of waiting for a reader.
+  int fd = openat(at, elements.back().c_str(),
+                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (at != dest) close(at);
+  struct stat info;
+  if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
-bool ExtractCurrent(unzFile uf, const std::string& target, const unz_file_info64& info) {
-  size_t sep = FindLastSeparator(target);
-  if (sep != std::string::npos && sep > 0 && !DirHelper::CreateDir(target.substr(0, sep).c_str()))
-    return false;
+bool ExtractCurrent(unzFile uf, int dest, const std::vector<std::string>& elements,
+                    const unz_file_info64& info) {
   if (unzOpenCurrentFile(uf) != UNZ_OK) return false;
-  int fd = OpenPath(target, O_WRONLY | O_CREAT | O_TRUNC);
+  int fd = CreateEntryFile(dest, elements);
   bool ok = fd >= 0;
   char buffer[64 * 1024];
   while (ok) {
@@ -129,15 +165,12 @@ bool ExtractCurrent(unzFile uf, const std::string& target, const unz_file_info64
   return ok;
 }
 
-bool ExtractAll(unzFile uf, const char* checkDir, const char* destDir, bool overwrite) {
-  std::string dest = ToForwardSlashes(destDir);
-  std::string check = ToForwardSlashes(checkDir ? checkDir : destDir);
-  if (!dest.empty() && dest.back() == '/') dest.pop_back();
-  if (!check.empty() && check.back() == '/') check.pop_back();
+bool ExtractEntries(unzFile uf, const std::string& check, const std::string& dest, bool overwrite) {
   std::vector<char> name_buffer(0x10000 + 1);
+  int dest_fd = -1;
+  bool ok = true;
   int status = unzGoToFirstFile(uf);
-  if (status == UNZ_END_OF_LIST_OF_FILE) return true;
-  for (; status == UNZ_OK; status = unzGoToNextFile(uf)) {
+  for (; ok && status == UNZ_OK; status = unzGoToNextFile(uf)) {
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(uf, &info, name_buffer.data(),
                                 static_cast<uLong>(name_buffer.size() - 1), nullptr, 0, nullptr,
@@ -145,20 +178,35 @@ bool ExtractAll(unzFile uf, const char* checkDir, const char* destDir, bool over
       continue;
     }
     std::string name(name_buffer.data(), std::min<size_t>(info.size_filename, 0x10000));
-    if (name.empty() || IsFolderEntry(name)) continue;
-    if (EscapesDestination(name)) return false;
-    std::string relative = ToForwardSlashes(name);
+    std::vector<std::string> elements;
+    bool folder = false;
+    const bool inside = EntryElements(name, &elements, &folder);
+    // Folder entries are skipped: folders are made for the files they hold.
+    if (folder || (inside && elements.empty())) continue;
+    ok = inside;
+    if (!ok) break;
+    std::string relative;
+    for (const std::string& element : elements) relative += "/" + element;
     if (!overwrite) {
       struct stat existing;
-      std::string checked = check + "/" + relative;
-      if (StatPath(checked, &existing) && !S_ISDIR(existing.st_mode) &&
+      if (stat((check + relative).c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode) &&
           (existing.st_mode & S_IWUSR)) {
         continue;
       }
     }
-    if (!ExtractCurrent(uf, dest + "/" + relative, info)) return false;
+    // The destination is made when the first file needs it.
+    if (dest_fd < 0 && DirHelper::CreateDir(dest.c_str()))
+      dest_fd = OpenPath(dest, O_RDONLY | O_DIRECTORY);
+    ok = dest_fd >= 0 && ExtractCurrent(uf, dest_fd, elements, info);
   }
-  return status == UNZ_END_OF_LIST_OF_FILE;
+  if (dest_fd >= 0) close(dest_fd);
+  return ok && status == UNZ_END_OF_LIST_OF_FILE;
+}
+
+bool ExtractAll(unzFile uf, const char* checkDir, const char* destDir, bool overwrite) {
+  std::string dest = StripTrailingSeparator(ToForwardSlashes(destDir));
+  std::string check = StripTrailingSeparator(ToForwardSlashes(checkDir ? checkDir : destDir));
+  return ExtractEntries(uf, ToNativePath(check), dest, overwrite);
 }
 
 // A read-only archive held in memory, for the unzip reader.

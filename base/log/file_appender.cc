@@ -15,6 +15,7 @@
 #include "compat/shared_file.h"
 #include "foundation/dir_helper.h"
 #include "foundation/file_helper.h"
+#include "foundation/path_text.h"
 #include "foundation/singleton.h"
 #include "foundation/text.h"
 #include "library_globals.h"
@@ -55,18 +56,12 @@ std::string NormalisePath(const std::string& path) {
     rest.erase(0, 2);
   }
   std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= rest.size()) {
-    size_t end = FindFirstSeparator(rest, start);
-    std::string part = rest.substr(start, end == std::string::npos ? std::string::npos
-                                                                    : end - start);
+  for (const std::string& part : SplitPath(rest)) {
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
     } else if (!part.empty() && part != ".") {
       parts.push_back(part);
     }
-    if (end == std::string::npos) break;
-    start = end + 1;
   }
   std::string normal = prefix;
   for (const std::string& part : parts) normal += "/" + part;
@@ -109,11 +104,7 @@ Appender* FileAppender::CreateAppender(const char* name, int level, bool above,
   }
   full = NormalisePath(full);
   if (full.size() >= sizeof(file_name_)) return nullptr;
-  size_t slash = FindLastSeparator(full);
-  size_t dot = full.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-    dot = full.size();
-  }
+  const size_t dot = ExtensionStart(full);
   const std::string stem = full.substr(0, dot);
   const std::string extension = full.substr(dot);
 
@@ -261,13 +252,7 @@ bool FileAppender::CheckFile() { return limit_ != 0 && GetFileSize() >= limit_; 
 bool FileAppender::MoveFileWithTag(const char* tag) {
   std::string from = file_name_;
   std::string to = from;
-  size_t dot = to.rfind('.');
-  size_t slash = FindLastSeparator(to);
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-    to += tag;
-  } else {
-    to.insert(dot, tag);
-  }
+  to.insert(ExtensionStart(to), tag);
   return rename(ToNativePath(from).c_str(), ToNativePath(to).c_str()) == 0;
 }
 

@@ -166,6 +166,51 @@ TEST_F(FileHelpersTest, DeleteDirRemovesALinkNotWhatItPointsTo) {
   EXPECT_EQ(Read(Path("outside/keep.txt")), "keep");
 }
 
+// Native names that the GBK path of the folder cannot name: each is deleted as read from the
+// folder, and links go without what they lead to.
+TEST_F(FileHelpersTest, DeleteDirRemovesEveryNativeName) {
+  Write(Path("outside/keep.txt"), "keep");
+  struct Case {
+    std::string name;
+    const char* why;
+  } cases[] = {
+      {"back\\slash", "a literal '\\' would be turned into a separator"},
+      {"what?", "'?' is what GBK writes for a character it cannot hold"},
+      {"smile\xF0\x9F\x98\x80", "an emoji GBK cannot hold"},
+      {"bad\xFF\xFE", "invalid UTF-8"},
+      {"\xE4\xB8\xAD\\?", "Chinese, '\\' and '?' together"},
+  };
+  const std::string tree = Path("tree");
+  ASSERT_TRUE(DirHelper::CreateDir(tree.c_str()));
+  for (const Case& c : cases) {
+    const std::string native = tree + "/" + c.name;
+    ASSERT_EQ(mkdir(native.c_str(), 0755), 0) << c.why;
+    ASSERT_EQ(close(open((native + "/" + c.name).c_str(), O_CREAT | O_WRONLY, 0444)), 0) << c.why;
+    ASSERT_EQ(close(open((tree + "/file " + c.name).c_str(), O_CREAT | O_WRONLY, 0644)), 0)
+        << c.why;
+  }
+  ASSERT_EQ(symlink(Path("outside").c_str(), (tree + "/link to outside").c_str()), 0);
+  ASSERT_EQ(symlink(Path("outside/keep.txt").c_str(), (tree + "/link\\to file").c_str()), 0);
+  ASSERT_EQ(symlink(Path("nowhere").c_str(), (tree + "/dangling").c_str()), 0);
+
+  EXPECT_TRUE(DirHelper::DeleteDir(tree.c_str()));
+  struct stat info;
+  EXPECT_NE(lstat(tree.c_str(), &info), 0) << "the whole tree is gone";
+  EXPECT_EQ(Read(Path("outside/keep.txt")), "keep") << "nothing behind a link is touched";
+}
+
+TEST_F(FileHelpersTest, DeleteDirOnALinkRemovesOnlyTheLink) {
+  Write(Path("outside/keep.txt"), "keep");
+  ASSERT_EQ(symlink(Path("outside").c_str(), Path("link").c_str()), 0);
+  EXPECT_TRUE(DirHelper::DeleteDir((Path("link") + "/").c_str()));
+  struct stat info;
+  EXPECT_NE(lstat(Path("link").c_str(), &info), 0);
+  EXPECT_EQ(Read(Path("outside/keep.txt")), "keep");
+  ASSERT_EQ(symlink(Path("outside/keep.txt").c_str(), Path("file link").c_str()), 0);
+  EXPECT_FALSE(DirHelper::DeleteDir(Path("file link").c_str())) << "not a folder";
+  EXPECT_EQ(lstat(Path("file link").c_str(), &info), 0);
+}
+
 TEST_F(FileHelpersTest, FileCopyMoveDeleteAndSizes) {
   Write(Path("f.txt"), "12345");
   uint64_t size = 0;

@@ -1,7 +1,9 @@
 #include "foundation/zip_helper.h"
 
+#include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <string>
@@ -142,6 +144,60 @@ TEST_F(ZipHelperTest, EntriesThatWouldEscapeTheFolderAreRefused) {
   MakeArchive(Path("dots.zip"), {"a..b/..c"});
   EXPECT_TRUE(ZipHelper::UnZipFile(Path("dots.zip").c_str(), nullptr, Path("dots").c_str(), true));
   EXPECT_TRUE(FileHelper::IsFileExist(Path("dots/a..b/..c").c_str()));
+}
+
+// Links already in the destination are never written through: the entry fails and nothing
+// outside the destination changes.
+TEST_F(ZipHelperTest, LinksInTheDestinationAreNeverFollowed) {
+  struct Case {
+    const char* link;    // below the destination
+    const char* target;  // below the test folder
+    const char* entry;
+    const char* why;
+  } cases[] = {
+      {"sub", "outside", "sub/evil.txt", "a link to a folder on the entry's way"},
+      {"a/b", "outside", "a/b/c/evil.txt", "a link deeper on the way"},
+      {"evil.txt", "outside/evil.txt", "evil.txt", "a link in the file's place"},
+      {"dangling.txt", "outside/new.txt", "dangling.txt", "a link to a file not there yet"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::string dest = Path("dest");
+    ASSERT_TRUE(DirHelper::CreateDir((dest + "/a").c_str()));
+    Write(Path("outside/evil.txt"), "untouched");
+    ASSERT_EQ(symlink(Path(c.target).c_str(), (dest + "/" + c.link).c_str()), 0);
+    MakeArchive(Path("l.zip"), {c.entry});
+    EXPECT_FALSE(ZipHelper::UnZipFile(Path("l.zip").c_str(), nullptr, dest.c_str(), true));
+    EXPECT_EQ(Read(Path("outside/evil.txt")), "untouched");
+    EXPECT_FALSE(FileHelper::IsFileExist(Path("outside/new.txt").c_str()));
+    EXPECT_FALSE(DirHelper::IsDirValid(Path("outside/c").c_str()));
+    struct stat info;
+    EXPECT_EQ(lstat((dest + "/" + c.link).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays a link";
+    ASSERT_TRUE(DirHelper::DeleteDir(dest.c_str()));
+    ASSERT_TRUE(DirHelper::DeleteDir(Path("outside").c_str()));
+  }
+}
+
+// A GBK lead byte before a '\' that is no valid character with it: the byte reads as '?' and
+// the '\' still separates, so no name on disk holds a '\' and the folder can be deleted.
+TEST_F(ZipHelperTest, InvalidGbkBeforeABackslashStillSeparates) {
+  MakeArchive(Path("g.zip"), {"a\xA1\\b.txt", "\xA1\\..\\..\\evil.txt"});
+  EXPECT_FALSE(ZipHelper::UnZipFile(Path("g.zip").c_str(), nullptr, Path("g").c_str(), true))
+      << "the second entry, split, climbs out";
+  EXPECT_EQ(Read(Path("g/a?/b.txt")), "a\xA1\\b.txt");
+  EXPECT_FALSE(FileHelper::IsFileExist(Path("evil.txt").c_str()));
+  std::vector<std::string> names;
+  DIR* d = opendir(Path("g").c_str());
+  ASSERT_NE(d, nullptr);
+  while (struct dirent* e = readdir(d)) names.push_back(e->d_name);
+  closedir(d);
+  for (const std::string& name : names) EXPECT_EQ(name.find('\\'), std::string::npos) << name;
+  EXPECT_TRUE(DirHelper::DeleteDir(Path("g").c_str()));
+  // A valid character whose trail byte is 0x5C is one name, as before.
+  MakeArchive(Path("v.zip"), {"\x81\x5C.txt"});
+  ASSERT_TRUE(ZipHelper::UnZipFile(Path("v.zip").c_str(), nullptr, Path("v").c_str(), true));
+  EXPECT_TRUE(FileHelper::IsFileExist(Path("v/\x81\x5C.txt").c_str()));
 }
 
 TEST_F(ZipHelperTest, ZlibBuffersAndFiles) {

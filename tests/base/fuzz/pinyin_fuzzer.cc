@@ -1,7 +1,5 @@
 // Pinyin over any text and any "MultiPy.cfg", with data tables shorter than the largest index:
 // no read outside the text or the tables.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "foundation/pinyin.h"
+#include "scratch_folder.h"
 
 namespace zud_base {
 
@@ -23,16 +22,17 @@ class PinYinTest {
 
 namespace {
 
+// The data files, with tables shorter than the largest index.
 const std::string& Folder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/zud_pinyin_fuzz_XXXXXX";
-    std::string path = mkdtemp(pattern);
+  static const bool written = [] {
+    const std::string& path = ScratchFolder::Path();
     std::ofstream(path + "/binary1.bin", std::ios::binary) << std::string(300, 'q');
     std::ofstream(path + "/BIGGB.TAB", std::ios::binary) << std::string(1001, '\xB0');
     std::ofstream(path + "/GBBIG.TAB", std::ios::binary) << std::string(999, '\xA4');
-    return path;
+    return true;
   }();
-  return folder;
+  (void)written;
+  return ScratchFolder::Path();
 }
 
 }  // namespace

@@ -7,40 +7,17 @@
 #include <vector>
 
 #include "storage/table.h"
+#include "table_sample.h"
 
 namespace {
-
-std::vector<uint8_t> Write(table_handle t) {
-  std::vector<uint8_t> bytes(table_size(t));
-  table_tobuff(t, bytes.data());
-  return bytes;
-}
-
-std::vector<uint8_t> Template() {
-  table_handle inner = table_create("<k:i;s:s", 2, "in");
-  table_set_str(inner, 1, 1, "x", true);
-  table_col_writenull(inner, 0, 1);
-  table_setkv_value(inner, 1, 2);
-  table_handle t = table_create("t=n:t;s:s;b:b;c:3c;q:q", 2, "out");
-  table_set_table(t, 0, 0, inner, true);
-  table_set_str(t, 1, 1, "text", true);
-  table_set_binary(t, 0, 2, 3, "abc", true);
-  table_col_writenull(t, 1, 4);
-  table_setkv_string(t, "k", "v");
-  table_col_setkv_string(t, 2, "kk", "vv");
-  std::vector<uint8_t> bytes = Write(t);
-  table_destory(t);
-  table_destory(inner);
-  return bytes;
-}
 
 void Check(const uint8_t* data, size_t size) {
   auto length = static_cast<int32_t>(size);
   table_handle t = table_frombuff(data, length);
   if (!t) return;
-  std::vector<uint8_t> first = Write(t);
+  std::vector<uint8_t> first = TableBytes(t);
   table_handle again = table_frombuff(first.data(), static_cast<int32_t>(first.size()));
-  if (!again || Write(again) != first) __builtin_trap();
+  if (!again || TableBytes(again) != first) __builtin_trap();
   table_destory(again);
   for (uint32_t row = 0; row < table_rows(t) && row < 4; ++row) {
     std::vector<uint8_t> out(table_row_size(t, row));
@@ -67,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   table_destory(rows);
 
   // The input as edits of a well-formed buffer: 2 bytes of position, 4 bytes of value each.
-  static const std::vector<uint8_t> kTemplate = Template();
+  static const std::vector<uint8_t> kTemplate = NestedTableBytes();
   std::vector<uint8_t> edited = kTemplate;
   for (size_t i = 0; i + 6 <= size; i += 6) {
     size_t at = (data[i] | (data[i + 1] << 8)) % (edited.size() - 3);

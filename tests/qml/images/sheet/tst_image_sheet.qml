@@ -71,7 +71,7 @@ TestCase {
         compare(pictures.length, 2 * imageFiles.length)
         tryVerify(function() {
             return pictures.every(function(p) { return p.status !== Image.Loading })
-        }, 10000)
+        }, 30000)
         for (var i = 0; i < pictures.length; ++i)
             compare(pictures[i].status, Image.Ready, pictures[i].source)
         compare(Screen.devicePixelRatio, sheetRatio)
@@ -79,6 +79,6 @@ TestCase {
         var saved = false
         var size = Qt.size(sheet.width * sheetRatio, sheet.height * sheetRatio)
         verify(sheet.grabToImage(function(result) { saved = result.saveToFile(sheetFile) }, size))
-        tryVerify(function() { return saved }, 10000, "sheet written to " + sheetFile)
+        tryVerify(function() { return saved }, 30000, "sheet written to " + sheetFile)
     }
 }

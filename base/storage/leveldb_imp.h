@@ -31,7 +31,7 @@ namespace zud_base {
 class ZudLog;
 
 class ZUD_BASE_EXPORT CLevelDbImp {
-public:
+ public:
   // Logs to `log`, or to the default logger when it is null; nothing is opened.
   explicit CLevelDbImp(ZudLog *log = nullptr);
   // Commits and closes an open database.
@@ -84,7 +84,7 @@ public:
   // A new iterator over the database, or an empty pointer when closed.
   std::shared_ptr<leveldb::Iterator> getIterator(bool fillCache);
 
-private:
+ private:
   bool OpenDatabase(const leveldb::Options &options, leveldb::Status *status);
   bool CommitLocked();
 
@@ -98,10 +98,10 @@ private:
   leveldb::WriteBatch batch_;
   int batch_count_ = 0;
   unsigned int batch_limit_ = 5000;
-  leveldb::Cache *block_cache_ = nullptr; // made by setReadCacheSize, owned
-  CriticalSection lock_; // guards batch_, batch_count_ and commits
+  leveldb::Cache *block_cache_ = nullptr;  // made by setReadCacheSize, owned
+  CriticalSection lock_;                   // guards batch_, batch_count_ and commits
 };
 
-} // namespace zud_base
+}  // namespace zud_base
 
-#endif // ZUD_BASE_STORAGE_LEVELDB_IMP_H_
+#endif  // ZUD_BASE_STORAGE_LEVELDB_IMP_H_

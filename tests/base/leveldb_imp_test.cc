@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "gtest/gtest.h"
 #include "log/call_appender.h"
 #include "log/zud_log.h"
 #include "log_test_util.h"
-#include "gtest/gtest.h"
 
 namespace zud_base {
 namespace {
@@ -26,15 +26,14 @@ const char kSuccess[] = "\xB3\xC9\xB9\xA6";
 const char kCurrentSize[] = "\xB5\xB1\xC7\xB0\xB4\xF3\xD0\xA1\xCE\xAA";
 
 class LevelDbImpTest : public ::testing::Test {
-protected:
+ protected:
   LevelDbImpTest() : db_path_(scratch_.File("db")) {
     log_.GetCategoryIns("main")->AttachAppender(
         CallAppender::CreateAppender("call", &Captured::Take, &captured_));
   }
   bool Logged(const std::string &part) {
     for (const std::string &line : captured_.narrow) {
-      if (line.find(part) != std::string::npos)
-        return true;
+      if (line.find(part) != std::string::npos) return true;
     }
     return false;
   }
@@ -61,8 +60,7 @@ TEST_F(LevelDbImpTest, BatchedPutsBecomeVisibleAtTheLimit) {
   for (int i = 0; i < 4999; ++i) {
     ASSERT_TRUE(db.put("k" + std::to_string(i), "v" + std::to_string(i), true));
   }
-  EXPECT_FALSE(db.get("k0", &value))
-      << "the batch is not written before the limit";
+  EXPECT_FALSE(db.get("k0", &value)) << "the batch is not written before the limit";
   EXPECT_FALSE(db.get("k4998", &value));
   EXPECT_TRUE(db.put("k4999", "v4999", true)) << "the 5000th change commits";
   ASSERT_TRUE(db.get("k0", &value));
@@ -74,8 +72,7 @@ TEST_F(LevelDbImpTest, BatchedPutsBecomeVisibleAtTheLimit) {
   EXPECT_TRUE(db.del("k0", true));
   EXPECT_TRUE(db.del("k1", true));
   EXPECT_TRUE(db.get("k0", &value));
-  EXPECT_TRUE(db.del("k2", true))
-      << "a limit changed while open is taken at once";
+  EXPECT_TRUE(db.del("k2", true)) << "a limit changed while open is taken at once";
   EXPECT_FALSE(db.get("k0", &value));
   EXPECT_FALSE(db.get("k2", &value));
 }
@@ -106,25 +103,22 @@ TEST_F(LevelDbImpTest, IteratesInKeyOrder) {
   CLevelDbImp db(&log_);
   EXPECT_EQ(db.getIterator(true), nullptr) << "closed";
   ASSERT_TRUE(db.open(db_path_));
-  for (const char *key : {"c", "a", "b"})
-    ASSERT_TRUE(db.put(key, key, false));
+  for (const char *key : {"c", "a", "b"}) ASSERT_TRUE(db.put(key, key, false));
   std::shared_ptr<leveldb::Iterator> it = db.getIterator(false);
   ASSERT_NE(it, nullptr);
   std::string keys;
-  for (it->SeekToFirst(); it->Valid(); it->Next())
-    keys += it->key().ToString();
+  for (it->SeekToFirst(); it->Valid(); it->Next()) keys += it->key().ToString();
   EXPECT_EQ(keys, "abc");
 }
 
 // Orders keys backwards, so the setting is visible in iteration.
 class Backwards : public leveldb::Comparator {
-public:
+ public:
   int Compare(const leveldb::Slice &a, const leveldb::Slice &b) const override {
     return b.compare(a);
   }
   const char *Name() const override { return "Backwards"; }
-  void FindShortestSeparator(std::string *,
-                             const leveldb::Slice &) const override {}
+  void FindShortestSeparator(std::string *, const leveldb::Slice &) const override {}
   void FindShortSuccessor(std::string *) const override {}
 };
 
@@ -134,13 +128,11 @@ TEST_F(LevelDbImpTest, SettingsAreTakenOnlyWhileClosed) {
     CLevelDbImp db(&log_);
     ASSERT_TRUE(db.open(db_path_));
     db.setComparator(&backwards);
-    for (const char *key : {"a", "b"})
-      ASSERT_TRUE(db.put(key, key, false));
+    for (const char *key : {"a", "b"}) ASSERT_TRUE(db.put(key, key, false));
     std::shared_ptr<leveldb::Iterator> it = db.getIterator(true);
     it->SeekToFirst();
     ASSERT_TRUE(it->Valid());
-    EXPECT_EQ(it->key().ToString(), "a")
-        << "setComparator after open changes nothing";
+    EXPECT_EQ(it->key().ToString(), "a") << "setComparator after open changes nothing";
   }
   CLevelDbImp db(&log_);
   db.setComparator(&backwards);
@@ -149,8 +141,7 @@ TEST_F(LevelDbImpTest, SettingsAreTakenOnlyWhileClosed) {
   db.setWriteCacheSize(1 << 20);
   db.setMaxOpenFiles(100);
   ASSERT_TRUE(db.open(scratch_.File("backwards")));
-  for (const char *key : {"a", "b"})
-    ASSERT_TRUE(db.put(key, key, false));
+  for (const char *key : {"a", "b"}) ASSERT_TRUE(db.put(key, key, false));
   std::shared_ptr<leveldb::Iterator> it = db.getIterator(true);
   it->SeekToFirst();
   ASSERT_TRUE(it->Valid());
@@ -173,10 +164,10 @@ TEST_F(LevelDbImpTest, OversizedStoreIsDestroyedAndOpenedEmpty) {
   EXPECT_FALSE(db.get("big0", &value)) << "the store starts empty";
   EXPECT_TRUE(Logged(kCurrentSize));
   // 数据库<path>超过设置大小<10>MB后销毁成功!
-  EXPECT_TRUE(Logged(
-      "\xB3\xAC\xB9\xFD\xC9\xE8\xD6\xC3\xB4\xF3\xD0\xA1<10>MB\xBA\xF3\xCF\xFA"
-      "\xBB\xD9" +
-      std::string(kSuccess) + "!"));
+  EXPECT_TRUE(
+      Logged("\xB3\xAC\xB9\xFD\xC9\xE8\xD6\xC3\xB4\xF3\xD0\xA1<10>MB\xBA\xF3\xCF\xFA"
+             "\xBB\xD9" +
+             std::string(kSuccess) + "!"));
   db.close();
 
   CLevelDbImp small(&log_);
@@ -184,8 +175,7 @@ TEST_F(LevelDbImpTest, OversizedStoreIsDestroyedAndOpenedEmpty) {
   captured_.narrow.clear();
   ASSERT_TRUE(small.open(db_path_));
   EXPECT_TRUE(Logged(kCurrentSize));
-  EXPECT_FALSE(Logged("\xBA\xF3\xCF\xFA\xBB\xD9"))
-      << "a store under the limit is kept";
+  EXPECT_FALSE(Logged("\xBA\xF3\xCF\xFA\xBB\xD9")) << "a store under the limit is kept";
 }
 
 TEST_F(LevelDbImpTest, DamagedStoreIsRepairedAndOpened) {
@@ -199,8 +189,7 @@ TEST_F(LevelDbImpTest, DamagedStoreIsRepairedAndOpened) {
   ASSERT_NE(dir, nullptr);
   while (dirent *entry = readdir(dir)) {
     std::string name = entry->d_name;
-    if (name.rfind("MANIFEST-", 0) == 0)
-      unlink((db_path_ + "/" + name).c_str());
+    if (name.rfind("MANIFEST-", 0) == 0) unlink((db_path_ + "/" + name).c_str());
   }
   closedir(dir);
   CLevelDbImp db(&log_);
@@ -219,8 +208,7 @@ TEST_F(LevelDbImpTest, StoreHeldByAnotherOpenerIsNotRepaired) {
   EXPECT_FALSE(second.open(db_path_));
   EXPECT_FALSE(Logged(kRepairNote));
   // 打开失败, 原因：
-  EXPECT_TRUE(
-      Logged("\xB4\xF2\xBF\xAA\xCA\xA7\xB0\xDC, \xD4\xAD\xD2\xF2\xA3\xBA"));
+  EXPECT_TRUE(Logged("\xB4\xF2\xBF\xAA\xCA\xA7\xB0\xDC, \xD4\xAD\xD2\xF2\xA3\xBA"));
   std::string value;
   EXPECT_TRUE(first.get("kept", &value));
 }
@@ -229,8 +217,7 @@ TEST_F(LevelDbImpTest, EmptyPathIsRefused) {
   CLevelDbImp db(&log_);
   EXPECT_FALSE(db.open(""));
   // 数据库不能为空, 请设置库路径！
-  EXPECT_TRUE(
-      Logged("\xCA\xFD\xBE\xDD\xBF\xE2\xB2\xBB\xC4\xDC\xCE\xAA\xBF\xD5"));
+  EXPECT_TRUE(Logged("\xCA\xFD\xBE\xDD\xBF\xE2\xB2\xBB\xC4\xDC\xCE\xAA\xBF\xD5"));
   EXPECT_FALSE(db.isOpen());
 }
 
@@ -255,5 +242,5 @@ TEST_F(LevelDbImpTest, StaticRepairAndDestroy) {
   EXPECT_FALSE(db.get("k", &value));
 }
 
-} // namespace
-} // namespace zud_base
+}  // namespace
+}  // namespace zud_base

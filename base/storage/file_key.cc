@@ -53,7 +53,7 @@ bool HasDotDotElement(const std::string& key) {
 bool NormaliseKey(std::string key, const std::string& program_dir, std::string* out) {
   std::string prefix = ToBackslashes(program_dir);
   if (!EndsWithSeparator(prefix)) prefix += '\\';
-  if (key.compare(0, prefix.size(), prefix) == 0) {
+  if (!program_dir.empty() && key.compare(0, prefix.size(), prefix) == 0) {
     key.erase(0, prefix.size());
   } else if (key.compare(0, 2, ".\\") == 0) {
     key.erase(0, 2);

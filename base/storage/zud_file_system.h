@@ -67,6 +67,9 @@ class CZudFileSystem {
   // Replaces `paths` by the key paths that begin with `prefix`, at any depth; true iff any.
   bool List(const std::string& prefix, std::vector<std::string>* paths);
 
+  // The store itself, for the fuzz target that plants keys as another writer would.
+  CLevelDbImp& store() { return store_; }
+
  private:
   struct OpenFile {
     std::string path;

@@ -244,12 +244,16 @@ TEST_F(ZudFileTest, StatusComesFromTheRecord) {
   Put("st.bin", std::string(70000, 's'));
   CZudFileStatus status;
   ASSERT_TRUE(CZudFile::GetStatus(Stored("st.bin").c_str(), status));
-  EXPECT_EQ(status.size, 70000u);
-  EXPECT_GT(status.createTime, 1600000000);
-  EXPECT_GE(status.modifyTime, status.createTime);
+  // Packed members are copied out before comparing: they may sit unaligned.
+  uint64_t size = status.size;
+  int32_t created = status.createTime, modified = status.modifyTime;
+  EXPECT_EQ(size, 70000u);
+  EXPECT_GT(created, 1600000000);
+  EXPECT_GE(modified, created);
   status.size = 5;
   EXPECT_FALSE(CZudFile::GetStatus(Stored("none.bin").c_str(), status));
-  EXPECT_EQ(status.size, 0u) << "zeroed first";
+  size = status.size;
+  EXPECT_EQ(size, 0u) << "zeroed first";
   static_assert(sizeof(CZudFileStatus) == 20, "packed as the record's first 20 bytes");
 }
 

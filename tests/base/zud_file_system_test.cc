@@ -428,6 +428,48 @@ TEST_F(FileSystemTest, StartFailsWithItsTextWhenTheStoreIsHeld) {
   Reopen();
 }
 
+TEST_F(FileSystemTest, StoresWrittenElsewhereAreCheckedBeforeUse) {
+  CLevelDbImp& store = fs_->store();
+  FileRecord record;
+  record.size = 100;
+  record.blockCount = 1;
+  std::string valid = EncodeFileRecord(record);
+  struct Case {
+    std::string value;
+    bool usable;
+    const char* why;
+  } cases[] = {
+      {valid, true, "a consistent record"},
+      {valid.substr(0, 23), false, "one byte short"},
+      {valid + "x", false, "one byte long"},
+      {std::string(24, '\xFF'), false, "a size no block count can number"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(store.put(Key(1, 0, "planted"), c.value, false));
+    FileRecord read;
+    EXPECT_EQ(fs_->Status("planted", &read), c.usable) << c.why;
+    int handle = fs_->Open("planted", CZudFileSystem::kRead, CZudFileSystem::kOpenExisting);
+    EXPECT_EQ(handle >= 0, c.usable) << c.why;
+    if (handle >= 0) fs_->Close(handle);
+  }
+  // A block stored shorter than the record says reads as zeros past its end; a missing block
+  // ends the read with failure and no garbage.
+  ASSERT_TRUE(store.put(Key(1, 0, "planted"), valid, false));
+  ASSERT_TRUE(store.put(Key(0, 1, "planted"), "abc", false));
+  EXPECT_EQ(ReadFile("planted"), "abc" + std::string(97, '\0'));
+  record.size = 65600;
+  record.blockCount = 2;
+  ASSERT_TRUE(store.put(Key(1, 0, "planted"), EncodeFileRecord(record), false));
+  int handle = fs_->Open("planted", CZudFileSystem::kRead, CZudFileSystem::kOpenExisting);
+  ASSERT_GE(handle, 0);
+  std::string bytes(65600, '?');
+  uint64_t count = 0;
+  EXPECT_FALSE(fs_->Read(handle, &bytes[0], bytes.size(), &count));
+  EXPECT_EQ(count, 65536u) << "the count read before the missing block";
+  EXPECT_TRUE(fs_->Close(handle));
+  EXPECT_TRUE(fs_->Remove("planted"));
+}
+
 TEST(FileKeyPath, Normalisation) {
   const std::string program = "/opt/zud/";
   struct Case {

@@ -281,9 +281,19 @@ class NodeCore;
 // ---------------------------------------------------------------------------------------------
 // The state a document shares with every node object taken from it.
 
+// Every tree is kept in UTF-8 and says so, so that serialising writes its characters as they
+// are rather than as character references.
+xmlDocPtr MarkUtf8(xmlDocPtr doc) {
+  if (doc->encoding) xmlFree(const_cast<xmlChar*>(doc->encoding));
+  doc->encoding = xmlStrdup(X("UTF-8"));
+  return doc;
+}
+
+xmlDocPtr NewTree() { return MarkUtf8(xmlNewDoc(X("1.0"))); }
+
 class DocState {
  public:
-  DocState() : doc_(xmlNewDoc(X("1.0"))) {}
+  DocState() : doc_(NewTree()) {}
   virtual ~DocState() {
     for (xmlNodePtr node : orphans_) xmlFreeNode(node);
     xmlFreeDoc(doc_);
@@ -738,7 +748,7 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     xmlNodePtr parent = XmlNode();
     xmlNodePtr child = core->XmlNode();
     if (ref && ref->parent != parent) return E_INVALIDARG;
-    if (child == ref) return MakeTyped(Doc(), child, out);
+    if (child == ref) return out ? MakeTyped(Doc(), child, out) : S_OK;
     if (parent->type != XML_ELEMENT_NODE && parent->type != XML_DOCUMENT_NODE &&
         parent->type != XML_DOCUMENT_FRAG_NODE) {
       return E_FAIL;
@@ -772,7 +782,7 @@ class NodeImpl : public ComObject<I>, public NodeCore {
       Doc()->Adopt(c);
       Link(parent, c, ref);
     }
-    return MakeTyped(Doc(), child, out);
+    return out ? MakeTyped(Doc(), child, out) : S_OK;
   }
 
  private:
@@ -1349,7 +1359,7 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     if (path.compare(0, 7, "file://") == 0) path = path.substr(7);
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-      ReplaceTree(xmlNewDoc(X("1.0")));
+      ReplaceTree(NewTree());
       declaration.clear();
       SetError(static_cast<long>(static_cast<int32_t>(0x800C0005u)),
                "The system cannot locate the resource specified.", 0, 0, 0, std::string());
@@ -1538,14 +1548,14 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
       SetError(code, reason, line, column, Offset(bytes, line, column), SourceLine(bytes, line));
       if (parsed) xmlFreeDoc(parsed);
       xmlFreeParserCtxt(context);
-      ReplaceTree(xmlNewDoc(X("1.0")));
+      ReplaceTree(NewTree());
       declaration.clear();
       return S_FALSE;
     }
     xmlFreeParserCtxt(context);
     SetError(0, std::string(), 0, 0, 0, std::string());
     declaration = SourceDeclaration(bytes);
-    ReplaceTree(parsed);
+    ReplaceTree(MarkUtf8(parsed));
     *ok = VARIANT_TRUE;
     return S_OK;
   }

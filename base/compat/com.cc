@@ -119,8 +119,8 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
   VARIANT copy = *src;
   switch (src->vt) {
     case VT_BSTR:
-      copy.bstrVal = src->bstrVal ? SysAllocStringLen(src->bstrVal, SysStringLen(src->bstrVal))
-                                  : nullptr;
+      copy.bstrVal =
+          src->bstrVal ? SysAllocStringLen(src->bstrVal, SysStringLen(src->bstrVal)) : nullptr;
       if (src->bstrVal && !copy.bstrVal) return E_OUTOFMEMORY;
       break;
     case VT_DISPATCH:

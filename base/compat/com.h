@@ -222,8 +222,7 @@ typedef HRESULT (*ComClassFactory)(IUnknown* outer, REFIID iid, void** out);
 
 // Registers `factory` under `clsid`, and `prog_id` (ASCII, may be null) as a name of it;
 // replaces an earlier registration of the same id or name.
-ZUD_BASE_EXPORT void ComRegisterClass(REFCLSID clsid, const char* prog_id,
-                                      ComClassFactory factory);
+ZUD_BASE_EXPORT void ComRegisterClass(REFCLSID clsid, const char* prog_id, ComClassFactory factory);
 // Forgets the class and every program id that names it.
 ZUD_BASE_EXPORT void ComUnregisterClass(REFCLSID clsid);
 // Registers a type library (the registry takes one reference) or, with null, forgets it.

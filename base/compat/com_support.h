@@ -49,16 +49,16 @@ class ZUD_BASE_EXPORT _bstr_t {
 class ZUD_BASE_EXPORT _variant_t : public VARIANT {
  public:
   _variant_t();
-  _variant_t(const VARIANT& other);     // NOLINT
+  _variant_t(const VARIANT& other);  // NOLINT
   _variant_t(const _variant_t& other);
-  _variant_t(const char* text);         // NOLINT: VT_BSTR from GBK text
-  _variant_t(const _bstr_t& text);      // NOLINT: VT_BSTR
-  _variant_t(int16_t value);            // NOLINT: VT_I2
-  _variant_t(int32_t value);            // NOLINT: VT_I4
-  _variant_t(long value);               // NOLINT: VT_I4 (the value must fit)
-  _variant_t(double value);             // NOLINT: VT_R8
-  _variant_t(float value);              // NOLINT: VT_R4
-  _variant_t(bool value);               // NOLINT: VT_BOOL
+  _variant_t(const char* text);                       // NOLINT: VT_BSTR from GBK text
+  _variant_t(const _bstr_t& text);                    // NOLINT: VT_BSTR
+  _variant_t(int16_t value);                          // NOLINT: VT_I2
+  _variant_t(int32_t value);                          // NOLINT: VT_I4
+  _variant_t(long value);                             // NOLINT: VT_I4 (the value must fit)
+  _variant_t(double value);                           // NOLINT: VT_R8
+  _variant_t(float value);                            // NOLINT: VT_R4
+  _variant_t(bool value);                             // NOLINT: VT_BOOL
   _variant_t(IDispatch* value, bool add_ref = true);  // NOLINT: VT_DISPATCH
   _variant_t(IUnknown* value, bool add_ref = true);   // NOLINT: VT_UNKNOWN
   ~_variant_t();

@@ -96,7 +96,7 @@ std::string ForwardSlashes(const std::string& text) {
 bool StaysInside(const std::string& name) {
   std::string path = ForwardSlashes(name);
   if (!path.empty() && path[0] == '/') return false;
-  if (path.find(':') != std::string::npos) return false;
+  if (path.size() >= 2 && path[1] == ':') return false;
   size_t start = 0;
   while (true) {
     size_t end = path.find('/', start);
@@ -211,8 +211,8 @@ class RuleFacts {
       size_t start = 0;
       while (true) {
         size_t end = target.where_field.find(';', start);
-        std::string name = target.where_field.substr(
-            start, end == std::string::npos ? end : end - start);
+        std::string name =
+            target.where_field.substr(start, end == std::string::npos ? end : end - start);
         for (const RuleCondition& fact : facts_) {
           if (fact.field != name) continue;
           where += fact.field + RuleOperatorText(fact.op) + fact.value + ";";
@@ -427,7 +427,8 @@ int GetCfgRule(int id, const char* target, const char* facts, Rule* rule) {
       if (!holds) continue;
       rule->id = def.id;
       for (const std::vector<RuleAction>& actions : def.action_groups) {
-        for (const RuleAction& action : actions) rule->actions.emplace_back(action.type, action.text);
+        for (const RuleAction& action : actions)
+          rule->actions.emplace_back(action.type, action.text);
       }
       return 0;
     }

@@ -11,8 +11,13 @@
 namespace zud_base {
 
 // Operators in their codes' order.
-enum RuleOperator { kRuleLess = 0, kRuleLessEqual = 1, kRuleEqual = 2, kRuleGreater = 3,
-                    kRuleGreaterEqual = 4 };
+enum RuleOperator {
+  kRuleLess = 0,
+  kRuleLessEqual = 1,
+  kRuleEqual = 2,
+  kRuleGreater = 3,
+  kRuleGreaterEqual = 4
+};
 
 struct RuleCondition {
   std::string field;

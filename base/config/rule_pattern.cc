@@ -56,8 +56,8 @@ const RulePatternCache::Compiled& RulePatternCache::Get(const std::string& patte
 
 bool RulePatternCache::FullMatch(const std::string& pattern, const std::string& text) {
   const Compiled& compiled = Get(pattern);
-  int rc = pcre2_match(compiled.code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
-                       0, compiled.match_data, compiled.context);
+  int rc = pcre2_match(compiled.code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0,
+                       compiled.match_data, compiled.context);
   return rc >= 0;
 }
 

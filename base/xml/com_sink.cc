@@ -44,8 +44,10 @@ HRESULT CInterfaceImplementationWrapper::QueryInterface(REFIID iid, void** out) 
 
 void CInterfaceImplementationWrapper::MethodPrologue() {}
 
-CDispatchInterfaceImplementationWrapper::CDispatchInterfaceImplementationWrapper(
-    const GUID& libid, uint16_t major, uint16_t minor, const GUID& iid)
+CDispatchInterfaceImplementationWrapper::CDispatchInterfaceImplementationWrapper(const GUID& libid,
+                                                                                 uint16_t major,
+                                                                                 uint16_t minor,
+                                                                                 const GUID& iid)
     : type_info_(nullptr) {
   ITypeLib* lib = nullptr;
   HRESULT hr = LoadRegTypeLib(libid, major, minor, 0, &lib);

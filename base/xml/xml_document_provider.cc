@@ -2,11 +2,11 @@
 
 #include <errno.h>
 #include <iconv.h>
-#include <strings.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
+#include <strings.h>
 
 #include <atomic>
 #include <cstdio>
@@ -29,7 +29,9 @@ namespace {
 
 const xmlChar* X(const std::string& text) { return reinterpret_cast<const xmlChar*>(text.c_str()); }
 
-std::string Utf8(BSTR text) { return text ? Utf8FromUtf16(text, SysStringLen(text)) : std::string(); }
+std::string Utf8(BSTR text) {
+  return text ? Utf8FromUtf16(text, SysStringLen(text)) : std::string();
+}
 
 std::string Utf8(const xmlChar* text) {
   return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
@@ -576,10 +578,9 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     }
     return Insert(new_child, ref, out);
   }
-  HRESULT replaceChild(IXMLDOMNode* new_child, IXMLDOMNode* old_child,
-                       IXMLDOMNode** out) override {
+  HRESULT replaceChild(IXMLDOMNode* new_child, IXMLDOMNode* old_child, IXMLDOMNode** out) override {
     NodeCore* old_core = CoreOf(old_child);
-    if (!old_core || old_core->XmlNode()->parent != XmlNode()) return E_INVALIDARG;
+    if (!IsChild(old_core)) return E_INVALIDARG;
     xmlNodePtr old_node = old_core->XmlNode();
     if (CoreOf(new_child) && CoreOf(new_child)->XmlNode() == old_node) {
       return MakeTyped(Doc(), old_node, out);
@@ -597,7 +598,7 @@ class NodeImpl : public ComObject<I>, public NodeCore {
   }
   HRESULT removeChild(IXMLDOMNode* child, IXMLDOMNode** out) override {
     NodeCore* core = CoreOf(child);
-    if (!core || core->XmlNode()->parent != XmlNode()) return E_INVALIDARG;
+    if (!IsChild(core)) return E_INVALIDARG;
     HRESULT hr = Detach(core->XmlNode());
     if (FAILED(hr)) return hr;
     return MakeTyped(Doc(), core->XmlNode(), out);
@@ -628,10 +629,19 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     return MakeTyped(Doc(), copy, clone);
   }
   HRESULT get_nodeTypeString(BSTR* text) override {
-    static const char* const kNames[] = {
-        "",        "element",  "attribute",    "text",           "cdatasection",
-        "entityreference", "entity", "processinginstruction", "comment", "document",
-        "documenttype",    "documentfragment", "notation"};
+    static const char* const kNames[] = {"",
+                                         "element",
+                                         "attribute",
+                                         "text",
+                                         "cdatasection",
+                                         "entityreference",
+                                         "entity",
+                                         "processinginstruction",
+                                         "comment",
+                                         "document",
+                                         "documenttype",
+                                         "documentfragment",
+                                         "notation"};
     return PutText(kNames[TypeOf(XmlNode())], text);
   }
   HRESULT get_text(BSTR* text) override {
@@ -711,8 +721,8 @@ class NodeImpl : public ComObject<I>, public NodeCore {
   }
   HRESULT get_baseName(BSTR* name) override {
     xmlNodePtr n = XmlNode();
-    bool named = n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE ||
-                 n->type == XML_PI_NODE;
+    bool named =
+        n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE || n->type == XML_PI_NODE;
     return PutText(named ? Utf8(n->name) : std::string(), name);
   }
   HRESULT transformNodeToObject(IXMLDOMNode*, VARIANT) override { return E_NOTIMPL; }
@@ -733,6 +743,13 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     return text;
   }
 
+  // Returns true iff `core` is a node of this document among this node's children
+  // (attributes are not children).
+  bool IsChild(NodeCore* core) const {
+    return core && core->Doc() == Doc() && core->XmlNode()->parent == XmlNode() &&
+           core->XmlNode()->type != XML_ATTRIBUTE_NODE;
+  }
+
   // Takes `child` out of this node into the document's orphans.
   HRESULT Detach(xmlNodePtr child) {
     xmlUnlinkNode(child);
@@ -747,7 +764,7 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     if (!core || core->Doc() != Doc()) return E_INVALIDARG;
     xmlNodePtr parent = XmlNode();
     xmlNodePtr child = core->XmlNode();
-    if (ref && ref->parent != parent) return E_INVALIDARG;
+    if (ref && (ref->parent != parent || ref->type == XML_ATTRIBUTE_NODE)) return E_INVALIDARG;
     if (child == ref) return out ? MakeTyped(Doc(), child, out) : S_OK;
     if (parent->type != XML_ELEMENT_NODE && parent->type != XML_DOCUMENT_NODE &&
         parent->type != XML_DOCUMENT_FRAG_NODE) {
@@ -988,10 +1005,10 @@ class TextImpl : public CharacterDataImpl<I> {
     std::u16string tail = units.substr(offset);
     xmlNodePtr node = this->Node();
     std::string tail_text = Utf8FromUtf16(tail.data(), tail.size());
-    xmlNodePtr split = node->type == XML_CDATA_SECTION_NODE
-                           ? xmlNewCDataBlock(node->doc, X(tail_text),
-                                              static_cast<int>(tail_text.size()))
-                           : xmlNewDocText(node->doc, X(tail_text));
+    xmlNodePtr split =
+        node->type == XML_CDATA_SECTION_NODE
+            ? xmlNewCDataBlock(node->doc, X(tail_text), static_cast<int>(tail_text.size()))
+            : xmlNewDocText(node->doc, X(tail_text));
     if (!split) return E_OUTOFMEMORY;
     this->Store(units.substr(0, offset));
     if (node->parent) {
@@ -1079,8 +1096,8 @@ class AttributeMapImpl : public ComObject<IXMLDOMNamedNodeMap> {
   HRESULT setNamedItem(IXMLDOMNode* item, IXMLDOMNode** old) override {
     if (old) *old = nullptr;
     IXMLDOMAttribute* attribute = nullptr;
-    if (!item || FAILED(item->QueryInterface(IID_IXMLDOMAttribute,
-                                             reinterpret_cast<void**>(&attribute)))) {
+    if (!item ||
+        FAILED(item->QueryInterface(IID_IXMLDOMAttribute, reinterpret_cast<void**>(&attribute)))) {
       return E_INVALIDARG;
     }
     IXMLDOMElement* element = nullptr;
@@ -1284,8 +1301,7 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
   HRESULT createAttribute(BSTR name, IXMLDOMAttribute** attribute) override {
     std::string text = Utf8(name);
     if (xmlValidateQName(X(text), 0) != 0) return Fail(attribute, E_INVALIDARG);
-    return Adopted(reinterpret_cast<xmlNodePtr>(xmlNewDocProp(doc(), X(text), nullptr)),
-                   attribute);
+    return Adopted(reinterpret_cast<xmlNodePtr>(xmlNewDocProp(doc(), X(text), nullptr)), attribute);
   }
   HRESULT createEntityReference(BSTR, IXMLDOMEntityReference** ref) override {
     return Fail(ref, E_NOTIMPL);
@@ -1316,8 +1332,8 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
           std::string prefix = colon == std::string::npos ? std::string() : text.substr(0, colon);
           std::string local = colon == std::string::npos ? text : text.substr(colon + 1);
           xmlNodePtr holder = kind == NODE_ELEMENT ? made : nullptr;
-          xmlNsPtr space = holder ? xmlNewNs(holder, X(uri), prefix.empty() ? nullptr : X(prefix))
-                                  : nullptr;
+          xmlNsPtr space =
+              holder ? xmlNewNs(holder, X(uri), prefix.empty() ? nullptr : X(prefix)) : nullptr;
           if (space) {
             made->ns = space;
             xmlNodeSetName(made, X(local));

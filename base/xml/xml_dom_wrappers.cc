@@ -479,7 +479,8 @@ void CXMLDOMElement::SetAttribute(const char* name, _variant_t value) {
   Check(p->setAttribute(text, value));
 }
 CXMLDOMAttribute CXMLDOMElement::SetAttributeNode(IXMLDOMAttribute* attribute) {
-  return WrapperOut<CXMLDOMAttribute>([&](auto out) { return p->setAttributeNode(attribute, out); });
+  return WrapperOut<CXMLDOMAttribute>(
+      [&](auto out) { return p->setAttributeNode(attribute, out); });
 }
 
 ZUD_DEFINE_WRAPPER_BASICS(CXMLDOMAttribute, IXMLDOMAttribute)

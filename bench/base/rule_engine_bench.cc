@@ -65,8 +65,8 @@ BENCHMARK(BM_RuleFileParsedEachTime);
 }  // namespace
 
 int main(int argc, char** argv) {
-  int result = zud_bench::RunWithRatios(
-      argc, argv, {{"BM_CachedRuleEvaluation", "BM_RuleFileParsedEachTime"}});
+  int result = zud_bench::RunWithRatios(argc, argv,
+                                        {{"BM_CachedRuleEvaluation", "BM_RuleFileParsedEachTime"}});
   std::system(("rm -rf " + RuleFolder()).c_str());
   return result;
 }

@@ -1,11 +1,12 @@
 // The configuration rule engine against the fixture rule folder in data/rules and against
 // rule files that the tests write into temporary folders.
+#include "config/rule_engine.h"
+
 #include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "config/rule_engine.h"
 #include "config/rule_files.h"
 #include "gtest/gtest.h"
 #include "storage/table.h"
@@ -23,8 +24,8 @@ bool answer_null = false;
 void* Answer(const char* query) {
   queries.push_back(query);
   if (answer_null) return nullptr;
-  table_handle t = table_create("price:d;name:s;mkt:4c;amount:q;lot:i;when:T;flag:b", answer_rows,
-                                "answer");
+  table_handle t =
+      table_create("price:d;name:s;mkt:4c;amount:q;lot:i;when:T;flag:b", answer_rows, "answer");
   for (int r = 0; r < answer_rows; ++r) {
     table_set_double(t, r, 0, 9.5);
     table_set_str(t, r, 1, "abc", false);
@@ -80,16 +81,13 @@ TEST_F(RuleEngineTest, ComparisonsAgainstFactRanges) {
     const char* condition;
     bool holds;
   } cases[] = {
-      {"x>=10;x<20", "x>=10", true},   {"x>=10;x<20", "x>10", false},
-      {"x>=10;x<20", "x<20", true},    {"x>=10;x<20", "x<=19", false},
-      {"x=5", "x=5", true},            {"x=5", "x=5.5", false},
-      {"x=5", "x=[0-9]", true},        {"x=5", "x>4", true},
-      {"x=0", "x<=0", true},           {"x=0", "x>=0", true},
-      {"x=0", "x<0", false},           {"x>3;x<=3", "x>=0", false},
-      {"x<=8", "x=8", true},           {"x<=8", "x=7", false},
-      {"x>1.5", "x>1.5", true},        {"x>=2", "x=abc", false},
-      {"x=-5", "x<0", false},          {"y=5", "x<10", false},
-      {"x=5", "x>=abc", true},         {" x=5", "x=5", false},
+      {"x>=10;x<20", "x>=10", true},  {"x>=10;x<20", "x>10", false}, {"x>=10;x<20", "x<20", true},
+      {"x>=10;x<20", "x<=19", false}, {"x=5", "x=5", true},          {"x=5", "x=5.5", false},
+      {"x=5", "x=[0-9]", true},       {"x=5", "x>4", true},          {"x=0", "x<=0", true},
+      {"x=0", "x>=0", true},          {"x=0", "x<0", false},         {"x>3;x<=3", "x>=0", false},
+      {"x<=8", "x=8", true},          {"x<=8", "x=7", false},        {"x>1.5", "x>1.5", true},
+      {"x>=2", "x=abc", false},       {"x=-5", "x<0", false},        {"y=5", "x<10", false},
+      {"x=5", "x>=abc", true},        {" x=5", "x=5", false},
   };
   std::string folder = ::testing::TempDir() + "/rules_cases";
   std::string category_folder = folder + "/cases";

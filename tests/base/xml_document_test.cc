@@ -28,9 +28,7 @@ std::string ReadFile(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-std::string TempPath(const char* name) {
-  return std::string(::testing::TempDir()) + "/" + name;
-}
+std::string TempPath(const char* name) { return std::string(::testing::TempDir()) + "/" + name; }
 
 long LongValue(VARIANT v) {
   long value = v.vt == VT_I4 ? v.lVal : -1;
@@ -173,10 +171,10 @@ TEST(XmlDocumentTest, BuildSaveAndReadBackByteForByte) {
   CXMLDOMDocument2 again = NewDocument();
   ASSERT_EQ(-1, again.Load(_variant_t(path.c_str())));
   EXPECT_STREQ(kGbkWord, again.SelectSingleNode("/config/item").GetText());
-  EXPECT_STREQ(kGbkWord, CSSXMLDoc::GetAttrText(
-                             *new CXMLDOMNamedNodeMap(
-                                 again.SelectSingleNode("/config/item").GetAttributes()),
-                             "name"));
+  EXPECT_STREQ(kGbkWord,
+               CSSXMLDoc::GetAttrText(
+                   *new CXMLDOMNamedNodeMap(again.SelectSingleNode("/config/item").GetAttributes()),
+                   "name"));
   std::string second = TempPath("xml_saved_again.xml");
   again.Save(_variant_t(second.c_str()));
   EXPECT_EQ(expected, ReadFile(second));
@@ -221,6 +219,22 @@ TEST(XmlDocumentTest, ChildrenMoveRemoveAndReplace) {
     e->Delete();
   }
   EXPECT_STREQ("<r><b/><a/></r>", root.GetXml());
+  // Attributes are not children: they can neither be removed as one nor serve as a place.
+  root.SetAttribute("k", "v");
+  CXMLDOMAttribute attr = root.GetAttributeNode("k");
+  for (auto misuse : {+[](CXMLDOMElement& r, CXMLDOMAttribute& a) { r.RemoveChild(a); },
+                      +[](CXMLDOMElement& r, CXMLDOMAttribute& a) {
+                        r.InsertBefore(r.GetFirstChild(), _variant_t(static_cast<IDispatch*>(a)));
+                      }}) {
+    try {
+      misuse(root, attr);
+      ADD_FAILURE() << "no exception";
+    } catch (CComException* e) {
+      EXPECT_EQ(E_INVALIDARG, e->m_hr);
+      e->Delete();
+    }
+  }
+  EXPECT_STREQ("<r k=\"v\"><b/><a/></r>", root.GetXml());
   // A second document element is refused.
   try {
     doc.AppendChild(doc.CreateElement("second"));

@@ -479,7 +479,8 @@ TEST(WrapperFactoryTest, VersionsNotInstalledRaiseTheCreationResult) {
   EXPECT_EQ(REGDB_E_CLASSNOTREG,
             raised([] { CXMLSchemaCache40Class::CreateXMLDOMSchemaCollection2(nullptr, 23); }));
   EXPECT_EQ(REGDB_E_CLASSNOTREG, raised([] { CXSLTemplateClass::CreateXSLTemplate(nullptr, 23); }));
-  EXPECT_EQ(REGDB_E_CLASSNOTREG, raised([] { CXMLHTTP30Class::CreateXMLHTTPRequest(nullptr, 23); }));
+  EXPECT_EQ(REGDB_E_CLASSNOTREG,
+            raised([] { CXMLHTTP30Class::CreateXMLHTTPRequest(nullptr, 23); }));
   EXPECT_EQ(REGDB_E_CLASSNOTREG,
             raised([] { CServerXMLHTTP40Class::CreateServerXMLHTTPRequest2(nullptr, 23); }));
   EXPECT_EQ(S_OK, raised([] { CDOMDocument60Class::CreateXMLDOMDocument2(nullptr, 23); }));

@@ -171,10 +171,8 @@ TEST(XmlDocumentTest, BuildSaveAndReadBackByteForByte) {
   CXMLDOMDocument2 again = NewDocument();
   ASSERT_EQ(-1, again.Load(_variant_t(path.c_str())));
   EXPECT_STREQ(kGbkWord, again.SelectSingleNode("/config/item").GetText());
-  EXPECT_STREQ(kGbkWord,
-               CSSXMLDoc::GetAttrText(
-                   *new CXMLDOMNamedNodeMap(again.SelectSingleNode("/config/item").GetAttributes()),
-                   "name"));
+  CXMLDOMNamedNodeMap item_attrs = again.SelectSingleNode("/config/item").GetAttributes();
+  EXPECT_STREQ(kGbkWord, CSSXMLDoc::GetAttrText(item_attrs, "name"));
   std::string second = TempPath("xml_saved_again.xml");
   again.Save(_variant_t(second.c_str()));
   EXPECT_EQ(expected, ReadFile(second));

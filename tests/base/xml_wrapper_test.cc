@@ -138,7 +138,8 @@ class FakeBase : public I {
   template <class T>
   void Note(std::string* text, bool* first, T** out) {
     Add(text, first, "out");
-    *out = recorder_->hand_out ? MakeFake<T>(recorder_) : nullptr;
+    // As COM requires, nothing is handed out with a failure.
+    *out = recorder_->hand_out && SUCCEEDED(recorder_->result) ? MakeFake<T>(recorder_) : nullptr;
   }
   template <class T>
   void Note(std::string* text, bool* first, T* in) {
@@ -444,7 +445,12 @@ TEST(WrapperResultsTest, VariantArgumentCopyIsClearedAfterTheCall) {
     doc.SetOnreadystatechange(_variant_t(handler));
     EXPECT_EQ(1u, static_cast<FakeDispatch*>(handler)->refs);
     r.result = E_FAIL;
-    EXPECT_THROW(doc.SetOnreadystatechange(_variant_t(handler)), CComException*);
+    try {
+      doc.SetOnreadystatechange(_variant_t(handler));
+      ADD_FAILURE() << "no exception";
+    } catch (CComException* e) {
+      e->Delete();
+    }
     EXPECT_EQ(1u, static_cast<FakeDispatch*>(handler)->refs);
   }
   handler->Release();

@@ -33,6 +33,15 @@ bool FirstChildText(const TiXmlElement* element, std::string* text) {
   return true;
 }
 
+// TinyXML's UTF-8 reading can step up to three bytes past the terminating zero after a
+// multi-byte lead byte at the very end; zeros after the text keep those reads inside the
+// buffer and end the parse there.
+void ParseDocument(const std::string& xml, TiXmlDocument* document) {
+  std::string padded = xml;
+  padded.append(8, '\0');
+  document->Parse(padded.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+}
+
 const TiXmlElement* FirstTopLevel(const TiXmlDocument& document, const char* name) {
   for (const TiXmlElement* e = document.FirstChildElement(); e; e = e->NextSiblingElement()) {
     if (Named(e, name)) return e;
@@ -84,7 +93,7 @@ std::vector<RuleCondition> ParseRuleFacts(const std::string& text) {
 
 void ParseRuleTargets(const std::string& xml, std::map<std::string, RuleTarget>* targets) {
   TiXmlDocument document;
-  document.Parse(xml.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+  ParseDocument(xml, &document);
   if (document.Error()) return;
   const TiXmlElement* list = FirstTopLevel(document, "targets");
   if (!list) return;
@@ -98,7 +107,7 @@ void ParseRuleTargets(const std::string& xml, std::map<std::string, RuleTarget>*
 
 bool ParseRuleSet(const std::string& xml, RuleSet* rule_set) {
   TiXmlDocument document;
-  document.Parse(xml.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+  ParseDocument(xml, &document);
   if (document.Error()) return false;
   const TiXmlElement* rules = FirstTopLevel(document, "rules");
   if (!rules) return false;

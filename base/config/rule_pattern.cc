@@ -9,9 +9,12 @@ namespace zud_base {
 
 namespace {
 
-// Bounds of one match: backtracking steps and heap (KiB) of the interpreter.
+// Bounds of one match: backtracking steps and heap (KiB) of the interpreter, and the stack of
+// the compiled matcher (its own memory, not the thread's).
 constexpr uint32_t kMatchLimit = 1000000;
 constexpr uint32_t kHeapLimitKiB = 64 * 1024;
+constexpr size_t kJitStackStart = 32 * 1024;
+constexpr size_t kJitStackMax = 8 * 1024 * 1024;
 // Compiled expressions kept at most; the cache starts over when it is full.
 constexpr size_t kMaxCached = 1024;
 
@@ -21,8 +24,10 @@ struct RulePatternCache::Compiled {
   pcre2_code* code = nullptr;
   pcre2_match_data* match_data = nullptr;
   pcre2_match_context* context = nullptr;
+  pcre2_jit_stack* jit_stack = nullptr;  // null when the expression runs interpreted
   ~Compiled() {
     pcre2_match_context_free(context);
+    pcre2_jit_stack_free(jit_stack);
     pcre2_match_data_free(match_data);
     pcre2_code_free(code);
   }
@@ -50,6 +55,12 @@ const RulePatternCache::Compiled& RulePatternCache::Get(const std::string& patte
   if (!compiled->match_data || !compiled->context) throw std::bad_alloc();
   pcre2_set_match_limit(compiled->context, kMatchLimit);
   pcre2_set_heap_limit(compiled->context, kHeapLimitKiB);
+  if (pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE) == 0) {
+    compiled->jit_stack = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
+    if (compiled->jit_stack) {
+      pcre2_jit_stack_assign(compiled->context, nullptr, compiled->jit_stack);
+    }
+  }
   if (compiled_.size() >= kMaxCached) compiled_.clear();
   return *(compiled_[pattern] = std::move(compiled));
 }

@@ -1,7 +1,8 @@
 // Whole-text matching of the regular expressions in rule conditions (ECMAScript grammar).
-// An expression is checked and compiled once and kept; matching runs on PCRE2's heap-based
-// interpreter under match and heap limits, so long subjects cannot exhaust the stack: a match
-// that would pass the limits counts as no match.
+// An expression is checked and compiled once and kept. Matching runs on PCRE2, never on the
+// thread's stack: the compiled matcher has a bounded stack of its own, and a subject too deep
+// for it is matched again by the heap-based interpreter. Both run under match and heap limits;
+// a match that would pass them counts as no match.
 // Not thread-safe: one object is used by one thread at a time.
 #ifndef ZUD_BASE_CONFIG_RULE_PATTERN_H_
 #define ZUD_BASE_CONFIG_RULE_PATTERN_H_

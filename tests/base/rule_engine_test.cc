@@ -2,6 +2,8 @@
 // rule files that the tests write into temporary folders.
 #include "config/rule_engine.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <regex>
 #include <string>
@@ -15,6 +17,11 @@ namespace zud_base {
 namespace {
 
 const std::string kFixtures = std::string(ZUD_TEST_DATA_DIR) + "/rules";
+
+// A folder of this process's own, so that parallel runs never share rule files.
+std::string ScratchFolder(const char* name) {
+  return ::testing::TempDir() + "/" + name + "_" + std::to_string(getpid());
+}
 
 // The fetch callback: records each query and answers from a scripted table.
 std::vector<std::string> queries;
@@ -89,7 +96,7 @@ TEST_F(RuleEngineTest, ComparisonsAgainstFactRanges) {
       {"x>=2", "x=abc", false},       {"x=-5", "x<0", false},        {"y=5", "x<10", false},
       {"x=5", "x>=abc", true},        {" x=5", "x=5", false},
   };
-  std::string folder = ::testing::TempDir() + "/rules_cases";
+  std::string folder = ScratchFolder("rules_cases");
   std::string category_folder = folder + "/cases";
   ASSERT_EQ(0, system(("mkdir -p " + category_folder).c_str()));
   ASSERT_EQ(0, InitCfgRules(("folder=" + folder).c_str(), &Answer));
@@ -180,7 +187,7 @@ TEST_F(RuleEngineTest, NamesThatLeaveTheFolderAreRefused) {
 }
 
 TEST_F(RuleEngineTest, InvalidExpressionRaisesTheRegexError) {
-  std::string folder = ::testing::TempDir() + "/rules_regex";
+  std::string folder = ScratchFolder("rules_regex");
   ASSERT_EQ(0, system(("mkdir -p " + folder + "/re").c_str()));
   std::ofstream(folder + "/re/bad.xml")
       << "<rules><rule id=\"r\"><conditions><condition>x=[</condition></conditions></rule>"
@@ -204,7 +211,7 @@ TEST_F(RuleEngineTest, InvalidExpressionRaisesTheRegexError) {
 }
 
 TEST_F(RuleEngineTest, OneTargetIsCachedPerCategory) {
-  std::string folder = ::testing::TempDir() + "/rules_cache";
+  std::string folder = ScratchFolder("rules_cache");
   ASSERT_EQ(0, system(("mkdir -p " + folder + "/cache").c_str()));
   auto write = [&](const char* target, const char* id) {
     std::ofstream(folder + "/cache/" + target + ".xml")

@@ -1,5 +1,7 @@
 // The document class over libxml2, reached only through the exported wrappers: loading,
 // parse errors, queries, attributes, building, saving and reading back, GBK texts.
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -28,7 +30,10 @@ std::string ReadFile(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-std::string TempPath(const char* name) { return std::string(::testing::TempDir()) + "/" + name; }
+// A file of this process's own, so that parallel runs never share one.
+std::string TempPath(const char* name) {
+  return std::string(::testing::TempDir()) + "/" + std::to_string(getpid()) + "_" + name;
+}
 
 long LongValue(VARIANT v) {
   long value = v.vt == VT_I4 ? v.lVal : -1;

@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <new>
 #include <regex>
 
 namespace zud_base {
@@ -47,8 +48,13 @@ const RulePatternCache::Compiled& RulePatternCache::Get(const std::string& patte
   PCRE2_SIZE offset = 0;
   uint32_t options = PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_MATCH_UNSET_BACKREF |
                      PCRE2_DOLLAR_ENDONLY | PCRE2_ANCHORED | PCRE2_ENDANCHORED;
+  // As in ECMAScript, '.' and '$' treat both CR and LF as line ends.
+  pcre2_compile_context* compile_context = pcre2_compile_context_create(nullptr);
+  if (!compile_context) throw std::bad_alloc();
+  pcre2_set_newline(compile_context, PCRE2_NEWLINE_ANYCRLF);
   compiled->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                 options, &error, &offset, nullptr);
+                                 options, &error, &offset, compile_context);
+  pcre2_compile_context_free(compile_context);
   if (!compiled->code) throw std::regex_error(std::regex_constants::error_complexity);
   compiled->match_data = pcre2_match_data_create_from_pattern(compiled->code, nullptr);
   compiled->context = pcre2_match_context_create(nullptr);

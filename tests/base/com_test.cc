@@ -1,9 +1,10 @@
 // The COM layer: BSTR layout, VARIANT ownership, the support classes and the class registry.
+#include "compat/com.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "compat/com.h"
 #include "compat/com_support.h"
 #include "compat/msxml.h"
 #include "gtest/gtest.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/rule_files.h"
+#include "config/rule_pattern.h"
 #include "gtest/gtest.h"
 #include "storage/table.h"
 
@@ -292,6 +293,33 @@ TEST(RuleFilesTest, FactGrammar) {
   EXPECT_EQ(kRuleGreaterEqual, facts[4].op);
   EXPECT_EQ("g ", facts[5].field);
   EXPECT_EQ("h", facts[5].value);
+}
+
+TEST(RulePatternTest, WholeTextMatchInTheEcmaScriptGrammar) {
+  struct Case {
+    const char* pattern;
+    const char* text;
+    bool matches;
+  } cases[] = {
+      {"ab|cd", "cd", true},
+      {"ab|cd", "abcd", false},  // the whole text, not a part
+      {"a.c", "abc", true},
+      {"a.c", "a\rc", false},  // '.' stops at line ends
+      {"[]", "", false},
+      {"[^]", "\n", true},  // empty classes
+      {"(a)?\\1b", "b", true},
+      {"\\d+", "0123", true},  // unset groups match empty
+      {"\\u0041", "A", true},
+      {"x*", "", true},
+      {"\xd6\xd0.*", "\xd6\xd0\xce\xc4", true},  // GBK bytes compare as bytes
+  };
+  RulePatternCache cache;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.matches, cache.FullMatch(c.pattern, c.text)) << c.pattern << " on " << c.text;
+  }
+  for (const char* invalid : {"(", "[a", "a{2,1}", "(?<=a)b", "*"}) {
+    EXPECT_THROW(cache.FullMatch(invalid, "a"), std::regex_error) << invalid;
+  }
 }
 
 }  // namespace

@@ -225,8 +225,8 @@ TEST(XmlDocumentTest, ChildrenMoveRemoveAndReplace) {
   // Attributes are not children: they can neither be removed as one nor serve as a place.
   root.SetAttribute("k", "v");
   CXMLDOMAttribute attr = root.GetAttributeNode("k");
-  for (auto misuse : {+[](CXMLDOMElement& r, CXMLDOMAttribute& a) { r.RemoveChild(a); },
-                      +[](CXMLDOMElement& r, CXMLDOMAttribute& a) {
+  for (auto misuse : {+[](CXMLDOMElement&r, CXMLDOMAttribute&a) { r.RemoveChild(a); },
+                      +[](CXMLDOMElement&r, CXMLDOMAttribute&a) {
                         r.InsertBefore(r.GetFirstChild(), _variant_t(static_cast<IDispatch*>(a)));
                       }}) {
     try {

@@ -1,5 +1,6 @@
 #include "xml/ss_xml_doc.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,8 +8,9 @@ namespace zud_base {
 
 namespace {
 
-// The version that worked first, -1 until then.
-int document_version = -1;
+// The version that worked first, -1 until then. Written without a lock: concurrent first calls
+// may each try the candidates; atomic only so that such a race is no undefined behaviour.
+std::atomic<int> document_version{-1};
 
 constexpr unsigned long kAnyServer = 23;
 
@@ -41,10 +43,11 @@ CSSXMLDoc::CSSXMLDoc(const CSSXMLDoc& other) = default;
 CSSXMLDoc::~CSSXMLDoc() = default;
 
 int CSSXMLDoc::CreateXMLDOMDoc(CXMLDOMDocument2& doc) {
-  if (document_version != -1) return TryCreate(document_version, doc) ? 1 : 0;
+  int remembered = document_version.load(std::memory_order_relaxed);
+  if (remembered != -1) return TryCreate(remembered, doc) ? 1 : 0;
   for (int version : {60, 40, 30}) {
     if (TryCreate(version, doc)) {
-      document_version = version;
+      document_version.store(version, std::memory_order_relaxed);
       return 1;
     }
   }

@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -896,7 +897,10 @@ class ElementImpl : public NodeImpl<IXMLDOMElement> {
     CollectByTag(XmlNode(), Utf8(tag), &found);
     return MakeNodeList(Doc(), found, list);
   }
-  HRESULT normalize() override { return E_NOTIMPL; }
+  HRESULT normalize() override {
+    Normalize(XmlNode());
+    return S_OK;
+  }
 
  protected:
   bool Implements(REFIID iid) const override {
@@ -904,6 +908,31 @@ class ElementImpl : public NodeImpl<IXMLDOMElement> {
   }
 
  private:
+  // Merges adjacent texts below `node` and drops empty ones; what leaves the tree stays alive
+  // for node objects that still hold it.
+  void Normalize(xmlNodePtr node) {
+    xmlNodePtr child = node->children;
+    while (child) {
+      xmlNodePtr next = child->next;
+      if (child->type == XML_TEXT_NODE) {
+        while (next && next->type == XML_TEXT_NODE) {
+          xmlNodeAddContent(child, next->content);
+          xmlNodePtr merged = next;
+          next = next->next;
+          xmlUnlinkNode(merged);
+          Doc()->Orphan(merged);
+        }
+        if (!child->content || !*child->content) {
+          xmlUnlinkNode(child);
+          Doc()->Orphan(child);
+        }
+      } else if (child->type == XML_ELEMENT_NODE) {
+        Normalize(child);
+      }
+      child = next;
+    }
+  }
+
   xmlAttrPtr Find(const std::string& name) const {
     for (xmlAttrPtr attr = XmlNode()->properties; attr; attr = attr->next) {
       if (QualifiedName(reinterpret_cast<xmlNodePtr>(attr)) == name) return attr;
@@ -1185,6 +1214,21 @@ class AttributeMapImpl : public ComObject<IXMLDOMNamedNodeMap> {
   long cursor_ = 0;
 };
 
+// What the document class implements: XML and DOM level 1.
+class ImplementationImpl : public ComObject<IXMLDOMImplementation> {
+ public:
+  HRESULT hasFeature(BSTR feature, BSTR version, VARIANT_BOOL* has) override {
+    std::string name = Utf8(feature);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string level = Utf8(version);
+    bool known = name == "XML" || name == "DOM" || name == "MS-DOM";
+    return PutBool(known && (level.empty() || level == "1.0"), has);
+  }
+
+ protected:
+  bool Implements(REFIID iid) const override { return iid == IID_IXMLDOMImplementation; }
+};
+
 // The outcome of one load, frozen when asked for.
 class ParseErrorImpl : public ComObject<IXMLDOMParseError> {
  public:
@@ -1241,8 +1285,9 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     return doctype ? S_FALSE : E_POINTER;
   }
   HRESULT get_implementation(IXMLDOMImplementation** impl) override {
-    if (impl) *impl = nullptr;
-    return E_NOTIMPL;
+    if (!impl) return E_POINTER;
+    *impl = new ImplementationImpl;
+    return S_OK;
   }
   HRESULT get_documentElement(IXMLDOMElement** element) override {
     return MakeTyped(this, xmlDocGetRootElement(doc()), element);

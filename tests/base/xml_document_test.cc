@@ -265,6 +265,24 @@ TEST(XmlDocumentTest, CharacterDataEdits) {
   EXPECT_STREQ(kGbkWord, comment.GetData());
 }
 
+TEST(XmlDocumentTest, NormalizeMergesAdjacentTexts) {
+  CXMLDOMDocument2 doc = NewDocument();
+  ASSERT_EQ(-1, doc.LoadXML("<r><a/></r>"));
+  CXMLDOMElement root = doc.GetDocumentElement();
+  CXMLDOMText first = doc.CreateTextNode("one ");
+  root.AppendChild(first);
+  root.AppendChild(doc.CreateTextNode(""));
+  root.AppendChild(doc.CreateTextNode("two"));
+  EXPECT_EQ(4, root.GetChildNodes().GetLength());
+  root.Normalize();
+  EXPECT_EQ(2, root.GetChildNodes().GetLength());
+  EXPECT_STREQ("one two", first.GetData());
+  EXPECT_STREQ("<r><a/>one two</r>", root.GetXml());
+  CXMLDOMImplementation impl = doc.GetImplementation();
+  EXPECT_EQ(-1, impl.HasFeature("XML", "1.0"));
+  EXPECT_EQ(0, impl.HasFeature("XSLT", "1.0"));
+}
+
 TEST(XmlDocumentTest, NodesOutliveTheirDocumentWrapperAndReload) {
   CXMLDOMNode kept;
   {

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -1719,6 +1720,9 @@ HRESULT CreateXmlDocumentProvider(IUnknown* outer, REFIID iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (outer) return CLASS_E_NOAGGREGATION;
+  // The parser's global state is set up once, before documents may be used on many threads.
+  static std::once_flag parser_ready;
+  std::call_once(parser_ready, [] { xmlInitParser(); });
   DocumentImpl* document = new DocumentImpl;
   HRESULT hr = document->QueryInterface(iid, out);
   document->Release();

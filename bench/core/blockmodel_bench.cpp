@@ -10,8 +10,8 @@
 #include <map>
 #include <string>
 
-#include "sqlmenuentry.h"
 #include "ratio_reporter.h"
+#include "sqlmenuentry.h"
 
 namespace {
 
@@ -96,7 +96,6 @@ void getShowRowData(benchmark::State& state) {
 
 BENCHMARK(baseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(getShowRowData)->Unit(benchmark::kMicrosecond);
-
 
 }  // namespace
 

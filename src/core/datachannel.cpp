@@ -50,7 +50,7 @@ void DataChannel::StartDataChannel() {
 
   ConfigureSetting* settings = ConfigureSetting::instance();
   const int toFile = settings->getIsOutputLogToFile();
-  gLogOutputLevel = settings->getLogOutputLevel();
+  gLogOutputLevel.store(settings->getLogOutputLevel(), std::memory_order_relaxed);
   if (toFile) {
     // Created before the handler is installed, so that creating it logs through Qt's own.
     LogFile::instance();
@@ -307,5 +307,6 @@ void DataChannel::startUpdater() {
 }
 
 void DataChannel::onTimeOutLogLevelUpdate() {
-  gLogOutputLevel = ConfigureSetting::instance()->getLogOutputLevel();
+  gLogOutputLevel.store(ConfigureSetting::instance()->getLogOutputLevel(),
+                        std::memory_order_relaxed);
 }

@@ -17,17 +17,15 @@
 #include "gatewaytoken.h"
 #include "logfile.h"
 #include "replyframe.h"
+#include "timeofday.h"
+#include "transportstate.h"
 #include "yoxua.pb.h"
 
-static_assert(int(DataChannel::Connected) == int(WebSocketHeartbeat::Connected) &&
-                  int(DataChannel::DisConnected) == int(WebSocketHeartbeat::DisConnected) &&
-                  int(DataChannel::Connecting) == int(WebSocketHeartbeat::Connecting) &&
-                  int(DataChannel::Ready) == int(WebSocketHeartbeat::Ready),
+static_assert(int(DataChannel::Connected) == int(TransportState::Connected) &&
+                  int(DataChannel::DisConnected) == int(TransportState::DisConnected) &&
+                  int(DataChannel::Connecting) == int(TransportState::Connecting) &&
+                  int(DataChannel::Ready) == int(TransportState::Ready),
               "the transports share the channel's states");
-
-namespace {
-QString timeOfDay() { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")); }
-}  // namespace
 
 DataChannel::DataChannel(QObject* parent) : QObject(parent) {
   GatewayToken::instance()->selectCredentials();

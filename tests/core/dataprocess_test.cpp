@@ -1,6 +1,7 @@
 // The reply envelope of every decoding path, with the warnings each path writes.
 #include "dataprocess.h"
 #include "qidregistry.h"
+#include "websocketrequest.h"
 
 #include "MSG.pb.h"
 #include "yoxua.pb.h"
@@ -113,8 +114,11 @@ void PrintTo(const EnvelopeCase& c, std::ostream* os) { *os << c.why; }
 class ReplyEnvelopeTest : public ::testing::TestWithParam<EnvelopeCase> {
  protected:
   static void SetUpTestSuite() {
-    QidRegistry::record(QStringLiteral("dp-known"),
-                        QStringLiteral("/stkdata?qid=dp-known&yoxtoken=fake-token"));
+    // Recorded as the transport records it.
+    QidRegistry::record(
+        QStringLiteral("dp-known"),
+        WebSocketRequest::requestText(QStringLiteral("/stkdata"),
+                                      {{"qid", "dp-known"}, {"yoxtoken", "fake-token"}}, 1));
   }
 };
 
@@ -148,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                      envelope("dp-known", -5, 1, std::string("token expired\0junk", 18)),
                      R"({"Data":"token expired","Err":-5,"Qid":"dp-known"})",
                      "DataProcess parse UA failed. \"dp-known\" \"token expired\"  url: "
-                     "\"/stkdata?qid=dp-known&yoxtoken=***\""},
+                     "\"/stkdata?output=pb&qid=dp-known&yoxtoken=***\""},
         EnvelopeCase{"gateway error for an unknown qid is passed on, not logged", true,
                      envelope("dp-unknown", 404, 1, "no such service"),
                      R"({"Data":"no such service","Err":404,"Qid":"dp-unknown"})", nullptr},
@@ -157,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         EnvelopeCase{"empty payload lacks Id", true, envelope("dp-known", 0, 1, ""),
                      R"({"Err":2,"Qid":"dp-known"})",
                      "DataProcess ParseFromString failed \"dp-known\" \"\"  url: "
-                     "\"/stkdata?qid=dp-known&yoxtoken=***\""},
+                     "\"/stkdata?output=pb&qid=dp-known&yoxtoken=***\""},
         EnvelopeCase{"garbage payload, warned even without a request text", true,
                      envelope("dp-unknown", 0, 1, "\xff\xff\xff"),
                      R"({"Err":2,"Qid":"dp-unknown"})",
@@ -183,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         EnvelopeCase{"Id naming no field", true, envelope("dp-known", 0, 1, msgWithId(999)),
                      "<none>",
                      "DataProcess can't parse msg: \"qid=dp-known\"  url: "
-                     "\"/stkdata?qid=dp-known&yoxtoken=***\""},
+                     "\"/stkdata?output=pb&qid=dp-known&yoxtoken=***\""},
         EnvelopeCase{"Id 1 is not an answer field", true, envelope("dp-5", 0, 1, msgWithId(1)),
                      "<none>", "DataProcess can't parse msg:"},
         EnvelopeCase{"Id 2 is not an answer field", true, envelope("dp-5", 0, 1, msgWithId(2)),

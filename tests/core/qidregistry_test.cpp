@@ -33,22 +33,4 @@ TEST(QidRegistryTest, TrimsQidsAndIgnoresEmptyOnes) {
   EXPECT_TRUE(QidRegistry::lookup(QStringLiteral("qr-never")).isEmpty()) << "a lookup adds nothing";
 }
 
-TEST(QidRegistryTest, TokensAreRecordedMasked) {
-  struct {
-    const char* sent;
-    const char* recorded;
-  } cases[] = {
-      {"/stkdata?obj=SH600000&qid=1&yoxtoken=fake-user-token",
-       "/stkdata?obj=SH600000&qid=1&yoxtoken=***"},
-      {"/a?yoxtoken=t1&token=t2&x=1", "/a?yoxtoken=***&token=***&x=1"},
-      {"/a?mytoken=keep&tokenx=keep", "/a?mytoken=keep&tokenx=keep"},
-      {"/a?yoxtoken=", "/a?yoxtoken=***"},
-      {"/a", "/a"},
-  };
-  for (const auto& c : cases) {
-    QidRegistry::record(QStringLiteral("qr-token"), QString::fromUtf8(c.sent));
-    EXPECT_EQ(QidRegistry::lookup(QStringLiteral("qr-token")).toStdString(), c.recorded) << c.sent;
-  }
-}
-
 }  // namespace

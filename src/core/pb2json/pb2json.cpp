@@ -56,38 +56,44 @@ MessageLayout& Walker::layout(const Descriptor* descriptor) {
     FieldSlot slot;
     slot.field = fd;
     slot.key = QString::fromStdString(fd->name());
-    slot.type = fd->cpp_type();
     slot.repeated = fd->is_repeated();
     layout.fields.push_back(std::move(slot));
   }
   return layout;
 }
 
-QJsonValue Walker::singular(const Message& m, const Reflection* r, const FieldSlot& slot) {
-  const FieldDescriptor* fd = slot.field;
-  switch (slot.type) {
+// One element of a repeated field (index >= 0) or the value of a singular one (index -1).
+QJsonValue Walker::value(const Message& m, const Reflection* r, const FieldDescriptor* fd,
+                         int index) {
+  const bool one = index < 0;
+  switch (fd->cpp_type()) {
     case FieldDescriptor::CPPTYPE_INT32:
-      return QJsonValue(static_cast<int>(r->GetInt32(m, fd)));
+      return QJsonValue(
+          static_cast<int>(one ? r->GetInt32(m, fd) : r->GetRepeatedInt32(m, fd, index)));
     case FieldDescriptor::CPPTYPE_INT64:
-      return packedValue(r->GetInt64(m, fd));
+      return packedValue(one ? r->GetInt64(m, fd) : r->GetRepeatedInt64(m, fd, index));
     case FieldDescriptor::CPPTYPE_UINT32:
-      return QJsonValue(static_cast<int>(static_cast<int32_t>(r->GetUInt32(m, fd))));
+      return QJsonValue(static_cast<int>(
+          static_cast<int32_t>(one ? r->GetUInt32(m, fd) : r->GetRepeatedUInt32(m, fd, index))));
     case FieldDescriptor::CPPTYPE_UINT64:
-      return QJsonValue(static_cast<qint64>(r->GetUInt64(m, fd)));
+      return QJsonValue(
+          static_cast<qint64>(one ? r->GetUInt64(m, fd) : r->GetRepeatedUInt64(m, fd, index)));
     case FieldDescriptor::CPPTYPE_FLOAT:
-      return QJsonValue(static_cast<double>(r->GetFloat(m, fd)));
+      return QJsonValue(
+          static_cast<double>(one ? r->GetFloat(m, fd) : r->GetRepeatedFloat(m, fd, index)));
     case FieldDescriptor::CPPTYPE_DOUBLE:
-      return QJsonValue(r->GetDouble(m, fd));
+      return QJsonValue(one ? r->GetDouble(m, fd) : r->GetRepeatedDouble(m, fd, index));
     case FieldDescriptor::CPPTYPE_BOOL:
-      return QJsonValue(r->GetBool(m, fd));
+      return QJsonValue(one ? r->GetBool(m, fd) : r->GetRepeatedBool(m, fd, index));
     case FieldDescriptor::CPPTYPE_ENUM:
-      return QJsonValue(r->GetEnumValue(m, fd));
+      return QJsonValue(one ? r->GetEnumValue(m, fd) : r->GetRepeatedEnumValue(m, fd, index));
     case FieldDescriptor::CPPTYPE_STRING: {
-      const std::string& s = r->GetStringReference(m, fd, &mScratch);
+      const std::string& s = one ? r->GetStringReference(m, fd, &mScratch)
+                                 : r->GetRepeatedStringReference(m, fd, index, &mScratch);
       return QJsonValue(textUpToNul(s.data(), static_cast<int>(s.size())));
     }
     case FieldDescriptor::CPPTYPE_MESSAGE:
-      return QJsonValue(object(r->GetMessage(m, fd)));
+      return QJsonValue(object(one ? r->GetMessage(m, fd) : r->GetRepeatedMessage(m, fd, index)));
   }
   return QJsonValue();
 }
@@ -135,7 +141,7 @@ QJsonObject Walker::object(const Message& m) {
       if (slot.repeated)
         result.insert(slot.key, repeated(m, r, slot.field));
       else if (r->HasField(m, slot.field))
-        result.insert(slot.key, singular(m, r, slot));
+        result.insert(slot.key, value(m, r, slot.field, -1));
     }
     return result;
   }
@@ -145,7 +151,7 @@ QJsonObject Walker::object(const Message& m) {
   for (int i = 0; i < size; ++i) {
     const FieldSlot& slot = l.fields[static_cast<size_t>(p->fields[static_cast<size_t>(i)])];
     (it + i).value() =
-        slot.repeated ? QJsonValue(repeated(m, r, slot.field)) : singular(m, r, slot);
+        slot.repeated ? QJsonValue(repeated(m, r, slot.field)) : value(m, r, slot.field, -1);
   }
   return result;
 }
@@ -153,42 +159,7 @@ QJsonObject Walker::object(const Message& m) {
 QJsonArray Walker::repeated(const Message& m, const Reflection* r, const FieldDescriptor* fd) {
   QJsonArray array;
   const int n = r->FieldSize(m, fd);
-  switch (fd->cpp_type()) {
-    case FieldDescriptor::CPPTYPE_INT32:
-      for (int i = 0; i < n; ++i) array.append(static_cast<int>(r->GetRepeatedInt32(m, fd, i)));
-      break;
-    case FieldDescriptor::CPPTYPE_INT64:
-      for (int i = 0; i < n; ++i) array.append(packedValue(r->GetRepeatedInt64(m, fd, i)));
-      break;
-    case FieldDescriptor::CPPTYPE_UINT32:
-      for (int i = 0; i < n; ++i)
-        array.append(static_cast<int>(static_cast<int32_t>(r->GetRepeatedUInt32(m, fd, i))));
-      break;
-    case FieldDescriptor::CPPTYPE_UINT64:
-      for (int i = 0; i < n; ++i) array.append(static_cast<qint64>(r->GetRepeatedUInt64(m, fd, i)));
-      break;
-    case FieldDescriptor::CPPTYPE_FLOAT:
-      for (int i = 0; i < n; ++i) array.append(static_cast<double>(r->GetRepeatedFloat(m, fd, i)));
-      break;
-    case FieldDescriptor::CPPTYPE_DOUBLE:
-      for (int i = 0; i < n; ++i) array.append(r->GetRepeatedDouble(m, fd, i));
-      break;
-    case FieldDescriptor::CPPTYPE_BOOL:
-      for (int i = 0; i < n; ++i) array.append(r->GetRepeatedBool(m, fd, i));
-      break;
-    case FieldDescriptor::CPPTYPE_ENUM:
-      for (int i = 0; i < n; ++i) array.append(r->GetRepeatedEnumValue(m, fd, i));
-      break;
-    case FieldDescriptor::CPPTYPE_STRING:
-      for (int i = 0; i < n; ++i) {
-        const std::string& s = r->GetRepeatedStringReference(m, fd, i, &mScratch);
-        array.append(textUpToNul(s.data(), static_cast<int>(s.size())));
-      }
-      break;
-    case FieldDescriptor::CPPTYPE_MESSAGE:
-      for (int i = 0; i < n; ++i) array.append(object(r->GetRepeatedMessage(m, fd, i)));
-      break;
-  }
+  for (int i = 0; i < n; ++i) array.append(value(m, r, fd, i));
   return array;
 }
 

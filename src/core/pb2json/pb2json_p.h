@@ -22,8 +22,6 @@ namespace pb2json_internal {
 struct FieldSlot {
   const google::protobuf::FieldDescriptor* field = nullptr;
   QString key;
-  google::protobuf::FieldDescriptor::CppType type =
-      google::protobuf::FieldDescriptor::CPPTYPE_INT32;
   bool repeated = false;
 };
 
@@ -89,8 +87,8 @@ class Walker {
 
  private:
   MessageLayout& layout(const google::protobuf::Descriptor* descriptor);
-  QJsonValue singular(const google::protobuf::Message& m, const google::protobuf::Reflection* r,
-                      const FieldSlot& slot);
+  QJsonValue value(const google::protobuf::Message& m, const google::protobuf::Reflection* r,
+                   const google::protobuf::FieldDescriptor* fd, int index);
 
   // Returns the shape for a presence pattern, or null when too many shapes were met already.
   const PresencePattern* pattern(MessageLayout& layout, const std::vector<uint64_t>& present);

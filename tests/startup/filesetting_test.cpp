@@ -136,6 +136,52 @@ TEST_F(FileSettingTest, PathsOutsideTheProgramFolderAreRefused) {
   }
 }
 
+// Links inside the folder that lead out of it: to a file, to a folder, and to nothing yet.
+TEST_F(FileSettingTest, SymbolicLinksOutOfTheProgramFolderAreRefused) {
+  writeFile(root() + "/outside.txt", "secret");
+  ASSERT_TRUE(QDir().mkpath(root() + "/elsewhere"));
+  ASSERT_TRUE(QFile::link(root() + "/outside.txt", folder() + "/file-link.txt"));
+  ASSERT_TRUE(QFile::link(root() + "/elsewhere", folder() + "/folder-link"));
+  ASSERT_TRUE(QFile::link(root() + "/not-yet.txt", folder() + "/dangling-link.txt"));
+  for (const char* source : {"file-link.txt", "folder-link/new.txt", "folder-link/deeper/new.txt",
+                             "dangling-link.txt"}) {
+    errors.clear();
+    file.setSource(QString::fromUtf8(source));
+    EXPECT_EQ(file.read(), QString()) << source;
+    EXPECT_FALSE(file.write(QStringLiteral("overwritten"))) << source;
+    EXPECT_EQ(errorTexts(), (QStringList{"source is outside the program folder",
+                                         "source is outside the program folder"}))
+        << source;
+  }
+  EXPECT_EQ(readFile(root() + "/outside.txt"), QByteArray("secret"));
+  EXPECT_EQ(QDir(root() + "/elsewhere").entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+            QStringList());
+  EXPECT_FALSE(QFileInfo::exists(root() + "/not-yet.txt"));
+
+  // A link that stays inside the folder is followed.
+  writeFile(folder() + "/config/real.txt", "inside");
+  ASSERT_TRUE(QFile::link(folder() + "/config", folder() + "/inner-link"));
+  file.setSource(QStringLiteral("inner-link/real.txt"));
+  EXPECT_EQ(file.read(), QStringLiteral("inside"));
+}
+
+TEST_F(FileSettingTest, TheCredentialsFileIsNeitherReadNorWritten) {
+  const QString credentials = folder() + "/" + ConfigureSetting::credentialsFileName();
+  writeFile(credentials, "[Credentials1]\nappId=fake-app-id\n");
+  ASSERT_TRUE(QFile::link(credentials, folder() + "/config-link.ini"));
+  for (const char* source :
+       {"zuzavu-credentials.ini", "./zuzavu-credentials.ini", "config-link.ini"}) {
+    errors.clear();
+    file.setSource(QString::fromUtf8(source));
+    EXPECT_EQ(file.read(), QString()) << source;
+    EXPECT_FALSE(file.write(QStringLiteral("overwritten"))) << source;
+    EXPECT_EQ(errorTexts(), (QStringList{"source is the gateway credentials file",
+                                         "source is the gateway credentials file"}))
+        << source;
+  }
+  EXPECT_EQ(readFile(credentials), QByteArray("[Credentials1]\nappId=fake-app-id\n"));
+}
+
 TEST_F(FileSettingTest, DownloadedPictureIsStoredInTheFormatOfItsName) {
   OneAnswerServer server(200, "image/png", pngBytes());
   file.setSource(QStringLiteral("cache/adv/login.png"));

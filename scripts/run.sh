@@ -11,7 +11,7 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 # Paths relative to the checkout, so a fresh clone in another folder reuses the cache.
 export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
 [ -f "$top/build/build.ninja" ] || cmake -S "$top" -B "$top/build" -G Ninja >/dev/null
-cmake --build "$top/build" -j "$(nproc)" --target QZud3 zud_gateway
+cmake --build "$top/build" -j "${ZUD_JOBS:-$(nproc)}" --target QZud3 zud_gateway
 
 program="$top/build/src/core/QZud3"
 folder=$(dirname "$program")

@@ -1,17 +1,21 @@
 #ifndef ZUD_TESTS_SCHEMA_CONTRACT_H
 #define ZUD_TESTS_SCHEMA_CONTRACT_H
 
-// Compares the compiled descriptors of the zuzavu schema with tables written out by hand, so
-// that an edit of a schema file that changes the wire contract (a name, a number, a label, a
-// type, an option, a default, the order of declarations) fails a test. A suite per group of
-// schema files writes its tables and calls these checks.
+// Compares the compiled descriptors of the zuzavu schema (what the program registers, not the
+// .proto text) with tables written out by hand, so that an edit of a schema file that changes
+// the wire contract (a name, a number, a label, a type, an option, a default, the order of
+// declarations) fails a test. A suite per group of schema files writes its tables, one named
+// member per column, and calls these checks.
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
+
+#include "MSG.pb.h"
 
 namespace schema_contract {
 
@@ -195,6 +199,106 @@ inline void expectEnumExactly(const std::string& enumName, const std::vector<Enu
     EXPECT_EQ(type->value(i)->options().ByteSizeLong(), 0u);
   }
   EXPECT_EQ(type->options().ByteSizeLong(), 0u);
+}
+
+// "optional int64", "repeated message", ... -> number of fields of the file with that pair.
+using Tally = std::map<std::string, int>;
+
+// "required string", "repeated message", ...: the label and the kind of type of a field.
+inline std::string kindOf(const google::protobuf::FieldDescriptor* f) {
+  return labelName(f->label()) + " " +
+         (f->type() == google::protobuf::FieldDescriptor::TYPE_MESSAGE ? "message"
+                                                                       : f->type_name());
+}
+
+inline Tally tallyMessages(const std::vector<const google::protobuf::Descriptor*>& messages) {
+  Tally t;
+  for (const auto* m : messages)
+    for (int i = 0; i < m->field_count(); ++i) ++t[kindOf(m->field(i))];
+  return t;
+}
+
+inline std::vector<const google::protobuf::Descriptor*> messagesOf(
+    const google::protobuf::FileDescriptor* file, int first = 0, int count = -1) {
+  std::vector<const google::protobuf::Descriptor*> out;
+  const int end = count < 0 ? file->message_type_count() : first + count;
+  for (int i = first; i < end && i < file->message_type_count(); ++i)
+    out.push_back(file->message_type(i));
+  return out;
+}
+
+// The length of the encoded file description that the registration hands to the runtime.
+inline size_t serializedDescriptorSize(const google::protobuf::FileDescriptor* file) {
+  google::protobuf::FileDescriptorProto proto;
+  file->CopyTo(&proto);
+  return proto.ByteSizeLong();
+}
+
+inline const google::protobuf::FileDescriptor* findFile(const std::string& name) {
+  return google::protobuf::DescriptorPool::generated_pool()->FindFileByName(name);
+}
+
+// One field as the wire contract names it: where it lives, its number, label and type.
+struct FieldFact {
+  const char* message;  // without the package, nested ones named from the enclosing message
+  const char* field;
+  int number;
+  const char* kind;       // "required string", "repeated message", ...
+  const char* type = "";  // of a message or enumeration field, as in Field; "" otherwise
+};
+
+// Checks each fact against the generated pool; with a file given, each message must be declared
+// in that file.
+template <size_t N>
+void expectFieldFacts(const FieldFact (&facts)[N],
+                      const google::protobuf::FileDescriptor* file = nullptr) {
+  for (const FieldFact& f : facts) {
+    SCOPED_TRACE(std::string(f.message) + "." + f.field);
+    const auto* m = google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(
+        qualified(f.message));
+    ASSERT_NE(m, nullptr);
+    if (file) ASSERT_EQ(m->file(), file);
+    const auto* field = m->FindFieldByName(f.field);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->number(), f.number);
+    EXPECT_EQ(kindOf(field), f.kind);
+    EXPECT_EQ(field->message_type() || field->enum_type() ? typeName(field) : std::string(),
+              f.type);
+  }
+}
+
+// A reply type and the number of its field in the inner envelope, which is also its EnumID value.
+struct Carriage {
+  int number;
+  const char* type;
+  const char* file;
+};
+
+// Checks that every entry travels in a repeated MSG field named RepData + type, with the EnumID
+// value ID + type of the same number, and that MSG carries no other type of these files.
+inline void expectCarriedInMsg(const std::vector<Carriage>& entries) {
+  const auto* msg = zuzavu::MSG::descriptor();
+  const auto* ids = zuzavu::EnumID_descriptor();
+  std::map<std::string, int> perFile, expectedPerFile;
+  for (const Carriage& c : entries) {
+    SCOPED_TRACE(c.type);
+    ++expectedPerFile[c.file];
+    const auto* field = msg->FindFieldByNumber(c.number);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->name(), std::string("RepData") + c.type);
+    EXPECT_EQ(field->label(), google::protobuf::FieldDescriptor::LABEL_REPEATED);
+    ASSERT_NE(field->message_type(), nullptr);
+    EXPECT_EQ(field->message_type()->full_name(), std::string("zuzavu.") + c.type);
+    EXPECT_EQ(field->message_type()->file()->name(), c.file);
+    const auto* id = ids->FindValueByName(std::string("ID") + c.type);
+    ASSERT_NE(id, nullptr);
+    EXPECT_EQ(id->number(), c.number);
+  }
+  for (int i = 0; i < msg->field_count(); ++i) {
+    const auto* type = msg->field(i)->message_type();
+    if (type && expectedPerFile.count(type->file()->name())) ++perFile[type->file()->name()];
+  }
+  EXPECT_EQ(perFile, expectedPerFile);
 }
 
 }  // namespace schema_contract

@@ -58,32 +58,30 @@ QString objOf(const QJsonValue& element) {
   return memberText(element.toObject().value(QLatin1String("Obj")));
 }
 
-// What the block and the member updates log when their text gives no array.
-struct ParseLog {
-  const char* error;
-  bool withData;  // the text follows the error code
-  const char* notArray;
-};
-const ParseLog kBlockLog{"updateData: err:", true, "updateData err"};
-const ParseLog kMemberLog{"appendChildData: err:", false, "NoUpdate :"};
-
-enum class Parsed { Rows, NotArray, Unreadable };
-
-// Parses data as the rows of an update; a parse error is logged here, a document that is not an
-// array by the caller, which may have other checks to make first.
-Parsed parseRows(const QString& data, const ParseLog& log, QJsonArray* rows) {
+// Parses data as the rows of an update: false, with the error code logged (and data, when
+// withData), when it does not parse. *isArray tells whether the document is an array.
+bool parseRows(const QString& data, const char* errorText, bool withData, QJsonArray* rows,
+               bool* isArray) {
   QJsonParseError error;
   const QJsonDocument document = QJsonDocument::fromJson(data.toUtf8(), &error);
   if (error.error != QJsonParseError::NoError) {
-    if (log.withData)
-      qDebug() << log.error << error.error << " data:" << data;
+    if (withData)
+      qDebug() << errorText << error.error << " data:" << data;
     else
-      qDebug() << log.error << error.error;
-    return Parsed::Unreadable;
+      qDebug() << errorText << error.error;
+    return false;
   }
-  if (!document.isArray()) return Parsed::NotArray;
+  *isArray = document.isArray();
   *rows = document.array();
-  return Parsed::Rows;
+  return true;
+}
+
+// The rows of a block update: false when data does not parse; a document that is not an array
+// is logged.
+bool blockRows(const QString& data, QJsonArray* rows, bool* isArray) {
+  if (!parseRows(data, "updateData: err:", true, rows, isArray)) return false;
+  if (!*isArray) qDebug() << "updateData err";
+  return true;
 }
 
 // Replaces n's row by the one built from element and marks it changed; keepLabels keeps the
@@ -161,6 +159,14 @@ QHash<int, QByteArray> SqlMenuEntry::roleNames() const {
   return names;
 }
 
+MenuNode* SqlMenuEntry::memberUpdate(int index, const QString& data, QJsonArray* rows,
+                                     bool* isArray) const {
+  if (!parseRows(data, "appendChildData: err:", false, rows, isArray)) return nullptr;
+  MenuNode* block = node(index, -1);
+  if (block && !*isArray) qDebug() << "NoUpdate :";
+  return block;
+}
+
 MenuNode* SqlMenuEntry::node(int parent, int child) const {
   if (parent < 0 || parent >= int(mRootEntrys.size())) return nullptr;
   MenuNode* block = mRootEntrys[size_t(parent)].get();
@@ -207,11 +213,9 @@ void SqlMenuEntry::reorder(NodeList& list, QHash<QString, int>& index, const QJs
 
 void SqlMenuEntry::updateBlockDataSlots(int isSortFlag, QString data) {
   QJsonArray array;
-  const Parsed parsed = parseRows(data, kBlockLog, &array);
-  if (parsed == Parsed::Unreadable) return;
-  if (parsed == Parsed::NotArray) {
-    qDebug() << kBlockLog.notArray;
-  } else {
+  bool isArray = false;
+  if (!blockRows(data, &array, &isArray)) return;
+  if (isArray) {
     if (mRootEntrys.empty()) {
       beginResetModel();
       fill(mRootEntrys, mRootIndex, nullptr, array);
@@ -238,13 +242,10 @@ void SqlMenuEntry::updateBlockDataSlots(int isSortFlag, QString data) {
 
 void SqlMenuEntry::updateBlockChildDataSlots(int isSortFlag, int index, QString data) {
   QJsonArray array;
-  const Parsed parsed = parseRows(data, kMemberLog, &array);
-  if (parsed == Parsed::Unreadable) return;
-  MenuNode* block = node(index, -1);
+  bool isArray = false;
+  MenuNode* block = memberUpdate(index, data, &array, &isArray);
   if (!block) return;
-  if (parsed == Parsed::NotArray) {
-    qDebug() << kMemberLog.notArray;
-  } else {
+  if (isArray) {
     if (block->children.empty()) {
       if (isSortFlag != 1) return;
       mExpandPosition = index;
@@ -278,12 +279,8 @@ void SqlMenuEntry::updateBlockChildDataSlots(int isSortFlag, int index, QString 
 void SqlMenuEntry::updateData(int isSortFlag, QString data) {
   qDebug() << "StockModel::updateData";
   QJsonArray array;
-  const Parsed parsed = parseRows(data, kBlockLog, &array);
-  if (parsed == Parsed::Unreadable) return;
-  if (parsed == Parsed::NotArray) {
-    qDebug() << kBlockLog.notArray;
-    return;
-  }
+  bool isArray = false;
+  if (!blockRows(data, &array, &isArray) || !isArray) return;
   qDebug() << "StockModel::updateData array:" << array.size() << " isSortFlag:" << isSortFlag;
   if (mRootEntrys.empty()) {
     beginResetModel();
@@ -309,14 +306,9 @@ void SqlMenuEntry::updateChildData(int isSortFlag, int index, QString data) {
   qDebug() << "updateChildData before Size:" << mRootEntrys.size() << " "
            << QDateTime::currentDateTime().toString(QStringLiteral("yyyy:MM:dd hh:mm:ss:zzz"));
   QJsonArray array;
-  const Parsed parsed = parseRows(data, kMemberLog, &array);
-  if (parsed == Parsed::Unreadable) return;
-  MenuNode* block = node(index, -1);
-  if (!block) return;
-  if (parsed == Parsed::NotArray) {
-    qDebug() << kMemberLog.notArray;
-    return;
-  }
+  bool isArray = false;
+  MenuNode* block = memberUpdate(index, data, &array, &isArray);
+  if (!block || !isArray) return;
   if (block->children.empty()) {
     beginResetModel();
     fill(block->children, block->childIndex, block, array);

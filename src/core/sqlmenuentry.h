@@ -131,6 +131,10 @@ class SqlMenuEntry : public QAbstractItemModel {
 
   // The row at (parent, child), child -1 being the block row itself; null when there is none.
   MenuNode* node(int parent, int child) const;
+  // The block a member update names, with the rows of data; null when the update stops without
+  // a signal (data does not parse, no such block). A parse error and a document that is not an
+  // array (*isArray false) are logged.
+  MenuNode* memberUpdate(int index, const QString& data, QJsonArray* rows, bool* isArray) const;
   void fill(NodeList& list, QHash<QString, int>& index, MenuNode* parent, const QJsonArray& array);
   static void reorder(NodeList& list, QHash<QString, int>& index, const QJsonArray& array);
   static int positionOf(const QHash<QString, int>& index, const NodeList& list, const QString& obj);

@@ -21,4 +21,4 @@ pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
 
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Network Qml Quick QuickTest WebSockets WebEngine Widgets)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Network Qml Quick QuickTest WebSockets WebEngine)

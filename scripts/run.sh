@@ -31,11 +31,9 @@ if ! flock -n "$lock"; then
   exit $status
 fi
 
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-# Paths relative to the checkout, so a fresh clone in another folder reuses the cache.
-export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
+. "$top/scripts/build-env.sh"
 [ -f "$top/build/build.ninja" ] || cmake -S "$top" -B "$top/build" -G Ninja >/dev/null
-cmake --build "$top/build" -j "${ZUD_JOBS:-$(nproc)}" --target QZud3 zud_gateway
+cmake --build "$top/build" -j "$jobs" --target QZud3 zud_gateway
 
 folder=$(dirname "$program")
 ini="$folder/zuzavu.ini"

@@ -7,11 +7,7 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$top/scripts/setup.sh"
 
-jobs=${ZUD_JOBS:-$(nproc)}
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-# Paths relative to the checkout, so a fresh clone in another folder reuses the cache.
-export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
-export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
+. "$top/scripts/build-env.sh"
 
 configure() {  # configure <dir> [cmake args...]
   local dir=$1; shift

@@ -20,7 +20,7 @@ trap cleanup EXIT
 top="$scratch/top"
 mkdir -p "$top/scripts" "$top/build/src/core" "$scratch/bin" "$scratch"/{home,config,cache,data}
 mkdir -m 700 "$scratch/runtime"
-cp "$source_dir/scripts/run.sh" "$top/scripts/"
+cp "$source_dir/scripts/run.sh" "$source_dir/scripts/build-env.sh" "$top/scripts/"
 printf '#!/bin/sh\nexit 0\n' >"$top/scripts/setup.sh"
 printf '#!/bin/sh\nexit 0\n' >"$scratch/bin/cmake"
 chmod +x "$scratch/bin/cmake"

@@ -56,17 +56,19 @@ function(zud_add_qml_tests name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()
 
+# Fuzzing in CI shares one budget among all targets, so adding a target does not lengthen the
+# run; scripts/fuzz.sh runs any one target for longer.
+set(ZUD_FUZZ_BUDGET 360 CACHE STRING "Seconds of fuzzing shared by all fuzz targets in a test run")
+
 # zud_add_fuzzer(<name> SOURCES ... LIBS ... [SECONDS n] [CORPUS <dir>] [DICT <file>]): a
-# libFuzzer target, run for a bounded time as a test in the fuzzing build. The seeds in CORPUS
-# are copied into the target's working corpus in the build tree, which the runs grow (the
-# source folder is never written); DICT is a libFuzzer dictionary of the format's tokens.
+# libFuzzer target, run as a test in the fuzzing build for its share of ZUD_FUZZ_BUDGET, or for at
+# most n seconds when given. The seeds in CORPUS are copied into the target's working corpus in
+# the build tree, which the runs grow (the source folder is never written); DICT is a libFuzzer
+# dictionary of the format's tokens.
 function(zud_add_fuzzer name)
   cmake_parse_arguments(A "" "SECONDS;CORPUS;DICT" "SOURCES;LIBS" ${ARGN})
   if(NOT ZUD_FUZZ)
     return()
-  endif()
-  if(NOT A_SECONDS)
-    set(A_SECONDS 30)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
@@ -94,8 +96,36 @@ function(zud_add_fuzzer name)
     get_filename_component(dict_file ${A_DICT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     set(dict -dict=${dict_file})
   endif()
-  add_test(NAME ${name} COMMAND ${name} -max_total_time=${A_SECONDS} -rss_limit_mb=2048 -print_final_stats=1 ${dict} ${corpus})
-  set_tests_properties(${name} PROPERTIES LABELS "fuzz" ENVIRONMENT "${ZUD_TEST_ENV}" TIMEOUT 600)
+  set_property(GLOBAL APPEND PROPERTY ZUD_FUZZERS ${name})
+  set_property(GLOBAL PROPERTY ZUD_FUZZER_${name}_SECONDS ${A_SECONDS})
+  set_property(GLOBAL PROPERTY ZUD_FUZZER_${name}_ARGS -rss_limit_mb=2048 -print_final_stats=1
+    ${dict} ${corpus})
+  get_property(deferred GLOBAL PROPERTY ZUD_FUZZ_TESTS_DEFERRED)
+  if(NOT deferred)
+    set_property(GLOBAL PROPERTY ZUD_FUZZ_TESTS_DEFERRED TRUE)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zud_add_fuzz_tests)
+  endif()
+endfunction()
+
+# Once every target is known: one test per target with its share of the budget.
+function(zud_add_fuzz_tests)
+  get_property(fuzzers GLOBAL PROPERTY ZUD_FUZZERS)
+  list(LENGTH fuzzers count)
+  math(EXPR share "${ZUD_FUZZ_BUDGET} / ${count}")
+  if(share LESS 1)
+    set(share 1)
+  endif()
+  foreach(name ${fuzzers})
+    get_property(cap GLOBAL PROPERTY ZUD_FUZZER_${name}_SECONDS)
+    get_property(args GLOBAL PROPERTY ZUD_FUZZER_${name}_ARGS)
+    set(seconds ${share})
+    if(cap AND cap LESS seconds)
+      set(seconds ${cap})
+    endif()
+    add_test(NAME ${name} COMMAND $<TARGET_FILE:${name}> -max_total_time=${seconds} ${args})
+    set_tests_properties(${name} PROPERTIES LABELS "fuzz" ENVIRONMENT "${ZUD_TEST_ENV}"
+      TIMEOUT 600)
+  endforeach()
 endfunction()
 
 # zud_add_benchmark(<name> SOURCES ... LIBS ...): built in every plain build, never timed by CTest.

@@ -1,27 +1,32 @@
-// Registers the four resource trees of /zud/ while static data is initialised, so every document,
+// Registers the resource trees of /zud/ while static data is initialised, so every document,
 // script and image is there before main runs, and unregisters them after main returns. The order
 // is fixed here rather than left to the order in which the linker lays out initialisers.
+#include "zudresources.h"
+
 #include <QResource>
 
-#include <iterator>
+#define ZUD_TREE(symbol) extern const unsigned char symbol[];
+#include "zudtrees.inc"
+#undef ZUD_TREE
 
-extern const unsigned char zud_tree_window[];
-extern const unsigned char zud_tree_screens[];
-extern const unsigned char zud_tree_scripts[];
-extern const unsigned char zud_tree_images[];
+const std::vector<const unsigned char*>& zudResourceTrees() {
+  static const std::vector<const unsigned char*> trees{
+#define ZUD_TREE(symbol) symbol,
+#include "zudtrees.inc"
+#undef ZUD_TREE
+  };
+  return trees;
+}
 
 namespace {
 
-const unsigned char* const kTrees[] = {zud_tree_window, zud_tree_screens, zud_tree_scripts,
-                                       zud_tree_images};
-
 struct ResourceTrees {
   ResourceTrees() {
-    for (const unsigned char* tree : kTrees) QResource::registerResource(tree);
+    for (const unsigned char* tree : zudResourceTrees()) QResource::registerResource(tree);
   }
   ~ResourceTrees() {
-    for (auto it = std::rbegin(kTrees); it != std::rend(kTrees); ++it)
-      QResource::unregisterResource(*it);
+    const auto& trees = zudResourceTrees();
+    for (auto it = trees.rbegin(); it != trees.rend(); ++it) QResource::unregisterResource(*it);
   }
 };
 

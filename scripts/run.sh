@@ -2,18 +2,39 @@
 # Sets up, builds and starts the terminal. Without a display it runs under Xvfb.
 # Unless zuzavu.ini beside the program names a gateway host of the user's own, a local test
 # gateway is started on 127.0.0.1 with a demo account (user "demo", password "demo") and the
-# terminal is pointed at it.
+# terminal is pointed at it. While a run keeps the terminal going, a second run only brings that
+# terminal to the front, as a second start of the program does, and leaves the first run's
+# settings and gateway alone. ZUD_JOBS sets the number of parallel build jobs.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$top/scripts/setup.sh"
 
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-# Paths relative to the checkout, so a fresh clone in another folder reuses the cache.
-export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
-[ -f "$top/build/build.ninja" ] || cmake -S "$top" -B "$top/build" -G Ninja >/dev/null
-cmake --build "$top/build" -j "$(nproc)" --target QZud3 zud_gateway
-
 program="$top/build/src/core/QZud3"
+
+# The terminal, under Xvfb when there is no display; sets status to its exit code.
+status=0
+run_terminal() {
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "run: no display found; starting the terminal under Xvfb instead."
+    xvfb-run -a -s "-screen 0 1920x1080x24" "$program" "$@" || status=$?
+  else
+    "$program" "$@" || status=$?
+  fi
+}
+
+# Held by the run that keeps the terminal going (and by the terminal and gateway it starts).
+mkdir -p "$top/build"
+exec {lock}>"$top/build/run.lock"
+if ! flock -n "$lock"; then
+  echo "run: the terminal is already running; bringing it to the front."
+  run_terminal "$@"
+  exit $status
+fi
+
+. "$top/scripts/build-env.sh"
+[ -f "$top/build/build.ninja" ] || cmake -S "$top" -B "$top/build" -G Ninja >/dev/null
+cmake --build "$top/build" -j "$jobs" --target QZud3 zud_gateway
+
 folder=$(dirname "$program")
 ini="$folder/zuzavu.ini"
 marker="; service written by scripts/run.sh for the local gateway"
@@ -76,11 +97,5 @@ if [ -z "$(configured_host)" ]; then
   echo "run: local gateway on $host (demo account: demo / demo)."
 fi
 
-status=0
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "run: no display found; starting the terminal under Xvfb instead."
-  xvfb-run -a -s "-screen 0 1920x1080x24" "$program" "$@" || status=$?
-else
-  "$program" "$@" || status=$?
-fi
+run_terminal "$@"
 exit $status

@@ -1,16 +1,13 @@
 #!/usr/bin/env bash
 # Sets up, builds everything and runs every test: the plain build (all suites, QML and Xvfb
 # included), an AddressSanitizer/UBSan build with bounded fuzzing of the readers of outside
-# bytes, and a ThreadSanitizer build of the threaded suites.
+# bytes, and a ThreadSanitizer build of the threaded suites. ZUD_JOBS sets the number of
+# parallel jobs (default: every core).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$top/scripts/setup.sh"
 
-jobs=$(nproc)
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-# Paths relative to the checkout, so a fresh clone in another folder reuses the cache.
-export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
-export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
+. "$top/scripts/build-env.sh"
 
 configure() {  # configure <dir> [cmake args...]
   local dir=$1; shift
@@ -29,18 +26,22 @@ export LC_ALL=C
 status=0
 passed=0
 failed=0
+skipped=0
 
 run_ctest() {  # run_ctest <build dir> [ctest args...]: runs one tree's suites and adds up its counts
   local dir=$1; shift
   local log="$scratch/ctest-$(basename "$dir").log"
   (cd "$dir" && ctest -j "$jobs" --output-on-failure "$@") 2>&1 | tee "$log" || status=1
-  local line total bad
+  local line total bad skip
   line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
   if [ -n "$line" ]; then
     total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
     bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
-    passed=$((passed + total - bad))
+    # CTest counts a skipped test among the passed ones and lists it as "(Skipped)".
+    skip=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log" || true)
+    passed=$((passed + total - bad - skip))
     failed=$((failed + bad))
+    skipped=$((skipped + skip))
   fi
 }
 
@@ -60,5 +61,5 @@ if [ -n "$(cd "$top/build-tsan" && ctest -N | grep -E '^ +Test +#')" ]; then
   run_ctest "$top/build-tsan" --timeout 900
 fi
 
-echo "tests: $passed passed, $failed failed"
+echo "tests: $passed passed, $skipped skipped, $failed failed"
 exit $status

@@ -14,6 +14,31 @@
 
 #include "configuresetting.h"
 
+namespace {
+
+// The path with its existing part resolved (symbolic links followed) and the part that does not
+// exist yet appended as written; empty when a part is a link that leads nowhere, since writing
+// through it would create its target wherever that is.
+QString resolvedPath(const QString& path) {
+  QString current = QDir::cleanPath(path);
+  QStringList rest;
+  for (;;) {
+    const QFileInfo info(current);
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty()) {
+      rest.prepend(canonical);
+      return rest.join(QLatin1Char('/'));
+    }
+    if (info.isSymLink()) return QString();
+    const int slash = current.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0) return QString();
+    rest.prepend(current.mid(slash + 1));
+    current = current.left(slash);
+  }
+}
+
+}  // namespace
+
 FileSetting::FileSetting(QObject* parent) : QObject(parent) {}
 
 QString FileSetting::source() const { return mSource; }
@@ -46,8 +71,17 @@ bool FileSetting::checkSource() {
     emit error(QStringLiteral("source is empty"));
     return false;
   }
-  if (!isConfinedPath(mSource)) {
+  // The text of the path stays inside the folder; a symbolic link on the way may still lead
+  // out of it, so the resolved path is what counts.
+  const QString folder =
+      QFileInfo(ConfigureSetting::instance()->applicationFolder()).canonicalFilePath();
+  const QString target = isConfinedPath(mSource) ? resolvedPath(targetPath()) : QString();
+  if (folder.isEmpty() || !target.startsWith(folder + QLatin1Char('/'))) {
     emit error(QStringLiteral("source is outside the program folder"));
+    return false;
+  }
+  if (target == resolvedPath(folder + QLatin1Char('/') + ConfigureSetting::credentialsFileName())) {
+    emit error(QStringLiteral("source is the gateway credentials file"));
     return false;
   }
   return true;

@@ -8,8 +8,9 @@ class QNetworkReply;
 
 // Lets QML read and write one file below the program folder, and store a picture downloaded
 // over http or https into such a file. `source` is the file's path relative to the program
-// folder; an absolute path or one that climbs out with ".." is refused. Failures are the
-// signal `error`. GUI thread only.
+// folder; an absolute path, one that climbs out with "..", one that a symbolic link leads out
+// of the folder, and the gateway credentials file are refused. Failures are the signal `error`.
+// GUI thread only.
 class FileSetting : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
@@ -45,7 +46,8 @@ class FileSetting : public QObject {
 
  private:
   QString targetPath() const;
-  // Emits the matching error and returns false when source is empty or not confined.
+  // Emits the matching error and returns false when source is empty, not confined to the
+  // program folder once resolved, or the credentials file.
   bool checkSource();
   bool makeParentFolder() const;
 

@@ -2,8 +2,11 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
+
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +21,8 @@ SingletonApplication::SingletonApplication(int& argc, char** argv)
   if (mRunning) return;
 
   mLocalServer = new QLocalServer(this);
+  // Only this user may connect, also where the name lies in the shared temporary folder.
+  mLocalServer->setSocketOptions(QLocalServer::UserAccessOption);
   connect(mLocalServer, &QLocalServer::newConnection, this,
           &SingletonApplication::_newLocalConnection);
   if (!mLocalServer->listen(mServerName) &&
@@ -46,7 +51,16 @@ SingletonApplication::~SingletonApplication() = default;
 
 bool SingletonApplication::isRunning() const { return mRunning; }
 
-QString SingletonApplication::serverName() { return QStringLiteral("QYOX3SERVER-B040617F"); }
+QString SingletonApplication::serverName() {
+  return serverName(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+                    static_cast<uint>(::getuid()));
+}
+
+QString SingletonApplication::serverName(const QString& runtimeFolder, uint userId) {
+  const QString name = QStringLiteral("QYOX3SERVER-B040617F");
+  if (!runtimeFolder.isEmpty()) return runtimeFolder + QLatin1Char('/') + name;
+  return name + QLatin1Char('-') + QString::number(userId);
+}
 
 void SingletonApplication::_newLocalConnection() {
   QLocalSocket* socket = mLocalServer->nextPendingConnection();

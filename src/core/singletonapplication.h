@@ -19,7 +19,12 @@ class SingletonApplication : public QGuiApplication {
   // True when another instance answered the probe at construction.
   bool isRunning() const;
 
+  // The local server of this user's instance: a socket in the user's own runtime folder, which
+  // no other user can enter.
   static QString serverName();
+  // The server name for runtimeFolder (empty: there is none) and userId. Without a runtime
+  // folder the name carries the user id and lands in the shared temporary folder.
+  static QString serverName(const QString& runtimeFolder, uint userId);
 
  private slots:
   void _newLocalConnection();

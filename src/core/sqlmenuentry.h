@@ -15,6 +15,19 @@
 struct MenuEntryRow {
   static constexpr int kRoleCount = 33;
 
+  // A role's name and how its text is made: decimals >= 0 formats the member's number,
+  // kMemberText takes the member as text, kLabel is set when the row is created.
+  struct Role {
+    const char* name;
+    int decimals;
+  };
+  static constexpr int kMemberText = -1;
+  static constexpr int kLabel = -2;
+  // In role order from Head (Qt::UserRole + 1).
+  static const Role kRoles[kRoleCount];
+  // The first role refreshed from the member (Obj); the ones before it are labels.
+  static constexpr int kFirstShown = 2;
+
   // A row whose texts are all empty but Obj, taken from the object's "Obj".
   static MenuEntryRow fromJson(const QJsonObject& object);
 
@@ -118,6 +131,10 @@ class SqlMenuEntry : public QAbstractItemModel {
 
   // The row at (parent, child), child -1 being the block row itself; null when there is none.
   MenuNode* node(int parent, int child) const;
+  // The block a member update names, with the rows of data; null when the update stops without
+  // a signal (data does not parse, no such block). A parse error and a document that is not an
+  // array (*isArray false) are logged.
+  MenuNode* memberUpdate(int index, const QString& data, QJsonArray* rows, bool* isArray) const;
   void fill(NodeList& list, QHash<QString, int>& index, MenuNode* parent, const QJsonArray& array);
   static void reorder(NodeList& list, QHash<QString, int>& index, const QJsonArray& array);
   static int positionOf(const QHash<QString, int>& index, const NodeList& list, const QString& obj);

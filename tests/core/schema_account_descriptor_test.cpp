@@ -17,207 +17,617 @@ using schema_contract::Field;
 using schema_contract::File;
 
 const std::vector<File> kFiles = {
-    {"yoxua.proto", {"UAResponse", "ChildResponse", "GroupResponse"}, {}, {}},
-    {"yoxpbtable.proto", {"CInfo", "CArray", "CData", "CDataX", "Table"}, {"InfoType"}, {}},
-    {"yoxtoken.proto", {"Token"}, {}, {}},
-    {"zuzavu.user.prop.proto", {"UserProp", "UserPropsMessage"}, {}, {}},
-    {"zuzavu.sysmsg.proto", {"XiTongXiaoXi"}, {}, {}},
-    {"zud.block.proto", {"BlockObjOutput", "BlockPropOutput"}, {}, {}},
-    {"zuzavu.pc.selfstocksync.proto", {"ZiXuanGuXinXi", "YongHuShuJu", "PcZiXuanGuShuJu"}, {}, {}},
-    {"zuzavu.counter.proto",
-        {"RepCounterRsp", "CounterRsp", "QueryCapitalRsp", "HoldItem", "QueryHoldRsp", "OrderItem", "QueryOrderRsp",
-            "DealItem", "QueryDealRsp", "CounterSettleRsp", "TradeRuleRsp"},
-        {}, {}},
+    {.name = "yoxua.proto",
+     .messages = {"UAResponse", "ChildResponse", "GroupResponse"},
+     .enums = {},
+     .imports = {}},
+    {.name = "yoxpbtable.proto",
+     .messages = {"CInfo", "CArray", "CData", "CDataX", "Table"},
+     .enums = {"InfoType"},
+     .imports = {}},
+    {.name = "yoxtoken.proto", .messages = {"Token"}, .enums = {}, .imports = {}},
+    {.name = "zuzavu.user.prop.proto",
+     .messages = {"UserProp", "UserPropsMessage"},
+     .enums = {},
+     .imports = {}},
+    {.name = "zuzavu.sysmsg.proto", .messages = {"XiTongXiaoXi"}, .enums = {}, .imports = {}},
+    {.name = "zud.block.proto",
+     .messages = {"BlockObjOutput", "BlockPropOutput"},
+     .enums = {},
+     .imports = {}},
+    {.name = "zuzavu.pc.selfstocksync.proto",
+     .messages = {"ZiXuanGuXinXi", "YongHuShuJu", "PcZiXuanGuShuJu"},
+     .enums = {},
+     .imports = {}},
+    {.name = "zuzavu.counter.proto",
+     .messages = {"RepCounterRsp", "CounterRsp", "QueryCapitalRsp", "HoldItem", "QueryHoldRsp",
+                  "OrderItem", "QueryOrderRsp", "DealItem", "QueryDealRsp", "CounterSettleRsp",
+                  "TradeRuleRsp"},
+     .enums = {},
+     .imports = {}},
 };
 
 const std::vector<Field> kFields = {
-    {"UAResponse", 1, "required", "string", "Qid"},
-    {"UAResponse", 2, "required", "int32", "Err"},
-    {"UAResponse", 3, "required", "uint32", "Counter"},
-    {"UAResponse", 4, "optional", "bytes", "Data"},
-    {"ChildResponse", 1, "required", "int32", "No"},
-    {"ChildResponse", 2, "optional", "bytes", "Data"},
-    {"GroupResponse", 1, "repeated", "ChildResponse", "ChildRes"},
+    {.message = "UAResponse", .number = 1, .label = "required", .type = "string", .name = "Qid"},
+    {.message = "UAResponse", .number = 2, .label = "required", .type = "int32", .name = "Err"},
+    {.message = "UAResponse",
+     .number = 3,
+     .label = "required",
+     .type = "uint32",
+     .name = "Counter"},
+    {.message = "UAResponse", .number = 4, .label = "optional", .type = "bytes", .name = "Data"},
+    {.message = "ChildResponse", .number = 1, .label = "required", .type = "int32", .name = "No"},
+    {.message = "ChildResponse", .number = 2, .label = "optional", .type = "bytes", .name = "Data"},
+    {.message = "GroupResponse",
+     .number = 1,
+     .label = "repeated",
+     .type = "ChildResponse",
+     .name = "ChildRes"},
 
-    {"CInfo", 1, "optional", "string", "Name"},
-    {"CInfo", 2, "optional", "int32", "Type"},
-    {"CInfo", 3, "optional", "int32", "Ratio"},
-    {"CArray", 1, "repeated", "int64", "iValues", "packed"},
-    {"CArray", 2, "repeated", "float", "fValues", "packed"},
-    {"CArray", 3, "repeated", "double", "dValues", "packed"},
-    {"CArray", 4, "repeated", "string", "sValues"},
-    {"CData", 1, "required", "int32", "Index"},
-    {"CData", 2, "repeated", "int64", "iValues", "packed"},
-    {"CData", 3, "repeated", "float", "fValues", "packed"},
-    {"CData", 4, "repeated", "double", "dValues", "packed"},
-    {"CData", 5, "repeated", "string", "sValues"},
-    {"CData", 6, "repeated", "bytes", "bValues"},
-    {"CData", 7, "repeated", "Table", "tValues"},
-    {"CData", 8, "repeated", "CArray", "aValues"},
-    {"CData", 9, "repeated", "sint64", "xValues", "packed"},
-    {"CDataX", 1, "required", "int32", "Index"},
-    {"CDataX", 2, "optional", "int64", "iValue"},
-    {"CDataX", 3, "optional", "float", "fValue"},
-    {"CDataX", 4, "optional", "double", "dValue"},
-    {"CDataX", 5, "optional", "string", "sValue"},
-    {"CDataX", 6, "optional", "bytes", "bValues"},
-    {"CDataX", 7, "optional", "Table", "tValue"},
-    {"CDataX", 8, "optional", "CArray", "aValues"},
-    {"Table", 1, "optional", "int32", "Tiid"},
-    {"Table", 2, "repeated", "CInfo", "Info"},
-    {"Table", 3, "repeated", "CData", "Data"},
-    {"Table", 4, "repeated", "CDataX", "DataX"},
-    {"Table", 5, "optional", "string", "Name"},
-    {"Table", 6, "optional", "string", "Memo"},
+    {.message = "CInfo", .number = 1, .label = "optional", .type = "string", .name = "Name"},
+    {.message = "CInfo", .number = 2, .label = "optional", .type = "int32", .name = "Type"},
+    {.message = "CInfo", .number = 3, .label = "optional", .type = "int32", .name = "Ratio"},
+    {.message = "CArray",
+     .number = 1,
+     .label = "repeated",
+     .type = "int64",
+     .name = "iValues",
+     .option = "packed"},
+    {.message = "CArray",
+     .number = 2,
+     .label = "repeated",
+     .type = "float",
+     .name = "fValues",
+     .option = "packed"},
+    {.message = "CArray",
+     .number = 3,
+     .label = "repeated",
+     .type = "double",
+     .name = "dValues",
+     .option = "packed"},
+    {.message = "CArray", .number = 4, .label = "repeated", .type = "string", .name = "sValues"},
+    {.message = "CData", .number = 1, .label = "required", .type = "int32", .name = "Index"},
+    {.message = "CData",
+     .number = 2,
+     .label = "repeated",
+     .type = "int64",
+     .name = "iValues",
+     .option = "packed"},
+    {.message = "CData",
+     .number = 3,
+     .label = "repeated",
+     .type = "float",
+     .name = "fValues",
+     .option = "packed"},
+    {.message = "CData",
+     .number = 4,
+     .label = "repeated",
+     .type = "double",
+     .name = "dValues",
+     .option = "packed"},
+    {.message = "CData", .number = 5, .label = "repeated", .type = "string", .name = "sValues"},
+    {.message = "CData", .number = 6, .label = "repeated", .type = "bytes", .name = "bValues"},
+    {.message = "CData", .number = 7, .label = "repeated", .type = "Table", .name = "tValues"},
+    {.message = "CData", .number = 8, .label = "repeated", .type = "CArray", .name = "aValues"},
+    {.message = "CData",
+     .number = 9,
+     .label = "repeated",
+     .type = "sint64",
+     .name = "xValues",
+     .option = "packed"},
+    {.message = "CDataX", .number = 1, .label = "required", .type = "int32", .name = "Index"},
+    {.message = "CDataX", .number = 2, .label = "optional", .type = "int64", .name = "iValue"},
+    {.message = "CDataX", .number = 3, .label = "optional", .type = "float", .name = "fValue"},
+    {.message = "CDataX", .number = 4, .label = "optional", .type = "double", .name = "dValue"},
+    {.message = "CDataX", .number = 5, .label = "optional", .type = "string", .name = "sValue"},
+    {.message = "CDataX", .number = 6, .label = "optional", .type = "bytes", .name = "bValues"},
+    {.message = "CDataX", .number = 7, .label = "optional", .type = "Table", .name = "tValue"},
+    {.message = "CDataX", .number = 8, .label = "optional", .type = "CArray", .name = "aValues"},
+    {.message = "Table", .number = 1, .label = "optional", .type = "int32", .name = "Tiid"},
+    {.message = "Table", .number = 2, .label = "repeated", .type = "CInfo", .name = "Info"},
+    {.message = "Table", .number = 3, .label = "repeated", .type = "CData", .name = "Data"},
+    {.message = "Table", .number = 4, .label = "repeated", .type = "CDataX", .name = "DataX"},
+    {.message = "Table", .number = 5, .label = "optional", .type = "string", .name = "Name"},
+    {.message = "Table", .number = 6, .label = "optional", .type = "string", .name = "Memo"},
 
-    {"Token", 1, "required", "int32", "result", "", "0"},
-    {"Token", 2, "optional", "string", "token"},
-    {"Token", 3, "optional", "int64", "version"},
-    {"Token", 4, "optional", "int64", "create_time"},
-    {"Token", 5, "optional", "int64", "refresh_time"},
-    {"Token", 6, "optional", "int64", "duration"},
-    {"Token", 7, "optional", "string", "appid"},
-    {"Token", 8, "optional", "string", "device"},
-    {"Token", 9, "optional", "string", "uid"},
+    {.message = "Token",
+     .number = 1,
+     .label = "required",
+     .type = "int32",
+     .name = "result",
+     .option = "",
+     .defaultValue = "0"},
+    {.message = "Token", .number = 2, .label = "optional", .type = "string", .name = "token"},
+    {.message = "Token", .number = 3, .label = "optional", .type = "int64", .name = "version"},
+    {.message = "Token", .number = 4, .label = "optional", .type = "int64", .name = "create_time"},
+    {.message = "Token", .number = 5, .label = "optional", .type = "int64", .name = "refresh_time"},
+    {.message = "Token", .number = 6, .label = "optional", .type = "int64", .name = "duration"},
+    {.message = "Token", .number = 7, .label = "optional", .type = "string", .name = "appid"},
+    {.message = "Token", .number = 8, .label = "optional", .type = "string", .name = "device"},
+    {.message = "Token", .number = 9, .label = "optional", .type = "string", .name = "uid"},
 
-    {"UserProp", 1, "required", "string", "Id"},
-    {"UserProp", 2, "required", "string", "Lable"},
-    {"UserProp", 3, "required", "string", "Value"},
-    {"UserPropsMessage", 1, "required", "string", "Name"},
-    {"UserPropsMessage", 2, "repeated", "UserProp", "Lables"},
+    {.message = "UserProp", .number = 1, .label = "required", .type = "string", .name = "Id"},
+    {.message = "UserProp", .number = 2, .label = "required", .type = "string", .name = "Lable"},
+    {.message = "UserProp", .number = 3, .label = "required", .type = "string", .name = "Value"},
+    {.message = "UserPropsMessage",
+     .number = 1,
+     .label = "required",
+     .type = "string",
+     .name = "Name"},
+    {.message = "UserPropsMessage",
+     .number = 2,
+     .label = "repeated",
+     .type = "UserProp",
+     .name = "Lables"},
 
-    {"XiTongXiaoXi", 1, "optional", "string", "LeiXing"},
-    {"XiTongXiaoXi", 2, "optional", "string", "ShuJu"},
+    {.message = "XiTongXiaoXi",
+     .number = 1,
+     .label = "optional",
+     .type = "string",
+     .name = "LeiXing"},
+    {.message = "XiTongXiaoXi",
+     .number = 2,
+     .label = "optional",
+     .type = "string",
+     .name = "ShuJu"},
 
-    {"BlockObjOutput", 1, "repeated", "string", "obj"},
-    {"BlockPropOutput", 1, "repeated", "string", "name"},
+    {.message = "BlockObjOutput",
+     .number = 1,
+     .label = "repeated",
+     .type = "string",
+     .name = "obj"},
+    {.message = "BlockPropOutput",
+     .number = 1,
+     .label = "repeated",
+     .type = "string",
+     .name = "name"},
 
-    {"ZiXuanGuXinXi", 1, "required", "string", "Obj"},
-    {"YongHuShuJu", 1, "required", "string", "YongHuMingCheng"},
-    {"YongHuShuJu", 2, "optional", "string", "YongHuMiMa"},
-    {"PcZiXuanGuShuJu", 1, "required", "int64", "CaoZuoJieGuo"},
-    {"PcZiXuanGuShuJu", 2, "optional", "uint64", "BanBen"},
-    {"PcZiXuanGuShuJu", 3, "optional", "YongHuShuJu", "YongHuXinXi"},
-    {"PcZiXuanGuShuJu", 4, "repeated", "ZiXuanGuXinXi", "ZiXuanGuLieBiao"},
+    {.message = "ZiXuanGuXinXi", .number = 1, .label = "required", .type = "string", .name = "Obj"},
+    {.message = "YongHuShuJu",
+     .number = 1,
+     .label = "required",
+     .type = "string",
+     .name = "YongHuMingCheng"},
+    {.message = "YongHuShuJu",
+     .number = 2,
+     .label = "optional",
+     .type = "string",
+     .name = "YongHuMiMa"},
+    {.message = "PcZiXuanGuShuJu",
+     .number = 1,
+     .label = "required",
+     .type = "int64",
+     .name = "CaoZuoJieGuo"},
+    {.message = "PcZiXuanGuShuJu",
+     .number = 2,
+     .label = "optional",
+     .type = "uint64",
+     .name = "BanBen"},
+    {.message = "PcZiXuanGuShuJu",
+     .number = 3,
+     .label = "optional",
+     .type = "YongHuShuJu",
+     .name = "YongHuXinXi"},
+    {.message = "PcZiXuanGuShuJu",
+     .number = 4,
+     .label = "repeated",
+     .type = "ZiXuanGuXinXi",
+     .name = "ZiXuanGuLieBiao"},
 
-    {"RepCounterRsp", 1, "required", "uint32", "RspNo"},
-    {"RepCounterRsp", 2, "optional", "string", "RspDesc"},
-    {"RepCounterRsp", 3, "optional", "uint32", "Status"},
-    {"RepCounterRsp", 4, "optional", "string", "StatusDesc"},
-    {"CounterRsp", 1, "required", "int64", "RspNo"},
-    {"CounterRsp", 2, "optional", "string", "RspDesc"},
-    {"QueryCapitalRsp", 1, "required", "int64", "RspNo"},
-    {"QueryCapitalRsp", 2, "optional", "string", "RspDesc"},
-    {"QueryCapitalRsp", 3, "optional", "int64", "AvailCapital"},
-    {"QueryCapitalRsp", 4, "optional", "int64", "FreezeCapital"},
-    {"QueryCapitalRsp", 5, "optional", "int64", "Margin"},
-    {"QueryCapitalRsp", 6, "optional", "int64", "TotalValue"},
-    {"QueryCapitalRsp", 7, "optional", "int64", "TotalCapital"},
-    {"HoldItem", 1, "required", "string", "HoldNo"},
-    {"HoldItem", 2, "optional", "string", "ProductCode"},
-    {"HoldItem", 3, "optional", "string", "ProductName"},
-    {"HoldItem", 4, "optional", "string", "BuyOrSell"},
-    {"HoldItem", 5, "optional", "int64", "Margin"},
-    {"HoldItem", 6, "optional", "int64", "PosAmount"},
-    {"HoldItem", 7, "optional", "int64", "AvailAmount"},
-    {"HoldItem", 8, "optional", "int64", "AvgPosPrice"},
-    {"HoldItem", 9, "optional", "int64", "NewPrice"},
-    {"HoldItem", 10, "optional", "int64", "Value"},
-    {"HoldItem", 11, "optional", "int64", "Profit"},
-    {"QueryHoldRsp", 1, "required", "int64", "RspNo"},
-    {"QueryHoldRsp", 2, "optional", "string", "RspDesc"},
-    {"QueryHoldRsp", 3, "optional", "int64", "AvailCapital"},
-    {"QueryHoldRsp", 4, "optional", "int64", "FreezeCapital"},
-    {"QueryHoldRsp", 5, "optional", "int64", "TotalMargin"},
-    {"QueryHoldRsp", 6, "optional", "int64", "TotalValue"},
-    {"QueryHoldRsp", 7, "optional", "int64", "TotalCapital"},
-    {"QueryHoldRsp", 8, "optional", "int64", "TotalProfit"},
-    {"QueryHoldRsp", 9, "repeated", "HoldItem", "HoldList"},
-    {"QueryHoldRsp", 10, "optional", "string", "CapitalId"},
-    {"OrderItem", 1, "required", "string", "OrderNo"},
-    {"OrderItem", 2, "optional", "string", "OrderTime"},
-    {"OrderItem", 3, "optional", "string", "ProductCode"},
-    {"OrderItem", 4, "optional", "string", "ProductName"},
-    {"OrderItem", 5, "optional", "string", "BuyOrSell"},
-    {"OrderItem", 6, "optional", "string", "OpenOrClose"},
-    {"OrderItem", 7, "optional", "string", "OrderType"},
-    {"OrderItem", 8, "optional", "int64", "OrderAmount"},
-    {"OrderItem", 9, "optional", "int64", "OrderPrice"},
-    {"OrderItem", 10, "optional", "string", "Status"},
-    {"QueryOrderRsp", 1, "required", "int64", "RspNo"},
-    {"QueryOrderRsp", 2, "optional", "string", "RspDesc"},
-    {"QueryOrderRsp", 3, "repeated", "OrderItem", "OrderList"},
-    {"QueryOrderRsp", 4, "optional", "string", "CapitalId"},
-    {"DealItem", 1, "required", "string", "DealNo"},
-    {"DealItem", 2, "optional", "string", "DealTime"},
-    {"DealItem", 3, "optional", "string", "ProductCode"},
-    {"DealItem", 4, "optional", "string", "ProductName"},
-    {"DealItem", 5, "optional", "string", "BuyOrSell"},
-    {"DealItem", 6, "optional", "string", "OpenOrClose"},
-    {"DealItem", 7, "optional", "int64", "DealAmount"},
-    {"DealItem", 8, "optional", "int64", "DealPrice"},
-    {"DealItem", 9, "optional", "int64", "Fee"},
-    {"QueryDealRsp", 1, "required", "int64", "RspNo"},
-    {"QueryDealRsp", 2, "optional", "string", "RspDesc"},
-    {"QueryDealRsp", 3, "repeated", "DealItem", "DealList"},
-    {"QueryDealRsp", 4, "optional", "string", "CapitalId"},
-    {"CounterSettleRsp", 1, "required", "int64", "RspNo"},
-    {"CounterSettleRsp", 2, "optional", "string", "RspDesc"},
-    {"CounterSettleRsp", 3, "optional", "string", "SettleTime"},
-    {"CounterSettleRsp", 4, "optional", "int64", "Status"},
-    {"TradeRuleRsp", 1, "required", "int64", "RspNo"},
-    {"TradeRuleRsp", 2, "optional", "string", "RspDesc"},
-    {"TradeRuleRsp", 3, "optional", "string", "UpdateTime"},
-    {"TradeRuleRsp", 4, "optional", "int64", "TradeRate"},
-    {"TradeRuleRsp", 5, "optional", "int64", "MinTradeFee"},
-    {"TradeRuleRsp", 6, "optional", "int64", "MaxPosAmount"},
-    {"TradeRuleRsp", 7, "optional", "int64", "MaxOrderAmount"},
-    {"TradeRuleRsp", 8, "optional", "string", "SettleTime"},
-    {"TradeRuleRsp", 9, "optional", "int64", "StopTrade"},
-    {"TradeRuleRsp", 10, "optional", "int64", "TradeRule"},
-    {"TradeRuleRsp", 11, "optional", "int64", "MarginRate"},
-    {"TradeRuleRsp", 12, "optional", "int64", "ForceCloseRate"},
+    {.message = "RepCounterRsp",
+     .number = 1,
+     .label = "required",
+     .type = "uint32",
+     .name = "RspNo"},
+    {.message = "RepCounterRsp",
+     .number = 2,
+     .label = "optional",
+     .type = "string",
+     .name = "RspDesc"},
+    {.message = "RepCounterRsp",
+     .number = 3,
+     .label = "optional",
+     .type = "uint32",
+     .name = "Status"},
+    {.message = "RepCounterRsp",
+     .number = 4,
+     .label = "optional",
+     .type = "string",
+     .name = "StatusDesc"},
+    {.message = "CounterRsp", .number = 1, .label = "required", .type = "int64", .name = "RspNo"},
+    {.message = "CounterRsp",
+     .number = 2,
+     .label = "optional",
+     .type = "string",
+     .name = "RspDesc"},
+    {.message = "QueryCapitalRsp",
+     .number = 1,
+     .label = "required",
+     .type = "int64",
+     .name = "RspNo"},
+    {.message = "QueryCapitalRsp",
+     .number = 2,
+     .label = "optional",
+     .type = "string",
+     .name = "RspDesc"},
+    {.message = "QueryCapitalRsp",
+     .number = 3,
+     .label = "optional",
+     .type = "int64",
+     .name = "AvailCapital"},
+    {.message = "QueryCapitalRsp",
+     .number = 4,
+     .label = "optional",
+     .type = "int64",
+     .name = "FreezeCapital"},
+    {.message = "QueryCapitalRsp",
+     .number = 5,
+     .label = "optional",
+     .type = "int64",
+     .name = "Margin"},
+    {.message = "QueryCapitalRsp",
+     .number = 6,
+     .label = "optional",
+     .type = "int64",
+     .name = "TotalValue"},
+    {.message = "QueryCapitalRsp",
+     .number = 7,
+     .label = "optional",
+     .type = "int64",
+     .name = "TotalCapital"},
+    {.message = "HoldItem", .number = 1, .label = "required", .type = "string", .name = "HoldNo"},
+    {.message = "HoldItem",
+     .number = 2,
+     .label = "optional",
+     .type = "string",
+     .name = "ProductCode"},
+    {.message = "HoldItem",
+     .number = 3,
+     .label = "optional",
+     .type = "string",
+     .name = "ProductName"},
+    {.message = "HoldItem",
+     .number = 4,
+     .label = "optional",
+     .type = "string",
+     .name = "BuyOrSell"},
+    {.message = "HoldItem", .number = 5, .label = "optional", .type = "int64", .name = "Margin"},
+    {.message = "HoldItem", .number = 6, .label = "optional", .type = "int64", .name = "PosAmount"},
+    {.message = "HoldItem",
+     .number = 7,
+     .label = "optional",
+     .type = "int64",
+     .name = "AvailAmount"},
+    {.message = "HoldItem",
+     .number = 8,
+     .label = "optional",
+     .type = "int64",
+     .name = "AvgPosPrice"},
+    {.message = "HoldItem", .number = 9, .label = "optional", .type = "int64", .name = "NewPrice"},
+    {.message = "HoldItem", .number = 10, .label = "optional", .type = "int64", .name = "Value"},
+    {.message = "HoldItem", .number = 11, .label = "optional", .type = "int64", .name = "Profit"},
+    {.message = "QueryHoldRsp", .number = 1, .label = "required", .type = "int64", .name = "RspNo"},
+    {.message = "QueryHoldRsp",
+     .number = 2,
+     .label = "optional",
+     .type = "string",
+     .name = "RspDesc"},
+    {.message = "QueryHoldRsp",
+     .number = 3,
+     .label = "optional",
+     .type = "int64",
+     .name = "AvailCapital"},
+    {.message = "QueryHoldRsp",
+     .number = 4,
+     .label = "optional",
+     .type = "int64",
+     .name = "FreezeCapital"},
+    {.message = "QueryHoldRsp",
+     .number = 5,
+     .label = "optional",
+     .type = "int64",
+     .name = "TotalMargin"},
+    {.message = "QueryHoldRsp",
+     .number = 6,
+     .label = "optional",
+     .type = "int64",
+     .name = "TotalValue"},
+    {.message = "QueryHoldRsp",
+     .number = 7,
+     .label = "optional",
+     .type = "int64",
+     .name = "TotalCapital"},
+    {.message = "QueryHoldRsp",
+     .number = 8,
+     .label = "optional",
+     .type = "int64",
+     .name = "TotalProfit"},
+    {.message = "QueryHoldRsp",
+     .number = 9,
+     .label = "repeated",
+     .type = "HoldItem",
+     .name = "HoldList"},
+    {.message = "QueryHoldRsp",
+     .number = 10,
+     .label = "optional",
+     .type = "string",
+     .name = "CapitalId"},
+    {.message = "OrderItem", .number = 1, .label = "required", .type = "string", .name = "OrderNo"},
+    {.message = "OrderItem",
+     .number = 2,
+     .label = "optional",
+     .type = "string",
+     .name = "OrderTime"},
+    {.message = "OrderItem",
+     .number = 3,
+     .label = "optional",
+     .type = "string",
+     .name = "ProductCode"},
+    {.message = "OrderItem",
+     .number = 4,
+     .label = "optional",
+     .type = "string",
+     .name = "ProductName"},
+    {.message = "OrderItem",
+     .number = 5,
+     .label = "optional",
+     .type = "string",
+     .name = "BuyOrSell"},
+    {.message = "OrderItem",
+     .number = 6,
+     .label = "optional",
+     .type = "string",
+     .name = "OpenOrClose"},
+    {.message = "OrderItem",
+     .number = 7,
+     .label = "optional",
+     .type = "string",
+     .name = "OrderType"},
+    {.message = "OrderItem",
+     .number = 8,
+     .label = "optional",
+     .type = "int64",
+     .name = "OrderAmount"},
+    {.message = "OrderItem",
+     .number = 9,
+     .label = "optional",
+     .type = "int64",
+     .name = "OrderPrice"},
+    {.message = "OrderItem", .number = 10, .label = "optional", .type = "string", .name = "Status"},
+    {.message = "QueryOrderRsp",
+     .number = 1,
+     .label = "required",
+     .type = "int64",
+     .name = "RspNo"},
+    {.message = "QueryOrderRsp",
+     .number = 2,
+     .label = "optional",
+     .type = "string",
+     .name = "RspDesc"},
+    {.message = "QueryOrderRsp",
+     .number = 3,
+     .label = "repeated",
+     .type = "OrderItem",
+     .name = "OrderList"},
+    {.message = "QueryOrderRsp",
+     .number = 4,
+     .label = "optional",
+     .type = "string",
+     .name = "CapitalId"},
+    {.message = "DealItem", .number = 1, .label = "required", .type = "string", .name = "DealNo"},
+    {.message = "DealItem", .number = 2, .label = "optional", .type = "string", .name = "DealTime"},
+    {.message = "DealItem",
+     .number = 3,
+     .label = "optional",
+     .type = "string",
+     .name = "ProductCode"},
+    {.message = "DealItem",
+     .number = 4,
+     .label = "optional",
+     .type = "string",
+     .name = "ProductName"},
+    {.message = "DealItem",
+     .number = 5,
+     .label = "optional",
+     .type = "string",
+     .name = "BuyOrSell"},
+    {.message = "DealItem",
+     .number = 6,
+     .label = "optional",
+     .type = "string",
+     .name = "OpenOrClose"},
+    {.message = "DealItem",
+     .number = 7,
+     .label = "optional",
+     .type = "int64",
+     .name = "DealAmount"},
+    {.message = "DealItem", .number = 8, .label = "optional", .type = "int64", .name = "DealPrice"},
+    {.message = "DealItem", .number = 9, .label = "optional", .type = "int64", .name = "Fee"},
+    {.message = "QueryDealRsp", .number = 1, .label = "required", .type = "int64", .name = "RspNo"},
+    {.message = "QueryDealRsp",
+     .number = 2,
+     .label = "optional",
+     .type = "string",
+     .name = "RspDesc"},
+    {.message = "QueryDealRsp",
+     .number = 3,
+     .label = "repeated",
+     .type = "DealItem",
+     .name = "DealList"},
+    {.message = "QueryDealRsp",
+     .number = 4,
+     .label = "optional",
+     .type = "string",
+     .name = "CapitalId"},
+    {.message = "CounterSettleRsp",
+     .number = 1,
+     .label = "required",
+     .type = "int64",
+     .name = "RspNo"},
+    {.message = "CounterSettleRsp",
+     .number = 2,
+     .label = "optional",
+     .type = "string",
+     .name = "RspDesc"},
+    {.message = "CounterSettleRsp",
+     .number = 3,
+     .label = "optional",
+     .type = "string",
+     .name = "SettleTime"},
+    {.message = "CounterSettleRsp",
+     .number = 4,
+     .label = "optional",
+     .type = "int64",
+     .name = "Status"},
+    {.message = "TradeRuleRsp", .number = 1, .label = "required", .type = "int64", .name = "RspNo"},
+    {.message = "TradeRuleRsp",
+     .number = 2,
+     .label = "optional",
+     .type = "string",
+     .name = "RspDesc"},
+    {.message = "TradeRuleRsp",
+     .number = 3,
+     .label = "optional",
+     .type = "string",
+     .name = "UpdateTime"},
+    {.message = "TradeRuleRsp",
+     .number = 4,
+     .label = "optional",
+     .type = "int64",
+     .name = "TradeRate"},
+    {.message = "TradeRuleRsp",
+     .number = 5,
+     .label = "optional",
+     .type = "int64",
+     .name = "MinTradeFee"},
+    {.message = "TradeRuleRsp",
+     .number = 6,
+     .label = "optional",
+     .type = "int64",
+     .name = "MaxPosAmount"},
+    {.message = "TradeRuleRsp",
+     .number = 7,
+     .label = "optional",
+     .type = "int64",
+     .name = "MaxOrderAmount"},
+    {.message = "TradeRuleRsp",
+     .number = 8,
+     .label = "optional",
+     .type = "string",
+     .name = "SettleTime"},
+    {.message = "TradeRuleRsp",
+     .number = 9,
+     .label = "optional",
+     .type = "int64",
+     .name = "StopTrade"},
+    {.message = "TradeRuleRsp",
+     .number = 10,
+     .label = "optional",
+     .type = "int64",
+     .name = "TradeRule"},
+    {.message = "TradeRuleRsp",
+     .number = 11,
+     .label = "optional",
+     .type = "int64",
+     .name = "MarginRate"},
+    {.message = "TradeRuleRsp",
+     .number = 12,
+     .label = "optional",
+     .type = "int64",
+     .name = "ForceCloseRate"},
 };
 
 // Declared in this order, which is not numeric order.
 const std::vector<EnumValue> kEnumValues = {
-    {"InfoType", "Type_Unknow", 0},
-    {"InfoType", "Type_Int", 105},
-    {"InfoType", "Type_SInt", 120},
-    {"InfoType", "Type_Float", 102},
-    {"InfoType", "Type_Double", 100},
-    {"InfoType", "Type_String", 115},
-    {"InfoType", "Type_Binary", 98},
-    {"InfoType", "Type_Table", 116},
-    {"InfoType", "Type_Array", 128},
-    {"InfoType", "Type_ArrayInt", 233},
-    {"InfoType", "Type_ArraySInt", 248},
-    {"InfoType", "Type_ArrayFloat", 230},
-    {"InfoType", "Type_ArrayDouble", 228},
-    {"InfoType", "Type_ArrayString", 243},
+    {.enumName = "InfoType", .name = "Type_Unknow", .number = 0},
+    {.enumName = "InfoType", .name = "Type_Int", .number = 105},
+    {.enumName = "InfoType", .name = "Type_SInt", .number = 120},
+    {.enumName = "InfoType", .name = "Type_Float", .number = 102},
+    {.enumName = "InfoType", .name = "Type_Double", .number = 100},
+    {.enumName = "InfoType", .name = "Type_String", .number = 115},
+    {.enumName = "InfoType", .name = "Type_Binary", .number = 98},
+    {.enumName = "InfoType", .name = "Type_Table", .number = 116},
+    {.enumName = "InfoType", .name = "Type_Array", .number = 128},
+    {.enumName = "InfoType", .name = "Type_ArrayInt", .number = 233},
+    {.enumName = "InfoType", .name = "Type_ArraySInt", .number = 248},
+    {.enumName = "InfoType", .name = "Type_ArrayFloat", .number = 230},
+    {.enumName = "InfoType", .name = "Type_ArrayDouble", .number = 228},
+    {.enumName = "InfoType", .name = "Type_ArrayString", .number = 243},
 };
 
 // The fixed fields of MSG and the answer fields of the messages above; the answer fields of
 // the other schema files join MSG beside them.
 const std::vector<Field> kMsgFields = {
-    {"MSG", 1, "required", "int32", "Id"},
-    {"MSG", 2, "optional", "string", "Obj"},
-    {"MSG", 3, "optional", "Table", "Tbl"},
-    {"MSG", 5, "optional", "int32", "ObjCount"},
-    {"MSG", 33, "repeated", "BlockObjOutput", "RepDataBlockObjOutput"},
-    {"MSG", 34, "repeated", "BlockPropOutput", "RepDataBlockPropOutput"},
-    {"MSG", 44, "repeated", "Token", "RepDataToken"},
-    {"MSG", 52, "repeated", "UserPropsMessage", "RepDataUserPropsMessage"},
-    {"MSG", 156, "repeated", "RepCounterRsp", "RepDataRepCounterRsp"},
-    {"MSG", 157, "repeated", "CounterRsp", "RepDataCounterRsp"},
-    {"MSG", 158, "repeated", "QueryCapitalRsp", "RepDataQueryCapitalRsp"},
-    {"MSG", 159, "repeated", "QueryHoldRsp", "RepDataQueryHoldRsp"},
-    {"MSG", 160, "repeated", "QueryOrderRsp", "RepDataQueryOrderRsp"},
-    {"MSG", 161, "repeated", "QueryDealRsp", "RepDataQueryDealRsp"},
-    {"MSG", 162, "repeated", "CounterSettleRsp", "RepDataCounterSettleRsp"},
-    {"MSG", 163, "repeated", "TradeRuleRsp", "RepDataTradeRuleRsp"},
-    {"MSG", 303, "repeated", "PcZiXuanGuShuJu", "RepDataPcZiXuanGuShuJu"},
-    {"MSG", 304, "repeated", "XiTongXiaoXi", "RepDataXiTongXiaoXi"},
+    {.message = "MSG", .number = 1, .label = "required", .type = "int32", .name = "Id"},
+    {.message = "MSG", .number = 2, .label = "optional", .type = "string", .name = "Obj"},
+    {.message = "MSG", .number = 3, .label = "optional", .type = "Table", .name = "Tbl"},
+    {.message = "MSG", .number = 5, .label = "optional", .type = "int32", .name = "ObjCount"},
+    {.message = "MSG",
+     .number = 33,
+     .label = "repeated",
+     .type = "BlockObjOutput",
+     .name = "RepDataBlockObjOutput"},
+    {.message = "MSG",
+     .number = 34,
+     .label = "repeated",
+     .type = "BlockPropOutput",
+     .name = "RepDataBlockPropOutput"},
+    {.message = "MSG", .number = 44, .label = "repeated", .type = "Token", .name = "RepDataToken"},
+    {.message = "MSG",
+     .number = 52,
+     .label = "repeated",
+     .type = "UserPropsMessage",
+     .name = "RepDataUserPropsMessage"},
+    {.message = "MSG",
+     .number = 156,
+     .label = "repeated",
+     .type = "RepCounterRsp",
+     .name = "RepDataRepCounterRsp"},
+    {.message = "MSG",
+     .number = 157,
+     .label = "repeated",
+     .type = "CounterRsp",
+     .name = "RepDataCounterRsp"},
+    {.message = "MSG",
+     .number = 158,
+     .label = "repeated",
+     .type = "QueryCapitalRsp",
+     .name = "RepDataQueryCapitalRsp"},
+    {.message = "MSG",
+     .number = 159,
+     .label = "repeated",
+     .type = "QueryHoldRsp",
+     .name = "RepDataQueryHoldRsp"},
+    {.message = "MSG",
+     .number = 160,
+     .label = "repeated",
+     .type = "QueryOrderRsp",
+     .name = "RepDataQueryOrderRsp"},
+    {.message = "MSG",
+     .number = 161,
+     .label = "repeated",
+     .type = "QueryDealRsp",
+     .name = "RepDataQueryDealRsp"},
+    {.message = "MSG",
+     .number = 162,
+     .label = "repeated",
+     .type = "CounterSettleRsp",
+     .name = "RepDataCounterSettleRsp"},
+    {.message = "MSG",
+     .number = 163,
+     .label = "repeated",
+     .type = "TradeRuleRsp",
+     .name = "RepDataTradeRuleRsp"},
+    {.message = "MSG",
+     .number = 303,
+     .label = "repeated",
+     .type = "PcZiXuanGuShuJu",
+     .name = "RepDataPcZiXuanGuShuJu"},
+    {.message = "MSG",
+     .number = 304,
+     .label = "repeated",
+     .type = "XiTongXiaoXi",
+     .name = "RepDataXiTongXiaoXi"},
 };
 
 // Every import that MSG.proto may have, in the order it must list them.
@@ -247,116 +657,104 @@ const std::vector<std::string> kMsgImportOrder = {
 };
 
 const std::vector<std::string> kMsgImportsOfTheseFiles = {
-    "yoxpbtable.proto",
-    "zuzavu.user.prop.proto",
-    "zud.block.proto",
-    "yoxtoken.proto",
-    "zuzavu.counter.proto",
-    "zuzavu.pc.selfstocksync.proto",
+    "yoxpbtable.proto",    "zuzavu.user.prop.proto", "zud.block.proto",
+    "yoxtoken.proto",      "zuzavu.counter.proto",   "zuzavu.pc.selfstocksync.proto",
     "zuzavu.sysmsg.proto",
 };
 
-const google::protobuf::Descriptor *msgDescriptor()
-{
-    return schema_contract::pool()->FindMessageTypeByName("zuzavu.MSG");
+const google::protobuf::Descriptor* msgDescriptor() {
+  return schema_contract::pool()->FindMessageTypeByName("zuzavu.MSG");
 }
 
-TEST(AccountSchemaContract, FilesAreRegisteredWithTheirDeclarations)
-{
-    for (const File &file : kFiles)
-        schema_contract::expectFile(file);
+TEST(AccountSchemaContract, FilesAreRegisteredWithTheirDeclarations) {
+  for (const File& file : kFiles) schema_contract::expectFile(file);
 }
 
-TEST(AccountSchemaContract, MessagesDeclareExactlyTheirFields)
-{
-    schema_contract::expectMessagesExactly(kFields);
+TEST(AccountSchemaContract, MessagesDeclareExactlyTheirFields) {
+  schema_contract::expectMessagesExactly(kFields);
 }
 
-TEST(AccountSchemaContract, InfoTypeValuesKeepTheirOrderAndSpelling)
-{
-    schema_contract::expectEnumExactly("InfoType", kEnumValues);
+TEST(AccountSchemaContract, InfoTypeValuesKeepTheirOrderAndSpelling) {
+  schema_contract::expectEnumExactly("InfoType", kEnumValues);
 }
 
-TEST(AccountSchemaContract, MsgCarriesTheFixedFieldsAndTheseAnswerFields)
-{
-    schema_contract::expectFieldsPresent(kMsgFields);
+TEST(AccountSchemaContract, MsgCarriesTheFixedFieldsAndTheseAnswerFields) {
+  schema_contract::expectFieldsPresent(kMsgFields);
 }
 
-TEST(AccountSchemaContract, MsgFileHeader)
-{
-    const google::protobuf::FileDescriptor *file = schema_contract::pool()->FindFileByName("MSG.proto");
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(file->message_type_count(), 1);
-    ASSERT_EQ(file->enum_type_count(), 1);
-    EXPECT_EQ(file->message_type(0), msgDescriptor());
-    EXPECT_EQ(file->enum_type(0)->name(), "EnumID");
-    EXPECT_EQ(file->package(), "zuzavu");
-    EXPECT_EQ(file->syntax(), google::protobuf::FileDescriptor::SYNTAX_PROTO2);
-    google::protobuf::FileOptions options;
-    options.set_java_package("com.zuzavu.proto");
-    EXPECT_EQ(file->options().SerializeAsString(), options.SerializeAsString());
+TEST(AccountSchemaContract, MsgFileHeader) {
+  const google::protobuf::FileDescriptor* file =
+      schema_contract::pool()->FindFileByName("MSG.proto");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(file->message_type_count(), 1);
+  ASSERT_EQ(file->enum_type_count(), 1);
+  EXPECT_EQ(file->message_type(0), msgDescriptor());
+  EXPECT_EQ(file->enum_type(0)->name(), "EnumID");
+  EXPECT_EQ(file->package(), "zuzavu");
+  EXPECT_EQ(file->syntax(), google::protobuf::FileDescriptor::SYNTAX_PROTO2);
+  google::protobuf::FileOptions options;
+  options.set_java_package("com.zuzavu.proto");
+  EXPECT_EQ(file->options().SerializeAsString(), options.SerializeAsString());
 
-    // Imports appear in their fixed order; yoxua.proto is never one of them.
-    size_t next = 0;
-    std::vector<std::string> imports;
-    for (int i = 0; i < file->dependency_count(); ++i) {
-        const std::string name = file->dependency(i)->name();
-        imports.push_back(name);
-        const auto at = std::find(kMsgImportOrder.begin() + next, kMsgImportOrder.end(), name);
-        ASSERT_NE(at, kMsgImportOrder.end()) << name << " is no import of MSG.proto or comes out of order";
-        next = static_cast<size_t>(at - kMsgImportOrder.begin()) + 1;
-    }
-    for (const std::string &name : kMsgImportsOfTheseFiles)
-        EXPECT_NE(std::find(imports.begin(), imports.end(), name), imports.end()) << name;
+  // Imports appear in their fixed order; yoxua.proto is never one of them.
+  size_t next = 0;
+  std::vector<std::string> imports;
+  for (int i = 0; i < file->dependency_count(); ++i) {
+    const std::string name = file->dependency(i)->name();
+    imports.push_back(name);
+    const auto at = std::find(kMsgImportOrder.begin() + next, kMsgImportOrder.end(), name);
+    ASSERT_NE(at, kMsgImportOrder.end())
+        << name << " is no import of MSG.proto or comes out of order";
+    next = static_cast<size_t>(at - kMsgImportOrder.begin()) + 1;
+  }
+  for (const std::string& name : kMsgImportsOfTheseFiles)
+    EXPECT_NE(std::find(imports.begin(), imports.end(), name), imports.end()) << name;
 }
 
 // Rules that hold for every answer field, whichever schema file its type comes from.
-TEST(AccountSchemaContract, EveryAnswerFieldOfMsgFollowsTheNamingAndNumberingRules)
-{
-    const google::protobuf::Descriptor *msg = msgDescriptor();
-    ASSERT_NE(msg, nullptr);
-    EXPECT_EQ(msg->oneof_decl_count(), 0);
-    EXPECT_EQ(msg->nested_type_count(), 0);
-    EXPECT_EQ(msg->extension_range_count(), 0);
-    EXPECT_EQ(msg->options().ByteSizeLong(), 0u);
-    const std::string prefix = "RepData";
-    int previous = 0;
-    for (int i = 0; i < msg->field_count(); ++i) {
-        const google::protobuf::FieldDescriptor *field = msg->field(i);
-        SCOPED_TRACE(field->name());
-        EXPECT_GT(field->number(), previous) << "fields are declared in ascending order";
-        previous = field->number();
-        EXPECT_EQ(field->options().ByteSizeLong(), 0u);
-        if (field->number() <= 5)
-            continue;
-        EXPECT_GE(field->number(), 20);
-        EXPECT_LE(field->number(), 319);
-        EXPECT_EQ(field->label(), google::protobuf::FieldDescriptor::LABEL_REPEATED);
-        ASSERT_EQ(field->type(), google::protobuf::FieldDescriptor::TYPE_MESSAGE);
-        EXPECT_EQ(field->name(), prefix + field->message_type()->name());
-        EXPECT_EQ(field->message_type()->containing_type(), nullptr);
-    }
+TEST(AccountSchemaContract, EveryAnswerFieldOfMsgFollowsTheNamingAndNumberingRules) {
+  const google::protobuf::Descriptor* msg = msgDescriptor();
+  ASSERT_NE(msg, nullptr);
+  EXPECT_EQ(msg->oneof_decl_count(), 0);
+  EXPECT_EQ(msg->nested_type_count(), 0);
+  EXPECT_EQ(msg->extension_range_count(), 0);
+  EXPECT_EQ(msg->options().ByteSizeLong(), 0u);
+  const std::string prefix = "RepData";
+  int previous = 0;
+  for (int i = 0; i < msg->field_count(); ++i) {
+    const google::protobuf::FieldDescriptor* field = msg->field(i);
+    SCOPED_TRACE(field->name());
+    EXPECT_GT(field->number(), previous) << "fields are declared in ascending order";
+    previous = field->number();
+    EXPECT_EQ(field->options().ByteSizeLong(), 0u);
+    if (field->number() <= 5) continue;
+    EXPECT_GE(field->number(), 20);
+    EXPECT_LE(field->number(), 319);
+    EXPECT_EQ(field->label(), google::protobuf::FieldDescriptor::LABEL_REPEATED);
+    ASSERT_EQ(field->type(), google::protobuf::FieldDescriptor::TYPE_MESSAGE);
+    EXPECT_EQ(field->name(), prefix + field->message_type()->name());
+    EXPECT_EQ(field->message_type()->containing_type(), nullptr);
+  }
 }
 
-TEST(AccountSchemaContract, EnumIdNamesEveryFieldOfMsgInFieldOrder)
-{
-    const google::protobuf::Descriptor *msg = msgDescriptor();
-    ASSERT_NE(msg, nullptr);
-    const google::protobuf::EnumDescriptor *ids = schema_contract::pool()->FindEnumTypeByName("zuzavu.EnumID");
-    ASSERT_NE(ids, nullptr);
-    ASSERT_EQ(ids->value_count(), msg->field_count());
-    const std::string prefix = "RepData";
-    for (int i = 0; i < msg->field_count(); ++i) {
-        std::string name = msg->field(i)->name();
-        if (name.compare(0, prefix.size(), prefix) == 0)
-            name.erase(0, prefix.size());
-        EXPECT_EQ(ids->value(i)->name(), "ID" + name);
-        EXPECT_EQ(ids->value(i)->number(), msg->field(i)->number());
-    }
-    EXPECT_EQ(ids->FindValueByName("IDId")->number(), 1);
-    EXPECT_EQ(ids->FindValueByName("IDTbl")->number(), 3);
-    EXPECT_EQ(ids->FindValueByName("IDObjCount")->number(), 5);
-    EXPECT_EQ(ids->FindValueByName("IDXiTongXiaoXi")->number(), 304);
+TEST(AccountSchemaContract, EnumIdNamesEveryFieldOfMsgInFieldOrder) {
+  const google::protobuf::Descriptor* msg = msgDescriptor();
+  ASSERT_NE(msg, nullptr);
+  const google::protobuf::EnumDescriptor* ids =
+      schema_contract::pool()->FindEnumTypeByName("zuzavu.EnumID");
+  ASSERT_NE(ids, nullptr);
+  ASSERT_EQ(ids->value_count(), msg->field_count());
+  const std::string prefix = "RepData";
+  for (int i = 0; i < msg->field_count(); ++i) {
+    std::string name = msg->field(i)->name();
+    if (name.compare(0, prefix.size(), prefix) == 0) name.erase(0, prefix.size());
+    EXPECT_EQ(ids->value(i)->name(), "ID" + name);
+    EXPECT_EQ(ids->value(i)->number(), msg->field(i)->number());
+  }
+  EXPECT_EQ(ids->FindValueByName("IDId")->number(), 1);
+  EXPECT_EQ(ids->FindValueByName("IDTbl")->number(), 3);
+  EXPECT_EQ(ids->FindValueByName("IDObjCount")->number(), 5);
+  EXPECT_EQ(ids->FindValueByName("IDXiTongXiaoXi")->number(), 304);
 }
 
 }  // namespace

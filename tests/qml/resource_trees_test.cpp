@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-extern const unsigned char zud_tree_window[];
-extern const unsigned char zud_tree_screens[];
-extern const unsigned char zud_tree_scripts[];
-extern const unsigned char zud_tree_images[];
+#include "zudresources.h"
 
 namespace {
 
@@ -19,8 +16,10 @@ QByteArray readResource(const QString& path) {
 }
 
 TEST(ResourceTrees, EveryTreeIsResourceDataOfFormatVersion1) {
-  for (const unsigned char* tree :
-       {zud_tree_window, zud_tree_screens, zud_tree_scripts, zud_tree_images}) {
+  // The screens and the scripts trees always have files; the window and images trees are built
+  // once theirs arrive.
+  EXPECT_GE(zudResourceTrees().size(), 2u);
+  for (const unsigned char* tree : zudResourceTrees()) {
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(tree), 8), QByteArray("qres\0\0\0\1", 8));
   }
 }
@@ -33,7 +32,8 @@ TEST(ResourceTrees, AreRegisteredBeforeMainUnderZud) {
 }
 
 TEST(ResourceTrees, ScriptsTreeHoldsThePinnedLibrariesOutsideTheGlobalObject) {
-  const QByteArray moment = readResource(QStringLiteral(":/zud/js/venders/moment-with-locales.min.js"));
+  const QByteArray moment =
+      readResource(QStringLiteral(":/zud/js/venders/moment-with-locales.min.js"));
   EXPECT_TRUE(moment.startsWith(".pragma library\n"));
   EXPECT_TRUE(moment.contains("version=\"2.13.0\""));
   EXPECT_TRUE(moment.contains("defineLocale(\"zh-cn\""));

@@ -1,4 +1,9 @@
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
 #include <QPointer>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -78,6 +83,31 @@ TEST_F(ChannelShutdown, StoppingAStoppedChannelIsHarmless) {
   stopChannel(channel, &channelThread);
   EXPECT_TRUE(channelThread.isFinished());
   EXPECT_TRUE(sockets.isEmpty());
+}
+
+// The software-OpenGL setting is read before logging exists; the channel's start logs it with
+// the other settings.
+TEST_F(ChannelShutdown, StartLogsTheSoftwareOpenGLSetting) {
+  writeFile(folder() + "/zuzavu.ini",
+            "[ZuzAvu]\nservice=127.0.0.1:" + QByteArray::number(server.serverPort()) +
+                "\n[ZudClient]\nisSoftwareOpenGL=1\n");
+  ConfigureSetting::instance()->useApplicationFolder(folder());
+  QTemporaryFile out;
+  ASSERT_TRUE(out.open());
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  ASSERT_GE(dup2(out.handle(), STDOUT_FILENO), 0);
+  {
+    QThread channelThread;
+    DataChannel* channel = new DataChannel(&channelThread);
+    channel->onStartDataChannel();
+    stopChannel(channel, &channelThread);
+  }
+  std::fflush(stdout);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  out.seek(0);
+  EXPECT_TRUE(out.readAll().contains("Info: ConfigureSetting::getIsSoftwareOpenGL() 1"));
 }
 
 }  // namespace

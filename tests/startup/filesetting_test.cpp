@@ -57,6 +57,15 @@ class FileSettingTest : public ProgramFolderTest {
     for (const QList<QVariant>& args : errors) texts.append(args.at(0).toString());
     return texts;
   }
+
+  // Reading and writing source both fail with error, once each.
+  void expectRefused(const char* source, const QString& error) {
+    errors.clear();
+    file.setSource(QString::fromUtf8(source));
+    EXPECT_EQ(file.read(), QString()) << source;
+    EXPECT_FALSE(file.write(QStringLiteral("overwritten"))) << source;
+    EXPECT_EQ(errorTexts(), (QStringList{error, error})) << source;
+  }
 };
 
 TEST_F(FileSettingTest, TextLinesComeBackJoined) {
@@ -117,15 +126,8 @@ TEST_F(FileSettingTest, PathsOutsideTheProgramFolderAreRefused) {
   const char* refused[] = {
       "../outside.txt",  "config/../../outside.txt", "..\\outside.txt", "/etc/hostname",
       "\\etc\\hostname", "C:/Windows/win.ini",       "c:outside.txt",   ".."};
-  for (const char* source : refused) {
-    errors.clear();
-    file.setSource(QString::fromUtf8(source));
-    EXPECT_EQ(file.read(), QString()) << source;
-    EXPECT_FALSE(file.write(QStringLiteral("overwritten"))) << source;
-    EXPECT_EQ(errorTexts(), (QStringList{"source is outside the program folder",
-                                         "source is outside the program folder"}))
-        << source;
-  }
+  for (const char* source : refused)
+    expectRefused(source, QStringLiteral("source is outside the program folder"));
   EXPECT_EQ(readFile(root() + "/outside.txt"), QByteArray("secret"));
   EXPECT_FALSE(QFileInfo::exists(folder() + "/C:"));
 
@@ -134,6 +136,48 @@ TEST_F(FileSettingTest, PathsOutsideTheProgramFolderAreRefused) {
     file.setSource(QString::fromUtf8(source));
     EXPECT_TRUE(file.write(QStringLiteral("ok"))) << source;
   }
+}
+
+// Links inside the folder that lead out of it: to a file, to a folder, and to nothing yet.
+TEST_F(FileSettingTest, SymbolicLinksOutOfTheProgramFolderAreRefused) {
+  writeFile(root() + "/outside.txt", "secret");
+  ASSERT_TRUE(QDir().mkpath(root() + "/elsewhere"));
+  ASSERT_TRUE(QFile::link(root() + "/outside.txt", folder() + "/file-link.txt"));
+  ASSERT_TRUE(QFile::link(root() + "/elsewhere", folder() + "/folder-link"));
+  ASSERT_TRUE(QFile::link(root() + "/not-yet.txt", folder() + "/dangling-link.txt"));
+  for (const char* source :
+       {"file-link.txt", "folder-link/new.txt", "folder-link/deeper/new.txt", "dangling-link.txt"})
+    expectRefused(source, QStringLiteral("source is outside the program folder"));
+  EXPECT_EQ(readFile(root() + "/outside.txt"), QByteArray("secret"));
+  EXPECT_EQ(QDir(root() + "/elsewhere").entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+            QStringList());
+  EXPECT_FALSE(QFileInfo::exists(root() + "/not-yet.txt"));
+
+  // A downloaded picture is not stored through the link either.
+  OneAnswerServer server(200, "image/png", pngBytes());
+  errors.clear();
+  file.setSource(QStringLiteral("folder-link/login.png"));
+  file.setUrl(server.url("/adv.png"));
+  file.request();
+  ASSERT_TRUE(spinUntil([&] { return responses.count() == 1; }));
+  EXPECT_EQ(errorTexts(), QStringList{"source is outside the program folder"});
+  EXPECT_FALSE(QFileInfo::exists(root() + "/elsewhere/login.png"));
+
+  // A link that stays inside the folder is followed.
+  writeFile(folder() + "/config/real.txt", "inside");
+  ASSERT_TRUE(QFile::link(folder() + "/config", folder() + "/inner-link"));
+  file.setSource(QStringLiteral("inner-link/real.txt"));
+  EXPECT_EQ(file.read(), QStringLiteral("inside"));
+}
+
+TEST_F(FileSettingTest, TheCredentialsFileIsNeitherReadNorWritten) {
+  const QString credentials = folder() + "/" + ConfigureSetting::credentialsFileName();
+  writeFile(credentials, "[Credentials1]\nappId=fake-app-id\n");
+  ASSERT_TRUE(QFile::link(credentials, folder() + "/config-link.ini"));
+  for (const char* source :
+       {"zuzavu-credentials.ini", "./zuzavu-credentials.ini", "config-link.ini"})
+    expectRefused(source, QStringLiteral("source is the gateway credentials file"));
+  EXPECT_EQ(readFile(credentials), QByteArray("[Credentials1]\nappId=fake-app-id\n"));
 }
 
 TEST_F(FileSettingTest, DownloadedPictureIsStoredInTheFormatOfItsName) {

@@ -42,8 +42,10 @@ bool spinUntil(const std::function<bool()>& pred, int timeoutMs = 10000) {
   return pred();
 }
 
+// Where the local server's socket lies: a name that is not a path lands in the temporary folder.
 QString serverPath() {
-  return QDir::tempPath() + QLatin1Char('/') + SingletonApplication::serverName();
+  const QString name = SingletonApplication::serverName();
+  return name.startsWith(QLatin1Char('/')) ? name : QDir::tempPath() + QLatin1Char('/') + name;
 }
 
 // Starts QZud3, waits until it listens, and kills it so that its server name stays behind.

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtQuickTest>
@@ -33,6 +34,10 @@ class QmlTestSetup : public QObject {
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/"));
     engine->addImportPath(QStringLiteral(QUICK_TEST_SOURCE_DIR "/mocks"));
+    // The pixel ratio a run asks for, so that a test can tell that it really got it.
+    engine->rootContext()->setContextProperty(
+        QStringLiteral("requestedScaleFactor"),
+        qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
   }
 
  private:

@@ -7,6 +7,7 @@
 
 #include "testhttpserver.h"
 #include "testlogcapture.h"
+#include "testscreengrab.h"
 
 // One engine per test file: everything the tests see is set up here, before and after the
 // application object exists. QML mocks of the native modules lie in mocks/ on the import path.
@@ -23,6 +24,7 @@ class QmlTestSetup : public QObject {
     QtWebEngine::initialize();
     qmlRegisterType<TestHttpServer>("ZudTest", 1, 0, "TestHttpServer");
     qmlRegisterType<TestLogCapture>("ZudTest", 1, 0, "TestLogCapture");
+    qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
   }
 
  public slots:

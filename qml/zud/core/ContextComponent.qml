@@ -1,7 +1,6 @@
 import QtQuick 2.0
 import "./"
 import "data"
-import "../util"
 import "../js/Util.js" as Util
 
 // A component that knows the application context and hears of the data channel's connection:
@@ -19,57 +18,17 @@ BaseComponent {
     // The data channel opened, also after a reconnect.
     signal open()
 
-    // Use through createMenuItem with the code as obj. The text notes whether the code was in the
-    // portfolio when the menu was built, so that the item does what it said.
-    property var portfolioContextMenuItem: ({
-        obj: "",
-        text: function(item) {
-            item.inPortfolio = PortfolioUtil.inPortfolios(item.obj);
-            return item.inPortfolio ? "删除自选股" : "添加自选股";
-        },
-        triggered: function(item) {
-            var inPortfolio = typeof item.inPortfolio === "boolean"
-                    ? item.inPortfolio : PortfolioUtil.inPortfolios(item.obj);
-            if (inPortfolio)
-                PortfolioUtil.remove(item.obj);
-            else
-                PortfolioUtil.add({ obj: item.obj });
-        }
-    })
-
-    // Shown for stocks and funds only; hidden while the type of the code is not known.
-    property var f10ContextMenuItem: ({
-        obj: "",
-        text: "F10基本资料",
-        triggered: function(item) {
-            var navigator = contextComponent.context.pageNavigator;
-            if (!navigator)
-                return;
-            navigator.push(contextComponent.appConfig.routePathStockDetail,
-                           { chart: "f10", obj: item.obj });
-        },
-        visible: function(item) {
-            var type = StockUtil.getStockType(item.obj);
-            return type === 1 || type === 2 || type === 10 || type === 11;
-        }
-    })
+    // The portfolio toggle: the text says "删除自选股" for a code in the portfolio, else
+    // "添加自选股", and choosing it does what it said. Use through createMenuItem with the code
+    // as obj; the ready-made item itself is shared and cannot be changed.
+    readonly property var portfolioContextMenuItem: ApplicationContext._readyMadeMenuItems.portfolio
+    // The F10 data view of obj, shown for stocks and funds only.
+    readonly property var f10ContextMenuItem: ApplicationContext._readyMadeMenuItems.f10
 
     // A new description: the keys of menuItem overlaid by those of props.
     function createMenuItem(menuItem, props) {
         return Util.assign({}, menuItem, props);
     }
 
-    Component.onCompleted: {
-        DataChannel.close.connect(contextComponent.disconnect);
-        DataChannel.error.connect(contextComponent.disconnect);
-        DataChannel.reconnect.connect(contextComponent.reconnect);
-        DataChannel.open.connect(contextComponent.open);
-    }
-
-    Component.onDestruction: {
-        DataChannel.close.disconnect(contextComponent.disconnect);
-        DataChannel.error.disconnect(contextComponent.disconnect);
-        DataChannel.reconnect.disconnect(contextComponent.reconnect);
-        DataChannel.open.disconnect(contextComponent.open);
-    }
+    Component.onCompleted: ApplicationContext._channelRelay.add(contextComponent)
 }

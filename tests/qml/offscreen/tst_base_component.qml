@@ -4,6 +4,8 @@ import QtTest 1.1
 import "qrc:/zud/core"
 import "qrc:/zud/core/common"
 import "qrc:/zud/themes"
+import "qrc:/zud/controls"
+import "qrc:/zud/js/ContextMenu.js" as ContextMenu
 
 // The root type of components: theme and tables, the focus on a left press, and the right-click
 // menu built from item descriptions (Algorithm of the default menu), its lifetime and the click
@@ -58,9 +60,16 @@ TestCase {
         return createTemporaryObject(componentOf, window.contentItem, properties || {});
     }
 
+    Component {
+        id: popMenuOf
+        PopMenu { checkableStyle: true }
+    }
+
+    // The default menu's items, built without popping the menu up.
     function buildMenu(component) {
-        var menu = component._contextMenuComponent.createObject(component);
+        var menu = popMenuOf.createObject(component);
         verify(menu !== null);
+        ContextMenu.buildItems(menu, component.contextMenuItems, component);
         return menu;
     }
 
@@ -83,7 +92,7 @@ TestCase {
         compare(component.contextMenuComponent, null);
         compare(component.contextMenuItems, undefined);
         verify(component.rightClickMouseArea);
-        compare(component.rightClickMouseArea.acceptedButtons, Qt.RightButton);
+        verify(component.rightClickMouseArea.acceptedButtons & Qt.RightButton);
         ThemeManager.changeTheme("dark");
         compare(component.theme, Dark, "the theme follows the manager");
         ThemeManager.changeTheme("light");
@@ -111,7 +120,7 @@ TestCase {
 
     function test_item_resolution(row) {
         var component = create();
-        compare(component._resolveContextMenuItem(row.description), row.expected);
+        compare(ContextMenu.resolveItem(row.description, component), row.expected);
     }
 
     function test_functions_get_description_key_and_component_in_key_order() {
@@ -125,7 +134,7 @@ TestCase {
                 return key === "text" ? "x" : true;
             };
         });
-        component._resolveContextMenuItem(description);
+        ContextMenu.resolveItem(description, component);
         compare(calls, [
             { self: true, item: true, key: "text", owner: true },
             { self: true, item: true, key: "checkable", owner: true },
@@ -146,7 +155,6 @@ TestCase {
         ];
         var component = create({ contextMenuItems: descriptions });
         var menu = buildMenu(component);
-        compare(menu.checkableStyle, true);
         compare(itemsOf(menu), [
             { text: "一", checkable: true, checked: true, visible: true },
             { text: "二", checkable: true, checked: false, visible: true },
@@ -192,6 +200,7 @@ TestCase {
         compare(beneath.clicks, [], "the click is taken");
         var menu = component._contextMenu;
         verify(menu !== null);
+        compare(menu.checkableStyle, true);
         compare(menu.items[0].text, "一");
         tryCompare(menu, "__popupVisible", true);
         menu.__dismissMenu();

@@ -6,6 +6,8 @@ import Qt.labs.settings 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/core/data"
 import "qrc:/zud/util"
+import "qrc:/zud/controls"
+import "qrc:/zud/js/ContextMenu.js" as ContextMenu
 
 // Context components: the connection signals relayed from the data channel, the ready-made
 // portfolio and F10 items, createMenuItem, pages, the application context and the two settings
@@ -29,6 +31,11 @@ TestCase {
             property alias page: page
             BasePage { id: page }
         }
+    }
+
+    Component {
+        id: popMenuOf
+        PopMenu { checkableStyle: true }
     }
 
     // Records the routes the F10 item pushes.
@@ -64,8 +71,8 @@ TestCase {
     }
 
     function menuTexts(component, descriptions) {
-        component.contextMenuItems = descriptions;
-        var menu = component._contextMenuComponent.createObject(component);
+        var menu = popMenuOf.createObject(component);
+        ContextMenu.buildItems(menu, descriptions, component);
         var result = [];
         for (var i = 0; i < menu.items.length; ++i)
             result.push({ text: menu.items[i].text, visible: menu.items[i].visible });
@@ -104,6 +111,39 @@ TestCase {
         Channel.simulateClose();
         Channel.simulateOpen();
         compare(logCapture.stop(), []);
+    }
+
+    function test_every_live_component_hears_the_channel_in_creation_order() {
+        var heard = [];
+        var components = [];
+        for (var i = 0; i < 1100; ++i) {
+            var component = contextComponentOf.createObject(testCase, { objectName: "c" + i });
+            component.disconnect.connect(function(name) { return function() { heard.push(name) } }(component.objectName));
+            components.push(component);
+        }
+        for (var j = 0; j < 1100; ++j) {
+            if (j % 3 !== 0)
+                components[j].destroy();
+        }
+        wait(0);
+        logCapture.start();
+        Channel.simulateClose();
+        compare(logCapture.stop(), []);
+        compare(heard.length, 367);
+        compare(heard[0], "c0");
+        compare(heard[1], "c3");
+        compare(heard[366], "c1098");
+        for (var k = 0; k < 1100; k += 3)
+            components[k].destroy();
+    }
+
+    function test_ready_made_items_cannot_be_changed() {
+        var component = create();
+        component.portfolioContextMenuItem.obj = "SH600000";
+        component.f10ContextMenuItem.text = "other";
+        compare(component.portfolioContextMenuItem.obj, "");
+        compare(component.f10ContextMenuItem.text, "F10基本资料");
+        compare(create().portfolioContextMenuItem.obj, "");
     }
 
     function test_create_menu_item_overlays_a_copy() {

@@ -55,40 +55,40 @@ QtObject {
 
     // Passes the data channel's connection events on to every live context component: one set
     // of connections for all of them, and nothing to undo when one goes, so that creating and
-    // destroying components stays cheap.
-    property QtObject _channelRelay: QtObject {
+    // destroying components stays cheap. A plain object, so that enrolling from a binding makes
+    // the binding depend on nothing.
+    readonly property var _channelRelay: ({
         // The context components in the order they were created; destroyed ones are dropped
         // when the list is walked or has doubled since it was last cleaned.
-        property var components: []
-        property int cleanAt: 1024
-
-        function isLive(component) {
+        components: [],
+        cleanAt: 1024,
+        isLive: function(component) {
             return typeof component.disconnect === "function";
-        }
-
-        function add(component) {
-            components.push(component);
-            if (components.length >= cleanAt) {
-                components = components.filter(isLive);
-                cleanAt = Math.max(1024, 2 * components.length);
+        },
+        // Returns the application context, for the binding of the component's context.
+        enrol: function(component) {
+            this.components.push(component);
+            if (this.components.length >= this.cleanAt) {
+                this.components = this.components.filter(this.isLive);
+                this.cleanAt = Math.max(1024, 2 * this.components.length);
             }
-        }
-
-        function relay(signalName) {
-            var live = components.filter(isLive);
-            components = live;
+            return applicationContext;
+        },
+        relay: function(signalName) {
+            var live = this.components.filter(this.isLive);
+            this.components = live;
             for (var i = 0; i < live.length; ++i) {
-                if (isLive(live[i]))
+                if (this.isLive(live[i]))
                     live[i][signalName]();
             }
         }
+    })
 
-        property Connections channelEvents: Connections {
-            target: DataChannel
-            function onClose() { applicationContext._channelRelay.relay("disconnect") }
-            function onError() { applicationContext._channelRelay.relay("disconnect") }
-            function onReconnect() { applicationContext._channelRelay.relay("reconnect") }
-            function onOpen() { applicationContext._channelRelay.relay("open") }
-        }
+    property Connections _channelEvents: Connections {
+        target: DataChannel
+        function onClose() { applicationContext._channelRelay.relay("disconnect") }
+        function onError() { applicationContext._channelRelay.relay("disconnect") }
+        function onReconnect() { applicationContext._channelRelay.relay("reconnect") }
+        function onOpen() { applicationContext._channelRelay.relay("open") }
     }
 }

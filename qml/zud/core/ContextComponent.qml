@@ -9,7 +9,9 @@ import "../js/Util.js" as Util
 BaseComponent {
     id: contextComponent
 
-    property var context: ApplicationContext
+    // The application context. Its binding also enrols the component for the data channel's
+    // connection events, which costs less than a completion handler.
+    property var context: ApplicationContext._channelRelay.enrol(contextComponent)
 
     // The data channel closed or failed; a close after an error gives a second one.
     signal disconnect()
@@ -29,6 +31,4 @@ BaseComponent {
     function createMenuItem(menuItem, props) {
         return Util.assign({}, menuItem, props);
     }
-
-    Component.onCompleted: ApplicationContext._channelRelay.add(contextComponent)
 }

@@ -32,7 +32,8 @@ QQmlEngine* engine = nullptr;
 
 std::unique_ptr<QQmlComponent> component(const QByteArray& root) {
   auto result = std::make_unique<QQmlComponent>(engine);
-  const QByteArray source = "import QtQuick 2.0\nimport \"qrc:/zud/core\"\n" + root + " {\n" + kChildren;
+  const QByteArray source =
+      "import QtQuick 2.0\nimport \"qrc:/zud/core\"\n" + root + " {\n" + kChildren;
   result->setData(source, QUrl(QStringLiteral("qrc:/zud/bench/Bench.qml")));
   if (!result->isReady()) std::fprintf(stderr, "%s\n", qPrintable(result->errorString()));
   return result;

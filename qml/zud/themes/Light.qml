@@ -454,7 +454,8 @@ QtObject {
     // logoPath and entrustIconPath stay unresolved for the screens that resolve them.
     // The suffix is the one of the screen at creation: Component.onCompleted keeps it.
     property string imageSuffix: Qt.application.screens.length > 0
-                                 && Qt.application.screens[0].devicePixelRatio >= 2 ? "@2x.png" : ".png"
+                                 && Qt.application.screens[0].devicePixelRatio >= 2
+                                 ? "@2x.png" : ".png"
     property string imagePath: "/zud/images/themes/light/"
     property string logoPath: "/zud/images/logo" + imageSuffix
     property string entrustIconPath: imagePath + "EntrustIcon" + imageSuffix

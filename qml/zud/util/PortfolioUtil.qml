@@ -179,7 +179,9 @@ QtObject {
         var code = _code(stock);
         if (code === "")
             return;
-        saveList(localList.filter(function(entry) { return !portfolioUtil._sameCode(entry, code) }));
+        saveList(localList.filter(function(entry) {
+            return !portfolioUtil._sameCode(entry, code);
+        }));
     }
 
     // After a drag: srcObj goes behind destObj, or in front of it when isFront and destObj is the

@@ -60,8 +60,8 @@ void contextComponents(benchmark::State& state) {
   createAndDelete(state, of.get());
 }
 
-BENCHMARK(plainItems)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(contextComponents)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(plainItems)->Unit(benchmark::kMillisecond);
+BENCHMARK(contextComponents)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -25,8 +25,9 @@ QtObject {
             obj: "",
             // Notes what choosing the item will do, so that it does what the text said.
             text: function(item) {
-                item.inPortfolio = PortfolioUtil.inPortfolios(item.obj);
-                return item.inPortfolio ? "删除自选股" : "添加自选股";
+                var inPortfolio = PortfolioUtil.inPortfolios(item.obj);
+                item.inPortfolio = inPortfolio;
+                return inPortfolio ? "删除自选股" : "添加自选股";
             },
             triggered: function(item) {
                 var inPortfolio = typeof item.inPortfolio === "boolean"

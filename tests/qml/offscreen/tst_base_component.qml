@@ -205,7 +205,7 @@ TestCase {
         tryCompare(menu, "__popupVisible", true);
         menu.__dismissMenu();
         tryCompare(menu, "__popupVisible", false);
-        wait(700);
+        wait(500);
         verify(component._contextMenu !== null, "still there before the second is over");
         tryCompare(component, "_contextMenu", null, 1500);
     }

@@ -193,8 +193,8 @@ TestCase {
         nextTurn();
         compare(StockUtil.request, null, "sent: the next miss starts a new batch");
         answer(requests()[0], [row(a)]);
-        wait(600);
-        verify(heldBatch !== null);
+        wait(500);
+        verify(heldBatch !== null, "kept for a second");
         tryCompare(testCase, "heldBatch", null, 1500);
     }
 

@@ -29,7 +29,7 @@ TestCase {
         id: menu
         checkableStyle: true
         MenuItem { text: "添加自选股"; checkable: true; checked: true }
-        MenuItem { text: "F10基本资料"; checkable: true }
+        MenuItem { id: uncheckedItem; text: "F10基本资料"; checkable: true }
         MenuSeparator {}
         PopMenu {
             id: subMenu
@@ -65,7 +65,6 @@ TestCase {
         // The sub-menu's row becomes current and opens its menu, as hovering it does.
         var row = rowOf(content, subMenu);
         verify(row !== null);
-        var rowHeight = row.height;
         mouseMove(row, row.width / 2, row.height / 2);
         menu.__currentIndex = row.__menuItemIndex;
         row.__showSubMenu(true);
@@ -77,8 +76,12 @@ TestCase {
 
         var image = grabImage(content);
         verify(Qt.colorEqual(image.pixel(0, content.height / 2), Light.popMenuBorderColor), "frame");
-        verify(Qt.colorEqual(image.pixel(12, 1 + rowHeight / 2), Light.popMenuCheckableStyleColor), "strip");
-        verify(Qt.colorEqual(image.pixel(content.width - 5, 1 + rowHeight / 2), Light.backgroundColor), "item");
+        // An unchecked row: the strip without a check mark, then the item's background.
+        var plain = rowOf(content, uncheckedItem);
+        var strip = plain.mapToItem(content, 12, plain.height / 2);
+        verify(Qt.colorEqual(image.pixel(strip.x, strip.y), Light.popMenuCheckableStyleColor), "strip");
+        var field = plain.mapToItem(content, plain.width - 5, plain.height / 2);
+        verify(Qt.colorEqual(image.pixel(field.x, field.y), Light.backgroundColor), "item");
         var hovered = row.mapToItem(content, row.width - 5, row.height / 2);
         verify(Qt.colorEqual(image.pixel(hovered.x, hovered.y), Light.popMenuItemSelectedColor),
                "the hovered row is highlighted");

@@ -1,7 +1,7 @@
 // Creating and deleting 1,000 ContextComponents (the base of every chart, axis and screen part)
 // against 1,000 plain items with the same children, the baseline. Both run in one engine with
 // the program's resource trees and native types. Prints context components / plain items at the
-// end.
+// end; on a busy machine --benchmark_min_time=2 gives steadier figures.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>

@@ -93,10 +93,11 @@ TEST(CmdExecutorWorker, SyncCallsAcrossThreadsReturnResultsAndRespectAutoDelete)
         Probe* cmd = new Probe(
             [caller, i] { return std::this_thread::get_id() != caller ? i + 1 : -1000; },
             &deleted);
-        cmd->autoDelete = (i % 2) == 0;
+        const bool auto_delete = (i % 2) == 0;
+        cmd->autoDelete = auto_delete;
         int r = executor.SyncExeCmd(cmd, CCmdExecutor::POSITION_TAIL);
         sum += r;
-        if (!cmd->autoDelete) {
+        if (!auto_delete) {
           // Still the caller's, with the executor's fields cleared again.
           EXPECT_EQ(cmd->syncEvent, nullptr);
           delete cmd;
@@ -162,7 +163,8 @@ TEST(CmdExecutorWorker, CloseDeletesQueuedCommandsUnrunAndReleasesWaiters) {
 }
 
 TEST(CmdExecutorWorker, CloseGivesUpOnACommandThatNeverEnds) {
-  Gate gate;
+  // The abandoned worker may still touch the gate after the test body: it outlives the test.
+  static Gate gate;
   std::atomic<int> deleted{0};
   std::atomic<int> waiter_result{-1};
   Probe sync_cmd([] { return 7; });
@@ -191,7 +193,7 @@ TEST(CmdExecutorWorker, CloseGivesUpOnACommandThatNeverEnds) {
   }
   // The abandoned worker finishes its command and ends on its own.
   gate.open.Set();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
 TEST(CmdExecutorWorker, StartAndCloseMisuse) {

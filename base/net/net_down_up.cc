@@ -214,16 +214,8 @@ size_t NetDownUp::State::OnHeader(char* data, size_t size, size_t count, void* a
       s->status_seen = false;
       s->http_failed = code >= 400;
       s->total = 0;
-      if (code == 200) {
-        s->status_seen = true;
-        if (s->resume_sent > 0 && s->output >= 0) {
-          // The server ignored the range and sends the whole file: start it again.
-          if (::ftruncate(s->output, 0) != 0 || ::lseek(s->output, 0, SEEK_SET) != 0) return 0;
-          s->received = 0;
-        }
-      } else if (code == 206 && s->resume_sent > 0) {
-        s->status_seen = true;
-      }
+      // A partial answer is what a resumed request asks for.
+      s->status_seen = code == 200 || (code == 206 && s->resume_sent > 0);
     } else if (line.size() > 15 && strncasecmp(line.c_str(), "Content-Length:", 15) == 0) {
       uint64_t length = ParseNumber(line.c_str() + 15);
       // A partial answer announces only what is left of the file.
@@ -267,14 +259,17 @@ bool NetDownUp::State::RunAttempts() {
     uint64_t size = 0;
     if (FileHelper::GetAFileSize(file.c_str(), size)) received = size;
   }
+  bool restart = false;
   for (int attempt = 0; attempt < attempts && !cancel.load(); ++attempt) {
-    if (attempt > 0) {
+    if (attempt > 0 && !restart) {
       wake.Wait(kRetryDelayMs);
       if (cancel.load()) break;
     }
+    restart = false;
     DeleteSideFile();
-    if (!flag.empty()) WriteSideFile();
     if (!OpenOutput()) return false;
+    // Written once the output exists, so that its folders exist too.
+    if (!flag.empty()) WriteSideFile();
     if (curl && !url.empty()) {
       SetOptions();
       status_seen = false;
@@ -283,6 +278,15 @@ bool NetDownUp::State::RunAttempts() {
       curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
       curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(received));
       CURLcode code = curl_easy_perform(curl);
+      if (code == CURLE_RANGE_ERROR && resume_sent > 0) {
+        // The server ignores ranges: the file starts again from its first byte, at once and
+        // without spending an attempt.
+        CloseOutput();
+        received = 0;
+        restart = true;
+        --attempt;
+        continue;
+      }
       bool answered = protocol != 0 || status_seen;
       if (code == CURLE_OK && answered) {
         DeleteSideFile();

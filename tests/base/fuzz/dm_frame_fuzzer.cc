@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "log/zud_log.h"
 #include "net/dm_frame.h"

@@ -22,9 +22,10 @@ struct CmdWindow;
 
 class ZUD_BASE_EXPORT CCmdExecutor {
  public:
-  enum TYPE { TYPE_WORKER_THREAD = 0, TYPE_MESSAGE_WINDOW = 1 };
+  // Both take any int (a fixed underlying type), as callers may pass other values.
+  enum TYPE : int { TYPE_WORKER_THREAD = 0, TYPE_MESSAGE_WINDOW = 1 };
   // Every non-zero position counts as POSITION_TAIL.
-  enum POSITION { POSITION_HEAD = 0, POSITION_TAIL = 1 };
+  enum POSITION : int { POSITION_HEAD = 0, POSITION_TAIL = 1 };
 
   // The window message that carries a command in window mode.
   static const unsigned int kCommandMessage = 15206;

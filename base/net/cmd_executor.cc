@@ -129,10 +129,9 @@ bool CCmdExecutor::Start(TYPE type, ZudLog* log) {
     auto* w = new CmdWindow();
     w->owner = std::this_thread::get_id();
     w->log = log ? log : ZudLog::GetInstance();
-    w->hwnd = zud_base::CreateMessageWindow(
-        [w](HWND, unsigned int message, WPARAM, LPARAM) {
-          if (message == kCommandMessage) RunWindowFront(w);
-        });
+    w->hwnd = zud_base::CreateMessageWindow([w](HWND, unsigned int message, WPARAM, LPARAM) {
+      if (message == kCommandMessage) RunWindowFront(w);
+    });
     if (!w->hwnd) {
       delete w;
       return false;
@@ -197,8 +196,7 @@ int CCmdExecutor::AsyncExeCmd(CmdBase* cmd, POSITION pos) {
     CmdWindow* w = window_;
     std::lock_guard<std::mutex> lock(w->mutex);
     w->pending.push_back({cmd, true});
-    if (!zud_base::PostWindowMessage(w->hwnd, kCommandMessage,
-                                     reinterpret_cast<WPARAM>(cmd), 1)) {
+    if (!zud_base::PostWindowMessage(w->hwnd, kCommandMessage, reinterpret_cast<WPARAM>(cmd), 1)) {
       w->pending.pop_back();
       return 0;
     }
@@ -240,8 +238,8 @@ int CCmdExecutor::SyncExeCmd(CmdBase* cmd, POSITION pos) {
     {
       std::lock_guard<std::mutex> lock(w->mutex);
       w->pending.push_back({cmd, false});
-      if (!zud_base::PostWindowMessage(w->hwnd, kCommandMessage,
-                                       reinterpret_cast<WPARAM>(cmd), 0)) {
+      if (!zud_base::PostWindowMessage(w->hwnd, kCommandMessage, reinterpret_cast<WPARAM>(cmd),
+                                       0)) {
         w->pending.pop_back();
         cmd->syncEvent = nullptr;
         cmd->syncResult = nullptr;

@@ -95,9 +95,9 @@ class CDMQueue {
 
   std::mutex mutex_;
   std::condition_variable pushed_;
-  std::deque<T> items_;  // guarded by mutex_
+  std::deque<T> items_;     // guarded by mutex_
   bool signalled_ = false;  // guarded by mutex_; the auto-reset signal
-  int waiters_ = 0;  // guarded by mutex_
+  int waiters_ = 0;         // guarded by mutex_
 };
 
 }  // namespace zud_base

@@ -249,8 +249,8 @@ unsigned int DMKernel::Connect(const char* address, unsigned short port, DMReadC
     return kDMInvalidSocket;
   }
   unsigned int id = static_cast<unsigned int>(bufferevent_getfd(bev));
-  sockets_[id] = {0, kDmHeadVersion1, bev, nullptr, read, nullptr, status, context,
-                  link->serial, link};
+  sockets_[id] = {0,       kDmHeadVersion1, bev,     nullptr,      read,
+                  nullptr, status,          context, link->serial, link};
   return id;
 }
 
@@ -427,8 +427,7 @@ int DMKernel::DestroyTimer(int timer) {
 
 void DMKernel::OnPacket(void* context, char* packet, uint32_t length) {
   ReaderContext* reader = static_cast<ReaderContext*>(context);
-  Post(reader->kernel,
-       new ReadCmd(reader->kernel, reader->socket, reader->serial, packet, length));
+  Post(reader->kernel, new ReadCmd(reader->kernel, reader->socket, reader->serial, packet, length));
 }
 
 void DMKernel::OnRead(bufferevent* bev, void* arg) {
@@ -437,8 +436,8 @@ void DMKernel::OnRead(bufferevent* bev, void* arg) {
   ReaderContext reader{self, static_cast<unsigned int>(bufferevent_getfd(bev)), link->serial};
   if (!TakeDmPackets(bufferevent_get_input(bev), self->max_packet_.load(), self->log_, OnPacket,
                      &reader)) {
-    Post(self, new NetCmd(self, NetCmd::kReadError, {static_cast<int>(reader.socket)},
-                          link->serial));
+    Post(self,
+         new NetCmd(self, NetCmd::kReadError, {static_cast<int>(reader.socket)}, link->serial));
   }
 }
 
@@ -451,8 +450,8 @@ void DMKernel::OnEvent(bufferevent* bev, short events, void* arg) {
 void DMKernel::OnAccept(evconnlistener* listener, int fd, sockaddr*, int, void* arg) {
   Link* link = static_cast<Link*>(arg);
   DMKernel* self = link->kernel;
-  Post(self, new NetCmd(self, NetCmd::kAccept, {evconnlistener_get_fd(listener), fd},
-                        link->serial));
+  Post(self,
+       new NetCmd(self, NetCmd::kAccept, {evconnlistener_get_fd(listener), fd}, link->serial));
 }
 
 void DMKernel::OnTimer(int, short, void* arg) {
@@ -475,14 +474,12 @@ void DMKernel::DeliverPacket(unsigned int socket, uint64_t serial, const char* p
     if (rec.read) {
       rec.read(socket, view.type, view.payload, view.length, rec.context);
     } else {
-      log_->OutputA(kWarning, "read callback not supported on socket %d",
-                    static_cast<int>(socket));
+      log_->OutputA(kWarning, "read callback not supported on socket %d", static_cast<int>(socket));
     }
   } else if (rec.status) {
     rec.status(socket, SOCKET_BAD_PACKET, rec.context);
   } else {
-    log_->OutputA(kWarning, "status callback not supported on socket %d",
-                  static_cast<int>(socket));
+    log_->OutputA(kWarning, "status callback not supported on socket %d", static_cast<int>(socket));
   }
 }
 
@@ -519,8 +516,7 @@ void DMKernel::DeliverEvent(unsigned int socket, uint64_t serial, short events) 
     rec = it->second;
   }
   if (!rec.status) {
-    log_->OutputA(kWarning, "status callback not supported on socket %d",
-                  static_cast<int>(socket));
+    log_->OutputA(kWarning, "status callback not supported on socket %d", static_cast<int>(socket));
     return;
   }
   rec.status(socket, (events & BEV_EVENT_CONNECTED) ? SOCKET_CONNECTED : SOCKET_CLOSED,
@@ -533,15 +529,13 @@ void DMKernel::DeliverReadError(unsigned int socket, uint64_t serial) {
     CriticalSectionLock hold(&sockets_lock_);
     auto it = sockets_.find(socket);
     if (it == sockets_.end() || it->second.kind != 0 || it->second.serial != serial) {
-      log_->OutputA(kInfo, "socket %d not existed on read error command",
-                    static_cast<int>(socket));
+      log_->OutputA(kInfo, "socket %d not existed on read error command", static_cast<int>(socket));
       return;
     }
     rec = it->second;
   }
   if (!rec.status) {
-    log_->OutputA(kWarning, "status callback not supported on socket %d",
-                  static_cast<int>(socket));
+    log_->OutputA(kWarning, "status callback not supported on socket %d", static_cast<int>(socket));
     return;
   }
   rec.status(socket, SOCKET_BAD_PACKET, rec.context);

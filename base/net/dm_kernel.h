@@ -113,8 +113,7 @@ class DMKernel : public CDMEvent {
   static void OnWake(int fd, short what, void* arg);
   static void OnRead(bufferevent* bev, void* arg);
   static void OnEvent(bufferevent* bev, short events, void* arg);
-  static void OnAccept(evconnlistener* listener, int fd, sockaddr* addr, int len,
-                       void* arg);
+  static void OnAccept(evconnlistener* listener, int fd, sockaddr* addr, int len, void* arg);
   static void OnTimer(int fd, short what, void* arg);
   static void OnPacket(void* context, char* packet, uint32_t length);
 

@@ -64,9 +64,7 @@ int DMActiveTimer(void* kernel, int timer, int active) {
   return kernel ? K(kernel)->ActiveTimer(timer, active) : 0;
 }
 
-int DMDestroyTimer(void* kernel, int timer) {
-  return kernel ? K(kernel)->DestroyTimer(timer) : 0;
-}
+int DMDestroyTimer(void* kernel, int timer) { return kernel ? K(kernel)->DestroyTimer(timer) : 0; }
 
 int DMKernelLoopOnce(void* kernel, unsigned long ms) {
   return kernel ? K(kernel)->executor().DispatchOne(ms) : 0;

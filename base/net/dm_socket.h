@@ -19,8 +19,8 @@ namespace zud_base {
 class ZudLog;
 
 // One received packet; `data` is valid only during the call.
-typedef void (*DMReadCallback)(unsigned int socket, int type, const char* data,
-                               unsigned int length, void* context);
+typedef void (*DMReadCallback)(unsigned int socket, int type, const char* data, unsigned int length,
+                               void* context);
 typedef void (*DMStatusCallback)(unsigned int socket, SOCKET_STATUS status, void* context);
 typedef void (*DMAcceptCallback)(unsigned int listener, unsigned int socket, void* context);
 typedef void (*DMTimerCallback)(int timer, void* context);
@@ -36,9 +36,9 @@ ZUD_BASE_EXPORT void* DMInitKernel(ZudLog* log, int mode);
 ZUD_BASE_EXPORT void DMUninitKernel(void* kernel);
 // Starts a connection to a dotted IPv4 address; its outcome arrives as a status callback.
 // Returns the socket id, or kDMInvalidSocket.
-ZUD_BASE_EXPORT unsigned int DMSocketConnect(void* kernel, const char* address,
-                                             unsigned short port, DMReadCallback read,
-                                             DMStatusCallback status, void* context);
+ZUD_BASE_EXPORT unsigned int DMSocketConnect(void* kernel, const char* address, unsigned short port,
+                                             DMReadCallback read, DMStatusCallback status,
+                                             void* context);
 // Listens on every IPv4 address at `port`; returns the listener id, or kDMInvalidSocket.
 ZUD_BASE_EXPORT unsigned int DMCreateListener(void* kernel, unsigned short port,
                                               DMAcceptCallback accept, void* context);
@@ -55,8 +55,8 @@ ZUD_BASE_EXPORT bool DMSend(void* kernel, unsigned int socket, int type, const c
 ZUD_BASE_EXPORT int DMCreateTimer(void* kernel, DMTimerCallback callback, void* context,
                                   unsigned long interval, int activate);
 // Replaces callback, context and interval (from the next activation on); 1, or 0.
-ZUD_BASE_EXPORT int DMAssignTimer(void* kernel, int timer, DMTimerCallback callback,
-                                  void* context, unsigned long interval);
+ZUD_BASE_EXPORT int DMAssignTimer(void* kernel, int timer, DMTimerCallback callback, void* context,
+                                  unsigned long interval);
 // Starts (non-zero `active`) or stops the timer; 1, or 0.
 ZUD_BASE_EXPORT int DMActiveTimer(void* kernel, int timer, int active);
 // Stops and releases the timer; 1, or 0 for an id not in use.

@@ -67,15 +67,15 @@ struct __attribute__((visibility("hidden"))) NetDownUp::State {
   int output = -1;
   uint64_t received = 0;
   uint64_t total = 0;
-  int protocol = 0;  // 0 HTTP, 1 anything else (FTP)
+  int protocol = 0;          // 0 HTTP, 1 anything else (FTP)
   uint64_t resume_sent = 0;  // resume point asked of the server in this attempt
   bool status_seen = false;  // this attempt's answer carries the body we asked for
   bool http_failed = false;  // this attempt's answer is an HTTP error: no use retrying
 
   std::mutex mutex;
   std::condition_variable idle;
-  bool busy = false;      // guarded by mutex: a download runs; DownUrl refused
-  int threads = 0;        // guarded by mutex: download threads not yet ended
+  bool busy = false;                // guarded by mutex: a download runs; DownUrl refused
+  int threads = 0;                  // guarded by mutex: download threads not yet ended
   std::thread::id download_thread;  // guarded by mutex
   std::atomic<bool> cancel{false};
   zud_base::Event wake{true, false};  // cuts the wait between attempts short on cancel
@@ -242,8 +242,8 @@ size_t NetDownUp::State::OnWrite(char* data, size_t size, size_t count, void* ar
   }
   s->received += n;
   if (!s->data_callback) return n;
-  int r = s->data_callback(data, static_cast<unsigned long>(n), s->received, s->total,
-                           s->data_context);
+  int r =
+      s->data_callback(data, static_cast<unsigned long>(n), s->received, s->total, s->data_context);
   return r >= 0 ? static_cast<size_t>(r) : 0;
 }
 

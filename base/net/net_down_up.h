@@ -20,8 +20,8 @@ enum Down_Fin_Status { DOWN_FIN_FAIL = 0, DOWN_FIN_SUCCESS = 1 };
 
 // Receives `length` bytes; `received` counts the file so far, `total` the announced size.
 // Returning anything else than `length` stops the download without further attempts.
-typedef int (*DownDataCallback)(void* data, unsigned long length, uint64_t received,
-                                uint64_t total, void* context);
+typedef int (*DownDataCallback)(void* data, unsigned long length, uint64_t received, uint64_t total,
+                                void* context);
 typedef void (*DownFinCallback)(const char* url, Down_Fin_Status status, void* context);
 
 class ZUD_BASE_EXPORT NetDownUp {
@@ -37,8 +37,7 @@ class ZUD_BASE_EXPORT NetDownUp {
   bool Init();
   // Copies the proxy settings out; `address` holds at least 20 bytes, `user` and `password`
   // at least 16.
-  void GetProxySetting(int& type, char* address, int& port, bool& auth, char* user,
-                       char* password);
+  void GetProxySetting(int& type, char* address, int& port, bool& auth, char* user, char* password);
   // Replaces the proxy settings for the next download (type -1 none, 0 HTTP, 4 SOCKS4,
   // 5 SOCKS5); texts are cut to 19, 15 and 15 characters.
   void ApplyProxySetting(int type, const char* address, int port, bool auth, const char* user,

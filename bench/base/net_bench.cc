@@ -156,9 +156,9 @@ struct RawEcho {
     sockaddr_in sin{};
     sin.sin_family = AF_INET;
     sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    listener = evconnlistener_new_bind(base, &OnAccept, base,
-                                       LEV_OPT_CLOSE_ON_FREE | LEV_OPT_REUSEABLE, -1,
-                                       reinterpret_cast<sockaddr*>(&sin), sizeof sin);
+    listener =
+        evconnlistener_new_bind(base, &OnAccept, base, LEV_OPT_CLOSE_ON_FREE | LEV_OPT_REUSEABLE,
+                                -1, reinterpret_cast<sockaddr*>(&sin), sizeof sin);
     port = PortOf(evconnlistener_get_fd(listener));
     loop = std::thread([this] { event_base_loop(base, EVLOOP_NO_EXIT_ON_EMPTY); });
   }

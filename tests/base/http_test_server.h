@@ -103,7 +103,8 @@ class TestHttpServer {
     }
     if (path == "/drop") return;
     if (path == "/missing") {
-      RawSend(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
+      RawSend(fd,
+              "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
       return;
     }
     bool ranges = path == "/file" || path == "/cut";
@@ -117,9 +118,8 @@ class TestHttpServer {
     }
     std::string reply;
     if (from > 0 && from < content_.size()) {
-      reply = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(from) +
-              "-" + std::to_string(content_.size() - 1) + "/" + std::to_string(content_.size()) +
-              "\r\n";
+      reply = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(from) + "-" +
+              std::to_string(content_.size() - 1) + "/" + std::to_string(content_.size()) + "\r\n";
     } else {
       from = 0;
       reply = "HTTP/1.1 200 OK\r\n";

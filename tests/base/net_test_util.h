@@ -166,13 +166,11 @@ class Recorder {
   static void OnRead(unsigned int socket, int type, const char* data, unsigned int length,
                      void* context) {
     static_cast<Recorder*>(context)->Add("read " + std::to_string(socket) + " " +
-                                         std::to_string(type) + " " +
-                                         std::string(data, length));
+                                         std::to_string(type) + " " + std::string(data, length));
   }
   static void OnStatus(unsigned int socket, SOCKET_STATUS status, void* context) {
     static const char* names[] = {"connected", "closed", "bad"};
-    static_cast<Recorder*>(context)->Add(std::string(names[status]) + " " +
-                                         std::to_string(socket));
+    static_cast<Recorder*>(context)->Add(std::string(names[status]) + " " + std::to_string(socket));
   }
   static void OnTimer(int timer, void* context) {
     static_cast<Recorder*>(context)->Add("timer " + std::to_string(timer));

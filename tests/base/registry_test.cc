@@ -1,10 +1,11 @@
+#include "compat/registry.h"
+
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "compat/ini_file.h"
-#include "compat/registry.h"
 #include "gtest/gtest.h"
 #include "log_test_util.h"
 

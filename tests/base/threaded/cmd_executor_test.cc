@@ -1,3 +1,5 @@
+#include "net/cmd_executor.h"
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -9,7 +11,6 @@
 #include "compat/event.h"
 #include "compat/message_window.h"
 #include "gtest/gtest.h"
-#include "net/cmd_executor.h"
 
 namespace {
 
@@ -91,8 +92,7 @@ TEST(CmdExecutorWorker, SyncCallsAcrossThreadsReturnResultsAndRespectAutoDelete)
       for (int i = 0; i < 50; ++i) {
         std::thread::id caller = std::this_thread::get_id();
         Probe* cmd = new Probe(
-            [caller, i] { return std::this_thread::get_id() != caller ? i + 1 : -1000; },
-            &deleted);
+            [caller, i] { return std::this_thread::get_id() != caller ? i + 1 : -1000; }, &deleted);
         const bool auto_delete = (i % 2) == 0;
         cmd->autoDelete = auto_delete;
         int r = executor.SyncExeCmd(cmd, CCmdExecutor::POSITION_TAIL);
@@ -233,10 +233,8 @@ TEST(CmdExecutorWorker, DispatchOneWaitsOnTheWorkerOnlyAndRunsOneCommand) {
 
   Trace trace;
   Probe pump([&] {
-    executor.AsyncExeCmd(new Probe([&] { return trace.Add('1'), 0; }),
-                         CCmdExecutor::POSITION_TAIL);
-    executor.AsyncExeCmd(new Probe([&] { return trace.Add('2'), 0; }),
-                         CCmdExecutor::POSITION_TAIL);
+    executor.AsyncExeCmd(new Probe([&] { return trace.Add('1'), 0; }), CCmdExecutor::POSITION_TAIL);
+    executor.AsyncExeCmd(new Probe([&] { return trace.Add('2'), 0; }), CCmdExecutor::POSITION_TAIL);
     int r = executor.DispatchOne(0);
     trace.Add('|');
     return r;

@@ -1,3 +1,5 @@
+#include "net/dm_kernel.h"
+
 #include <fcntl.h>
 #include <sys/resource.h>
 
@@ -14,7 +16,6 @@
 #include "gtest/gtest.h"
 #include "log/call_appender.h"
 #include "log/zud_log.h"
-#include "net/dm_kernel.h"
 #include "net/dm_socket.h"
 
 namespace zud_base {
@@ -110,9 +111,9 @@ TEST_F(KernelTest, SplitCoalescedAndEmptyPacketsAreDeliveredWholeInOrder) {
   ASSERT_TRUE(RawSend(peer, V1(1, "one") + V1(2, "two") + V1(3, "") + V1(4, "four")));
   ASSERT_TRUE(rec_.WaitFor("read", 5));
   std::string s = std::to_string(id);
-  std::vector<std::string> want = {"connected " + s, "read " + s + " 7 split over many reads",
+  std::vector<std::string> want = {"connected " + s,       "read " + s + " 7 split over many reads",
                                    "read " + s + " 1 one", "read " + s + " 2 two",
-                                   "read " + s + " 3 ", "read " + s + " 4 four"};
+                                   "read " + s + " 3 ",    "read " + s + " 4 four"};
   EXPECT_EQ(rec_.Entries(), want);
 }
 
@@ -130,8 +131,8 @@ TEST_F(KernelTest, BadHeadsAreReportedAsBadPackets) {
       {"version 2 on a connection made by connect", Frame(2, 13, 0, ""),
        "unmatched packet's head version 2, should be 1", true},
       {"len below the base head", Frame(1, 8, 0, ""), "DM_HEAD_BASE.len 8 is invalid.", false},
-      {"len far over the limit", Frame(1, 0xFFFFFFF0u, 0, ""),
-       "DM_HEAD_BASE.len -16 is invalid.", false},
+      {"len far over the limit", Frame(1, 0xFFFFFFF0u, 0, ""), "DM_HEAD_BASE.len -16 is invalid.",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -237,16 +238,16 @@ TEST_F(KernelTest, CloseSemanticsOnBothSides) {
 }
 
 TEST_F(KernelTest, ConnectFailuresAndRefusedPorts) {
-  EXPECT_EQ(DMSocketConnect(kernel_, "localhost", 80, &Recorder::OnRead, &Recorder::OnStatus,
-                            &rec_),
-            kDMInvalidSocket)
+  EXPECT_EQ(
+      DMSocketConnect(kernel_, "localhost", 80, &Recorder::OnRead, &Recorder::OnStatus, &rec_),
+      kDMInvalidSocket)
       << "names are not resolved";
   EXPECT_EQ(DMSocketConnect(kernel_, nullptr, 80, nullptr, nullptr, nullptr), kDMInvalidSocket);
   uint16_t port = 0;
   int probe = RawListen(&port);
   ::close(probe);  // nobody listens there now
-  unsigned int id = DMSocketConnect(kernel_, "127.0.0.1", port, &Recorder::OnRead,
-                                    &Recorder::OnStatus, &rec_);
+  unsigned int id =
+      DMSocketConnect(kernel_, "127.0.0.1", port, &Recorder::OnRead, &Recorder::OnStatus, &rec_);
   ASSERT_NE(id, kDMInvalidSocket);
   EXPECT_TRUE(rec_.WaitFor("closed " + std::to_string(id)));
   EXPECT_TRUE(DMCloseSocket(kernel_, id)) << "still recorded after the failure";
@@ -293,8 +294,8 @@ TEST_F(KernelTest, ReusedDescriptorGetsNoDataOrEventsOfTheOldConnection) {
   for (int i = 0; i < 200 && ::fcntl(static_cast<int>(old_id), F_GETFD) != -1; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  unsigned int new_id = DMSocketConnect(kernel_, "127.0.0.1", port, &Recorder::OnRead,
-                                        &Recorder::OnStatus, &new_rec);
+  unsigned int new_id =
+      DMSocketConnect(kernel_, "127.0.0.1", port, &Recorder::OnRead, &Recorder::OnStatus, &new_rec);
   int new_peer = RawAccept(listener);
   raw_.push_back(new_peer);
   ASSERT_EQ(new_id, old_id) << "the lowest free descriptor is taken again";
@@ -346,10 +347,11 @@ TEST_F(KernelTest, CommandsAndMessages) {
   static std::atomic<int> posted{0};
   posted = 0;
   EXPECT_EQ(DMSendMessage(kernel_, 1, 2, 3), 0) << "the default procedure answers 0";
-  EXPECT_EQ(DMSetMsgProcFunc(kernel_, [](unsigned int m, unsigned int w, long l) -> int {
-              if (m == 99) ++posted;
-              return static_cast<int>(m + w + l);
-            }),
+  EXPECT_EQ(DMSetMsgProcFunc(kernel_,
+                             [](unsigned int m, unsigned int w, long l) -> int {
+                               if (m == 99) ++posted;
+                               return static_cast<int>(m + w + l);
+                             }),
             1);
   EXPECT_EQ(DMSendMessage(kernel_, 1, 2, 3), 6);
   EXPECT_NE(DMPostMessage(kernel_, 99, 0, 0), 0);
@@ -394,7 +396,8 @@ TEST_F(KernelTest, ConcurrentSendersNeverInterleavePackets) {
     senders.emplace_back([&, t] {
       std::string payload(100 + t * 1500, static_cast<char>('a' + t));
       for (int i = 0; i < kEach; ++i) {
-        EXPECT_TRUE(DMSend(kernel_, id, t, payload.data(), static_cast<unsigned int>(payload.size())));
+        EXPECT_TRUE(
+            DMSend(kernel_, id, t, payload.data(), static_cast<unsigned int>(payload.size())));
       }
     });
   }
@@ -485,8 +488,8 @@ TEST(KernelWindowMode, CallbacksRunOnTheCreatingThreadThroughLoopOnce) {
   Recorder rec;
   uint16_t port = 0;
   int listener = RawListen(&port);
-  unsigned int id = DMSocketConnect(kernel, "127.0.0.1", port, &Recorder::OnRead,
-                                    &Recorder::OnStatus, &rec);
+  unsigned int id =
+      DMSocketConnect(kernel, "127.0.0.1", port, &Recorder::OnRead, &Recorder::OnStatus, &rec);
   int peer = RawAccept(listener);
   ASSERT_GE(peer, 0);
   ASSERT_TRUE(RawSend(peer, V1(6, "pumped")));

@@ -1,10 +1,12 @@
+#include "net/net_down_up.h"
+
 #include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -14,14 +16,13 @@
 #include "compat/ini_file.h"
 #include "compat/registry.h"
 #include "gtest/gtest.h"
-#include "net/net_down_up.h"
 
 namespace zud_base {
 namespace {
 
 using netdownup::DOWN_FIN_FAIL;
-using netdownup::DOWN_FIN_SUCCESS;
 using netdownup::Down_Fin_Status;
+using netdownup::DOWN_FIN_SUCCESS;
 using netdownup::NetDownUp;
 using testing_log::FileExists;
 using testing_log::ReadFile;
@@ -168,8 +169,8 @@ TEST_F(DownloaderTest, FailedAttemptsAreRepeatedThreeSecondsApart) {
   auto requests = server_.Requests();
   ASSERT_EQ(requests.size(), 3u);
   for (size_t i = 1; i < requests.size(); ++i) {
-    auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(requests[i].at -
-                                                                     requests[i - 1].at);
+    auto gap =
+        std::chrono::duration_cast<std::chrono::milliseconds>(requests[i].at - requests[i - 1].at);
     EXPECT_GE(gap.count(), 2900);
     EXPECT_LT(gap.count(), 6000);
   }

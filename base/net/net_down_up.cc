@@ -396,7 +396,8 @@ bool NetDownUp::DownUrl(const char* url, int timeout, int attempts, const char* 
       s->Run();
       std::lock_guard<std::mutex> lock(s->mutex);
       --s->threads;
-      s->download_thread = std::thread::id();
+      // A download started from the finish callback may have taken the slot already.
+      if (s->download_thread == std::this_thread::get_id()) s->download_thread = std::thread::id();
       s->idle.notify_all();
     }).detach();
   } catch (const std::system_error&) {

@@ -237,6 +237,28 @@ TEST_F(KernelTest, CloseSemanticsOnBothSides) {
   EXPECT_EQ(rec.Entries().size(), 1u);
 }
 
+TEST_F(KernelTest, PacketsSentBeforeTheConnectionIsUpWaitInTheOutput) {
+  uint16_t port = 0;
+  int listener = RawListen(&port);
+  raw_.push_back(listener);
+  unsigned int id =
+      DMSocketConnect(kernel_, "127.0.0.1", port, &Recorder::OnRead, &Recorder::OnStatus, &rec_);
+  ASSERT_TRUE(DMSend(kernel_, id, 2, "early", 5));
+  int peer = RawAccept(listener);
+  raw_.push_back(peer);
+  EXPECT_EQ(RawRecv(peer, 18), V1(2, "early"));
+}
+
+// A connection accepted for a listener without an accept callback is closed, not leaked.
+TEST_F(KernelTest, AnAcceptedSocketNobodyTakesIsClosed) {
+  unsigned int listener = DMCreateListener(kernel_, 0, nullptr, nullptr);
+  ASSERT_NE(listener, kDMInvalidSocket);
+  int client = RawConnect(testing_net::LocalPort(static_cast<int>(listener)));
+  raw_.push_back(client);
+  EXPECT_TRUE(RawSeesEnd(client));
+  EXPECT_TRUE(Logged("accept callback not supported on listener"));
+}
+
 TEST_F(KernelTest, ConnectFailuresAndRefusedPorts) {
   EXPECT_EQ(
       DMSocketConnect(kernel_, "localhost", 80, &Recorder::OnRead, &Recorder::OnStatus, &rec_),

@@ -1,0 +1,562 @@
+#include "net/dm_kernel.h"
+
+#include <arpa/inet.h>
+#include <event2/buffer.h>
+#include <event2/bufferevent.h>
+#include <event2/event.h>
+#include <event2/listener.h>
+#include <event2/thread.h>
+#include <netinet/in.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "log/zud_log.h"
+#include "net/dm_commands.h"
+#include "net/dm_frame.h"
+
+namespace zud_base {
+namespace {
+
+const LogFormat kInfo{kLogMessage};
+const LogFormat kWarning{kLogWarning};
+const LogFormat kError{kLogError};
+
+// Packets up to this size are copied into one piece, so the output gets them whole at once.
+constexpr uint32_t kSmallPacket = 4096;
+
+bool UsePthreadsOnce() {
+  static std::once_flag once;
+  static int result = -1;
+  std::call_once(once, [] { result = evthread_use_pthreads(); });
+  return result == 0;
+}
+
+// What the reader hands to each packet it frames.
+struct ReaderContext {
+  DMKernel* kernel;
+  unsigned int socket;
+  uint64_t serial;
+};
+
+void Post(DMKernel* kernel, CmdBase* cmd) {
+  if (!kernel->executor().AsyncExeCmd(cmd, CCmdExecutor::POSITION_TAIL)) delete cmd;
+}
+
+}  // namespace
+
+DMKernel::DMKernel(ZudLog* log)
+    : log_(log ? log : ZudLog::GetInstance()),
+      sockets_lock_(4000),
+      release_lock_(4000),
+      max_packet_(kDmDefaultMaxPacket) {}
+
+DMKernel::~DMKernel() {}
+
+bool DMKernel::StartExecutor(int mode) {
+  return executor_.Start(
+      mode == 0 ? CCmdExecutor::TYPE_WORKER_THREAD : CCmdExecutor::TYPE_MESSAGE_WINDOW, log_);
+}
+
+bool DMKernel::StartNetwork() {
+  CriticalSectionLock hold(&sockets_lock_);
+  if (base_) return true;
+  if (!UsePthreadsOnce()) {
+    log_->OutputA(kError, "fail to setting up libevent");
+    return false;
+  }
+  base_ = event_base_new();
+  if (!base_) {
+    log_->OutputA(kError, "fail to create event base");
+    return false;
+  }
+  // A local socket pair: a loopback listener, even for a moment, could be reached by others.
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, wake_pair_) != 0) {
+    wake_pair_[0] = wake_pair_[1] = -1;
+    log_->OutputA(kError, "fail to create socketpairt");
+    TearDownNetwork();
+    return false;
+  }
+  evutil_make_socket_nonblocking(wake_pair_[0]);
+  wake_event_ = event_new(base_, wake_pair_[0], EV_READ | EV_PERSIST, OnWake, this);
+  if (!wake_event_) {
+    log_->OutputA(kError, "fail to create event");
+    TearDownNetwork();
+    return false;
+  }
+  if (event_add(wake_event_, nullptr) != 0) {
+    log_->OutputA(kError, "fail to add event to base");
+    TearDownNetwork();
+    return false;
+  }
+  loop_running_.store(true);
+  loop_thread_.reset(new Thread());
+  if (!loop_thread_->Start([this] {
+        LoopMain();
+        return 0u;
+      })) {
+    loop_running_.store(false);
+    loop_thread_.reset();
+    log_->OutputA(kError, "couldn't start event base loop thread");
+    // Without a loop nothing would ever be sent or received.
+    TearDownNetwork();
+    return false;
+  }
+  ready_ = true;
+  return true;
+}
+
+void DMKernel::LoopMain() {
+  // A peer that has gone away must not kill the process on the next write.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+  while (loop_running_.load()) event_base_loop(base_, EVLOOP_NO_EXIT_ON_EMPTY);
+}
+
+bool DMKernel::Shutdown() {
+  if (loop_thread_) {
+    loop_running_.store(false);
+    event_base_loopbreak(base_);
+    // A break asked before the loop entered its pass is forgotten; the byte wakes it anyway.
+    ::send(wake_pair_[1], "x", 1, MSG_NOSIGNAL);
+    if (!loop_thread_->Join(5000)) {
+      log_->OutputA(kError, "event base loop thread did not end; the kernel is abandoned");
+      loop_thread_.reset();
+      return false;
+    }
+    loop_thread_.reset();
+  }
+  executor_.Close();
+  TearDownNetwork();
+  return true;
+}
+
+void DMKernel::TearDownNetwork() {
+  CriticalSectionLock hold(&sockets_lock_);
+  std::deque<ReleaseOrder> orders;
+  {
+    CriticalSectionLock release(&release_lock_);
+    for (auto& entry : sockets_) {
+      SocketRecord& rec = entry.second;
+      if (rec.kind == 0) {
+        releases_.push_back({1, rec.bev, rec.link});
+      } else {
+        releases_.push_back({0, rec.listener, rec.link});
+      }
+    }
+    for (auto& entry : timers_) releases_.push_back({2, entry.second.ev, entry.second.link});
+    orders.swap(releases_);
+  }
+  sockets_.clear();
+  timers_.clear();
+  for (const ReleaseOrder& order : orders) CarryOut(order);
+  if (wake_event_) event_free(wake_event_);
+  wake_event_ = nullptr;
+  for (int& fd : wake_pair_) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  if (base_) event_base_free(base_);
+  base_ = nullptr;
+  ready_ = false;
+}
+
+void DMKernel::QueueRelease(int op, void* object, Link* link) {
+  {
+    CriticalSectionLock hold(&release_lock_);
+    releases_.push_back({op, object, link});
+  }
+  ::send(wake_pair_[1], "q", 1, MSG_NOSIGNAL);
+}
+
+void DMKernel::CarryOut(const ReleaseOrder& order) {
+  switch (order.op) {
+    case 0:
+      evconnlistener_free(static_cast<evconnlistener*>(order.object));
+      break;
+    case 1:
+      bufferevent_free(static_cast<bufferevent*>(order.object));
+      break;
+    default:
+      event_free(static_cast<event*>(order.object));
+      break;
+  }
+  delete order.link;
+}
+
+void DMKernel::OnWake(int fd, short, void* arg) {
+  DMKernel* self = static_cast<DMKernel*>(arg);
+  char byte = 0;
+  if (::recv(fd, &byte, 1, 0) != 1) return;
+  if (byte == 'q') {
+    ReleaseOrder order;
+    {
+      CriticalSectionLock hold(&self->release_lock_);
+      if (self->releases_.empty()) return;
+      order = self->releases_.front();
+      self->releases_.pop_front();
+    }
+    CarryOut(order);
+  }
+  if (!self->loop_running_.load()) event_base_loopbreak(self->base_);
+}
+
+bufferevent* DMKernel::NewBufferedSocket(int fd, Link* link) {
+  bufferevent* bev = bufferevent_socket_new(base_, fd, BEV_OPT_CLOSE_ON_FREE | BEV_OPT_THREADSAFE);
+  if (!bev) {
+    log_->OutputA(kError, "couldn't create socket buffereveent");
+    return nullptr;
+  }
+  bufferevent_setcb(bev, OnRead, nullptr, OnEvent, link);
+  if (bufferevent_enable(bev, EV_READ | EV_WRITE) != 0) {
+    log_->OutputA(kError, "couldn't enable bufferevent read and write");
+    bufferevent_free(bev);
+    return nullptr;
+  }
+  return bev;
+}
+
+unsigned int DMKernel::Connect(const char* address, unsigned short port, DMReadCallback read,
+                               DMStatusCallback status, void* context) {
+  CriticalSectionLock hold(&sockets_lock_);
+  if (!ready_) return kDMInvalidSocket;
+  sockaddr_in sin;
+  std::memset(&sin, 0, sizeof sin);
+  sin.sin_family = AF_INET;
+  sin.sin_port = htons(port);
+  if (!address || inet_pton(AF_INET, address, &sin.sin_addr) != 1) {
+    log_->OutputA(kError, "fail to connect %s:%d", address ? address : "(null)", port);
+    return kDMInvalidSocket;
+  }
+  Link* link = new Link{this, next_serial_++, 0};
+  bufferevent* bev = NewBufferedSocket(-1, link);
+  if (!bev) {
+    delete link;
+    return kDMInvalidSocket;
+  }
+  if (bufferevent_socket_connect(bev, reinterpret_cast<sockaddr*>(&sin), sizeof sin) != 0) {
+    bufferevent_free(bev);
+    delete link;
+    log_->OutputA(kError, "fail to connect %s:%d", address, port);
+    return kDMInvalidSocket;
+  }
+  unsigned int id = static_cast<unsigned int>(bufferevent_getfd(bev));
+  sockets_[id] = {0,       kDmHeadVersion1, bev,     nullptr,      read,
+                  nullptr, status,          context, link->serial, link};
+  return id;
+}
+
+unsigned int DMKernel::Listen(unsigned short port, DMAcceptCallback accept, void* context) {
+  CriticalSectionLock hold(&sockets_lock_);
+  if (!ready_) return kDMInvalidSocket;
+  sockaddr_in sin;
+  std::memset(&sin, 0, sizeof sin);
+  sin.sin_family = AF_INET;
+  sin.sin_port = htons(port);
+  sin.sin_addr.s_addr = htonl(INADDR_ANY);
+  Link* link = new Link{this, next_serial_++, 0};
+  evconnlistener* listener = evconnlistener_new_bind(
+      base_, OnAccept, link,
+      LEV_OPT_CLOSE_ON_FREE | LEV_OPT_REUSEABLE | LEV_OPT_THREADSAFE | LEV_OPT_CLOSE_ON_EXEC, -1,
+      reinterpret_cast<sockaddr*>(&sin), sizeof sin);
+  if (!listener) {
+    delete link;
+    log_->OutputA(kError, "Couldn't create listener");
+    return kDMInvalidSocket;
+  }
+  evconnlistener_set_error_cb(listener, [](evconnlistener*, void*) {});
+  unsigned int id = static_cast<unsigned int>(evconnlistener_get_fd(listener));
+  sockets_[id] = {1, 0, nullptr, listener, nullptr, accept, nullptr, context, link->serial, link};
+  return id;
+}
+
+bool DMKernel::Attach(unsigned int socket, DMReadCallback read, DMStatusCallback status,
+                      void* context) {
+  CriticalSectionLock hold(&sockets_lock_);
+  // A socket number in use names an open socket of another record: never watch it twice.
+  if (!ready_ || socket > static_cast<unsigned int>(INT_MAX) || sockets_.count(socket)) {
+    return false;
+  }
+  int fd = static_cast<int>(socket);
+  evutil_make_socket_nonblocking(fd);
+  Link* link = new Link{this, next_serial_++, 0};
+  bufferevent* bev = NewBufferedSocket(fd, link);
+  if (!bev) {
+    delete link;
+    return false;
+  }
+  sockets_[socket] = {0, 0, bev, nullptr, read, nullptr, status, context, link->serial, link};
+  return true;
+}
+
+bool DMKernel::CloseSocket(unsigned int socket) {
+  CriticalSectionLock hold(&sockets_lock_);
+  auto it = sockets_.find(socket);
+  if (it == sockets_.end()) return false;
+  SocketRecord& rec = it->second;
+  if (rec.kind == 0) {
+    QueueRelease(1, rec.bev, rec.link);
+  } else {
+    QueueRelease(0, rec.listener, rec.link);
+  }
+  sockets_.erase(it);
+  return true;
+}
+
+bool DMKernel::Send(unsigned int socket, int type, const char* data, unsigned int length) {
+  CriticalSectionLock hold(&sockets_lock_);
+  auto it = sockets_.find(socket);
+  if (it == sockets_.end() || it->second.kind != 0) {
+    log_->OutputA(kInfo, "socket %d not existed on send", static_cast<int>(socket));
+    return false;
+  }
+  if (it->second.version != kDmHeadVersion1) {
+    log_->OutputA(kError, "unknown packet's head version %d", it->second.version);
+    return false;
+  }
+  if (length > UINT32_MAX - kDmHeadV1Size || (length > 0 && !data)) {
+    log_->OutputA(kError, "fail to append %d data to evbuffer.",
+                  static_cast<int>(length + kDmHeadV1Size));
+    return false;
+  }
+  uint32_t total = length + kDmHeadV1Size;
+  evbuffer* output = bufferevent_get_output(it->second.bev);
+  bool ok;
+  if (total <= kSmallPacket) {
+    unsigned char packet[kSmallPacket];
+    FillDmHeadV1(packet, length, type);
+    if (length > 0) std::memcpy(packet + kDmHeadV1Size, data, length);
+    ok = evbuffer_add(output, packet, total) == 0;
+  } else {
+    unsigned char head[kDmHeadV1Size];
+    FillDmHeadV1(head, length, type);
+    // Room for the whole packet first, so the two appends cannot leave half of it queued.
+    evbuffer_lock(output);
+    ok = evbuffer_expand(output, total) == 0 && evbuffer_add(output, head, kDmHeadV1Size) == 0 &&
+         evbuffer_add(output, data, length) == 0;
+    evbuffer_unlock(output);
+  }
+  if (!ok) {
+    log_->OutputA(kError, "fail to append %d data to evbuffer.", static_cast<int>(total));
+  }
+  return ok;
+}
+
+int DMKernel::CreateTimer(DMTimerCallback callback, void* context, unsigned long interval,
+                          int active) {
+  CriticalSectionLock hold(&sockets_lock_);
+  if (!ready_) return 0;
+  int id = next_timer_++;
+  Link* link = new Link{this, 0, id};
+  event* ev = event_new(base_, -1, EV_PERSIST, OnTimer, link);
+  if (!ev) {
+    delete link;
+    log_->OutputA(kError, "couldn't create timer event");
+    return 0;
+  }
+  timers_[id] = {id, ev, interval, callback, context, 0, link};
+  if (active) ActiveTimer(id, active);
+  return id;
+}
+
+int DMKernel::AssignTimer(int timer, DMTimerCallback callback, void* context,
+                          unsigned long interval) {
+  CriticalSectionLock hold(&sockets_lock_);
+  auto it = timers_.find(timer);
+  if (it == timers_.end()) {
+    log_->OutputA(kWarning, "timer %d not existed on assign", timer);
+    return 0;
+  }
+  it->second.interval = interval;
+  it->second.callback = callback;
+  it->second.context = context;
+  return 1;
+}
+
+int DMKernel::ActiveTimer(int timer, int active) {
+  CriticalSectionLock hold(&sockets_lock_);
+  auto it = timers_.find(timer);
+  if (it == timers_.end()) {
+    log_->OutputA(kWarning, "timer %d not existed on active", timer);
+    return 0;
+  }
+  TimerRecord& rec = it->second;
+  if (active) {
+    if (rec.active) return 1;
+    timeval tv;
+    tv.tv_sec = static_cast<time_t>(rec.interval / 1000);
+    tv.tv_usec = static_cast<suseconds_t>((rec.interval % 1000) * 1000);
+    if (event_add(rec.ev, &tv) != 0) {
+      log_->OutputA(kError, "fail to add timer event to event base");
+      return 0;
+    }
+    rec.active = active;
+    return 1;
+  }
+  if (!rec.active) return 1;
+  if (event_del(rec.ev) != 0) {
+    log_->OutputA(kError, "fail to remove timer event from event base");
+    return 0;
+  }
+  rec.active = 0;
+  return 1;
+}
+
+int DMKernel::DestroyTimer(int timer) {
+  CriticalSectionLock hold(&sockets_lock_);
+  auto it = timers_.find(timer);
+  if (it == timers_.end()) {
+    log_->OutputA(kWarning, "timer %d not existed on destroy", timer);
+    return 0;
+  }
+  if (it->second.active && event_del(it->second.ev) != 0) {
+    log_->OutputA(kError, "fail to remove timer event from event base");
+  }
+  QueueRelease(2, it->second.ev, it->second.link);
+  timers_.erase(it);
+  return 1;
+}
+
+void DMKernel::OnPacket(void* context, char* packet, uint32_t length) {
+  ReaderContext* reader = static_cast<ReaderContext*>(context);
+  Post(reader->kernel, new ReadCmd(reader->kernel, reader->socket, reader->serial, packet, length));
+}
+
+void DMKernel::OnRead(bufferevent* bev, void* arg) {
+  Link* link = static_cast<Link*>(arg);
+  DMKernel* self = link->kernel;
+  ReaderContext reader{self, static_cast<unsigned int>(bufferevent_getfd(bev)), link->serial};
+  if (!TakeDmPackets(bufferevent_get_input(bev), self->max_packet_.load(), self->log_, OnPacket,
+                     &reader)) {
+    Post(self,
+         new NetCmd(self, NetCmd::kReadError, {static_cast<int>(reader.socket)}, link->serial));
+  }
+}
+
+void DMKernel::OnEvent(bufferevent* bev, short events, void* arg) {
+  Link* link = static_cast<Link*>(arg);
+  DMKernel* self = link->kernel;
+  Post(self, new NetCmd(self, NetCmd::kEvent, {bufferevent_getfd(bev), events}, link->serial));
+}
+
+void DMKernel::OnAccept(evconnlistener* listener, int fd, sockaddr*, int, void* arg) {
+  Link* link = static_cast<Link*>(arg);
+  DMKernel* self = link->kernel;
+  Post(self,
+       new NetCmd(self, NetCmd::kAccept, {evconnlistener_get_fd(listener), fd}, link->serial));
+}
+
+void DMKernel::OnTimer(int, short, void* arg) {
+  Link* link = static_cast<Link*>(arg);
+  Post(link->kernel, new TimerCmd(link->kernel, link->timer));
+}
+
+void DMKernel::DeliverPacket(unsigned int socket, uint64_t serial, const char* packet,
+                             uint32_t length) {
+  SocketRecord rec;
+  {
+    CriticalSectionLock hold(&sockets_lock_);
+    auto it = sockets_.find(socket);
+    if (it == sockets_.end() || it->second.kind != 0 || it->second.serial != serial) return;
+    if (it->second.version == 0) it->second.version = static_cast<uint8_t>(packet[0]);
+    rec = it->second;
+  }
+  DmPacketView view;
+  if (CheckDmPacketHead(packet, length, rec.version, log_, &view)) {
+    if (rec.read) {
+      rec.read(socket, view.type, view.payload, view.length, rec.context);
+    } else {
+      log_->OutputA(kWarning, "read callback not supported on socket %d", static_cast<int>(socket));
+    }
+  } else if (rec.status) {
+    rec.status(socket, SOCKET_BAD_PACKET, rec.context);
+  } else {
+    log_->OutputA(kWarning, "status callback not supported on socket %d", static_cast<int>(socket));
+  }
+}
+
+bool DMKernel::DeliverAccept(unsigned int listener, uint64_t serial, unsigned int socket) {
+  SocketRecord rec;
+  {
+    CriticalSectionLock hold(&sockets_lock_);
+    auto it = sockets_.find(listener);
+    if (it == sockets_.end() || it->second.kind != 1 || it->second.serial != serial) {
+      log_->OutputA(kInfo, "listener %d not existed on accept connection command",
+                    static_cast<int>(listener));
+      return false;
+    }
+    rec = it->second;
+  }
+  if (!rec.accept) {
+    log_->OutputA(kWarning, "accept callback not supported on listener %d",
+                  static_cast<int>(listener));
+    return false;
+  }
+  rec.accept(listener, socket, rec.context);
+  return true;
+}
+
+void DMKernel::DeliverEvent(unsigned int socket, uint64_t serial, short events) {
+  SocketRecord rec;
+  {
+    CriticalSectionLock hold(&sockets_lock_);
+    auto it = sockets_.find(socket);
+    if (it == sockets_.end() || it->second.kind != 0 || it->second.serial != serial) {
+      log_->OutputA(kInfo, "socket %d not existed on event command", static_cast<int>(socket));
+      return;
+    }
+    rec = it->second;
+  }
+  if (!rec.status) {
+    log_->OutputA(kWarning, "status callback not supported on socket %d", static_cast<int>(socket));
+    return;
+  }
+  rec.status(socket, (events & BEV_EVENT_CONNECTED) ? SOCKET_CONNECTED : SOCKET_CLOSED,
+             rec.context);
+}
+
+void DMKernel::DeliverReadError(unsigned int socket, uint64_t serial) {
+  SocketRecord rec;
+  {
+    CriticalSectionLock hold(&sockets_lock_);
+    auto it = sockets_.find(socket);
+    if (it == sockets_.end() || it->second.kind != 0 || it->second.serial != serial) {
+      log_->OutputA(kInfo, "socket %d not existed on read error command", static_cast<int>(socket));
+      return;
+    }
+    rec = it->second;
+  }
+  if (!rec.status) {
+    log_->OutputA(kWarning, "status callback not supported on socket %d", static_cast<int>(socket));
+    return;
+  }
+  rec.status(socket, SOCKET_BAD_PACKET, rec.context);
+}
+
+void DMKernel::DeliverTimer(int timer) {
+  TimerRecord rec;
+  {
+    CriticalSectionLock hold(&sockets_lock_);
+    auto it = timers_.find(timer);
+    if (it == timers_.end()) {
+      log_->OutputA(kInfo, "timer %d not existed on timer command", timer);
+      return;
+    }
+    rec = it->second;
+  }
+  if (!rec.callback) {
+    log_->OutputA(kWarning, "timer callback not supported on timer %d", timer);
+    return;
+  }
+  rec.callback(timer, rec.context);
+}
+
+}  // namespace zud_base

@@ -1,0 +1,530 @@
+#include "net/dm_kernel.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../log_test_util.h"
+#include "../net_test_util.h"
+#include "compat/event.h"
+#include "gtest/gtest.h"
+#include "log/call_appender.h"
+#include "log/zud_log.h"
+#include "net/dm_socket.h"
+
+namespace zud_base {
+namespace {
+
+using testing_log::Captured;
+using testing_net::Frame;
+using testing_net::Le32;
+using testing_net::RawAccept;
+using testing_net::RawConnect;
+using testing_net::RawListen;
+using testing_net::RawRecv;
+using testing_net::RawSeesEnd;
+using testing_net::RawSend;
+using testing_net::Recorder;
+using testing_net::V1;
+using Clock = std::chrono::steady_clock;
+
+long long MillisSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// A kernel in worker mode with a captured log, and a raw peer connected to it.
+class KernelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log_.GetCategoryIns("net")->AttachAppender(
+        CallAppender::CreateAppender("call", &Captured::Take, &captured_));
+    kernel_ = DMInitKernel(&log_, 0);
+  }
+  void TearDown() override {
+    if (kernel_) DMUninitKernel(kernel_);
+    for (int fd : raw_) ::close(fd);
+  }
+
+  // Connects the kernel to a raw peer; returns the socket id and the peer's descriptor.
+  unsigned int ConnectToPeer(int* peer, void* context = nullptr) {
+    uint16_t port = 0;
+    int listener = RawListen(&port);
+    raw_.push_back(listener);
+    unsigned int id = DMSocketConnect(kernel_, "127.0.0.1", port, &Recorder::OnRead,
+                                      &Recorder::OnStatus, context ? context : &rec_);
+    *peer = RawAccept(listener);
+    raw_.push_back(*peer);
+    return id;
+  }
+
+  bool Logged(const std::string& text) {
+    std::lock_guard<std::mutex> lock(captured_.mutex);
+    for (const auto& line : captured_.narrow) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  ZudLog log_;
+  Captured captured_;
+  void* kernel_ = nullptr;
+  Recorder rec_;
+  std::vector<int> raw_;
+};
+
+TEST_F(KernelTest, SendPutsTheExactHeadAndPayloadOnTheWire) {
+  int peer = -1;
+  unsigned int id = ConnectToPeer(&peer);
+  ASSERT_NE(id, kDMInvalidSocket);
+  ASSERT_GE(peer, 0);
+  ASSERT_TRUE(rec_.WaitFor("connected " + std::to_string(id)));
+  ASSERT_TRUE(DMSend(kernel_, id, 0x01020304, "hello", 5));
+  ASSERT_TRUE(DMSend(kernel_, id, -1, nullptr, 0));
+  std::string expected = std::string("\x01\x12\x00\x00\x00\x04\x03\x02\x01\x00\x00\x00\x00", 13) +
+                         "hello" +
+                         std::string("\x01\x0d\x00\x00\x00\xff\xff\xff\xff\x00\x00\x00\x00", 13);
+  EXPECT_EQ(RawRecv(peer, expected.size()), expected);
+  // A large packet goes out whole too.
+  std::string big(300000, 'z');
+  ASSERT_TRUE(DMSend(kernel_, id, 9, big.data(), static_cast<unsigned int>(big.size())));
+  std::string got = RawRecv(peer, big.size() + 13);
+  ASSERT_EQ(got.size(), big.size() + 13);
+  EXPECT_EQ(got.substr(0, 9), Frame(1, static_cast<uint32_t>(big.size() + 13), 9, "").substr(0, 9));
+  EXPECT_EQ(got.substr(13), big);
+}
+
+TEST_F(KernelTest, SplitCoalescedAndEmptyPacketsAreDeliveredWholeInOrder) {
+  int peer = -1;
+  unsigned int id = ConnectToPeer(&peer);
+  ASSERT_TRUE(rec_.WaitFor("connected"));
+  std::string split = V1(7, "split over many reads");
+  for (char c : split) {
+    ASSERT_TRUE(RawSend(peer, std::string(1, c)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(RawSend(peer, V1(1, "one") + V1(2, "two") + V1(3, "") + V1(4, "four")));
+  ASSERT_TRUE(rec_.WaitFor("read", 5));
+  std::string s = std::to_string(id);
+  std::vector<std::string> want = {"connected " + s,       "read " + s + " 7 split over many reads",
+                                   "read " + s + " 1 one", "read " + s + " 2 two",
+                                   "read " + s + " 3 ",    "read " + s + " 4 four"};
+  EXPECT_EQ(rec_.Entries(), want);
+}
+
+// Heads the reader or the head check refuses: each is reported as a bad packet.
+TEST_F(KernelTest, BadHeadsAreReportedAsBadPackets) {
+  struct Case {
+    const char* why;
+    std::string bytes;
+    const char* log;
+    bool stream_survives;  // the next good packet is still delivered
+  } cases[] = {
+      {"len 9: passes the reader, too short for version 1", Frame(1, 9, 0, "").substr(0, 9),
+       "DM_HEAD_V1.len 9 is invalid.", true},
+      {"len 12", Frame(1, 12, 0, "").substr(0, 12), "DM_HEAD_V1.len 12 is invalid.", true},
+      {"version 2 on a connection made by connect", Frame(2, 13, 0, ""),
+       "unmatched packet's head version 2, should be 1", true},
+      {"len below the base head", Frame(1, 8, 0, ""), "DM_HEAD_BASE.len 8 is invalid.", false},
+      {"len far over the limit", Frame(1, 0xFFFFFFF0u, 0, ""), "DM_HEAD_BASE.len -16 is invalid.",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Recorder rec;
+    int peer = -1;
+    unsigned int id = ConnectToPeer(&peer, &rec);
+    ASSERT_TRUE(rec.WaitFor("connected"));
+    ASSERT_TRUE(RawSend(peer, c.bytes));
+    ASSERT_TRUE(rec.WaitFor("bad " + std::to_string(id)));
+    EXPECT_TRUE(Logged(c.log));
+    ASSERT_TRUE(RawSend(peer, V1(5, "after")));
+    if (c.stream_survives) {
+      EXPECT_TRUE(rec.WaitFor("read " + std::to_string(id) + " 5 after"));
+    } else {
+      // The bytes in error stay: every arrival reports them again, nothing is delivered.
+      EXPECT_TRUE(rec.WaitFor("bad", 2));
+      EXPECT_EQ(rec.Count("read"), 0u);
+    }
+    EXPECT_TRUE(DMCloseSocket(kernel_, id));
+  }
+}
+
+TEST_F(KernelTest, ALowerLimitRefusesLongerPacketsBeforeBufferingThem) {
+  static_cast<DMKernel*>(static_cast<CDMEvent*>(kernel_))->SetMaxPacket(1024);
+  int peer = -1;
+  unsigned int id = ConnectToPeer(&peer);
+  ASSERT_TRUE(rec_.WaitFor("connected"));
+  ASSERT_TRUE(RawSend(peer, V1(1, std::string(1024 - 13, 'a'))));
+  ASSERT_TRUE(rec_.WaitFor("read"));
+  ASSERT_TRUE(RawSend(peer, Frame(1, 1025, 0, "only the head")));
+  EXPECT_TRUE(rec_.WaitFor("bad " + std::to_string(id)));
+}
+
+TEST_F(KernelTest, ListenerAcceptsAndAttachedSocketsSpeakAfterTheirFirstPacket) {
+  struct Ctx {
+    void* kernel;
+    Recorder* rec;
+    std::atomic<unsigned int> attached{kDMInvalidSocket};
+  } ctx{kernel_, &rec_};
+  auto on_accept = [](unsigned int listener, unsigned int socket, void* context) {
+    auto* c = static_cast<Ctx*>(context);
+    c->rec->Add("accept " + std::to_string(listener));
+    if (DMCreateConnection(c->kernel, socket, &Recorder::OnRead, &Recorder::OnStatus, c->rec)) {
+      c->attached = socket;
+    }
+  };
+  unsigned int listener = DMCreateListener(kernel_, 0, on_accept, &ctx);
+  ASSERT_NE(listener, kDMInvalidSocket);
+  uint16_t port = testing_net::LocalPort(static_cast<int>(listener));
+
+  int client = RawConnect(port);
+  raw_.push_back(client);
+  ASSERT_TRUE(rec_.WaitFor("accept " + std::to_string(listener)));
+  for (int i = 0; i < 100 && ctx.attached.load() == kDMInvalidSocket; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  unsigned int id = ctx.attached.load();
+  ASSERT_NE(id, kDMInvalidSocket);
+  EXPECT_FALSE(DMSend(kernel_, id, 1, "x", 1)) << "not spoken to yet";
+  EXPECT_TRUE(Logged("unknown packet's head version 0"));
+  ASSERT_TRUE(RawSend(client, V1(3, "hi")));
+  ASSERT_TRUE(rec_.WaitFor("read " + std::to_string(id) + " 3 hi"));
+  ASSERT_TRUE(DMSend(kernel_, id, 4, "back", 4));
+  EXPECT_EQ(RawRecv(client, 17), V1(4, "back"));
+
+  // A second client opens with version 2: bad packet, and the socket can never send.
+  ctx.attached = kDMInvalidSocket;
+  int second = RawConnect(port);
+  raw_.push_back(second);
+  ASSERT_TRUE(rec_.WaitFor("accept", 2));
+  for (int i = 0; i < 100 && ctx.attached.load() == kDMInvalidSocket; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  unsigned int id2 = ctx.attached.load();
+  ASSERT_TRUE(RawSend(second, Frame(2, 13, 0, "")));
+  ASSERT_TRUE(rec_.WaitFor("bad " + std::to_string(id2)));
+  EXPECT_TRUE(Logged("unknown packet's head version 2"));
+  EXPECT_FALSE(DMSend(kernel_, id2, 1, "x", 1));
+  EXPECT_FALSE(DMSend(kernel_, listener, 1, "x", 1)) << "a listener is no connection";
+  EXPECT_TRUE(DMCloseSocket(kernel_, listener));
+}
+
+TEST_F(KernelTest, CloseSemanticsOnBothSides) {
+  int peer = -1;
+  unsigned int id = ConnectToPeer(&peer);
+  ASSERT_TRUE(rec_.WaitFor("connected"));
+  // The peer closes: reported once, the record stays until the client closes it.
+  ::shutdown(peer, SHUT_RDWR);
+  ASSERT_TRUE(rec_.WaitFor("closed " + std::to_string(id)));
+  EXPECT_TRUE(DMCloseSocket(kernel_, id));
+  EXPECT_FALSE(DMCloseSocket(kernel_, id));
+  EXPECT_FALSE(DMSend(kernel_, id, 1, "x", 1));
+
+  // The client closes: the peer sees the end, the client hears nothing more.
+  Recorder rec;
+  int peer2 = -1;
+  unsigned int id2 = ConnectToPeer(&peer2, &rec);
+  ASSERT_TRUE(rec.WaitFor("connected"));
+  ASSERT_TRUE(DMCloseSocket(kernel_, id2));
+  EXPECT_TRUE(RawSeesEnd(peer2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(rec.Entries().size(), 1u);
+}
+
+TEST_F(KernelTest, PacketsSentBeforeTheConnectionIsUpWaitInTheOutput) {
+  uint16_t port = 0;
+  int listener = RawListen(&port);
+  raw_.push_back(listener);
+  unsigned int id =
+      DMSocketConnect(kernel_, "127.0.0.1", port, &Recorder::OnRead, &Recorder::OnStatus, &rec_);
+  ASSERT_TRUE(DMSend(kernel_, id, 2, "early", 5));
+  int peer = RawAccept(listener);
+  raw_.push_back(peer);
+  EXPECT_EQ(RawRecv(peer, 18), V1(2, "early"));
+}
+
+// A connection accepted for a listener without an accept callback is closed, not leaked.
+TEST_F(KernelTest, AnAcceptedSocketNobodyTakesIsClosed) {
+  unsigned int listener = DMCreateListener(kernel_, 0, nullptr, nullptr);
+  ASSERT_NE(listener, kDMInvalidSocket);
+  int client = RawConnect(testing_net::LocalPort(static_cast<int>(listener)));
+  raw_.push_back(client);
+  EXPECT_TRUE(RawSeesEnd(client));
+  EXPECT_TRUE(Logged("accept callback not supported on listener"));
+}
+
+TEST_F(KernelTest, ConnectFailuresAndRefusedPorts) {
+  EXPECT_EQ(
+      DMSocketConnect(kernel_, "localhost", 80, &Recorder::OnRead, &Recorder::OnStatus, &rec_),
+      kDMInvalidSocket)
+      << "names are not resolved";
+  EXPECT_EQ(DMSocketConnect(kernel_, nullptr, 80, nullptr, nullptr, nullptr), kDMInvalidSocket);
+  uint16_t port = 0;
+  int probe = RawListen(&port);
+  ::close(probe);  // nobody listens there now
+  unsigned int id =
+      DMSocketConnect(kernel_, "127.0.0.1", port, &Recorder::OnRead, &Recorder::OnStatus, &rec_);
+  ASSERT_NE(id, kDMInvalidSocket);
+  EXPECT_TRUE(rec_.WaitFor("closed " + std::to_string(id)));
+  EXPECT_TRUE(DMCloseSocket(kernel_, id)) << "still recorded after the failure";
+}
+
+TEST_F(KernelTest, PeerResetWhileSendingDoesNotEndTheProcess) {
+  int peer = -1;
+  unsigned int id = ConnectToPeer(&peer);
+  ASSERT_TRUE(rec_.WaitFor("connected"));
+  linger hard{1, 0};
+  ::setsockopt(peer, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+  ::close(peer);
+  raw_.erase(std::remove(raw_.begin(), raw_.end(), peer), raw_.end());
+  std::string chunk(65536, 'p');
+  for (int i = 0; i < 50; ++i) {
+    DMSend(kernel_, id, 1, chunk.data(), static_cast<unsigned int>(chunk.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(rec_.WaitFor("closed " + std::to_string(id)));
+}
+
+// Packets queued for a socket that the client then closes never reach the connection that
+// reuses its descriptor number.
+TEST_F(KernelTest, ReusedDescriptorGetsNoDataOrEventsOfTheOldConnection) {
+  zud_base::Event gate(true, false);
+  struct Block : CmdBase {
+    explicit Block(zud_base::Event* e) : e(e) {}
+    int Execute() override { return e->Wait(10000), 0; }
+    zud_base::Event* e;
+  };
+  Recorder old_rec;
+  Recorder new_rec;
+  int old_peer = -1;
+  unsigned int old_id = ConnectToPeer(&old_peer, &old_rec);
+  ASSERT_TRUE(old_rec.WaitFor("connected"));
+  ASSERT_EQ(DMAsyncCommand(kernel_, new Block(&gate), 0), 1);
+  ASSERT_TRUE(RawSend(old_peer, V1(1, "old data") + V1(2, "more old")));
+  ::shutdown(old_peer, SHUT_RDWR);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // queued behind the block
+  uint16_t port = 0;
+  int listener = RawListen(&port);
+  raw_.push_back(listener);
+  ASSERT_TRUE(DMCloseSocket(kernel_, old_id));
+  for (int i = 0; i < 200 && ::fcntl(static_cast<int>(old_id), F_GETFD) != -1; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  unsigned int new_id =
+      DMSocketConnect(kernel_, "127.0.0.1", port, &Recorder::OnRead, &Recorder::OnStatus, &new_rec);
+  int new_peer = RawAccept(listener);
+  raw_.push_back(new_peer);
+  ASSERT_EQ(new_id, old_id) << "the lowest free descriptor is taken again";
+  gate.Set();
+  ASSERT_TRUE(new_rec.WaitFor("connected"));
+  ASSERT_TRUE(RawSend(new_peer, V1(9, "new data")));
+  ASSERT_TRUE(new_rec.WaitFor("read"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::string s = std::to_string(new_id);
+  EXPECT_EQ(new_rec.Entries(),
+            (std::vector<std::string>{"connected " + s, "read " + s + " 9 new data"}));
+  EXPECT_EQ(old_rec.Entries(), (std::vector<std::string>{"connected " + s}));
+}
+
+TEST_F(KernelTest, TimersExpireUntilStoppedAndIdsAreChecked) {
+  int id = DMCreateTimer(kernel_, &Recorder::OnTimer, &rec_, 100, 1);
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(DMActiveTimer(kernel_, id, 1), 1) << "active already: unchanged";
+  ASSERT_TRUE(rec_.WaitFor("timer " + std::to_string(id), 4, 3000));
+  EXPECT_EQ(DMActiveTimer(kernel_, id, 0), 1);
+  EXPECT_EQ(DMActiveTimer(kernel_, id, 0), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  size_t stopped_at = rec_.Count("timer");
+  std::this_thread::sleep_for(std::chrono::milliseconds(350));
+  EXPECT_EQ(rec_.Count("timer"), stopped_at) << "no expiry while stopped";
+
+  // A new interval applies from the next activation.
+  Recorder other;
+  EXPECT_EQ(DMAssignTimer(kernel_, id, &Recorder::OnTimer, &other, 50), 1);
+  auto start = Clock::now();
+  EXPECT_EQ(DMActiveTimer(kernel_, id, 1), 1);
+  ASSERT_TRUE(other.WaitFor("timer", 5, 3000));
+  EXPECT_LT(MillisSince(start), 1500);
+  EXPECT_GE(MillisSince(start), 240);
+
+  int idle = DMCreateTimer(kernel_, &Recorder::OnTimer, &rec_, 10, 0);
+  EXPECT_EQ(idle, id + 1);
+  EXPECT_EQ(DMDestroyTimer(kernel_, id), 1);
+  EXPECT_EQ(DMDestroyTimer(kernel_, id), 0);
+  EXPECT_EQ(DMAssignTimer(kernel_, id, nullptr, nullptr, 1), 0);
+  EXPECT_EQ(DMActiveTimer(kernel_, id, 1), 0);
+  EXPECT_TRUE(Logged("timer " + std::to_string(id) + " not existed on destroy"));
+  size_t after = other.Count("timer");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_LE(other.Count("timer"), after + 1) << "at most one expiry already queued";
+}
+
+TEST_F(KernelTest, CommandsAndMessages) {
+  static std::atomic<int> posted{0};
+  posted = 0;
+  EXPECT_EQ(DMSendMessage(kernel_, 1, 2, 3), 0) << "the default procedure answers 0";
+  EXPECT_EQ(DMSetMsgProcFunc(kernel_,
+                             [](unsigned int m, unsigned int w, long l) -> int {
+                               if (m == 99) ++posted;
+                               return static_cast<int>(m + w + l);
+                             }),
+            1);
+  EXPECT_EQ(DMSendMessage(kernel_, 1, 2, 3), 6);
+  EXPECT_NE(DMPostMessage(kernel_, 99, 0, 0), 0);
+  EXPECT_EQ(DMSendMessage(kernel_, 0, 0, 0), 0);  // runs behind the posted one
+  EXPECT_EQ(posted.load(), 1);
+  EXPECT_EQ(DMSetMsgProcFunc(kernel_, nullptr), 1);
+  EXPECT_EQ(DMSendMessage(kernel_, 1, 2, 3), 0) << "null restores the default procedure";
+
+  // An urgent command runs before those already queued.
+  zud_base::Event gate(true, false);
+  static zud_base::Event entered(true, false);
+  struct Step : CmdBase {
+    Step(std::string* t, char c, zud_base::Event* wait) : t(t), c(c), wait(wait) {}
+    int Execute() override {
+      if (wait) entered.Set(), wait->Wait(5000);
+      *t += c;
+      return c;
+    }
+    std::string* t;
+    char c;
+    zud_base::Event* wait;
+  };
+  std::string trace;
+  DMAsyncCommand(kernel_, new Step(&trace, 'g', &gate), 0);
+  ASSERT_TRUE(entered.Wait(5000));
+  DMAsyncCommand(kernel_, new Step(&trace, 'a', nullptr), 0);
+  DMAsyncCommand(kernel_, new Step(&trace, 'b', nullptr), 0);
+  DMAsyncCommand(kernel_, new Step(&trace, 'u', nullptr), 1);
+  gate.Set();
+  Step last(&trace, 'z', nullptr);
+  EXPECT_EQ(DMSyncCommand(kernel_, &last, 0), 'z');
+  EXPECT_EQ(trace, "guabz");
+}
+
+TEST_F(KernelTest, ConcurrentSendersNeverInterleavePackets) {
+  int peer = -1;
+  unsigned int id = ConnectToPeer(&peer);
+  ASSERT_TRUE(rec_.WaitFor("connected"));
+  const int kThreads = 4, kEach = 200;
+  std::vector<std::thread> senders;
+  for (int t = 0; t < kThreads; ++t) {
+    senders.emplace_back([&, t] {
+      std::string payload(100 + t * 1500, static_cast<char>('a' + t));
+      for (int i = 0; i < kEach; ++i) {
+        EXPECT_TRUE(
+            DMSend(kernel_, id, t, payload.data(), static_cast<unsigned int>(payload.size())));
+      }
+    });
+  }
+  std::vector<int> seen(kThreads, 0);
+  for (int n = 0; n < kThreads * kEach; ++n) {
+    std::string head = RawRecv(peer, 13);
+    ASSERT_EQ(head.size(), 13u);
+    ASSERT_EQ(head[0], 1);
+    uint32_t len = static_cast<uint8_t>(head[1]) | static_cast<uint8_t>(head[2]) << 8 |
+                   static_cast<uint8_t>(head[3]) << 16;
+    int type = head[5];
+    ASSERT_GE(type, 0);
+    ASSERT_LT(type, kThreads);
+    ASSERT_EQ(len, 100u + type * 1500 + 13);
+    std::string body = RawRecv(peer, len - 13);
+    ASSERT_EQ(body, std::string(len - 13, static_cast<char>('a' + type)));
+    ++seen[type];
+  }
+  for (auto& s : senders) s.join();
+  EXPECT_EQ(seen, std::vector<int>(kThreads, kEach));
+}
+
+TEST_F(KernelTest, CallbacksRunOnTheExecutorWorkerOneAtATime) {
+  int peer = -1;
+  ConnectToPeer(&peer);
+  ASSERT_TRUE(rec_.WaitFor("connected"));
+  int timer = DMCreateTimer(kernel_, &Recorder::OnTimer, &rec_, 5, 1);
+  ASSERT_TRUE(RawSend(peer, V1(1, "a") + V1(2, "b")));
+  ASSERT_TRUE(rec_.WaitFor("read", 2));
+  ASSERT_TRUE(rec_.WaitFor("timer", 3));
+  DMDestroyTimer(kernel_, timer);
+  std::thread::id worker = rec_.Threads().front();
+  EXPECT_NE(worker, std::this_thread::get_id());
+  for (auto id : rec_.Threads()) EXPECT_EQ(id, worker);
+}
+
+TEST_F(KernelTest, ShutdownReleasesEverythingPromptly) {
+  int peer = -1;
+  unsigned int id = ConnectToPeer(&peer);
+  ASSERT_TRUE(rec_.WaitFor("connected"));
+  ASSERT_NE(DMCreateListener(kernel_, 0, nullptr, nullptr), kDMInvalidSocket);
+  ASSERT_GT(DMCreateTimer(kernel_, &Recorder::OnTimer, &rec_, 1, 1), 0);
+  ASSERT_TRUE(DMSend(kernel_, id, 1, "x", 1));
+  auto start = Clock::now();
+  DMUninitKernel(kernel_);
+  kernel_ = nullptr;
+  EXPECT_LT(MillisSince(start), 2000);
+  EXPECT_TRUE(RawSeesEnd(peer));
+}
+
+// A kernel whose network side cannot start still runs commands and messages.
+TEST(KernelNoNetwork, SocketsAndTimersFailWhileMessagesWork) {
+  rlimit old;
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+  int highest = ::dup(0);
+  ::close(highest);
+  rlimit tight = old;
+  // Room for libevent's own base (whose failure would end the process) but not for the
+  // kernel's wake-up pair.
+  tight.rlim_cur = static_cast<rlim_t>(highest + 4);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  ZudLog log;
+  Captured captured;
+  log.GetCategoryIns("net")->AttachAppender(
+      CallAppender::CreateAppender("call", &Captured::Take, &captured));
+  void* kernel = DMInitKernel(&log, 0);
+  ::setrlimit(RLIMIT_NOFILE, &old);
+  ASSERT_NE(kernel, nullptr);
+  EXPECT_EQ(DMCreateTimer(kernel, &Recorder::OnTimer, nullptr, 10, 1), 0);
+  EXPECT_EQ(DMSocketConnect(kernel, "127.0.0.1", 1, nullptr, nullptr, nullptr), kDMInvalidSocket);
+  EXPECT_EQ(DMCreateListener(kernel, 0, nullptr, nullptr), kDMInvalidSocket);
+  EXPECT_FALSE(DMCreateConnection(kernel, 0, nullptr, nullptr, nullptr));
+  static std::atomic<int> got{0};
+  got = 0;
+  DMSetMsgProcFunc(kernel, [](unsigned int m, unsigned int, long) -> int { return got += m, 1; });
+  EXPECT_NE(DMPostMessage(kernel, 5, 0, 0), 0);
+  EXPECT_EQ(DMSendMessage(kernel, 2, 0, 0), 1);
+  EXPECT_EQ(got.load(), 7);
+  DMUninitKernel(kernel);
+  std::lock_guard<std::mutex> lock(captured.mutex);
+  ASSERT_FALSE(captured.narrow.empty());
+  EXPECT_NE(captured.narrow[0].find("fail to "), std::string::npos) << captured.narrow[0];
+}
+
+// Window mode: callbacks run on the thread that created the kernel, while it pumps.
+TEST(KernelWindowMode, CallbacksRunOnTheCreatingThreadThroughLoopOnce) {
+  void* kernel = DMInitKernel(nullptr, 1);
+  Recorder rec;
+  uint16_t port = 0;
+  int listener = RawListen(&port);
+  unsigned int id =
+      DMSocketConnect(kernel, "127.0.0.1", port, &Recorder::OnRead, &Recorder::OnStatus, &rec);
+  int peer = RawAccept(listener);
+  ASSERT_GE(peer, 0);
+  ASSERT_TRUE(RawSend(peer, V1(6, "pumped")));
+  auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (rec.Count("read") == 0 && Clock::now() < deadline) DMKernelLoopOnce(kernel, 50);
+  std::string s = std::to_string(id);
+  EXPECT_EQ(rec.Entries(), (std::vector<std::string>{"connected " + s, "read " + s + " 6 pumped"}));
+  for (auto t : rec.Threads()) EXPECT_EQ(t, std::this_thread::get_id());
+  EXPECT_EQ(DMKernelLoopOnce(kernel, 20), 0);
+  DMUninitKernel(kernel);
+  ::close(peer);
+  ::close(listener);
+}
+
+}  // namespace
+}  // namespace zud_base

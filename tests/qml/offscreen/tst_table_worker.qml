@@ -1,0 +1,229 @@
+import QtQuick 2.7
+import QtTest 1.1
+import "qrc:/zud/js/TableWorker.js" as TableWorker
+
+TestCase {
+    name: "TableWorker"
+
+    readonly property var priceColumn: ({ field: "ZuiXinJia", precision: -1, updownStyle: true,
+                                          compareField: "ZuoShou", highlightPolicy: "updown" })
+
+    function run(columns, lastData, currentData) {
+        return TableWorker.handleData({ columns: columns, lastData: lastData,
+                                        currentData: currentData, idField: "Obj" });
+    }
+
+    function test_first_call_formats_every_number_without_highlight_or_last() {
+        var rows = run([priceColumn, { field: "ZhangFu", unit: "%", updownStyle: true,
+                                       highlightPolicy: "updown" }], [],
+                       [{ Obj: "SH600000", ZuiXinJia: 10.5, ZuoShou: 10, ZhangFu: 0.05,
+                          XiaoShuWei: 2 }]);
+        compare(rows.length, 1);
+        var row = rows[0];
+        compare(row.ZuiXinJia_format, "10.50");
+        compare(row.ZuiXinJia_updown, 1);
+        compare(row.ZhangFu_format, "5.00%");
+        compare(row.ZhangFu_updown, 1);
+        verify(!("ZuiXinJia_highlight" in row));
+        verify(row.hasOwnProperty("ZuiXinJia_last"));
+        compare(row.ZuiXinJia_last, undefined);
+        compare(row.ZuiXinJia_position, "0_0");
+        compare(row.ZhangFu_position, "0_1");
+        compare(row._volumeUnit, 100);
+    }
+
+    function test_highlight_follows_the_position_data() {
+        return [
+            { tag: "rise flashes", price: 10.05, index: 0, highlight: 1 },
+            { tag: "fall flashes", price: 9.95, index: 0, highlight: -1 },
+            { tag: "unchanged at the same place keeps the flash", price: 10.05, index: 0,
+              second: true, highlight: 1 },
+            { tag: "unchanged after a move drops the flash", price: 10.05, index: 1,
+              second: true, highlight: undefined }
+        ];
+    }
+
+    function test_highlight_follows_the_position(data) {
+        var first = run([priceColumn], [], [{ Obj: "A", ZuiXinJia: 10, ZuoShou: 10 }]);
+        var changed = run([priceColumn], first, [{ Obj: "A", ZuiXinJia: data.price, ZuoShou: 10 }]);
+        var rows = changed;
+        if (data.second) {
+            var current = [];
+            for (var i = 0; i < data.index; ++i)
+                current.push({ Obj: "other" + i, ZuiXinJia: 1, ZuoShou: 1 });
+            current.push({ Obj: "A", ZuiXinJia: data.price, ZuoShou: 10 });
+            rows = run([priceColumn], changed, current);
+        }
+        compare(rows[rows.length - 1].ZuiXinJia_highlight, data.highlight);
+    }
+
+    function test_change_policy_marks_any_change() {
+        var column = { field: "ChengJiaoE", highlightPolicy: "change" };
+        var first = run([column], [], [{ Obj: "A", ChengJiaoE: 5 }]);
+        compare(run([column], first, [{ Obj: "A", ChengJiaoE: 6 }])[0].ChengJiaoE_highlight, 1);
+        compare(run([column], first, [{ Obj: "A", ChengJiaoE: 5 }])[0].ChengJiaoE_highlight,
+                undefined);
+        var none = { field: "ChengJiaoE", highlightPolicy: "none" };
+        verify(!("ChengJiaoE_highlight" in run([none], first, [{ Obj: "A", ChengJiaoE: 6 }])[0]));
+    }
+
+    function test_previous_zero_counts_as_absent() {
+        var first = run([priceColumn], [], [{ Obj: "A", ZuiXinJia: 0, ZuoShou: 10 }]);
+        var row = run([priceColumn], first, [{ Obj: "A", ZuiXinJia: 5, ZuoShou: 10 }])[0];
+        verify(!("ZuiXinJia_highlight" in row));
+        compare(row.ZuiXinJia_last, undefined);
+        compare(row.ZuiXinJia_format, "5.00");
+    }
+
+    function test_decimals_data() {
+        return [
+            { tag: "row decimals when precision is -1", column: { field: "F", precision: -1 },
+              row: { F: 1.23456, XiaoShuWei: 3 }, text: "1.235" },
+            { tag: "column precision wins", column: { field: "F", precision: 1 },
+              row: { F: 1.23456, XiaoShuWei: 3 }, text: "1.2" },
+            { tag: "missing precision on a plain object takes the row's", column: { field: "F" },
+              row: { F: 1.23456, XiaoShuWei: 3 }, text: "1.235" },
+            { tag: "row decimals 0 counts as absent", column: { field: "F", precision: -1 },
+              row: { F: 1.23456, XiaoShuWei: 0 }, text: "1.23" },
+            { tag: "auto precision ignores the row, unscaled value", column: { field: "F",
+              precision: -1, isAutoPrec: true, unit: "万/亿" },
+              row: { F: 999, XiaoShuWei: 3 }, text: "999" },
+            { tag: "auto precision ignores the row, scaled value", column: { field: "F",
+              precision: -1, isAutoPrec: true, unit: "万/亿" },
+              row: { F: 123456, XiaoShuWei: 3 }, text: "12.35万" },
+            { tag: "ratio scales before the unit", column: { field: "ZongShiZhi", precision: 2,
+              ratio: 10000, unit: "万/亿" }, row: { ZongShiZhi: 123456 }, text: "12.35亿" },
+            { tag: "ratio 0 means 1", column: { field: "F", precision: 2, ratio: 0 },
+              row: { F: 3 }, text: "3.00" },
+            { tag: "ratio in per cent", column: { field: "F", precision: 2, ratio: 0.01,
+              unit: "%" }, row: { F: 5 }, text: "5.00%" },
+            { tag: "absolute value", column: { field: "F", precision: 2, isAbs: true },
+              row: { F: -3 }, text: "3.00" },
+            { tag: "volume divided by the row's unit", column: { field: "V", precision: 0,
+              isVolume: true }, row: { V: 12300, ChengJiaoLiangDanWei: 100 }, text: "123" },
+            { tag: "volume without a unit divides by 100", column: { field: "V", precision: 0,
+              isVolume: true }, row: { V: 12300 }, text: "123" },
+            { tag: "volume keeps a fixed unit", column: { field: "V", precision: 0,
+              isVolume: true }, row: { V: 12300, _volumeUnit: 10, ChengJiaoLiangDanWei: 100 },
+              text: "1230" },
+            { tag: "NaN shows the default text", column: { field: "F", precision: 2 },
+              row: { F: NaN }, text: "--" }
+        ];
+    }
+
+    function test_decimals(data) {
+        var shown = TableWorker.formatData(data.row, null, [data.column]);
+        compare(shown[data.column.field + "_format"], data.text);
+    }
+
+    function test_values_that_are_not_numbers_are_copied_unformatted() {
+        var row = TableWorker.formatData({ Obj: "SH600000", ZhongWenJianCheng: "浦发银行" }, null,
+                                         [{ field: "ZhongWenJianCheng" }, { field: "ZuiXinJia" }]);
+        compare(row.ZhongWenJianCheng, "浦发银行");
+        verify(!("ZhongWenJianCheng_format" in row));
+        verify(row.hasOwnProperty("ZuiXinJia"));
+        compare(row.ZuiXinJia, undefined);
+        verify(row.hasOwnProperty("ZuiXinJia_last"));
+        verify(!("ZuiXinJia_format" in row));
+    }
+
+    function test_volume_is_formatted_again_when_its_unit_changed() {
+        var column = { field: "ChengJiaoLiang", precision: 0, isVolume: true };
+        var first = run([column], [], [{ Obj: "A", ChengJiaoLiang: 1000, ChengJiaoLiangDanWei: 100 }]);
+        compare(first[0].ChengJiaoLiang_format, "10");
+        var same = run([column], first, [{ Obj: "A", ChengJiaoLiang: 1000, ChengJiaoLiangDanWei: 100 }]);
+        compare(same[0].ChengJiaoLiang_format, "10");
+        var other = run([column], first, [{ Obj: "A", ChengJiaoLiang: 1000, ChengJiaoLiangDanWei: 10 }]);
+        compare(other[0].ChengJiaoLiang_format, "100");
+    }
+
+    function test_keep_reuses_the_previous_text() {
+        var column = { field: "F", precision: 2 };
+        var previous = [{ Obj: "A", F: 7, F_format: "kept" }];
+        compare(run([column], previous, [{ Obj: "A", F: 7 }])[0].F_format, "kept");
+        compare(run([column], previous, [{ Obj: "A", F: 8 }])[0].F_format, "8.00");
+    }
+
+    function test_related_field_against_last() {
+        var column = { field: "XianShou", isVolume: true, unit: "万/亿", updownStyle: true,
+                       relateField: "ZuiXinJia", compareField: "last" };
+        var first = run([column], [], [{ Obj: "A", XianShou: 100, ZuiXinJia: 10 }]);
+        compare(first[0].XianShou_updown, 0);
+        var rose = run([column], first, [{ Obj: "A", XianShou: 200, ZuiXinJia: 10.1 }]);
+        compare(rose[0].XianShou_updown, 1);
+        var fell = run([column], rose, [{ Obj: "A", XianShou: 300, ZuiXinJia: 10 }]);
+        compare(fell[0].XianShou_updown, -1);
+        var unchanged = run([column], rose, [{ Obj: "A", XianShou: 200, ZuiXinJia: 9 }]);
+        compare(unchanged[0].XianShou_updown, 1);
+    }
+
+    function test_compare_field_data() {
+        return [
+            { tag: "related field against another field", column: { field: "X", updownStyle: true,
+              relateField: "P", compareField: "Q" }, row: { X: 1, P: 5, Q: 6 }, updown: -1 },
+            { tag: "own value against another field", column: { field: "X", updownStyle: true,
+              compareField: "Q" }, row: { X: 7, Q: 6 }, updown: 1 },
+            { tag: "missing compare field counts as 0", column: { field: "X", updownStyle: true,
+              compareField: "Q" }, row: { X: -1 }, updown: -1 },
+            { tag: "empty compare field is 0", column: { field: "X", updownStyle: true },
+              row: { X: 0 }, updown: 0 },
+            { tag: "last without a previous row", column: { field: "X", updownStyle: true,
+              compareField: "last" }, row: { X: 3 }, updown: 0 },
+            { tag: "ratio column compares the raw value", column: { field: "X", updownStyle: true,
+              ratio: 0.01, compareField: "Q" }, row: { X: 300, Q: 200 }, updown: 1 }
+        ];
+    }
+
+    function test_compare_field(data) {
+        compare(TableWorker.formatData(data.row, null, [data.column]).X_updown, data.updown);
+    }
+
+    function test_own_and_inherited_fields() {
+        var quote = { Obj: "SH600000", ZuiXinJia: 10, ZhongWenJianCheng: "浦发银行" };
+        var row = Object.create(quote);
+        row.XuHao = 3;
+        var shown = TableWorker.formatData(row, null, [{ field: "ZuiXinJia", precision: 2 }], 0);
+        compare(shown.XuHao, 3);
+        compare(shown.ZuiXinJia, 10);
+        compare(shown.ZuiXinJia_format, "10.00");
+        verify(shown.hasOwnProperty("ZuiXinJia"));
+        verify(!("ZhongWenJianCheng" in shown), "an inherited field of no column is not copied");
+    }
+
+    function test_duplicate_ids_take_the_later_previous_row() {
+        var column = { field: "F", precision: 2 };
+        var previous = [{ Obj: "A", F: 7, F_format: "first" }, { Obj: "A", F: 7, F_format: "later" }];
+        compare(run([column], previous, [{ Obj: "A", F: 7 }])[0].F_format, "later");
+    }
+
+    function test_own_last_wins_over_the_id_match() {
+        var column = { field: "F", precision: 2 };
+        var previous = [{ Obj: "A", F: 7, F_format: "by id" }];
+        var row = { Obj: "A", F: 7, _last: { Obj: "A", F: 7, F_format: "own" } };
+        var shown = run([column], previous, [row])[0];
+        compare(shown.F_format, "own");
+        verify(!("_last" in shown), "the previous version is not chained into the result");
+    }
+
+    function test_without_a_row_index_no_position_and_highlight_kept() {
+        var column = { field: "F", precision: 2, highlightPolicy: "updown" };
+        var previous = { F: 7, F_format: "7.00", F_highlight: 1, F_position: "4_0" };
+        var shown = TableWorker.formatData({ F: 7 }, previous, [column]);
+        verify(!("F_position" in shown));
+        compare(shown.F_highlight, 1);
+    }
+
+    function test_inputs_are_never_modified() {
+        var previous = [{ Obj: "A", ZuiXinJia: 10, ZuiXinJia_format: "10.00" }];
+        var current = [{ Obj: "A", ZuiXinJia: 11, ZuoShou: 10 }];
+        var before = JSON.stringify([previous, current]);
+        run([priceColumn], previous, current);
+        compare(JSON.stringify([previous, current]), before);
+    }
+
+    function test_order_follows_current_data() {
+        var rows = run([priceColumn], [], [{ Obj: "B", ZuiXinJia: 2 }, { Obj: "A", ZuiXinJia: 1 }]);
+        compare(rows.map(function (r) { return r.Obj; }), ["B", "A"]);
+        compare(rows[1].ZuiXinJia_position, "1_0");
+    }
+}

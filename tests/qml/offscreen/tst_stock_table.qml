@@ -1,0 +1,337 @@
+import QtQuick 2.7
+import QtQuick.Window 2.2
+import QtTest 1.1
+import "qrc:/zud/controls"
+
+// The quote grid driven as a user drives it: columns and requested fields, virtual rows, the sort
+// cycle, selection by mouse and keys, row and header drags, sideways scrolling by columns and the
+// back-off of the formatting timer.
+TestCase {
+    id: testCase
+    name: "StockTable"
+    when: windowShown
+
+    function quotes(count) {
+        var rows = [];
+        for (var i = 0; i < count; ++i)
+            rows.push({ Obj: "SH" + (600000 + i), ZhongWenJianCheng: "股票" + i,
+                        ZuiXinJia: 10 + i / 100, ZuoShou: 10, ZhangFu: i / 1000, XiaoShuWei: 2 });
+        return rows;
+    }
+
+    function countItems(item) {
+        var n = 1;
+        for (var i = 0; i < item.children.length; ++i)
+            n += countItems(item.children[i]);
+        return n;
+    }
+
+    Window {
+        id: window
+        width: 700
+        height: 400
+        visible: true
+
+        StockTable {
+            id: grid
+            width: 400
+            // header 30 + ten rows of 30 + the horizontal bar
+            height: 30 + 300 + theme.tableScrollbarSize
+            columns: [
+                StockTableColumn { id: codeColumn; field: "Obj"; title: "代码"; fixed: true;
+                                   orderByFieldName: "JiaoYiDaiMa" },
+                StockTableColumn { id: nameColumn; field: "ZhongWenJianCheng"; title: "名称";
+                                   sortable: false },
+                StockTableColumn { id: priceColumn; field: "ZuiXinJia"; title: "最新";
+                                   updownStyle: true; compareField: "ZuoShou";
+                                   highlightPolicy: "updown" },
+                StockTableColumn { id: rateColumn; field: "ZhangFu"; title: "涨幅"; unit: "%";
+                                   updownStyle: true },
+                StockTableColumn { id: hiddenColumn; field: "LiangBi"; visible: false },
+                StockTableColumn { id: localColumn; field: "XuHao"; request: false },
+                StockTableColumn { id: wideColumn; field: "ChengJiaoE"; width: 150 }
+            ]
+        }
+
+        StockTable {
+            id: narrow
+            x: 420
+            width: 280
+            height: 200
+            columns: [
+                StockTableColumn { field: "Obj" },
+                StockTableColumn { field: "ZuiXinJia" }
+            ]
+        }
+    }
+
+    SignalSpy { id: dragSpy; target: grid; signalName: "stockDragSorted" }
+    SignalSpy { id: clickSpy; target: grid; signalName: "clicked" }
+
+    function init() {
+        grid.model = quotes(100);
+        grid.selectedIds = [];
+        grid.draggable = false;
+        grid.orderByColumn = null;
+        grid.toTop();
+        grid.toLeft();
+        dragSpy.clear();
+        clickSpy.clear();
+        tryVerify(function () { return grid._showRowData.length === 11 && !grid.timer.running; });
+        grid.timer.interval = 1;
+    }
+
+    function rowPoint(row) {
+        return { x: 200, y: 30 + row * 30 + 10 };
+    }
+
+    function test_request_fields_and_offsets() {
+        compare(grid.requestFields, ["Obj", "ZhongWenJianCheng", "ZuiXinJia", "ZhangFu", "LiangBi",
+                                     "ChengJiaoE"]);
+        compare(codeColumn._offsetWidth, 9999);
+        compare(nameColumn._offsetWidth, 90);
+        compare(priceColumn._offsetWidth, 180);
+        compare(hiddenColumn._offsetWidth, -1);
+        compare(wideColumn._offsetWidth, 90 * 4 + 150);
+        compare(grid.contentWidth, 90 * 5 + 150 + 100);
+        verify(!grid.fillWidth);
+        compare(grid.tableHeaderHeight, 30);
+    }
+
+    function test_columns_assigned_later_settle_after_a_ms() {
+        narrow.columns = [codeColumn];
+        compare(narrow.requestFields.length, 2, "not yet");
+        tryCompare(narrow, "requestFields", ["Obj"]);
+    }
+
+    function test_narrow_columns_fill_the_width() {
+        narrow.model = quotes(3);
+        verify(narrow.fillWidth);
+        compare(narrow.contentWidth, 90 * narrow.columns.length + 100);
+        verify(narrow._stretch > 1);
+    }
+
+    function test_virtual_rows() {
+        compare(grid.showRowCount, 10);
+        compare(grid.showRowData.length, 11);
+        grid.positionRow(50);
+        compare(grid.startIndex, 50);
+        compare(grid.showRowData[0].Obj, "SH600050");
+        grid.positionRow(1000);
+        compare(grid.startIndex, 90);
+        grid.model = [];
+        compare(grid.startIndex, 0);
+        compare(grid.showRowData.length, 0);
+    }
+
+    function test_item_count_depends_only_on_size() {
+        wait(50);
+        var withHundred = countItems(grid);
+        grid.model = quotes(10000);
+        grid.positionRow(5000);
+        wait(50);
+        compare(countItems(grid), withHundred);
+    }
+
+    function test_sort_cycle() {
+        var header = grid.tableHeader;
+        var priceX = 90 + 90 + 45;
+        mouseClick(header, priceX, 15);
+        compare(grid.orderByColumn, priceColumn);
+        verify(priceColumn.desc && priceColumn.isOrderByColumn);
+        mouseClick(header, priceX, 15);
+        compare(grid.orderByColumn, priceColumn);
+        verify(!priceColumn.desc);
+        mouseClick(header, priceX, 15);
+        compare(grid.orderByColumn, null);
+        verify(priceColumn.desc && !priceColumn.isOrderByColumn);
+        mouseClick(header, priceX, 15);
+        compare(grid.orderByColumn, priceColumn);
+        verify(priceColumn.desc);
+    }
+
+    function test_header_click_scrolls_to_the_top_and_resets_the_interval() {
+        grid.positionRow(30);
+        grid.timer.interval = 500;
+        mouseClick(grid.tableHeader, 90 + 45, 15);
+        compare(grid.orderByColumn, null, "the name column does not sort");
+        compare(grid.startIndex, 0);
+        grid.positionRow(30);
+        tryVerify(function () { return !grid.timer.running; });
+        grid.timer.interval = 500;
+        mouseClick(grid.tableHeader, 90 + 90 + 45, 15);
+        verify(grid.timer.interval <= 51);
+    }
+
+    function test_selection_by_mouse() {
+        var p = rowPoint(2);
+        mouseClick(grid, p.x, p.y);
+        compare(grid.selectedIds, ["SH600002"]);
+        compare(clickSpy.count, 1);
+        compare(grid.currentRowData.Obj, "SH600002");
+        p = rowPoint(5);
+        mouseClick(grid, p.x, p.y, Qt.LeftButton, Qt.ControlModifier);
+        compare(grid.selectedIds, ["SH600002", "SH600005"]);
+        mouseClick(grid, p.x, p.y, Qt.LeftButton, Qt.ControlModifier);
+        compare(grid.selectedIds, ["SH600002"]);
+        p = rowPoint(4);
+        mouseClick(grid, p.x, p.y, Qt.LeftButton, Qt.ShiftModifier);
+        compare(grid.selectedIds, ["SH600002", "SH600003", "SH600004"]);
+        p = rowPoint(3);
+        mouseClick(grid, p.x, p.y, Qt.RightButton);
+        compare(grid.selectedIds, ["SH600002", "SH600003", "SH600004"], "right click keeps");
+        grid.positionRow(40);
+        p = rowPoint(1);
+        mouseClick(grid, p.x, p.y, Qt.LeftButton, Qt.ShiftModifier);
+        compare(grid.selectedIds, ["SH600041"], "anchor out of view");
+        p = rowPoint(12);
+        mouseClick(grid, p.x, 30 + 300 + 5);
+        compare(grid.selectedIds, ["SH600041"]);
+    }
+
+    function test_accepted_click_suppresses_selection() {
+        var handler = function (mouse, row) { mouse.accepted = true; };
+        grid.clicked.connect(handler);
+        var p = rowPoint(1);
+        mouseClick(grid, p.x, p.y);
+        grid.clicked.disconnect(handler);
+        compare(grid.selectedIds, []);
+    }
+
+    function test_keys() {
+        window.requestActivate();
+        tryCompare(window, "active", true);
+        grid.forceActiveFocus();
+        keyClick(Qt.Key_Down);
+        compare(grid.startIndex, 1, "nothing selected: the view moves");
+        grid.toTop();
+        grid.selectedIds = ["SH600003"];
+        keyClick(Qt.Key_Down);
+        compare(grid.selectedIds, ["SH600004"]);
+        keyClick(Qt.Key_Up);
+        compare(grid.selectedIds, ["SH600003"]);
+        grid.selectedIds = ["SH600009"];
+        keyClick(Qt.Key_Down);
+        compare(grid.startIndex, 1, "the last whole row scrolls");
+        compare(grid.selectedIds, ["SH600010"], "the next row at the same place");
+        grid.selectedIds = ["SH600001"];
+        keyClick(Qt.Key_Up);
+        compare(grid.startIndex, 0);
+        compare(grid.selectedIds, ["SH600000"]);
+        keyClick(Qt.Key_PageDown);
+        compare(grid.startIndex, 11);
+        keyClick(Qt.Key_PageUp);
+        compare(grid.startIndex, 0);
+        keyClick(Qt.Key_Escape);
+        compare(grid.selectedIds, []);
+    }
+
+    function test_columns_scroll_whole() {
+        window.requestActivate();
+        tryCompare(window, "active", true);
+        grid.forceActiveFocus();
+        compare(grid.showColumns[0], nameColumn);
+        keyClick(Qt.Key_Right);
+        verify(grid.offsetWidth > 90);
+        verify(grid.showColumns.indexOf(nameColumn) < 0, "passed on the left, gone");
+        verify(codeColumn._isVisible(grid._areaWidth, grid.offsetWidth), "fixed stays");
+        compare(grid.leftColumn, nameColumn);
+        keyClick(Qt.Key_Left);
+        compare(grid.offsetWidth, 0);
+    }
+
+    function test_wheel_scrolls_rows() {
+        var p = rowPoint(3);
+        mouseWheel(grid, p.x, p.y, 0, -120);
+        compare(grid.startIndex, 1);
+        mouseWheel(grid, p.x, p.y, 0, 240);
+        compare(grid.startIndex, 0);
+    }
+
+    function test_row_drag() {
+        grid.draggable = true;
+        var from = rowPoint(0);
+        mousePress(grid, from.x, from.y);
+        mouseMove(grid, from.x, from.y + 20);
+        mouseMove(grid, from.x, 30 + 2 * 30 + 1);
+        mouseRelease(grid, from.x, 30 + 2 * 30 + 1);
+        compare(dragSpy.count, 1);
+        compare(dragSpy.signalArguments[0][0], "SH600000");
+        compare(dragSpy.signalArguments[0][1], "SH600002");
+        compare(dragSpy.signalArguments[0][2], true);
+        mousePress(grid, from.x, from.y);
+        mouseMove(grid, from.x, 30 + 2 * 30 + 15);
+        mouseRelease(grid, from.x, 30 + 2 * 30 + 15);
+        compare(dragSpy.signalArguments[1][2], false);
+        mousePress(grid, from.x, from.y);
+        mouseMove(grid, from.x, from.y + 5);
+        mouseRelease(grid, from.x, from.y + 5);
+        compare(dragSpy.count, 2, "own row changes nothing");
+    }
+
+    function test_header_drag_target_and_drop() {
+        compare(grid._dragTarget(2, 100), 3);
+        compare(grid._dragTarget(2, 50), -1, "over itself");
+        compare(grid._dragTarget(2, -10), 1);
+        compare(grid._dragTarget(1, -10), -1, "a fixed column is no target");
+        grid.dragIndex = 3;
+        grid.targetIndex = 1;
+        grid._dropHeader();
+        compare(grid._columns.indexOf(rateColumn), 1);
+        compare(grid._columns.indexOf(nameColumn), 2);
+        compare(grid.requestFields[1], "ZhongWenJianCheng", "requested order unchanged");
+        var copy = [];
+        for (var i = 0; i < grid.columns.length; ++i)
+            copy.push(grid.columns[i]);
+        grid.columns = copy;
+        tryVerify(function () { return grid._columns[1] === nameColumn; });
+    }
+
+    function test_resize_by_the_splitter() {
+        var header = grid.tableHeader;
+        var edge = 90 + 90 - 2;
+        mousePress(header, edge, 10);
+        mouseMove(header, edge + 10, 10);
+        mouseMove(header, edge + 30, 10);
+        mouseRelease(header, edge + 30, 10);
+        verify(nameColumn.width > 90);
+        nameColumn.width = 90;
+        grid._columns = grid._columns.slice();
+    }
+
+    function test_formatting_backs_off_while_streaming() {
+        var intervals = [];
+        for (var pass = 0; pass < 4; ++pass) {
+            var rows = quotes(100);
+            rows[0].ZuiXinJia = 11 + pass;
+            grid.model = rows;
+            tryVerify(function () { return !grid._dirty; }, 2000);
+            intervals.push(grid.timer.interval);
+            tryVerify(function () { return !grid.timer.running; }, 2000);
+        }
+        compare(intervals, [51, 101, 151, 201]);
+        grid.positionRow(1);
+        compare(grid.timer.interval, 1, "a scroll is shown at once");
+    }
+
+    function test_hidden_grid_only_marks_dirty() {
+        grid.visible = false;
+        grid.model = quotes(5);
+        verify(grid._dirty);
+        verify(!grid.timer.running);
+        grid.visible = true;
+        verify(!grid.timer.running, "showing does not start it");
+        grid.model = quotes(6);
+        tryVerify(function () { return grid._showRowData.length === 6; });
+    }
+
+    function test_cell_flashes_and_resets_the_entry() {
+        var rows = quotes(100);
+        rows[0].ZuiXinJia = 10.5;
+        grid.model = rows;
+        tryVerify(function () { return grid._showRowData[0].ZuiXinJia_highlight === 1; });
+        var row0 = grid._showRowData[0];
+        tryVerify(function () { return row0.ZuiXinJia_highlight === 0; }, 3000,
+                  "the fade's end clears the highlight entry");
+    }
+}

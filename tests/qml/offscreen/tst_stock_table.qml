@@ -81,6 +81,15 @@ TestCase {
         grid.timer.interval = 1;
     }
 
+    // Keys go to the focus window: the grid's window must be it.
+    function activate() {
+        window.raise();
+        window.requestActivate();
+        tryCompare(window, "active", true);
+        wait(20);
+        grid.forceActiveFocus();
+    }
+
     function rowPoint(row) {
         return { x: 200, y: 30 + row * 30 + 10 };
     }
@@ -199,9 +208,7 @@ TestCase {
     }
 
     function test_keys() {
-        window.requestActivate();
-        tryCompare(window, "active", true);
-        grid.forceActiveFocus();
+        activate();
         keyClick(Qt.Key_Down);
         compare(grid.startIndex, 1, "nothing selected: the view moves");
         grid.toTop();
@@ -227,16 +234,19 @@ TestCase {
     }
 
     function test_columns_scroll_whole() {
-        window.requestActivate();
-        tryCompare(window, "active", true);
-        grid.forceActiveFocus();
+        activate();
         compare(grid.showColumns[0], nameColumn);
         keyClick(Qt.Key_Right);
-        verify(grid.offsetWidth > 90);
+        compare(grid.offsetWidth, 150 + 5, "the right neighbour's width and 5");
         verify(grid.showColumns.indexOf(nameColumn) < 0, "passed on the left, gone");
         verify(codeColumn._isVisible(grid._areaWidth, grid.offsetWidth), "fixed stays");
         compare(grid.leftColumn, nameColumn);
         keyClick(Qt.Key_Left);
+        compare(grid.offsetWidth, 155 - 95, "the left neighbour's width and 5");
+        compare(grid.leftColumn, null);
+        keyClick(Qt.Key_Left);
+        compare(grid.offsetWidth, 60, "no column on the left: nothing moves");
+        grid.toLeft();
         compare(grid.offsetWidth, 0);
     }
 

@@ -65,8 +65,9 @@ function formatPrepared(data, lastData, prepared, rowIndex) {
 
     var row = Util.assign({}, data);
     // The previous version only links this call to the last one; kept, it would chain every
-    // earlier version of the row.
-    delete row._last;
+    // earlier version of the row. Deleting is dear in the engine, so only when it is there.
+    if (data.hasOwnProperty("_last"))
+        delete row._last;
     row._volumeUnit = volumeUnit;
 
     for (var c = 0; c < prepared.length; ++c) {
@@ -85,7 +86,8 @@ function formatPrepared(data, lastData, prepared, rowIndex) {
         var lastValue = last[field];
         if (isAbsent(lastValue))
             lastValue = undefined;
-        row[column.lastKey] = lastValue;
+        else
+            row[column.lastKey] = lastValue;
 
         if (typeof value !== "number")
             continue;

@@ -25,7 +25,6 @@ TestCase {
         compare(row.ZhangFu_format, "5.00%");
         compare(row.ZhangFu_updown, 1);
         verify(!("ZuiXinJia_highlight" in row));
-        verify(row.hasOwnProperty("ZuiXinJia_last"));
         compare(row.ZuiXinJia_last, undefined);
         compare(row.ZuiXinJia_position, "0_0");
         compare(row.ZhangFu_position, "0_1");
@@ -123,7 +122,7 @@ TestCase {
         verify(!("ZhongWenJianCheng_format" in row));
         verify(row.hasOwnProperty("ZuiXinJia"));
         compare(row.ZuiXinJia, undefined);
-        verify(row.hasOwnProperty("ZuiXinJia_last"));
+        compare(row.ZuiXinJia_last, undefined);
         verify(!("ZuiXinJia_format" in row));
     }
 

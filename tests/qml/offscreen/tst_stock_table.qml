@@ -297,6 +297,53 @@ TestCase {
         tryVerify(function () { return grid._columns[1] === nameColumn; });
     }
 
+    function test_header_drag_by_mouse() {
+        var header = grid.tableHeader;
+        // The 涨幅 header dragged left onto 最新 goes before it.
+        mousePress(header, 90 * 3 + 45, 15);
+        mouseMove(header, 90 * 3 + 30, 15);
+        mouseMove(header, 90 * 2 + 60, 15);
+        compare(grid.dragIndex, 3);
+        compare(grid.targetIndex, 2);
+        mouseRelease(header, 90 * 2 + 60, 15);
+        compare(grid._columns.indexOf(rateColumn), 2);
+        compare(grid._columns.indexOf(priceColumn), 3);
+        compare(grid.orderByColumn, null, "a drag is no click");
+        compare(grid.dragIndex, -1);
+        // The fixed code column is not draggable: nothing moves.
+        mousePress(header, 45, 15);
+        mouseMove(header, 100, 15);
+        mouseMove(header, 200, 15);
+        mouseRelease(header, 200, 15);
+        compare(grid._columns.indexOf(codeColumn), 0);
+        compare(grid.orderByColumn, null);
+        grid._columns = [codeColumn, nameColumn, priceColumn, rateColumn, hiddenColumn,
+                         localColumn, wideColumn];
+    }
+
+    function test_group_band_and_header_height() {
+        priceColumn.groupTitle = "行情";
+        rateColumn.groupTitle = "行情";
+        rateColumn.height = 40;
+        compare(grid.tableHeaderHeight, 40);
+        verify(!rateColumn.draggable, "grouped columns stay in place");
+        rateColumn.height = 30;
+        priceColumn.groupTitle = "";
+        rateColumn.groupTitle = "";
+        verify(rateColumn.draggable);
+    }
+
+    function test_auto_row_height_fills_the_body() {
+        grid.autoRowHeight = true;
+        compare(grid._showRowCount, grid.showRowCount);
+        grid.minimumRowHeight = 28;
+        compare(grid.showRowCount, Math.floor(300 / 28));
+        tryVerify(function () { return grid.showRowData.length === grid.showRowCount; });
+        fuzzyCompare(grid._rowHeight, 300 / grid.showRowCount, 1e-9);
+        grid.minimumRowHeight = 30;
+        grid.autoRowHeight = false;
+    }
+
     function test_resize_by_the_splitter() {
         var header = grid.tableHeader;
         var edge = 90 + 90 - 2;

@@ -17,6 +17,12 @@ TestCase {
         Channel.reset();
     }
 
+    function sorted(object) {
+        var result = {};
+        Object.keys(object).sort().forEach(function (key) { result[key] = object[key]; });
+        return result;
+    }
+
     function enc(text) {
         return encodeURIComponent(text);
     }
@@ -126,8 +132,7 @@ TestCase {
         var sentKeys = Object.keys(sent.params);
         for (i = 0; i < sentKeys.length; ++i)
             got[sentKeys[i]] = sentKeys[i] === "qid" ? sent.params.qid : String(sent.params[sentKeys[i]]);
-        compare(JSON.stringify(got, Object.keys(got).sort()),
-                JSON.stringify(expected, Object.keys(expected).sort()));
+        compare(JSON.stringify(sorted(got)), JSON.stringify(sorted(expected)));
         record.cancel();
     }
 

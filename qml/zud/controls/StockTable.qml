@@ -611,22 +611,8 @@ BaseComponent {
             height: table._bodyHeight
             clip: true
 
-            Repeater {
-                id: rowRepeater
-                model: rowSlots
-                delegate: Loader {
-                    readonly property int rowIndex: index
-                    readonly property var rawRow: table.showRowData[index]
-                    readonly property var rowData: table._showRowData[index] || ({})
-                    y: index * table._rowHeight
-                    width: body.width
-                    height: table._rowHeight
-                    visible: rawRow !== undefined
-                    active: visible || status === Loader.Ready
-                    sourceComponent: table.rowComponent
-                }
-            }
-
+            // Beneath the rows, so that cells of the screens with mouse areas of their own get
+            // their clicks first.
             MouseArea {
                 id: bodyMouse
                 anchors.fill: parent
@@ -709,6 +695,22 @@ BaseComponent {
                                                               table.contentWidth - flick.width));
                     }
                     wheel.accepted = true;
+                }
+            }
+
+            Repeater {
+                id: rowRepeater
+                model: rowSlots
+                delegate: Loader {
+                    readonly property int rowIndex: index
+                    readonly property var rawRow: table.showRowData[index]
+                    readonly property var rowData: table._showRowData[index] || ({})
+                    y: index * table._rowHeight
+                    width: body.width
+                    height: table._rowHeight
+                    visible: rawRow !== undefined
+                    active: visible || status === Loader.Ready
+                    sourceComponent: table.rowComponent
                 }
             }
 

@@ -65,6 +65,25 @@ TestCase {
         }
     }
 
+    // A screen's own cell: it reads the cell's context and takes its own clicks.
+    property var cellClicks: []
+    property var cellTexts: []
+    StockTableColumn {
+        id: expanderColumn
+        field: "ZhongWenJianCheng"
+        _tableCellComponent: Component {
+            MouseArea {
+                anchors.fill: parent
+                Text {
+                    text: field + ":" + rowId + ":" + rowIndex + "_" + columnIndex
+                    onTextChanged: testCase.cellTexts.push(text)
+                    Component.onCompleted: testCase.cellTexts.push(text)
+                }
+                onClicked: testCase.cellClicks.push(rowId)
+            }
+        }
+    }
+
     SignalSpy { id: dragSpy; target: grid; signalName: "stockDragSorted" }
     SignalSpy { id: clickSpy; target: grid; signalName: "clicked" }
 
@@ -108,8 +127,9 @@ TestCase {
     }
 
     function test_columns_assigned_later_settle_after_a_ms() {
+        var before = narrow.requestFields;
         narrow.columns = [codeColumn];
-        compare(narrow.requestFields.length, 2, "not yet");
+        compare(narrow.requestFields, before, "not yet");
         tryCompare(narrow, "requestFields", ["Obj"]);
     }
 
@@ -342,6 +362,19 @@ TestCase {
         fuzzyCompare(grid._rowHeight, 300 / grid.showRowCount, 1e-9);
         grid.minimumRowHeight = 30;
         grid.autoRowHeight = false;
+    }
+
+    function test_cells_of_the_screens_get_their_context_and_clicks() {
+        narrow.columns = [expanderColumn];
+        narrow.model = quotes(3);
+        tryVerify(function () { return narrow._showRowData.length === 3; });
+        tryVerify(function () {
+            return cellTexts.indexOf("ZhongWenJianCheng:SH600002:2_0") >= 0;
+        }, 1000, cellTexts.join(" "));
+        cellClicks = [];
+        mouseClick(narrow, 20, narrow.tableHeaderHeight + 30 + 10);
+        compare(cellClicks, ["SH600001"]);
+        compare(narrow.selectedIds, [], "the cell took the press");
     }
 
     function test_resize_by_the_splitter() {

@@ -14,7 +14,7 @@ packages=(
   qml-module-qttest qml-module-qtwebsockets qml-module-qtquick-controls2 qml-module-qtquick-templates2
   libprotobuf-dev protobuf-compiler libsnappy-dev libleveldb-dev libevent-dev
   libcurl4-openssl-dev libtinyxml-dev zlib1g-dev libminizip-dev libsqlite3-dev
-  libssl-dev libxml2-dev
+  libssl-dev libxml2-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fontconfig fonts-noto-cjk librsvg2-bin
 )

@@ -1,0 +1,27 @@
+// The XML document service of this platform: a document class over libxml2 that speaks the
+// document interfaces (documents, nodes, elements, attributes, texts, CDATA sections,
+// comments, processing instructions, fragments, node lists, named node maps, parse errors).
+// It is registered in the COM class registry under the newest document version's class id
+// and program id only. Loads never fetch from the network nor resolve external entities.
+// Thread safety: one document and the nodes taken from it are used by one thread at a time.
+#ifndef ZUD_BASE_XML_XML_DOCUMENT_PROVIDER_H_
+#define ZUD_BASE_XML_XML_DOCUMENT_PROVIDER_H_
+
+#include "compat/com.h"
+
+namespace zud_base {
+
+// The class id and program id the document class is registered under.
+const GUID& XmlDocumentProviderClsid();
+const char* XmlDocumentProviderProgId();
+
+// Creates a new empty document and hands out its interface `iid`; CLASS_E_NOAGGREGATION
+// with an outer object.
+HRESULT CreateXmlDocumentProvider(IUnknown* outer, REFIID iid, void** out);
+
+// Registers the document class again (after a caller replaced or removed it).
+void RegisterXmlDocumentProvider();
+
+}  // namespace zud_base
+
+#endif  // ZUD_BASE_XML_XML_DOCUMENT_PROVIDER_H_

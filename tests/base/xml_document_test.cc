@@ -1,0 +1,300 @@
+// The document class over libxml2, reached only through the exported wrappers: loading,
+// parse errors, queries, attributes, building, saving and reading back, GBK texts.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "gtest/gtest.h"
+#include "xml/ss_xml_doc.h"
+#include "xml/xml_dom_wrappers.h"
+
+namespace zud_base {
+namespace {
+
+// "中文" in GBK and in UTF-8.
+const char kGbkWord[] = "\xd6\xd0\xce\xc4";
+const char kUtf8Word[] = "\xe4\xb8\xad\xe6\x96\x87";
+
+CXMLDOMDocument2 NewDocument() {
+  CXMLDOMDocument2 doc;
+  EXPECT_EQ(1, CSSXMLDoc::CreateXMLDOMDoc(doc));
+  EXPECT_FALSE(!doc);
+  return doc;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::string TempPath(const char* name) { return std::string(::testing::TempDir()) + "/" + name; }
+
+long LongValue(VARIANT v) {
+  long value = v.vt == VT_I4 ? v.lVal : -1;
+  VariantClear(&v);
+  return value;
+}
+
+std::string TextValue(VARIANT v) {
+  std::string text = v.vt == VT_BSTR ? GbkFromBstr(v.bstrVal) : std::string("<not text>");
+  VariantClear(&v);
+  return text;
+}
+
+TEST(XmlDocumentTest, WellFormedTextLoadsAndAnswersQueries) {
+  CXMLDOMDocument2 doc = NewDocument();
+  EXPECT_EQ(-1, doc.LoadXML("<root a=\"1\"><item id=\"x\">one</item><item id=\"y\">two</item>"
+                            "</root>"));
+  EXPECT_EQ(0, doc.GetParseError().GetErrorCode());
+  CXMLDOMElement root = doc.GetDocumentElement();
+  ASSERT_FALSE(!root);
+  EXPECT_STREQ("root", root.GetTagName());
+  EXPECT_STREQ("onetwo", root.GetText());
+  CXMLDOMNodeList items = doc.SelectNodes("/root/item");
+  EXPECT_EQ(2, items.GetLength());
+  EXPECT_STREQ("two", items.GetItem(1).GetText());
+  CXMLDOMNode second = doc.SelectSingleNode("//item[@id='y']");
+  EXPECT_STREQ("two", second.GetText());
+  EXPECT_EQ(NODE_ELEMENT, second.GetNodeType());
+  EXPECT_STREQ("root", second.GetParentNode().GetNodeName());
+  EXPECT_EQ(2, doc.GetElementsByTagName("item").GetLength());
+}
+
+TEST(XmlDocumentTest, QueryThatFindsNothingGivesAnEmptyWrapper) {
+  CXMLDOMDocument2 doc = NewDocument();
+  ASSERT_EQ(-1, doc.LoadXML("<root/>"));
+  CXMLDOMNode none = doc.SelectSingleNode("/root/missing");
+  EXPECT_TRUE(!none);
+  EXPECT_STREQ("", none.GetText());
+  EXPECT_EQ(0, doc.SelectNodes("//missing").GetLength());
+}
+
+TEST(XmlDocumentTest, BadQueryRaisesTheFailure) {
+  CXMLDOMDocument2 doc = NewDocument();
+  ASSERT_EQ(-1, doc.LoadXML("<root/>"));
+  try {
+    doc.SelectSingleNode("/root[");
+    FAIL() << "no exception";
+  } catch (CComException* e) {
+    EXPECT_EQ(E_FAIL, e->m_hr);
+    e->Delete();
+  }
+}
+
+TEST(XmlDocumentTest, MalformedTextGivesZeroAndItsParseError) {
+  CXMLDOMDocument2 doc = NewDocument();
+  EXPECT_EQ(0, doc.LoadXML("<root>\n  <open>\n</root>"));
+  CXMLDOMParseError error = doc.GetParseError();
+  EXPECT_LT(error.GetErrorCode(), 0);
+  EXPECT_EQ(3, error.GetLine());
+  EXPECT_GT(error.GetLinepos(), 0);
+  EXPECT_FALSE(error.GetReason().IsEmpty());
+  EXPECT_STREQ("</root>", error.GetSrcText());
+  EXPECT_TRUE(!doc.GetDocumentElement());
+  // A later good load clears the error.
+  EXPECT_EQ(-1, doc.LoadXML("<ok/>"));
+  EXPECT_EQ(0, doc.GetParseError().GetErrorCode());
+}
+
+TEST(XmlDocumentTest, EmptyAndTextOnlySourcesAreMalformed) {
+  CXMLDOMDocument2 doc = NewDocument();
+  EXPECT_EQ(0, doc.LoadXML(""));
+  EXPECT_LT(doc.GetParseError().GetErrorCode(), 0);
+  EXPECT_EQ(0, doc.LoadXML("just text"));
+}
+
+TEST(XmlDocumentTest, MissingFileLoadsNothing) {
+  CXMLDOMDocument2 doc = NewDocument();
+  EXPECT_EQ(0, doc.Load(_variant_t(TempPath("no-such-file.xml").c_str())));
+  EXPECT_LT(doc.GetParseError().GetErrorCode(), 0);
+}
+
+TEST(XmlDocumentTest, ExternalEntitiesAreNotResolved) {
+  std::string secret = TempPath("xml_secret.txt");
+  std::ofstream(secret) << "SECRET";
+  CXMLDOMDocument2 doc = NewDocument();
+  std::string text = "<!DOCTYPE r [<!ENTITY e SYSTEM \"file://" + secret + "\">]><r>&e;</r>";
+  doc.LoadXML(text.c_str());
+  EXPECT_EQ(std::string::npos, std::string(doc.GetXml()).find("SECRET"));
+}
+
+TEST(XmlDocumentTest, AttributesReadWriteAndMissing) {
+  CXMLDOMDocument2 doc = NewDocument();
+  ASSERT_EQ(-1, doc.LoadXML("<root n=\"42\" f=\"2.5\" t=\"abc\"/>"));
+  CXMLDOMElement root = doc.GetDocumentElement();
+  EXPECT_EQ("42", TextValue(root.GetAttribute("n")));
+  VARIANT missing = root.GetAttribute("none");
+  EXPECT_EQ(VT_NULL, missing.vt);
+  root.SetAttribute("n", _variant_t(7L));
+  root.SetAttribute("new", "v<&>\"");
+  EXPECT_EQ("7", TextValue(root.GetAttribute("n")));
+  EXPECT_EQ("v<&>\"", TextValue(root.GetAttribute("new")));
+  root.RemoveAttribute("t");
+  CXMLDOMNamedNodeMap attrs = root.GetAttributes();
+  EXPECT_EQ(3, attrs.GetLength());
+  EXPECT_TRUE(!attrs.GetNamedItem("t"));
+  EXPECT_EQ(7, CSSXMLDoc::GetAttrInt(attrs, "n", -1));
+  EXPECT_EQ(-1, CSSXMLDoc::GetAttrInt(attrs, "absent", -1));
+  EXPECT_FLOAT_EQ(2.5f, CSSXMLDoc::GetAttrFloat(attrs, "f", 0.f));
+  EXPECT_FLOAT_EQ(9.f, CSSXMLDoc::GetAttrFloat(attrs, "new", 9.f));
+  EXPECT_EQ(0, CSSXMLDoc::GetAttrInt(attrs, "new", 5));
+  EXPECT_DOUBLE_EQ(2.5, CSSXMLDoc::GetAttrDouble(attrs, "f", 0));
+  EXPECT_STREQ("v<&>\"", CSSXMLDoc::GetAttrText(attrs, "new"));
+  EXPECT_STREQ("", CSSXMLDoc::GetAttrText(attrs, "absent"));
+  CXMLDOMAttribute attr = root.GetAttributeNode("f");
+  EXPECT_STREQ("f", attr.GetName());
+  EXPECT_EQ(NODE_ATTRIBUTE, attr.GetNodeType());
+}
+
+TEST(XmlDocumentTest, BuildSaveAndReadBackByteForByte) {
+  CXMLDOMDocument2 doc = NewDocument();
+  doc.AppendChild(doc.CreateProcessingInstruction("xml", "version=\"1.0\" encoding=\"GBK\""));
+  CXMLDOMElement root = doc.CreateElement("config");
+  doc.AppendChild(root);
+  CXMLDOMElement item = doc.CreateElement("item");
+  item.SetAttribute("name", kGbkWord);
+  item.AppendChild(doc.CreateTextNode(kGbkWord));
+  root.AppendChild(item);
+  root.AppendChild(doc.CreateComment("note"));
+  CXMLDOMElement other = doc.CreateElement("other");
+  other.SetText("a<b");
+  root.InsertBefore(other, _variant_t(static_cast<IDispatch*>(item.GetP())));
+
+  std::string path = TempPath("xml_saved_gbk.xml");
+  doc.Save(_variant_t(path.c_str()));
+  std::string expected = std::string("<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n") +
+                         "<config><other>a&lt;b</other><item name=\"" + kGbkWord + "\">" +
+                         kGbkWord + "</item><!--note--></config>\r\n";
+  EXPECT_EQ(expected, ReadFile(path));
+
+  CXMLDOMDocument2 again = NewDocument();
+  ASSERT_EQ(-1, again.Load(_variant_t(path.c_str())));
+  EXPECT_STREQ(kGbkWord, again.SelectSingleNode("/config/item").GetText());
+  CXMLDOMNamedNodeMap item_attrs = again.SelectSingleNode("/config/item").GetAttributes();
+  EXPECT_STREQ(kGbkWord, CSSXMLDoc::GetAttrText(item_attrs, "name"));
+  std::string second = TempPath("xml_saved_again.xml");
+  again.Save(_variant_t(second.c_str()));
+  EXPECT_EQ(expected, ReadFile(second));
+}
+
+TEST(XmlDocumentTest, DocumentWithoutDeclarationSavesUtf8) {
+  CXMLDOMDocument2 doc = NewDocument();
+  ASSERT_EQ(-1, doc.LoadXML((std::string("<a>") + kGbkWord + "</a>").c_str()));
+  std::string path = TempPath("xml_saved_utf8.xml");
+  doc.Save(_variant_t(path.c_str()));
+  EXPECT_EQ(std::string("<a>") + kUtf8Word + "</a>\r\n", ReadFile(path));
+  EXPECT_STREQ(kGbkWord, doc.GetDocumentElement().GetText());
+}
+
+TEST(XmlDocumentTest, GbkSourceFileLoads) {
+  std::string path = TempPath("xml_gbk_source.xml");
+  std::ofstream(path, std::ios::binary)
+      << "<?xml version=\"1.0\" encoding=\"GB2312\"?><r v=\"" << kGbkWord << "\"/>";
+  CXMLDOMDocument2 doc = NewDocument();
+  ASSERT_EQ(-1, doc.Load(_variant_t(path.c_str())));
+  EXPECT_EQ(kGbkWord, TextValue(doc.GetDocumentElement().GetAttribute("v")));
+}
+
+TEST(XmlDocumentTest, ChildrenMoveRemoveAndReplace) {
+  CXMLDOMDocument2 doc = NewDocument();
+  ASSERT_EQ(-1, doc.LoadXML("<r><a/><b/><c/></r>"));
+  CXMLDOMElement root = doc.GetDocumentElement();
+  CXMLDOMNode a = root.GetFirstChild();
+  CXMLDOMNode c = root.GetLastChild();
+  root.RemoveChild(a);
+  EXPECT_STREQ("<r><b/><c/></r>", root.GetXml());
+  root.ReplaceChild(a, c);
+  EXPECT_STREQ("<r><b/><a/></r>", root.GetXml());
+  EXPECT_STREQ("c", c.GetNodeName());
+  EXPECT_TRUE(!c.GetParentNode());
+  // A node cannot become its own descendant, and the failure leaves the tree unchanged.
+  try {
+    a.AppendChild(root);
+    FAIL() << "no exception";
+  } catch (CComException* e) {
+    EXPECT_EQ(E_INVALIDARG, e->m_hr);
+    e->Delete();
+  }
+  EXPECT_STREQ("<r><b/><a/></r>", root.GetXml());
+  // Attributes are not children: they can neither be removed as one nor serve as a place.
+  root.SetAttribute("k", "v");
+  CXMLDOMAttribute attr = root.GetAttributeNode("k");
+  for (auto misuse : {+[](CXMLDOMElement& r, CXMLDOMAttribute& a) { r.RemoveChild(a); },
+                      +[](CXMLDOMElement& r, CXMLDOMAttribute& a) {
+                        r.InsertBefore(r.GetFirstChild(), _variant_t(static_cast<IDispatch*>(a)));
+                      }}) {
+    try {
+      misuse(root, attr);
+      ADD_FAILURE() << "no exception";
+    } catch (CComException* e) {
+      EXPECT_EQ(E_INVALIDARG, e->m_hr);
+      e->Delete();
+    }
+  }
+  EXPECT_STREQ("<r k=\"v\"><b/><a/></r>", root.GetXml());
+  // A second document element is refused.
+  try {
+    doc.AppendChild(doc.CreateElement("second"));
+    FAIL() << "no exception";
+  } catch (CComException* e) {
+    EXPECT_LT(e->m_hr, 0);
+    e->Delete();
+  }
+}
+
+TEST(XmlDocumentTest, CharacterDataEdits) {
+  CXMLDOMDocument2 doc = NewDocument();
+  CXMLDOMText text = doc.CreateTextNode("hello");
+  text.AppendData(" world");
+  text.InsertData(0, ">");
+  text.DeleteData(1, 1);
+  EXPECT_STREQ(">ello world", text.GetData());
+  EXPECT_EQ(11, text.GetLength());
+  EXPECT_STREQ("ello", text.SubstringData(1, 4));
+  CXMLDOMText rest = text.SplitText(5);
+  EXPECT_STREQ(">ello", text.GetData());
+  EXPECT_STREQ(" world", rest.GetData());
+  CXMLDOMComment comment = doc.CreateComment(kGbkWord);
+  EXPECT_EQ(2, comment.GetLength());
+  EXPECT_STREQ(kGbkWord, comment.GetData());
+}
+
+TEST(XmlDocumentTest, NodesOutliveTheirDocumentWrapperAndReload) {
+  CXMLDOMNode kept;
+  {
+    CXMLDOMDocument2 doc = NewDocument();
+    ASSERT_EQ(-1, doc.LoadXML("<r><a>1</a></r>"));
+    kept = doc.SelectSingleNode("//a");
+    ASSERT_EQ(-1, doc.LoadXML("<other/>"));
+    EXPECT_STREQ("other", doc.GetDocumentElement().GetNodeName());
+  }
+  EXPECT_STREQ("1", kept.GetText());
+  EXPECT_STREQ("other", kept.GetOwnerDocument().GetDocumentElement().GetNodeName());
+}
+
+TEST(XmlDocumentTest, ProgIdCreatesTheDocumentAndOtherVersionsAreNotInstalled) {
+  CInterfaceCallingWrapper<IXMLDOMDocument2> by_name;
+  EXPECT_EQ(S_OK, by_name.CoCreateInstance("Msxml2.DOMDocument.6.0", nullptr, 23));
+  EXPECT_FALSE(!by_name);
+  CInterfaceCallingWrapper<IXMLDOMDocument2> unknown;
+  EXPECT_EQ(REGDB_E_CLASSNOTREG, unknown.CoCreateInstance("Msxml2.DOMDocument.3.0", nullptr, 23));
+  EXPECT_TRUE(!unknown);
+  try {
+    CXSLTemplate40Class::CreateXSLTemplate(nullptr, 23);
+    FAIL() << "no exception";
+  } catch (CComException* e) {
+    EXPECT_EQ(REGDB_E_CLASSNOTREG, e->m_hr);
+    e->Delete();
+  }
+  try {
+    CDOMDocument60Class::CreateXMLDOMDocumentEvents(nullptr, 23);
+    FAIL() << "no exception";
+  } catch (CComException* e) {
+    EXPECT_EQ(E_NOINTERFACE, e->m_hr);
+    e->Delete();
+  }
+}
+
+}  // namespace
+}  // namespace zud_base

@@ -29,7 +29,7 @@ std::atomic<SaveFault> g_save_fault{SaveFault::kNone};
 
 bool Failing(SaveFault step) { return g_save_fault.load(std::memory_order_relaxed) == step; }
 
-bool StartsWithNoCase(const std::string &text, const std::string &prefix) {
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   return text.size() >= prefix.size() &&
          ::strncasecmp(text.c_str(), prefix.c_str(), prefix.size()) == 0;
 }
@@ -39,24 +39,24 @@ std::string WithTrailingSlash(std::string path) {
   return path;
 }
 
-int LevelFromName(const std::string &name, int fallback) {
+int LevelFromName(const std::string& name, int fallback) {
   if (::strcasecmp(name.c_str(), "system") == 0) return 0;
   if (::strcasecmp(name.c_str(), "user") == 0) return 1;
   return fallback;
 }
 
-bool IsRegularFile(const std::string &path) {
+bool IsRegularFile(const std::string& path) {
   struct stat st;
   return ::stat(ToNativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool Exists(const std::string &native) {
+bool Exists(const std::string& native) {
   struct stat st;
   return ::lstat(native.c_str(), &st) == 0;
 }
 
 // Makes a rename in the file's folder survive a crash.
-void SyncFolderOf(const std::string &native) {
+void SyncFolderOf(const std::string& native) {
   size_t slash = native.rfind('/');
   std::string folder = slash == std::string::npos ? "." : native.substr(0, slash + 1);
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -65,7 +65,7 @@ void SyncFolderOf(const std::string &native) {
   ::close(fd);
 }
 
-bool SyncFile(const std::string &path) {
+bool SyncFile(const std::string& path) {
   int fd = ::open(ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = ::fsync(fd) == 0;
@@ -90,35 +90,35 @@ using zud_base::ToForwardSlashes;
 // ---- sPathNode ----
 
 sPathNode::sPathNode() : category(0) {}
-sPathNode::sPathNode(const char *p, ePathCat c) : category(c), path(p ? p : "") {}
+sPathNode::sPathNode(const char* p, ePathCat c) : category(c), path(p ? p : "") {}
 
 // ---- CPathService ----
 
 CPathService::CPathService() = default;
 CPathService::~CPathService() = default;
 
-void CPathService::SetRootPath(const std::string &root) {
+void CPathService::SetRootPath(const std::string& root) {
   if (root.empty()) return;
   root_ = zud_base::WithTrailingSlash(ToForwardSlashes(root));
 }
 
 std::string CPathService::GetRootPath() { return root_; }
 
-void CPathService::SetUnifiedPath(int level, const std::string &folder) {
+void CPathService::SetUnifiedPath(int level, const std::string& folder) {
   if (folder.empty()) return;
   std::string text = zud_base::WithTrailingSlash(ToForwardSlashes(folder));
   if (text[0] == '/') text.erase(0, 1);
   levels_[level] = text;
 }
 
-bool CPathService::GetUnifiedPath(std::string &out, int level) {
+bool CPathService::GetUnifiedPath(std::string& out, int level) {
   auto it = levels_.find(level);
   if (it == levels_.end()) return false;
   out = it->second;
   return true;
 }
 
-bool CPathService::GetUnifiedRootPath(std::string &out, int level) {
+bool CPathService::GetUnifiedRootPath(std::string& out, int level) {
   auto it = levels_.find(level);
   if (it == levels_.end()) return false;
   out = root_ + it->second;
@@ -127,13 +127,14 @@ bool CPathService::GetUnifiedRootPath(std::string &out, int level) {
 
 std::string CPathService::MakeFullPath(std::string path, int level) {
   if (zud_base::HasParentElement(path)) return std::string();
-  if (path.find(':') != std::string::npos) return ToForwardSlashes(path);
+  if (path.find(':') != std::string::npos || zud_base::IsAbsolutePath(path.c_str()))
+    return ToForwardSlashes(path);
   auto it = levels_.find(level);
   if (it == levels_.end()) return std::string();
   return root_ + it->second + ToForwardSlashes(path);
 }
 
-bool CPathService::GetUnifiedFullPath(std::string &out, const sPathNode &node, int level) {
+bool CPathService::GetUnifiedFullPath(std::string& out, const sPathNode& node, int level) {
   if (zud_base::HasParentElement(node.path)) return false;
   if (level == node.category) {
     out = MakeFullPath(node.path, level);
@@ -154,11 +155,11 @@ bool CPathService::GetUnifiedFullPath(std::string &out, const sPathNode &node, i
   return true;
 }
 
-int CPathService::GetPathCat(const std::string &path) {
+int CPathService::GetPathCat(const std::string& path) {
   std::string text = ToForwardSlashes(path);
   if (zud_base::GPath(text).has_root_path() && StartsWithNoCase(text, root_))
     text.erase(0, root_.size());
-  for (const auto &level : levels_) {
+  for (const auto& level : levels_) {
     if (StartsWithNoCase(text, level.second)) return level.first;
   }
   return -1;
@@ -166,7 +167,7 @@ int CPathService::GetPathCat(const std::string &path) {
 
 // ---- CPathManager ----
 
-CPathManager *CPathManager::GetInstance() {
+CPathManager* CPathManager::GetInstance() {
   return zud_base::Singleton<CPathManager>::Get(zud_base::PathManagerCreationLock());
 }
 
@@ -184,23 +185,23 @@ void CPathManager::ResetUserPath() {
   service_.SetUnifiedPath(1, "cfg/user/" + user + "/");
 }
 
-bool CPathManager::GetUnifiedFullPath(std::string &out, const sPathNode &node, int level) {
+bool CPathManager::GetUnifiedFullPath(std::string& out, const sPathNode& node, int level) {
   return service_.GetUnifiedFullPath(out, node, level);
 }
 
-void CPathManager::SetUnifiedPath(int level, const std::string &folder) {
+void CPathManager::SetUnifiedPath(int level, const std::string& folder) {
   service_.SetUnifiedPath(level, folder);
 }
 
-bool CPathManager::GetUnifiedRootPath(std::string &out, int level) {
+bool CPathManager::GetUnifiedRootPath(std::string& out, int level) {
   return service_.GetUnifiedRootPath(out, level);
 }
 
-int CPathManager::GetPathCat(const std::string &path) { return service_.GetPathCat(path); }
+int CPathManager::GetPathCat(const std::string& path) { return service_.GetPathCat(path); }
 
 // ---- CCfgPath ----
 
-CCfgPath::CCfgPath(const char *path, const char *key)
+CCfgPath::CCfgPath(const char* path, const char* key)
     : node_(path, CPathManager::GetInstance()->GetPathCat(path ? path : "")),
       modify_mode_(0),
       storage_(zud_base::StorageType()),
@@ -213,7 +214,7 @@ CCfgPath::CCfgPath(const char *path, const char *key)
   }
 }
 
-CCfgPath::CCfgPath(const char *key) : modify_mode_(0), storage_(0), save_check_(false) {
+CCfgPath::CCfgPath(const char* key) : modify_mode_(0), storage_(0), save_check_(false) {
   FromEntry(key ? CConfigOperater::GetInstance()->FindElementInfo(key) : nullptr);
   storage_ = zud_base::StorageType();
 }
@@ -224,23 +225,23 @@ CCfgPath::CCfgPath(std::shared_ptr<tagElementInfo> entry)
   if (entry) storage_ = zud_base::StorageType();
 }
 
-CCfgPath::CCfgPath(const char *path, ePathCat write_level)
+CCfgPath::CCfgPath(const char* path, ePathCat write_level)
     : node_(path, CPathManager::GetInstance()->GetPathCat(path ? path : "")),
       modify_mode_(write_level),
       storage_(zud_base::StorageType()),
       save_check_(false) {}
 
-CCfgPath::CCfgPath(const sPathNode &node, ePathCat write_level)
+CCfgPath::CCfgPath(const sPathNode& node, ePathCat write_level)
     : node_(node),
       modify_mode_(write_level),
       storage_(zud_base::StorageType()),
       save_check_(false) {}
 
-CCfgPath::CCfgPath(const CCfgPath &other) = default;
-CCfgPath &CCfgPath::operator=(const CCfgPath &other) = default;
+CCfgPath::CCfgPath(const CCfgPath& other) = default;
+CCfgPath& CCfgPath::operator=(const CCfgPath& other) = default;
 CCfgPath::~CCfgPath() = default;
 
-void CCfgPath::FromEntry(const std::shared_ptr<tagElementInfo> &entry) {
+void CCfgPath::FromEntry(const std::shared_ptr<tagElementInfo>& entry) {
   if (!entry) return;
   int level = zud_base::LevelFromName(entry->Get("modifymode"), 0);
   node_ = sPathNode(entry->Get("path").c_str(), level);
@@ -248,13 +249,13 @@ void CCfgPath::FromEntry(const std::shared_ptr<tagElementInfo> &entry) {
   save_check_ = entry->Get("savecheck") == "true";
 }
 
-bool CCfgPath::GetPath(std::string &out, int level) {
+bool CCfgPath::GetPath(std::string& out, int level) {
   return CPathManager::GetInstance()->GetUnifiedFullPath(out, node_, level);
 }
 
-bool CCfgPath::GetPath(std::string &out) { return GetPath(out, modify_mode_); }
+bool CCfgPath::GetPath(std::string& out) { return GetPath(out, modify_mode_); }
 
-bool CCfgPath::GetExistConfigPath(std::string &out) {
+bool CCfgPath::GetExistConfigPath(std::string& out) {
   for (int level = modify_mode_; level >= 0; --level) {
     std::string path;
     if (GetPath(path, level) && zud_base::IsRegularFile(path)) {
@@ -265,10 +266,10 @@ bool CCfgPath::GetExistConfigPath(std::string &out) {
   return false;
 }
 
-bool CCfgPath::IsConfigExitByMode(const std::string &mode) {
+bool CCfgPath::IsConfigExitByMode(const std::string& mode) {
   if (mode.empty() || zud_base::HasParentElement(mode) || zud_base::HasParentElement(node_.path))
     return false;
-  CPathService &service = CPathManager::GetInstance()->Service();
+  CPathService& service = CPathManager::GetInstance()->Service();
   for (int level = modify_mode_; level >= 0; --level) {
     std::string folder;
     if (!service.GetUnifiedRootPath(folder, level)) continue;
@@ -315,6 +316,8 @@ bool CCfgPath::SaveLevels(WritePlain write_plain, WriteStore write_store, Check 
       continue;
     }
     zud_base::FileHelper::CreateDirFile(path.c_str(), false, nullptr);
+    // A backup left by an interrupted save is older than the target: it never comes back.
+    ::unlink(zud_base::ToNativePath(path + ".yoxrnbak").c_str());
     const std::string temporary = path + ".tmp";
     if (Failing(SaveFault::kTemporaryWrite) || !write_plain(temporary)) {
       ::unlink(zud_base::ToNativePath(temporary).c_str());
@@ -328,7 +331,7 @@ bool CCfgPath::SaveLevels(WritePlain write_plain, WriteStore write_store, Check 
   return false;
 }
 
-bool CCfgPath::ReplaceFileA(const std::string &target) {
+bool CCfgPath::ReplaceFileA(const std::string& target) {
   using zud_base::Failing;
   using zud_base::SaveFault;
   const std::string native = zud_base::ToNativePath(target);
@@ -352,81 +355,81 @@ bool CCfgPath::ReplaceFileA(const std::string &target) {
   return false;
 }
 
-bool CCfgPath::OpenTinyXML(TiXmlDocument &document, TiXmlEncoding encoding) {
+bool CCfgPath::OpenTinyXML(TiXmlDocument& document, TiXmlEncoding encoding) {
   if (storage_ == 1) {
-    return ReadLevels([&](const std::string &path) {
+    return ReadLevels([&](const std::string& path) {
       return zud_base::CZudXMLHlp::LoadFile(document, path.c_str(), encoding);
     });
   }
-  return ReadLevels([&](const std::string &path) {
+  return ReadLevels([&](const std::string& path) {
     return zud_base::LoadXmlDocumentFile(document, path, encoding);
   });
 }
 
-bool CCfgPath::SaveTinyXML(TiXmlDocument &document) {
+bool CCfgPath::SaveTinyXML(TiXmlDocument& document) {
   return SaveLevels(
-      [&](const std::string &temporary) {
+      [&](const std::string& temporary) {
         return zud_base::SaveXmlDocumentFile(document, temporary, true);
       },
-      [&](const std::string &path) {
+      [&](const std::string& path) {
         return zud_base::CZudXMLHlp::SaveFile(document, path.c_str());
       },
-      [&](const std::string &temporary) {
+      [&](const std::string& temporary) {
         if (!save_check_) return true;
         TiXmlDocument written;
         return zud_base::LoadXmlDocumentFile(written, temporary, TIXML_DEFAULT_ENCODING);
       });
 }
 
-bool CCfgPath::OpenXMLConfig(CXmlConfig &config) {
+bool CCfgPath::OpenXMLConfig(CXmlConfig& config) {
   if (storage_ == 1) {
-    return ReadLevels([&](const std::string &path) {
+    return ReadLevels([&](const std::string& path) {
       if (!zud_base::CZudXMLHlp::OpenCFG(config, path.c_str())) return false;
       config.SetLoadFilePath(path);
       return true;
     });
   }
-  return ReadLevels([&](const std::string &path) { return config.LoadFile(path.c_str()); });
+  return ReadLevels([&](const std::string& path) { return config.LoadFile(path.c_str()); });
 }
 
-bool CCfgPath::SaveXMLConfig(CXmlConfig &config) {
+bool CCfgPath::SaveXMLConfig(CXmlConfig& config) {
   return SaveLevels(
-      [&](const std::string &temporary) {
+      [&](const std::string& temporary) {
         return config.SaveFile(temporary.c_str()) && zud_base::SyncFile(temporary);
       },
-      [&](const std::string &path) { return zud_base::CZudXMLHlp::SaveCFG(config, path.c_str()); },
-      [](const std::string &) { return true; });
+      [&](const std::string& path) { return zud_base::CZudXMLHlp::SaveCFG(config, path.c_str()); },
+      [](const std::string&) { return true; });
 }
 
-bool CCfgPath::OpenSSXML(zud_base::CXMLDOMDocument2 &document) {
+bool CCfgPath::OpenSSXML(zud_base::CXMLDOMDocument2& document) {
   if (storage_ == 1) {
-    return ReadLevels([&](const std::string &path) {
+    return ReadLevels([&](const std::string& path) {
       return zud_base::CZudXMLHlp::Load(document, _variant_t(path.c_str()));
     });
   }
-  return ReadLevels([&](const std::string &path) {
+  return ReadLevels([&](const std::string& path) {
     try {
       return document.Load(_variant_t(path.c_str())) != 0;
-    } catch (CException *e) {
+    } catch (CException* e) {
       e->Delete();
       return false;
     }
   });
 }
 
-bool CCfgPath::SaveSSXML(zud_base::CXMLDOMDocument2 &document) {
+bool CCfgPath::SaveSSXML(zud_base::CXMLDOMDocument2& document) {
   return SaveLevels(
-      [&](const std::string &temporary) {
+      [&](const std::string& temporary) {
         try {
           document.Save(_variant_t(temporary.c_str()));
-        } catch (CException *e) {
+        } catch (CException* e) {
           e->Delete();
           return false;
         }
         return zud_base::SyncFile(temporary);
       },
-      [&](const std::string &path) {
+      [&](const std::string& path) {
         return zud_base::CZudXMLHlp::Save(document, _variant_t(path.c_str()));
       },
-      [](const std::string &) { return true; });
+      [](const std::string&) { return true; });
 }

@@ -33,7 +33,7 @@ typedef int ePathCat;
 
 struct ZUD_BASE_EXPORT sPathNode {
   sPathNode();
-  sPathNode(const char *path, ePathCat category);
+  sPathNode(const char* path, ePathCat category);
 
   ePathCat category;
   std::string path;
@@ -46,22 +46,22 @@ class ZUD_BASE_EXPORT CPathService {
 
   // Ignored when empty; separators become '/', and one is appended when
   // missing.
-  void SetRootPath(const std::string &root);
+  void SetRootPath(const std::string& root);
   std::string GetRootPath();
   // Ignored when empty; separators become '/', a trailing one is added, a
   // leading one removed.
-  void SetUnifiedPath(int level, const std::string &folder);
+  void SetUnifiedPath(int level, const std::string& folder);
   // The level's folder; false (out unchanged) when the level has none.
-  bool GetUnifiedPath(std::string &out, int level);
+  bool GetUnifiedPath(std::string& out, int level);
   // Root and the level's folder; false when the level has none.
-  bool GetUnifiedRootPath(std::string &out, int level);
+  bool GetUnifiedRootPath(std::string& out, int level);
   // A path with ':' unchanged; else root, the level's folder and the path;
   // empty when the level has no folder.
   std::string MakeFullPath(std::string path, int level);
   // The node's path as it lies at `level`.
-  bool GetUnifiedFullPath(std::string &out, const sPathNode &node, int level);
+  bool GetUnifiedFullPath(std::string& out, const sPathNode& node, int level);
   // The level a path belongs to, -1 for none.
-  int GetPathCat(const std::string &path);
+  int GetPathCat(const std::string& path);
 
  private:
   std::map<int, std::string> levels_;  // relative to the root, '/' separated and terminated
@@ -70,19 +70,19 @@ class ZUD_BASE_EXPORT CPathService {
 
 class ZUD_BASE_EXPORT CPathManager {
  public:
-  static CPathManager *GetInstance();
+  static CPathManager* GetInstance();
 
   // Level 1 becomes cfg/user/<user name>/; nothing changes when the name cannot
   // be read.
   virtual void ResetUserPath();
 
-  bool GetUnifiedFullPath(std::string &out, const sPathNode &node, int level);
-  void SetUnifiedPath(int level, const std::string &folder);
-  bool GetUnifiedRootPath(std::string &out, int level);
-  int GetPathCat(const std::string &path);
+  bool GetUnifiedFullPath(std::string& out, const sPathNode& node, int level);
+  void SetUnifiedPath(int level, const std::string& folder);
+  bool GetUnifiedRootPath(std::string& out, int level);
+  int GetPathCat(const std::string& path);
 
   // The level table itself, for the library's own use.
-  CPathService &Service() { return service_; }
+  CPathService& Service() { return service_; }
 
  protected:
   CPathManager();
@@ -98,45 +98,45 @@ class ZUD_BASE_EXPORT CPathManager {
 class ZUD_BASE_EXPORT CCfgPath {
  public:
   // A path and the key of its master entry (write level and save check).
-  CCfgPath(const char *path, const char *key);
+  CCfgPath(const char* path, const char* key);
   // The entry of `key`.
-  explicit CCfgPath(const char *key);
+  explicit CCfgPath(const char* key);
   explicit CCfgPath(std::shared_ptr<tagElementInfo> entry);
-  CCfgPath(const char *path, ePathCat write_level);
-  CCfgPath(const sPathNode &node, ePathCat write_level);
-  CCfgPath(const CCfgPath &other);
-  CCfgPath &operator=(const CCfgPath &other);
+  CCfgPath(const char* path, ePathCat write_level);
+  CCfgPath(const sPathNode& node, ePathCat write_level);
+  CCfgPath(const CCfgPath& other);
+  CCfgPath& operator=(const CCfgPath& other);
   ~CCfgPath();
 
   // The node's full path at `level` (at the write level without it).
-  bool GetPath(std::string &out, int level);
-  bool GetPath(std::string &out);
+  bool GetPath(std::string& out, int level);
+  bool GetPath(std::string& out);
   // The first full path, from the write level down to 0, that names a file on
   // the disk.
-  bool GetExistConfigPath(std::string &out);
+  bool GetExistConfigPath(std::string& out);
   // Returns true iff <level folder><mode>/<path> is a file on the disk at some
   // level from the write level down to 0.
-  bool IsConfigExitByMode(const std::string &mode);
+  bool IsConfigExitByMode(const std::string& mode);
   // Creates the folders of the full path at the write level.
   bool MakeTargetFolder();
   // Copies the file from the node's level to the write level; false when they
   // are equal.
   bool CopyFileA();
 
-  bool OpenTinyXML(TiXmlDocument &document, TiXmlEncoding encoding);
+  bool OpenTinyXML(TiXmlDocument& document, TiXmlEncoding encoding);
   // The only save that honours the save check.
-  bool SaveTinyXML(TiXmlDocument &document);
-  bool OpenXMLConfig(CXmlConfig &config);
-  bool SaveXMLConfig(CXmlConfig &config);
-  bool OpenSSXML(zud_base::CXMLDOMDocument2 &document);
-  bool SaveSSXML(zud_base::CXMLDOMDocument2 &document);
+  bool SaveTinyXML(TiXmlDocument& document);
+  bool OpenXMLConfig(CXmlConfig& config);
+  bool SaveXMLConfig(CXmlConfig& config);
+  bool OpenSSXML(zud_base::CXMLDOMDocument2& document);
+  bool SaveSSXML(zud_base::CXMLDOMDocument2& document);
 
  protected:
   // Moves <target>.tmp into place, keeping <target> whole on every failure.
-  bool ReplaceFileA(const std::string &target);
+  bool ReplaceFileA(const std::string& target);
 
  private:
-  void FromEntry(const std::shared_ptr<tagElementInfo> &entry);
+  void FromEntry(const std::shared_ptr<tagElementInfo>& entry);
   template <typename Read>
   bool ReadLevels(Read read);
   template <typename WritePlain, typename WriteStore, typename Check>

@@ -1,7 +1,11 @@
 #include "config/config_manager.h"
 
 #include <strings.h>
+#include <unistd.h>
 
+#include <cstdlib>
+
+#include "compat/path_policy.h"
 #include "config/cfg_path.h"
 #include "config/config_operater.h"
 #include "config/xml_config.h"
@@ -10,13 +14,13 @@
 
 namespace {
 
-bool IsXmlEntry(const std::shared_ptr<tagElementInfo> &entry) {
+bool IsXmlEntry(const std::shared_ptr<tagElementInfo>& entry) {
   return ::strcasecmp(entry->Get("filetype").c_str(), "xml") == 0;
 }
 
 }  // namespace
 
-CConfigManager *CConfigManager::GetInstance() {
+CConfigManager* CConfigManager::GetInstance() {
   return zud_base::Singleton<CConfigManager>::Get(zud_base::ConfigManagerCreationLock());
 }
 
@@ -28,7 +32,7 @@ CConfigManager::CConfigManager() : lock_(new zud_base::CriticalSection(4000)) {
 
 CConfigManager::~CConfigManager() { delete lock_; }
 
-bool CConfigManager::GetConfig(const char *key, CCfgHelp &out) {
+bool CConfigManager::GetConfig(const char* key, CCfgHelp& out) {
   if (!key) return false;
   std::shared_ptr<tagElementInfo> entry = CConfigOperater::GetInstance()->FindElementInfo(key);
   if (!entry || !IsXmlEntry(entry)) return false;
@@ -39,7 +43,7 @@ bool CConfigManager::GetConfig(const char *key, CCfgHelp &out) {
   return true;
 }
 
-bool CConfigManager::GetSafeConfig(const char *key, CCfgHelp &out) {
+bool CConfigManager::GetSafeConfig(const char* key, CCfgHelp& out) {
   if (!key) return false;
   zud_base::CriticalSectionLock guard(lock_);
   std::shared_ptr<tagElementInfo> entry = CConfigOperater::GetInstance()->FindElementInfo(key);
@@ -59,15 +63,15 @@ bool CConfigManager::GetSafeConfig(const char *key, CCfgHelp &out) {
   return true;
 }
 
-bool CConfigManager::SwitchConfig(const std::string &mode) {
+bool CConfigManager::SwitchConfig(const std::string& mode) {
   return CConfigOperater::GetInstance()->SwitchConfig(mode);
 }
 
-bool CConfigManager::GetConfigPath(const std::string &key, std::string &out) {
+bool CConfigManager::GetConfigPath(const std::string& key, std::string& out) {
   return CConfigOperater::GetInstance()->GetConfigPath(key, out);
 }
 
-bool CConfigManager::SetDefaultConfig(const std::string &mode) {
+bool CConfigManager::SetDefaultConfig(const std::string& mode) {
   return CConfigOperater::GetInstance()->SetDefaultConfig(mode);
 }
 
@@ -81,7 +85,7 @@ std::shared_ptr<CConfig> CCfgToolManager::GetSysConfig() {
   return config;
 }
 
-std::shared_ptr<CConfig> CCfgToolManager::GetConfigDesc(const char *key) {
+std::shared_ptr<CConfig> CCfgToolManager::GetConfigDesc(const char* key) {
   if (!key) return nullptr;
   std::shared_ptr<tagElementInfo> entry = CConfigOperater::GetInstance()->FindElementInfo(key);
   if (!entry || !IsXmlEntry(entry)) return nullptr;
@@ -90,6 +94,13 @@ std::shared_ptr<CConfig> CCfgToolManager::GetConfigDesc(const char *key) {
   if (dot != std::string::npos) path.erase(dot);
   path += ".desc";
   if (zud_base::HasParentElement(path)) return nullptr;
+  // Relative to the current folder, fixed now so that a later save goes to the same file.
+  if (!zud_base::IsAbsolutePath(path.c_str())) {
+    char* current = ::getcwd(nullptr, 0);
+    if (!current) return nullptr;
+    path = zud_base::FromNativePath(current) + '/' + zud_base::ToForwardSlashes(path);
+    std::free(current);
+  }
   auto config = std::make_shared<CXmlConfig>();
   // A description document saves beside the description file, never through the
   // entry's levels onto the configuration's own file.

@@ -20,30 +20,30 @@
 class ZUD_BASE_EXPORT CConfigManager {
  public:
   // The singleton; making it reads the master file.
-  static CConfigManager *GetInstance();
+  static CConfigManager* GetInstance();
   // Does nothing.
   static void ReleaseConfigManager();
 
   // Fills `out` with a new private document of `key`; false leaves `out` as it
   // was.
-  bool GetConfig(const char *key, CCfgHelp &out);
+  bool GetConfig(const char* key, CCfgHelp& out);
   // Fills `out` with the shared document of `key`, opening it when not cached.
-  bool GetSafeConfig(const char *key, CCfgHelp &out);
-  bool SwitchConfig(const std::string &mode);
-  bool GetConfigPath(const std::string &key, std::string &out);
-  bool SetDefaultConfig(const std::string &mode);
+  bool GetSafeConfig(const char* key, CCfgHelp& out);
+  bool SwitchConfig(const std::string& mode);
+  bool GetConfigPath(const std::string& key, std::string& out);
+  bool SetDefaultConfig(const std::string& mode);
 
  protected:
   CConfigManager();
   ~CConfigManager();
 
-  zud_base::CriticalSection *lock_;  // serialises GetSafeConfig
+  zud_base::CriticalSection* lock_;  // serialises GetSafeConfig
 
  private:
   template <typename T>
   friend class zud_base::Singleton;
-  CConfigManager(const CConfigManager &) = delete;
-  CConfigManager &operator=(const CConfigManager &) = delete;
+  CConfigManager(const CConfigManager&) = delete;
+  CConfigManager& operator=(const CConfigManager&) = delete;
 };
 
 class ZUD_BASE_EXPORT CCfgToolManager : public CConfigManager {
@@ -56,7 +56,7 @@ class ZUD_BASE_EXPORT CCfgToolManager : public CConfigManager {
   std::shared_ptr<CConfig> GetSysConfig();
   // The description document (<path without extension>.desc) of `key`; empty
   // when none.
-  std::shared_ptr<CConfig> GetConfigDesc(const char *key);
+  std::shared_ptr<CConfig> GetConfigDesc(const char* key);
 };
 
 #endif  // ZUD_BASE_CONFIG_CONFIG_MANAGER_H_

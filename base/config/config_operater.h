@@ -22,7 +22,7 @@ class ZUD_BASE_EXPORT CConfigOperater {
   typedef std::map<std::string, std::shared_ptr<tagElementInfo>> ConfigTable;
 
   // The singleton; making it does not read the master file.
-  static CConfigOperater *GetInstance();
+  static CConfigOperater* GetInstance();
   // Does nothing: the singleton lives until the process ends.
   static void Release();
 
@@ -32,23 +32,23 @@ class ZUD_BASE_EXPORT CConfigOperater {
   int Load();
   // Writes the master document to `path`, or to the file it was read from when
   // null.
-  int Save(const char *path);
+  int Save(const char* path);
   // The current mode's entry of `key`, else the system entry; empty when
   // neither exists.
-  std::shared_ptr<tagElementInfo> FindElementInfo(const std::string &key);
+  std::shared_ptr<tagElementInfo> FindElementInfo(const std::string& key);
   // Adds `node`'s attributes as a new system entry; 0 when either is null or
   // `key` exists.
-  int AddNodeToMap(CXmlCfgNode *node, const char *key);
+  int AddNodeToMap(CXmlCfgNode* node, const char* key);
   // 0 for "local" (or none), 1 for "leveldb", -1 for anything else.
   int GetFileSystemType();
   // Returns true iff the current mode became `mode`.
-  bool SwitchConfig(const std::string &mode);
+  bool SwitchConfig(const std::string& mode);
   // The first file on the disk that exists for the key, from its write level
   // down.
-  bool GetConfigPath(const std::string &key, std::string &out);
+  bool GetConfigPath(const std::string& key, std::string& out);
   // Writes `mode` (the current mode when empty) as the master file's default
   // and saves it.
-  bool SetDefaultConfig(const std::string &mode);
+  bool SetDefaultConfig(const std::string& mode);
 
  protected:
   CConfigOperater();
@@ -59,12 +59,12 @@ class ZUD_BASE_EXPORT CConfigOperater {
   friend class zud_base::Singleton;
 
   bool IsSystemMode();
-  ConfigTable &SysModeInfo();
-  ConfigTable &CurModeInfo();
-  void ParseModeNode(CCfgNode *node);
+  ConfigTable& SysModeInfo();
+  ConfigTable& CurModeInfo();
+  void ParseModeNode(CCfgNode* node);
   // The walk of the master document from `node` and its later siblings.
-  void _GetConfig(CCfgNode *node, const std::string &prefix);
-  void _AddNodeToMap(CCfgNode *node, const std::string &key);
+  void _GetConfig(CCfgNode* node, const std::string& prefix);
+  void _AddNodeToMap(CCfgNode* node, const std::string& key);
 
   CXmlConfig master_;
   std::map<std::string, ConfigTable> modes_;

@@ -24,13 +24,13 @@ class _ValueProp {
   virtual ~_ValueProp() {}
 
   // The value of `key`; an empty value when it is absent.
-  V Get(const K &key) const {
+  V Get(const K& key) const {
     typename std::map<K, V, Compare>::const_iterator it = values_.find(key);
     return it == values_.end() ? V() : it->second;
   }
-  void Set(const K &key, const V &value) { values_[key] = value; }
-  bool Has(const K &key) const { return values_.count(key) != 0; }
-  const std::map<K, V, Compare> &Values() const { return values_; }
+  void Set(const K& key, const V& value) { values_[key] = value; }
+  bool Has(const K& key) const { return values_.count(key) != 0; }
+  const std::map<K, V, Compare>& Values() const { return values_; }
 
  protected:
   std::map<K, V, Compare> values_;

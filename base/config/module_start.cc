@@ -9,14 +9,14 @@
 namespace zud_base {
 namespace {
 
-void *g_module_handle = nullptr;
+void* g_module_handle = nullptr;
 
-std::string &FolderOverride() {
-  static std::string *folder = new std::string;
+std::string& FolderOverride() {
+  static std::string* folder = new std::string;
   return *folder;
 }
 
-std::string FolderOf(const std::string &file) {
+std::string FolderOf(const std::string& file) {
   size_t slash = FindLastSeparator(file);
   return slash == std::string::npos ? std::string() : ToForwardSlashes(file.substr(0, slash + 1));
 }
@@ -25,7 +25,7 @@ std::string FolderOf(const std::string &file) {
 // found from.
 __attribute__((constructor(65535))) void AttachModule() {
   Dl_info info;
-  if (::dladdr(reinterpret_cast<void *>(&AttachModule), &info) && info.dli_fbase)
+  if (::dladdr(reinterpret_cast<void*>(&AttachModule), &info) && info.dli_fbase)
     g_module_handle = info.dli_fbase;
 }
 
@@ -33,7 +33,7 @@ __attribute__((destructor(65535))) void DetachModule() { g_module_handle = nullp
 
 }  // namespace
 
-void *LibraryModuleHandle() { return g_module_handle; }
+void* LibraryModuleHandle() { return g_module_handle; }
 
 std::string LibraryFolder() {
   if (!FolderOverride().empty()) return FolderOverride();
@@ -48,7 +48,7 @@ std::string ConfigRootFolder() {
   return ToForwardSlashes(GPath::GetModuleFolder());
 }
 
-void SetConfigFoldersForTesting(const std::string &folder) {
+void SetConfigFoldersForTesting(const std::string& folder) {
   std::string text = ToForwardSlashes(folder);
   if (!text.empty() && text.back() != '/') text += '/';
   FolderOverride() = text;

@@ -10,7 +10,7 @@
 namespace zud_base {
 
 // The module handle kept when the library was loaded; null before and after.
-void *LibraryModuleHandle();
+void* LibraryModuleHandle();
 // The folder of the library file, ending with '/'; empty when it cannot be
 // found.
 std::string LibraryFolder();
@@ -18,7 +18,7 @@ std::string LibraryFolder();
 std::string ConfigRootFolder();
 // Puts both folders at `folder` for the rest of the process. Tests only; call
 // before the configuration store is first used.
-void SetConfigFoldersForTesting(const std::string &folder);
+void SetConfigFoldersForTesting(const std::string& folder);
 
 }  // namespace zud_base
 

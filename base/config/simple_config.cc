@@ -10,12 +10,12 @@
 
 namespace {
 
-bool SameNoCase(const char *a, const char *b) { return a && b && ::strcasecmp(a, b) == 0; }
+bool SameNoCase(const char* a, const char* b) { return a && b && ::strcasecmp(a, b) == 0; }
 
 // The first child named exactly `tag` whose `name` equals `name` without regard
 // to case.
-CCfgNode *ChildByName(CCfgHelp &config, CCfgNode *parent, const char *tag, const char *name) {
-  for (CCfgNode *child = config.FirstChild(parent, tag); child;
+CCfgNode* ChildByName(CCfgHelp& config, CCfgNode* parent, const char* tag, const char* name) {
+  for (CCfgNode* child = config.FirstChild(parent, tag); child;
        child = config.NextSiblingNode(child, tag)) {
     if (SameNoCase(child->GetString("name"), name)) return child;
   }
@@ -24,7 +24,7 @@ CCfgNode *ChildByName(CCfgHelp &config, CCfgNode *parent, const char *tag, const
 
 }  // namespace
 
-CSimpleConfig::CSimpleConfig(const char *key, eModeFlag mode) : mode_(mode) {
+CSimpleConfig::CSimpleConfig(const char* key, eModeFlag mode) : mode_(mode) {
   CConfigManager::GetInstance()->GetConfig(key, config_);
 }
 
@@ -36,9 +36,9 @@ bool CSimpleConfig::Save() { return config_.Save(); }
 
 void CSimpleConfig::Reload() { config_.Reload(); }
 
-CCfgNode *CSimpleConfig::FindEntry(const char *section, const char *entry, bool create) {
+CCfgNode* CSimpleConfig::FindEntry(const char* section, const char* entry, bool create) {
   if (!section || !entry) return nullptr;
-  CCfgNode *node = config_.RootNode();
+  CCfgNode* node = config_.RootNode();
   if (!node) return nullptr;
   std::string path = section;
   size_t start = 0;
@@ -48,7 +48,7 @@ CCfgNode *CSimpleConfig::FindEntry(const char *section, const char *entry, bool 
     std::string part = path.substr(start, end - start);
     start = end + 1;
     if (part.empty()) continue;
-    CCfgNode *child = ChildByName(config_, node, "section", part.c_str());
+    CCfgNode* child = ChildByName(config_, node, "section", part.c_str());
     if (!child) {
       if (!create) return nullptr;
       child = config_.InsertEndChild(node, "section");
@@ -57,12 +57,12 @@ CCfgNode *CSimpleConfig::FindEntry(const char *section, const char *entry, bool 
     }
     node = child;
   }
-  CCfgNode *found = ChildByName(config_, node, "entry", entry);
+  CCfgNode* found = ChildByName(config_, node, "entry", entry);
   if (!found && create) found = config_.InsertEndChild(node, "entry");
   return found;
 }
 
-CCfgNode *CSimpleConfig::NodeFromPath(CCfgNode *parent, char *path) {
+CCfgNode* CSimpleConfig::NodeFromPath(CCfgNode* parent, char* path) {
   if (!parent || !path || !*path) return nullptr;
   std::string text = path;
   std::string head = text;
@@ -72,7 +72,7 @@ CCfgNode *CSimpleConfig::NodeFromPath(CCfgNode *parent, char *path) {
     head = text.substr(0, slash);
     rest = text.substr(slash + 1);
   }
-  for (CCfgNode *child = config_.FirstChild(parent, nullptr); child;
+  for (CCfgNode* child = config_.FirstChild(parent, nullptr); child;
        child = config_.NextSiblingNode(child, nullptr)) {
     if (!SameNoCase(child->GetNodeName(), "section")) continue;
     if (!SameNoCase(child->GetString("name"), head.c_str())) continue;
@@ -82,14 +82,14 @@ CCfgNode *CSimpleConfig::NodeFromPath(CCfgNode *parent, char *path) {
   return nullptr;
 }
 
-CCfgNode *CSimpleConfig::FindSection(const char *section) {
+CCfgNode* CSimpleConfig::FindSection(const char* section) {
   if (!section || !*section) return nullptr;
   std::string path = section;
   return NodeFromPath(config_.RootNode(), &path[0]);
 }
 
-CSimpleConfig::eType CSimpleConfig::GetType(CCfgNode *node) {
-  const char *type = node ? node->GetString("type") : nullptr;
+CSimpleConfig::eType CSimpleConfig::GetType(CCfgNode* node) {
+  const char* type = node ? node->GetString("type") : nullptr;
   if (SameNoCase(type, "INT")) return INT;
   if (SameNoCase(type, "STRING")) return STRING;
   if (SameNoCase(type, "BINARY")) return BINARY;
@@ -101,9 +101,9 @@ int CSimpleConfig::SaveRule() {
   return config_.Save() ? 1 : 0;
 }
 
-int CSimpleConfig::Write(const char *section, const char *entry, const char *type,
-                         const std::string &text) {
-  CCfgNode *node = FindEntry(section, entry, true);
+int CSimpleConfig::Write(const char* section, const char* entry, const char* type,
+                         const std::string& text) {
+  CCfgNode* node = FindEntry(section, entry, true);
   if (!node) return 0;
   node->SetString("name", entry);
   node->SetString("type", type);
@@ -111,31 +111,31 @@ int CSimpleConfig::Write(const char *section, const char *entry, const char *typ
   return SaveRule();
 }
 
-int CSimpleConfig::SGetProfileInt(const char *section, const char *entry, int default_value) {
-  CCfgNode *node = FindEntry(section, entry, false);
-  const char *text = node ? node->GetValue() : nullptr;
+int CSimpleConfig::SGetProfileInt(const char* section, const char* entry, int default_value) {
+  CCfgNode* node = FindEntry(section, entry, false);
+  const char* text = node ? node->GetValue() : nullptr;
   return text ? std::atoi(text) : default_value;
 }
 
-int CSimpleConfig::SWriteProfileInt(const char *section, const char *entry, int value) {
+int CSimpleConfig::SWriteProfileInt(const char* section, const char* entry, int value) {
   return Write(section, entry, "INT", std::to_string(value));
 }
 
-CString CSimpleConfig::SGetProfileString(const char *section, const char *entry,
-                                         const char *default_value) {
-  CCfgNode *node = FindEntry(section, entry, false);
-  const char *text = node ? node->GetValue() : nullptr;
+CString CSimpleConfig::SGetProfileString(const char* section, const char* entry,
+                                         const char* default_value) {
+  CCfgNode* node = FindEntry(section, entry, false);
+  const char* text = node ? node->GetValue() : nullptr;
   return CString(text ? text : default_value);
 }
 
-int CSimpleConfig::SWriteProfileString(const char *section, const char *entry, const char *value) {
+int CSimpleConfig::SWriteProfileString(const char* section, const char* entry, const char* value) {
   return Write(section, entry, "STRING", value ? value : "");
 }
 
-int CSimpleConfig::SGetProfileBinary(const char *section, const char *entry,
-                                     std::shared_ptr<zud_base::_buffer<unsigned char>> &out) {
-  CCfgNode *node = FindEntry(section, entry, false);
-  const char *text = node ? node->GetValue() : nullptr;
+int CSimpleConfig::SGetProfileBinary(const char* section, const char* entry,
+                                     std::shared_ptr<zud_base::_buffer<unsigned char>>& out) {
+  CCfgNode* node = FindEntry(section, entry, false);
+  const char* text = node ? node->GetValue() : nullptr;
   if (!text) return 0;
   std::string encoded = text;
   if (encoded.empty() || encoded.size() > 0x3FFFFFFF) return 0;
@@ -150,7 +150,7 @@ int CSimpleConfig::SGetProfileBinary(const char *section, const char *entry,
   return 1;
 }
 
-int CSimpleConfig::SWriteProfileBinary(const char *section, const char *entry, unsigned char *data,
+int CSimpleConfig::SWriteProfileBinary(const char* section, const char* entry, unsigned char* data,
                                        unsigned int length) {
   if (length > 0x30000000u || (!data && length)) return 0;
   std::string text;
@@ -164,29 +164,29 @@ int CSimpleConfig::SWriteProfileBinary(const char *section, const char *entry, u
   return Write(section, entry, "BINARY", text);
 }
 
-CSimpleConfig::eType CSimpleConfig::SGetProfileType(const char *section, const char *entry) {
+CSimpleConfig::eType CSimpleConfig::SGetProfileType(const char* section, const char* entry) {
   if (!entry) return NONE;
-  CCfgNode *node = FindSection(section);
+  CCfgNode* node = FindSection(section);
   if (!node) return NONE;
-  for (CCfgNode *child = config_.FirstChild(node, nullptr); child;
+  for (CCfgNode* child = config_.FirstChild(node, nullptr); child;
        child = config_.NextSiblingNode(child, nullptr)) {
     if (SameNoCase(child->GetString("name"), entry)) return GetType(child);
   }
   return NONE;
 }
 
-int CSimpleConfig::SDeleteSection(const char *section) {
-  CCfgNode *node = FindSection(section);
+int CSimpleConfig::SDeleteSection(const char* section) {
+  CCfgNode* node = FindSection(section);
   if (!node) return 0;
   config_.Remove(node);
   return SaveRule();
 }
 
-int CSimpleConfig::SDeleteEntry(const char *section, const char *entry) {
+int CSimpleConfig::SDeleteEntry(const char* section, const char* entry) {
   if (!entry) return 0;
-  CCfgNode *node = FindSection(section);
+  CCfgNode* node = FindSection(section);
   if (!node) return 0;
-  for (CCfgNode *child = config_.FirstChild(node, nullptr); child;
+  for (CCfgNode* child = config_.FirstChild(node, nullptr); child;
        child = config_.NextSiblingNode(child, nullptr)) {
     if (SameNoCase(child->GetString("name"), entry)) {
       config_.Remove(child);
@@ -196,13 +196,13 @@ int CSimpleConfig::SDeleteEntry(const char *section, const char *entry) {
   return 0;
 }
 
-int CSimpleConfig::EnumSection(std::vector<std::string> &names, const char *section) {
-  CCfgNode *node = FindSection(section);
+int CSimpleConfig::EnumSection(std::vector<std::string>& names, const char* section) {
+  CCfgNode* node = FindSection(section);
   if (!node) return 0;
   int count = 0;
-  for (CCfgNode *child = config_.FirstChild(node, nullptr); child;
+  for (CCfgNode* child = config_.FirstChild(node, nullptr); child;
        child = config_.NextSiblingNode(child, nullptr)) {
-    const char *name = child->GetString("name");
+    const char* name = child->GetString("name");
     if (!SameNoCase(child->GetNodeName(), "section") || !name) continue;
     names.push_back(name);
     ++count;
@@ -210,13 +210,13 @@ int CSimpleConfig::EnumSection(std::vector<std::string> &names, const char *sect
   return count;
 }
 
-int CSimpleConfig::EnumEntry(std::vector<Entry> &entries, const char *section) {
-  CCfgNode *node = FindSection(section);
+int CSimpleConfig::EnumEntry(std::vector<Entry>& entries, const char* section) {
+  CCfgNode* node = FindSection(section);
   if (!node) return 0;
   int count = 0;
-  for (CCfgNode *child = config_.FirstChild(node, nullptr); child;
+  for (CCfgNode* child = config_.FirstChild(node, nullptr); child;
        child = config_.NextSiblingNode(child, nullptr)) {
-    const char *name = child->GetString("name");
+    const char* name = child->GetString("name");
     eType type = GetType(child);
     if (!SameNoCase(child->GetNodeName(), "entry") || !name || type == NONE) continue;
     entries.push_back(Entry{name, type});
@@ -225,7 +225,7 @@ int CSimpleConfig::EnumEntry(std::vector<Entry> &entries, const char *section) {
   return count;
 }
 
-CSystemConfig *CSystemConfig::GetInstance() {
+CSystemConfig* CSystemConfig::GetInstance() {
   return zud_base::Singleton<CSystemConfig>::Get(zud_base::SystemConfigCreationLock());
 }
 
@@ -233,6 +233,6 @@ CSystemConfig::CSystemConfig() : CSimpleConfig("system\\config", SAVE_ALWAYS) {}
 
 CSystemConfig::~CSystemConfig() = default;
 
-CSimpleConfig *CSystemConfig::GetSystemConfig() { return this; }
+CSimpleConfig* CSystemConfig::GetSystemConfig() { return this; }
 
 void CSystemConfig::Reload() { CSimpleConfig::Reload(); }

@@ -32,7 +32,7 @@ class ZUD_BASE_EXPORT CSimpleConfig {
 
   // Opens a private document of `key`; a profile whose key cannot be opened
   // holds none.
-  CSimpleConfig(const char *key, eModeFlag mode);
+  CSimpleConfig(const char* key, eModeFlag mode);
   virtual ~CSimpleConfig();
 
   bool IsExist();
@@ -41,36 +41,36 @@ class ZUD_BASE_EXPORT CSimpleConfig {
 
   // The entry's number (atoi), or the default when the entry or its text is
   // missing.
-  int SGetProfileInt(const char *section, const char *entry, int default_value);
+  int SGetProfileInt(const char* section, const char* entry, int default_value);
   // Returns 1 when written (and saved under mode flag 0), else 0.
-  int SWriteProfileInt(const char *section, const char *entry, int value);
-  CString SGetProfileString(const char *section, const char *entry, const char *default_value);
-  int SWriteProfileString(const char *section, const char *entry, const char *value);
+  int SWriteProfileInt(const char* section, const char* entry, int value);
+  CString SGetProfileString(const char* section, const char* entry, const char* default_value);
+  int SWriteProfileString(const char* section, const char* entry, const char* value);
   // Stores the decoded bytes of the entry in a new buffer; 1, or 0 with `out`
   // unchanged.
-  int SGetProfileBinary(const char *section, const char *entry,
-                        std::shared_ptr<zud_base::_buffer<unsigned char>> &out);
-  int SWriteProfileBinary(const char *section, const char *entry, unsigned char *data,
+  int SGetProfileBinary(const char* section, const char* entry,
+                        std::shared_ptr<zud_base::_buffer<unsigned char>>& out);
+  int SWriteProfileBinary(const char* section, const char* entry, unsigned char* data,
                           unsigned int length);
-  eType SGetProfileType(const char *section, const char *entry);
-  int SDeleteSection(const char *section);
-  int SDeleteEntry(const char *section, const char *entry);
+  eType SGetProfileType(const char* section, const char* entry);
+  int SDeleteSection(const char* section);
+  int SDeleteEntry(const char* section, const char* entry);
   // Appends the names of the sections inside `section`; returns how many.
-  int EnumSection(std::vector<std::string> &names, const char *section);
+  int EnumSection(std::vector<std::string>& names, const char* section);
   // Appends the entries of known type inside `section`; returns how many.
-  int EnumEntry(std::vector<Entry> &entries, const char *section);
+  int EnumEntry(std::vector<Entry>& entries, const char* section);
 
  protected:
-  eType GetType(CCfgNode *node);
+  eType GetType(CCfgNode* node);
   // The section lookup of `path` below `parent`.
-  CCfgNode *NodeFromPath(CCfgNode *parent, char *path);
+  CCfgNode* NodeFromPath(CCfgNode* parent, char* path);
 
  private:
   // The entry element of the value lookup; created with its sections when
   // `create`.
-  CCfgNode *FindEntry(const char *section, const char *entry, bool create);
-  CCfgNode *FindSection(const char *section);
-  int Write(const char *section, const char *entry, const char *type, const std::string &text);
+  CCfgNode* FindEntry(const char* section, const char* entry, bool create);
+  CCfgNode* FindSection(const char* section);
+  int Write(const char* section, const char* entry, const char* type, const std::string& text);
   int SaveRule();
 
   CCfgHelp config_;
@@ -79,8 +79,8 @@ class ZUD_BASE_EXPORT CSimpleConfig {
 
 class ZUD_BASE_EXPORT CSystemConfig : public CSimpleConfig {
  public:
-  static CSystemConfig *GetInstance();
-  CSimpleConfig *GetSystemConfig();
+  static CSystemConfig* GetInstance();
+  CSimpleConfig* GetSystemConfig();
   void Reload();
 
  private:

@@ -9,7 +9,7 @@ namespace zud_base {
 
 // Stores the name (at most 259 bytes, as the Windows call allows); false when
 // it cannot be read.
-bool GetEffectiveUserName(std::string &name);
+bool GetEffectiveUserName(std::string& name);
 
 }  // namespace zud_base
 

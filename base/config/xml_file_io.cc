@@ -8,10 +8,10 @@
 
 namespace zud_base {
 
-bool LoadXmlDocumentFile(TiXmlDocument &document, const std::string &path, TiXmlEncoding encoding) {
+bool LoadXmlDocumentFile(TiXmlDocument& document, const std::string& path, TiXmlEncoding encoding) {
   document.Clear();
   document.SetValue(path.c_str());
-  FILE *file = std::fopen(ToNativePath(path).c_str(), "rb");
+  FILE* file = std::fopen(ToNativePath(path).c_str(), "rb");
   if (!file) return false;
   bool parsed = document.LoadFile(file, encoding);
   std::fclose(file);
@@ -19,8 +19,8 @@ bool LoadXmlDocumentFile(TiXmlDocument &document, const std::string &path, TiXml
   return parsed;
 }
 
-bool SaveXmlDocumentFile(const TiXmlDocument &document, const std::string &path, bool durable) {
-  FILE *file = std::fopen(ToNativePath(path).c_str(), "wb");
+bool SaveXmlDocumentFile(const TiXmlDocument& document, const std::string& path, bool durable) {
+  FILE* file = std::fopen(ToNativePath(path).c_str(), "wb");
   if (!file) return false;
   bool ok = document.SaveFile(file);
   ok = std::fflush(file) == 0 && ok;
@@ -29,7 +29,7 @@ bool SaveXmlDocumentFile(const TiXmlDocument &document, const std::string &path,
   return ok;
 }
 
-bool PrintXmlNode(const TiXmlNode &node, std::string &out) {
+bool PrintXmlNode(const TiXmlNode& node, std::string& out) {
   TiXmlPrinter printer;
   printer.SetIndent("    ");
   printer.SetLineBreak("\n");
@@ -38,7 +38,7 @@ bool PrintXmlNode(const TiXmlNode &node, std::string &out) {
   return true;
 }
 
-bool HasParentElement(const std::string &path) {
+bool HasParentElement(const std::string& path) {
   const std::string masked = MaskDbcsTrailBytes(path);
   size_t start = 0;
   while (start <= masked.size()) {

@@ -13,15 +13,15 @@ namespace zud_base {
 
 // Empties `document`, reads the file `path` into it; true iff the text parsed.
 // The document's value becomes `path`, as TinyXML's own load does.
-bool LoadXmlDocumentFile(TiXmlDocument &document, const std::string &path, TiXmlEncoding encoding);
+bool LoadXmlDocumentFile(TiXmlDocument& document, const std::string& path, TiXmlEncoding encoding);
 // Writes the printed document to `path`; with `durable` the bytes reach the
 // disk before the result. True iff every byte was written and the file closed
 // cleanly.
-bool SaveXmlDocumentFile(const TiXmlDocument &document, const std::string &path, bool durable);
+bool SaveXmlDocumentFile(const TiXmlDocument& document, const std::string& path, bool durable);
 // Prints `node` with an indent of four spaces and "\n" line breaks.
-bool PrintXmlNode(const TiXmlNode &node, std::string &out);
+bool PrintXmlNode(const TiXmlNode& node, std::string& out);
 // Returns true iff `path` has an element "..".
-bool HasParentElement(const std::string &path);
+bool HasParentElement(const std::string& path);
 
 }  // namespace zud_base
 

@@ -16,12 +16,12 @@ constexpr unsigned kOpenRead = 0;
 constexpr unsigned kOpenWrite = 0x1002;
 
 void AttachLog() {
-  ZudLog &log = FileClassesLogger();
+  ZudLog& log = FileClassesLogger();
   if (!log.ExsitCategory("ZudFileSystem"))
     log.AttachXml("yoxfilesystemlog.xml", "ZudFileSystem", true);
 }
 
-bool ReadWhole(CZudFile &file, std::string &text) {
+bool ReadWhole(CZudFile& file, std::string& text) {
   uint64_t length = file.GetLength();
   if (length > 0x7FFFFFFF) return false;
   text.assign(static_cast<size_t>(length), '\0');
@@ -33,7 +33,7 @@ bool ReadWhole(CZudFile &file, std::string &text) {
 
 // The GBK text of a path variant; a variant that is not text is turned into its
 // text form.
-std::string PathText(const _variant_t &path) {
+std::string PathText(const _variant_t& path) {
   switch (path.vt) {
     case VT_BSTR:
       return GbkFromBstr(path.bstrVal);
@@ -77,7 +77,7 @@ std::string PathText(const _variant_t &path) {
 CZudXMLHlp::CZudXMLHlp() = default;
 CZudXMLHlp::~CZudXMLHlp() = default;
 
-bool CZudXMLHlp::LoadFile(TiXmlDocument &document, const char *path, TiXmlEncoding) {
+bool CZudXMLHlp::LoadFile(TiXmlDocument& document, const char* path, TiXmlEncoding) {
   AttachLog();
   CZudFile file;
   if (!path || !file.Open(path, kOpenRead)) return false;
@@ -88,7 +88,7 @@ bool CZudXMLHlp::LoadFile(TiXmlDocument &document, const char *path, TiXmlEncodi
   return true;
 }
 
-bool CZudXMLHlp::SaveFile(TiXmlDocument &document, const char *path) {
+bool CZudXMLHlp::SaveFile(TiXmlDocument& document, const char* path) {
   AttachLog();
   CZudFile file;
   if (!path || !file.Open(path, kOpenWrite)) return false;
@@ -98,7 +98,7 @@ bool CZudXMLHlp::SaveFile(TiXmlDocument &document, const char *path) {
   return true;
 }
 
-bool CZudXMLHlp::OpenCFG(CXmlConfig &config, const char *path) {
+bool CZudXMLHlp::OpenCFG(CXmlConfig& config, const char* path) {
   AttachLog();
   CZudFile file;
   if (!path || !file.Open(path, kOpenRead)) return false;
@@ -108,7 +108,7 @@ bool CZudXMLHlp::OpenCFG(CXmlConfig &config, const char *path) {
   return config.LoadFromSource(text.c_str());
 }
 
-bool CZudXMLHlp::SaveCFG(CXmlConfig &config, const char *path) {
+bool CZudXMLHlp::SaveCFG(CXmlConfig& config, const char* path) {
   AttachLog();
   CZudFile file;
   if (!path || !file.Open(path, kOpenWrite)) return false;
@@ -118,7 +118,7 @@ bool CZudXMLHlp::SaveCFG(CXmlConfig &config, const char *path) {
   return true;
 }
 
-bool CZudXMLHlp::Load(CXMLDOMDocument2 &document, _variant_t path) {
+bool CZudXMLHlp::Load(CXMLDOMDocument2& document, _variant_t path) {
   AttachLog();
   std::string name = PathText(path);
   CZudFile file;
@@ -130,7 +130,7 @@ bool CZudXMLHlp::Load(CXMLDOMDocument2 &document, _variant_t path) {
   return true;
 }
 
-bool CZudXMLHlp::Save(CXMLDOMDocument2 &document, _variant_t path) {
+bool CZudXMLHlp::Save(CXMLDOMDocument2& document, _variant_t path) {
   AttachLog();
   std::string name = PathText(path);
   CZudFile file;

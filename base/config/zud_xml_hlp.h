@@ -23,16 +23,16 @@ class ZUD_BASE_EXPORT CZudXMLHlp {
 
   // Parses the stored file after what `document` holds; false only when it
   // cannot be opened.
-  static bool LoadFile(TiXmlDocument &document, const char *path, TiXmlEncoding encoding);
+  static bool LoadFile(TiXmlDocument& document, const char* path, TiXmlEncoding encoding);
   // Replaces the stored file with the printed document; false only when it
   // cannot be opened.
-  static bool SaveFile(TiXmlDocument &document, const char *path);
+  static bool SaveFile(TiXmlDocument& document, const char* path);
   // LoadFromSource of the stored file's text; false when it cannot be opened.
-  static bool OpenCFG(CXmlConfig &config, const char *path);
-  static bool SaveCFG(CXmlConfig &config, const char *path);
+  static bool OpenCFG(CXmlConfig& config, const char* path);
+  static bool SaveCFG(CXmlConfig& config, const char* path);
   // The path variant is turned into text (a _com_error when it cannot be).
-  static bool Load(CXMLDOMDocument2 &document, _variant_t path);
-  static bool Save(CXMLDOMDocument2 &document, _variant_t path);
+  static bool Load(CXMLDOMDocument2& document, _variant_t path);
+  static bool Save(CXMLDOMDocument2& document, _variant_t path);
 
  private:
   CZudXMLHlp();

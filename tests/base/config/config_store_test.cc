@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "config/cfg_path.h"
@@ -587,6 +589,36 @@ TEST(Base64Functions, EncodeAndDecode) {
   EXPECT_EQ(Base64Decode("YWJj", 4, back, sizeof(back)), 3);
   EXPECT_EQ(std::memcmp(back, abc, 3), 0);
   EXPECT_EQ(Base64Decode("Y!Jj", 4, back, sizeof(back)), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Threads that share one key get one document and serialise through its lock, while a save
+// drops the cache and later opens read the file again.
+TEST_F(StoreTest, SharedDocumentsAcrossThreads) {
+  CConfigManager* manager = CConfigManager::GetInstance();
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 50; ++i) {
+        CCfgHelp help;
+        if (!manager->GetSafeConfig("quote\\sys", help)) {
+          ++failures;
+          continue;
+        }
+        CCfgNode* root = help.NodeFromPath("sys");
+        std::string text;
+        if (root) root->GetContentText(text);
+        if (!root) ++failures;
+        if (t == 0 && i % 10 == 0 && !help.Save()) ++failures;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ BENCHMARK(BM_ConfigParsedEachTime);
 }  // namespace
 
 int main(int argc, char** argv) {
-  int result = zud_bench::RunWithRatios(argc, argv,
-                                        {{"BM_SafeConfigCached", "BM_ConfigParsedEachTime"}});
+  int result =
+      zud_bench::RunWithRatios(argc, argv, {{"BM_SafeConfigCached", "BM_ConfigParsedEachTime"}});
   std::system(("rm -rf " + ProgramFolder()).c_str());
   return result;
 }

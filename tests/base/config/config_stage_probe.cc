@@ -17,12 +17,12 @@ namespace {
 
 int g_failures = 0;
 
-#define CHECK(condition)                                                   \
-  do {                                                                     \
-    if (!(condition)) {                                                    \
-      std::fprintf(stderr, "line %d: %s\n", __LINE__, #condition);         \
-      ++g_failures;                                                        \
-    }                                                                      \
+#define CHECK(condition)                                           \
+  do {                                                             \
+    if (!(condition)) {                                            \
+      std::fprintf(stderr, "line %d: %s\n", __LINE__, #condition); \
+      ++g_failures;                                                \
+    }                                                              \
   } while (0)
 
 std::string RootText(CCfgHelp& help, const char* name) {
@@ -49,8 +49,7 @@ int main(int argc, char** argv) {
   if (leveldb) {
     // The shipped files are put into the store first, where the levels look for them.
     std::vector<std::string> failed;
-    zud_base::CZudFile::ImportDirFiles(failed, (folder + "cfg/system").c_str(), "cfg", "*.*",
-                                       true);
+    zud_base::CZudFile::ImportDirFiles(failed, (folder + "cfg/system").c_str(), "cfg", "*.*", true);
     CHECK(failed.empty());
   }
   CConfigManager* manager = CConfigManager::GetInstance();

@@ -108,7 +108,6 @@ class ZUD_BASE_EXPORT CCfgHelp {
 
  private:
   friend class CConfigManager;
-  friend class CSimpleConfig;
 
   std::shared_ptr<CConfig> config_;
 };

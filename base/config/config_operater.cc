@@ -36,7 +36,15 @@ void CConfigOperater::Release() {}
 
 CConfigOperater::CConfigOperater() : current_mode_("."), default_mode_(".") { modes_["."]; }
 
-CConfigOperater::~CConfigOperater() = default;
+// A cached shared document holds its entry, so the entries let their documents go first.
+static void DropCachedDocuments(CConfigOperater::ConfigTable& table) {
+  for (auto& entry : table)
+    std::atomic_store(&entry.second->safe_config, std::shared_ptr<CConfig>());
+}
+
+CConfigOperater::~CConfigOperater() {
+  for (auto& mode : modes_) DropCachedDocuments(mode.second);
+}
 
 std::string CConfigOperater::GetCfgSysPath() {
   std::string folder = zud_base::LibraryFolder();
@@ -130,7 +138,10 @@ CConfigOperater::ConfigTable& CConfigOperater::CurModeInfo() { return modes_[cur
 
 void CConfigOperater::ParseModeNode(CCfgNode* node) {
   const char* dir = node->GetString("dir");
-  if (dir) modes_[dir].clear();
+  if (!dir) return;
+  ConfigTable& table = modes_[dir];
+  DropCachedDocuments(table);
+  table.clear();
 }
 
 void CConfigOperater::_GetConfig(CCfgNode* node, const std::string& prefix) {

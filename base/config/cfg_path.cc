@@ -343,6 +343,8 @@ bool CCfgPath::ReplaceFileA(const std::string& target) {
   // The backup is a second name of the current file, so the target itself never
   // goes missing; the rename below replaces it in one step.
   if (!Failing(SaveFault::kBackup)) ::link(native.c_str(), backup.c_str());
+  // The temporary file's own name must be on the disk before it replaces the target.
+  zud_base::SyncFolderOf(native);
   if (!Failing(SaveFault::kFinalRename) && ::rename(temporary.c_str(), native.c_str()) == 0) {
     zud_base::SyncFolderOf(native);
     ::unlink(backup.c_str());

@@ -19,8 +19,13 @@
 #include "config/module_start.h"
 #include "config/simple_config.h"
 #include "config/xml_config.h"
+#include "config/zud_xml_hlp.h"
 #include "config_fixture.h"
 #include "gtest/gtest.h"
+#include "storage/zud_file.h"
+#include "storage/zud_file_system.h"
+#include "xml/ss_xml_doc.h"
+#include "xml/xml_dom_wrappers.h"
 
 namespace {
 
@@ -39,6 +44,7 @@ class StoreEnvironment : public ::testing::Environment {
   void SetUp() override {
     g_folder = new zud_test::ScratchFolder();
     zud_base::SetConfigFoldersForTesting(Root());
+    zud_base::SetFileSystemProgramDirForTesting(Root());
     zud_test::WriteProgramFolder(Root());
   }
   void TearDown() override {
@@ -619,6 +625,81 @@ TEST_F(StoreTest, SharedDocumentsAcrossThreads) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(failures.load(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- documents in the virtual file system ----
+
+TEST_F(StoreTest, XmlHelperReadsAndWritesThroughTheFileClasses) {
+  using zud_base::CZudXMLHlp;
+  const std::string stored = Root() + "vfs/doc.xml";
+  TiXmlDocument missing;
+  EXPECT_FALSE(CZudXMLHlp::LoadFile(missing, stored.c_str(), TIXML_DEFAULT_ENCODING));
+
+  TiXmlDocument empty;
+  EXPECT_TRUE(CZudXMLHlp::SaveFile(empty, stored.c_str()));
+  CZudFileStatus status;
+  ASSERT_TRUE(zud_base::CZudFile::GetStatus(stored.c_str(), status));
+  const uint64_t size = status.size;  // a packed field: copied before it is compared
+  EXPECT_EQ(size, 0u);
+
+  CXmlConfig config;
+  config.LoadFromSource("<r a=\"1\"><c>t</c></r>");
+  EXPECT_TRUE(CZudXMLHlp::SaveCFG(config, stored.c_str()));
+  CXmlConfig reread;
+  EXPECT_TRUE(CZudXMLHlp::OpenCFG(reread, stored.c_str()));
+  const std::string copy = Root() + "vfs/copy.xml";
+  EXPECT_TRUE(CZudXMLHlp::SaveCFG(reread, copy.c_str()));
+  std::string first, second;
+  config.GetStrXML(first);
+  reread.GetStrXML(second);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first, "<r a=\"1\">\n    <c>t</c>\n</r>\n");
+  EXPECT_FALSE(FileExists(stored));  // nothing on the disk
+
+  // A broken text still counts as read; the document keeps its parse error.
+  zud_base::CZudFile file;
+  ASSERT_TRUE(file.Open(stored.c_str(), 0x1002));
+  file.Write("<r><open>", 9);
+  file.Close();
+  TiXmlDocument broken;
+  EXPECT_TRUE(CZudXMLHlp::LoadFile(broken, stored.c_str(), TIXML_DEFAULT_ENCODING));
+  EXPECT_TRUE(broken.Error());
+}
+
+TEST_F(StoreTest, XmlHelperServesWindowsDocumentsWithAnyPathVariant) {
+  using zud_base::CZudXMLHlp;
+  zud_base::CXMLDOMDocument2 doc;
+  ASSERT_EQ(zud_base::CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
+  ASSERT_TRUE(doc.LoadXML("<w k=\"v\"/>"));
+  // A number names the file of its text form, below the program folder.
+  EXPECT_TRUE(CZudXMLHlp::Save(doc, _variant_t(int32_t{42})));
+  zud_base::CXMLDOMDocument2 back;
+  ASSERT_EQ(zud_base::CSSXMLDoc::CreateXMLDOMDoc(back), 1);
+  EXPECT_TRUE(CZudXMLHlp::Load(back, _variant_t("42")));
+  EXPECT_NE(std::string(back.GetXml()).find("k=\"v\""), std::string::npos);
+  EXPECT_FALSE(CZudXMLHlp::Load(back, _variant_t("absent.xml")));
+}
+
+TEST_F(StoreTest, WindowsDocumentsReadDownAndSaveSafely) {
+  zud_base::CXMLDOMDocument2 doc;
+  ASSERT_EQ(zud_base::CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
+  CCfgPath path("quote\\setting");
+  ASSERT_TRUE(path.OpenSSXML(doc));
+  EXPECT_NE(std::string(doc.GetXml()).find("level=\"system\""), std::string::npos);
+  ASSERT_TRUE(doc.LoadXML("<set level=\"windows\"/>"));
+  ASSERT_TRUE(path.SaveSSXML(doc));
+  EXPECT_NE(ReadFile(UserFile("quote/set.xml")).find("windows"), std::string::npos);
+  EXPECT_FALSE(FileExists(UserFile("quote/set.xml.tmp")));
+  CXmlConfig config;
+  ASSERT_TRUE(path.OpenXMLConfig(config));
+  EXPECT_STREQ(config.RootNode()->GetString("level"), "windows");
+  config.RootNode()->SetString("level", "config");
+  ASSERT_TRUE(path.SaveXMLConfig(config));
+  EXPECT_NE(ReadFile(UserFile("quote/set.xml")).find("config"), std::string::npos);
 }
 
 }  // namespace

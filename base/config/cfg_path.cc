@@ -269,7 +269,7 @@ bool CCfgPath::GetExistConfigPath(std::string& out) {
 bool CCfgPath::IsConfigExitByMode(const std::string& mode) {
   if (mode.empty() || zud_base::HasParentElement(mode) || zud_base::HasParentElement(node_.path))
     return false;
-  CPathService& service = CPathManager::GetInstance()->Service();
+  CPathService& service = CPathManager::GetInstance()->service_;
   for (int level = modify_mode_; level >= 0; --level) {
     std::string folder;
     if (!service.GetUnifiedRootPath(folder, level)) continue;

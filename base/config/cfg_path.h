@@ -81,9 +81,6 @@ class ZUD_BASE_EXPORT CPathManager {
   bool GetUnifiedRootPath(std::string& out, int level);
   int GetPathCat(const std::string& path);
 
-  // The level table itself, for the library's own use.
-  CPathService& Service() { return service_; }
-
  protected:
   CPathManager();
   virtual ~CPathManager();
@@ -91,6 +88,7 @@ class ZUD_BASE_EXPORT CPathManager {
  private:
   template <typename T>
   friend class zud_base::Singleton;
+  friend class CCfgPath;
 
   CPathService service_;
 };

@@ -703,3 +703,36 @@ TEST_F(StoreTest, WindowsDocumentsReadDownAndSaveSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+// A master-file reader of the test's own, beside the process's singleton.
+class OwnOperater : public CConfigOperater {};
+
+TEST_F(StoreTest, StorageTypeAndDefaultModeComeFromTheDocumentElement) {
+  struct Case {
+    const char* attributes;
+    int storage;
+  } cases[] = {
+      {"filesystem=\"LevelDB\"", 1},
+      {"filesystem=\"disk\"", -1},
+      {"filesystem=\"\"", 0},
+      {"", 0},
+  };
+  for (const Case& c : cases) {
+    WriteFile(SystemFile("config.xml"), std::string("<module ") + c.attributes +
+                                            " default=\"night\"><MODE dir=\"night\"/>"
+                                            "<CONFIG name=\"k\" path=\"quote/set.xml\"/></module>");
+    OwnOperater op;
+    ASSERT_EQ(op.Load(), 1) << c.attributes;
+    EXPECT_EQ(op.GetFileSystemType(), c.storage) << c.attributes;
+    EXPECT_FALSE(op.SwitchConfig("night")) << "the default mode is already current";
+    EXPECT_EQ(op.FindElementInfo("k")->Get("path"), "night/quote/set.xml");
+  }
+  WriteFile(SystemFile("config.xml"), "<broken");
+  OwnOperater broken;
+  EXPECT_EQ(broken.Load(), 0);
+  EXPECT_FALSE(broken.FindElementInfo("quote\\setting"));
+}
+
+}  // namespace

@@ -7,48 +7,24 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
-#include <map>
-#include <string>
 
-#include "sqlmenuentry.h"
 #include "ratio_reporter.h"
+#include "sqlmenuentry.h"
 
 namespace {
 
-const char* const kTextKeys[] = {"Obj", "ZhongWenJianCheng", "HangYe"};
-const std::pair<const char*, int> kNumberKeys[] = {{"ZuiXinJia", 2},
-                                                   {"ZhangDie", 2},
-                                                   {"ZhangFu", 2},
-                                                   {"ChengJiaoLiang", 0},
-                                                   {"HuanShou", 2},
-                                                   {"XianShou", 0},
-                                                   {"ChengJiaoE", 0},
-                                                   {"FenZhongZhangFu5", 2},
-                                                   {"ZuoShou", 0},
-                                                   {"KaiPanJia", 2},
-                                                   {"ZuiGaoJia", 2},
-                                                   {"ZuiDiJia", 2},
-                                                   {"ShiYingLv", 2},
-                                                   {"ShiJingLv", 2},
-                                                   {"ShiXiaoLv", 2},
-                                                   {"WeiTuoMaiRuJia1", 2},
-                                                   {"WeiTuoMaiChuJia1", 2},
-                                                   {"NeiPan", 0},
-                                                   {"WaiPan", 0},
-                                                   {"ZhenFu", 2},
-                                                   {"LiangBi", 2},
-                                                   {"JunJia", 2},
-                                                   {"WeiBi", 2},
-                                                   {"WeiCha", 2},
-                                                   {"ChengJiaoBiShu", 0},
-                                                   {"ChengJiaoFangXiang", 2},
-                                                   {"ZongShiZhi", 2},
-                                                   {"LiuTongShiZhi", 2}};
-
+// Every member role of the model's own table gets a value: a name for the text roles, a number
+// for the others.
 QJsonObject quote(const QString& obj, int i) {
-  QJsonObject o{{"Obj", obj}, {"ZhongWenJianCheng", "浦发银行"}, {"HangYe", "银行"}};
-  int f = 0;
-  for (const auto& key : kNumberKeys) o.insert(QLatin1String(key.first), 10.0 + i * 0.37 + ++f);
+  QJsonObject o;
+  for (int r = MenuEntryRow::kFirstShown; r < MenuEntryRow::kRoleCount; ++r) {
+    const MenuEntryRow::Role& role = MenuEntryRow::kRoles[r];
+    if (role.decimals >= 0)
+      o.insert(QLatin1String(role.name), 10.0 + i * 0.37 + r);
+    else
+      o.insert(QLatin1String(role.name), QStringLiteral("银行"));
+  }
+  o.insert(QStringLiteral("Obj"), obj);
   return o;
 }
 
@@ -78,11 +54,13 @@ void baseline(benchmark::State& state) {
     for (const QJsonValue& v : tree.plain) {
       const QJsonObject o = v.toObject();
       QJsonObject row{{"Head", "+"}, {"Color", 0}, {"XuHao", ++xuHao}};
-      for (const char* key : kTextKeys)
-        row.insert(QLatin1String(key), o.value(QLatin1String(key)).toString());
-      for (const auto& key : kNumberKeys)
-        row.insert(QLatin1String(key.first),
-                   QString::number(o.value(QLatin1String(key.first)).toDouble(), 'f', key.second));
+      for (int r = MenuEntryRow::kFirstShown; r < MenuEntryRow::kRoleCount; ++r) {
+        const MenuEntryRow::Role& role = MenuEntryRow::kRoles[r];
+        const QJsonValue value = o.value(QLatin1String(role.name));
+        row.insert(QLatin1String(role.name),
+                   role.decimals >= 0 ? QString::number(value.toDouble(), 'f', role.decimals)
+                                      : value.toString());
+      }
       rows.append(row);
     }
     benchmark::DoNotOptimize(rows);
@@ -96,7 +74,6 @@ void getShowRowData(benchmark::State& state) {
 
 BENCHMARK(baseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(getShowRowData)->Unit(benchmark::kMicrosecond);
-
 
 }  // namespace
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "MSG.pb.h"
+#include "ratio_reporter.h"
 #include "replyframe.h"
 #include "yoxua.pb.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -66,7 +66,6 @@ void intake(benchmark::State& state) {
   }
 }
 BENCHMARK(intake)->DenseRange(0, 2);
-
 
 }  // namespace
 

@@ -17,8 +17,8 @@
 #include "configuresetting.h"
 #include "datachannel.h"
 #include "gatewaytoken.h"
-#include "testgateway.h"
 #include "ratio_reporter.h"
+#include "testgateway.h"
 
 namespace {
 
@@ -110,7 +110,6 @@ BENCHMARK(throughput)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
-
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 #define CONFIGURESETTING_H
 
 #include <QMutex>
-#include <QVariant>
 #include <QString>
+#include <QVariant>
 
 class QSettings;
 

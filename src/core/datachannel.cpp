@@ -17,17 +17,15 @@
 #include "gatewaytoken.h"
 #include "logfile.h"
 #include "replyframe.h"
+#include "timeofday.h"
+#include "transportstate.h"
 #include "yoxua.pb.h"
 
-static_assert(int(DataChannel::Connected) == int(WebSocketHeartbeat::Connected) &&
-                  int(DataChannel::DisConnected) == int(WebSocketHeartbeat::DisConnected) &&
-                  int(DataChannel::Connecting) == int(WebSocketHeartbeat::Connecting) &&
-                  int(DataChannel::Ready) == int(WebSocketHeartbeat::Ready),
+static_assert(int(DataChannel::Connected) == int(TransportState::Connected) &&
+                  int(DataChannel::DisConnected) == int(TransportState::DisConnected) &&
+                  int(DataChannel::Connecting) == int(TransportState::Connecting) &&
+                  int(DataChannel::Ready) == int(TransportState::Ready),
               "the transports share the channel's states");
-
-namespace {
-QString timeOfDay() { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")); }
-}  // namespace
 
 DataChannel::DataChannel(QObject* parent) : QObject(parent) {
   GatewayToken::instance()->selectCredentials();
@@ -50,7 +48,7 @@ void DataChannel::StartDataChannel() {
 
   ConfigureSetting* settings = ConfigureSetting::instance();
   const int toFile = settings->getIsOutputLogToFile();
-  gLogOutputLevel = settings->getLogOutputLevel();
+  gLogOutputLevel.store(settings->getLogOutputLevel(), std::memory_order_relaxed);
   if (toFile) {
     // Created before the handler is installed, so that creating it logs through Qt's own.
     LogFile::instance();
@@ -307,5 +305,6 @@ void DataChannel::startUpdater() {
 }
 
 void DataChannel::onTimeOutLogLevelUpdate() {
-  gLogOutputLevel = ConfigureSetting::instance()->getLogOutputLevel();
+  gLogOutputLevel.store(ConfigureSetting::instance()->getLogOutputLevel(),
+                        std::memory_order_relaxed);
 }

@@ -18,102 +18,92 @@ namespace {
 
 const int kTableAnswerId = 3;
 
-QString qidOf(const zuzavu::UAResponse &ua)
-{
-    return zud::textUpToNul(ua.qid().data(), static_cast<int>(ua.qid().size()));
+QString qidOf(const zuzavu::UAResponse& ua) {
+  return zud::textUpToNul(ua.qid().data(), static_cast<int>(ua.qid().size()));
 }
 
 }  // namespace
 
-DataProcess::DataProcess(QObject *parent)
-    : QObject(parent)
-{
-    // Connected before anyone else can connect, so an envelope is tracked before any queued
-    // call for it can run.
-    connect(this, &DataProcess::binaryMessageReceived, this,
-            [this](char *pUa, bool) { track(pUa); }, Qt::DirectConnection);
+DataProcess::DataProcess(QObject* parent) : QObject(parent) {
+  // Connected before anyone else can connect, so an envelope is tracked before any queued
+  // call for it can run.
+  connect(
+      this, &DataProcess::binaryMessageReceived, this, [this](char* pUa, bool) { track(pUa); },
+      Qt::DirectConnection);
 }
 
-DataProcess::~DataProcess()
-{
-    std::lock_guard<std::mutex> locker(pendingLock_);
-    for (char *p : qAsConst(pending_))
-        delete reinterpret_cast<zuzavu::UAResponse *>(p);
-    pending_.clear();
+DataProcess::~DataProcess() {
+  std::lock_guard<std::mutex> locker(mPendingLock);
+  for (char* p : qAsConst(mPending)) delete reinterpret_cast<zuzavu::UAResponse*>(p);
+  mPending.clear();
 }
 
-void DataProcess::track(char *pUa)
-{
-    if (!pUa)
-        return;
-    std::lock_guard<std::mutex> locker(pendingLock_);
-    pending_.insert(pUa);
+void DataProcess::track(char* pUa) {
+  if (!pUa) return;
+  std::lock_guard<std::mutex> locker(mPendingLock);
+  mPending.insert(pUa);
 }
 
-void DataProcess::untrack(char *pUa)
-{
-    std::lock_guard<std::mutex> locker(pendingLock_);
-    pending_.remove(pUa);
+void DataProcess::untrack(char* pUa) {
+  std::lock_guard<std::mutex> locker(mPendingLock);
+  mPending.remove(pUa);
 }
 
-QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse *ua, bool isParseRight)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QJsonObject envelope;
-    if (!isParseRight || !ua) {
-        qWarning() << "DataProcess ParseFromArray failed.";
-        envelope.insert(QStringLiteral("Err"), 1);
-        return envelope;
-    }
-
-    const QString qid = qidOf(*ua);
-    if (ua->err() != 0) {
-        const QString text = zud::textUpToNul(ua->data().data(), static_cast<int>(ua->data().size()));
-        envelope.insert(QStringLiteral("Qid"), qid);
-        envelope.insert(QStringLiteral("Data"), text);
-        envelope.insert(QStringLiteral("Err"), ua->err());
-        const QString request = QidRegistry::lookup(qid);
-        if (!request.isEmpty())
-            qWarning() << "DataProcess parse UA failed." << qid << text << " url:" << request;
-        return envelope;
-    }
-
-    const QString qidText = QStringLiteral("qid=") + qid;
-    zuzavu::MSG msg;
-    const std::string &data = ua->data();
-    if (data.size() > static_cast<size_t>(zud::kMaxReplyBytes)
-        || !zud::parseReplyMessage(&msg, data.data(), static_cast<int>(data.size()))) {
-        envelope.insert(QStringLiteral("Qid"), qid);
-        envelope.insert(QStringLiteral("Err"), 2);
-        qWarning() << "DataProcess ParseFromString failed" << qid << QString::fromStdString(data)
-                   << " url:" << QidRegistry::lookup(qid);
-        return envelope;
-    }
-
-    const QJsonValue converted = msg.id() == kTableAnswerId ? zud::msgTableToJson(msg) : zud::msgToJson(msg);
-    if (converted.isNull())
-        qWarning() << "DataProcess can't parse msg:" << qidText << " url:" << QidRegistry::lookup(qid);
-    const qint64 elapsed = timer.elapsed();
-    const int counter = static_cast<int>(ua->counter());
-    qDebug() << QTime::currentTime() << "DataProcess work for" << qidText << "counter:" << counter
-             << ",Spend time:" << elapsed << "ms.";
-    if (converted.isNull())
-        return QJsonValue();
-
-    envelope.insert(QStringLiteral("Qid"), qid);
-    envelope.insert(QStringLiteral("ObjCount"), msg.objcount());
-    envelope.insert(QStringLiteral("Data"), converted);
-    envelope.insert(QStringLiteral("Err"), ua->err());
-    envelope.insert(QStringLiteral("Counter"), counter);
+QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParseRight) {
+  QElapsedTimer timer;
+  timer.start();
+  QJsonObject envelope;
+  if (!isParseRight || !ua) {
+    qWarning() << "DataProcess ParseFromArray failed.";
+    envelope.insert(QStringLiteral("Err"), 1);
     return envelope;
+  }
+
+  const QString qid = qidOf(*ua);
+  if (ua->err() != 0) {
+    const QString text = zud::textUpToNul(ua->data().data(), static_cast<int>(ua->data().size()));
+    envelope.insert(QStringLiteral("Qid"), qid);
+    envelope.insert(QStringLiteral("Data"), text);
+    envelope.insert(QStringLiteral("Err"), ua->err());
+    const QString request = QidRegistry::lookup(qid);
+    if (!request.isEmpty())
+      qWarning() << "DataProcess parse UA failed." << qid << text << " url:" << request;
+    return envelope;
+  }
+
+  const QString qidText = QStringLiteral("qid=") + qid;
+  zuzavu::MSG msg;
+  const std::string& data = ua->data();
+  if (data.size() > static_cast<size_t>(zud::kMaxReplyBytes) ||
+      !zud::parseReplyMessage(&msg, data.data(), static_cast<int>(data.size()))) {
+    envelope.insert(QStringLiteral("Qid"), qid);
+    envelope.insert(QStringLiteral("Err"), 2);
+    qWarning() << "DataProcess ParseFromString failed" << qid << QString::fromStdString(data)
+               << " url:" << QidRegistry::lookup(qid);
+    return envelope;
+  }
+
+  const QJsonValue converted =
+      msg.id() == kTableAnswerId ? zud::msgTableToJson(msg) : zud::msgToJson(msg);
+  if (converted.isNull())
+    qWarning() << "DataProcess can't parse msg:" << qidText << " url:" << QidRegistry::lookup(qid);
+  const qint64 elapsed = timer.elapsed();
+  const int counter = static_cast<int>(ua->counter());
+  qDebug() << QTime::currentTime() << "DataProcess work for" << qidText << "counter:" << counter
+           << ",Spend time:" << elapsed << "ms.";
+  if (converted.isNull()) return QJsonValue();
+
+  envelope.insert(QStringLiteral("Qid"), qid);
+  envelope.insert(QStringLiteral("ObjCount"), msg.objcount());
+  envelope.insert(QStringLiteral("Data"), converted);
+  envelope.insert(QStringLiteral("Err"), ua->err());
+  envelope.insert(QStringLiteral("Counter"), counter);
+  return envelope;
 }
 
-void DataProcess::onBinaryMessageReceived(char *pUa, bool isParseRight)
-{
-    untrack(pUa);
-    std::unique_ptr<zuzavu::UAResponse> ua(reinterpret_cast<zuzavu::UAResponse *>(pUa));
-    const QJsonValue envelope = replyEnvelope(ua.get(), isParseRight);
-    if (!envelope.isNull())
-        emit message(envelope);
+void DataProcess::onBinaryMessageReceived(char* pUa, bool isParseRight) {
+  untrack(pUa);
+  std::unique_ptr<zuzavu::UAResponse> ua(reinterpret_cast<zuzavu::UAResponse*>(pUa));
+  const QJsonValue envelope = replyEnvelope(ua.get(), isParseRight);
+  if (!envelope.isNull()) emit message(envelope);
 }

@@ -3,16 +3,12 @@
 #include <QDebug>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTime>
 #include <QUrl>
 
-#include "websocketheartbeat.h"
+#include "timeofday.h"
+#include "transportstate.h"
 
-namespace {
-QString timeOfDay() { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")); }
-}  // namespace
-
-HttpRequest::HttpRequest(QObject* parent) : QObject(parent), mState(WebSocketHeartbeat::Ready) {}
+HttpRequest::HttpRequest(QObject* parent) : QObject(parent), mState(TransportState::Ready) {}
 
 void HttpRequest::start() {
   if (!mManager) {
@@ -24,12 +20,12 @@ void HttpRequest::start() {
             &HttpRequest::onNetworkAccessibleChanged);
     QT_WARNING_POP
   }
-  mState = WebSocketHeartbeat::Connected;
+  mState = TransportState::Connected;
   emit openToChannel();
 }
 
 bool HttpRequest::sendNews(const QString& url) {
-  if (mState != WebSocketHeartbeat::Connected || !mManager) return false;
+  if (mState != TransportState::Connected || !mManager) return false;
   const QUrl target(url, QUrl::TolerantMode);
   const QString scheme = target.scheme().toLower();
   if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
@@ -49,10 +45,10 @@ void HttpRequest::onNetworkAccessibleChanged(
     QNetworkAccessManager::NetworkAccessibility accessible) {
   qDebug() << "Http onNetworkAccessibleChanged " << timeOfDay() << " :" << accessible;
   if (accessible == QNetworkAccessManager::Accessible) {
-    mState = WebSocketHeartbeat::Connected;
+    mState = TransportState::Connected;
     emit openToChannel();
   } else {
-    mState = WebSocketHeartbeat::DisConnected;
+    mState = TransportState::DisConnected;
     emit closeToChannel();
   }
 }

@@ -9,7 +9,7 @@
 
 #include "configuresetting.h"
 
-volatile int gLogOutputLevel = 3;
+std::atomic<int> gLogOutputLevel{3};
 
 LogLevel logLevelOf(QtMsgType type) {
   int level = 4;
@@ -34,7 +34,7 @@ LogLevel logLevelOf(QtMsgType type) {
     default:
       break;
   }
-  return {word, level <= gLogOutputLevel};
+  return {word, level <= gLogOutputLevel.load(std::memory_order_relaxed)};
 }
 
 QString formatLogLine(const QDateTime& now, const char* levelWord,

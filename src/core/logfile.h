@@ -6,14 +6,16 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <mutex>
 
 // The client log: Qt message handlers that filter by the log level and write one line per
 // message, to standard output or to a file per day in the folder "log" beside the program.
 
 // Highest level written (0 Fatal … 4 Debug). Written on the GUI thread, read by every thread
-// without a lock; a reader may see the old or the new value around a change.
-extern volatile int gLogOutputLevel;
+// that logs; relaxed, since a reader may see the old or the new value around a change and
+// nothing else is ordered by it.
+extern std::atomic<int> gLogOutputLevel;
 
 struct LogLevel {
   const char* word;  // "Fatal:", "Critical:", "Warning:", "Info:" or "Debug:"

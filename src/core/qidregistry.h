@@ -7,19 +7,15 @@
 
 #include <QString>
 
-class QidRegistry
-{
-public:
-    // Stores text as the request of qid (trimmed), or forgets qid when text is a "/cancel"
-    // request. The user token and any token query item are stored as "***". An empty qid is
-    // ignored.
-    static void record(const QString &qid, const QString &text);
+class QidRegistry {
+ public:
+  // Stores text as the request of qid (trimmed), or forgets qid when text is a "/cancel"
+  // request. text is kept as given, so it must already have its secrets masked
+  // (maskRequestSecrets). An empty qid is ignored.
+  static void record(const QString& qid, const QString& text);
 
-    // Returns the text recorded for qid (trimmed), or an empty text. Never adds an entry.
-    static QString lookup(const QString &qid);
-
-    // Returns text with the values of its "yoxtoken" and "token" query items written as "***".
-    static QString redactRequestText(const QString &text);
+  // Returns the text recorded for qid (trimmed), or an empty text. Never adds an entry.
+  static QString lookup(const QString& qid);
 };
 
 #endif  // ZUD_QIDREGISTRY_H

@@ -13,7 +13,7 @@ namespace zud {
 // Returns true iff the frame (size bytes at data; a raw snappy block when compressed) holds a
 // complete UAResponse, which is parsed into ua. A frame that does not decompress, or whose
 // decompressed size exceeds the reply limit, fails without allocating for it.
-bool parseReplyFrame(const char *data, int size, bool compressed, zuzavu::UAResponse *ua);
+bool parseReplyFrame(const char* data, int size, bool compressed, zuzavu::UAResponse* ua);
 
 }  // namespace zud
 

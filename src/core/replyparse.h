@@ -16,7 +16,7 @@ constexpr int kMaxReplyDepth = 100;
 
 // Returns true iff data holds a complete message (every required field set, at any depth),
 // at most kMaxReplyBytes long and nested at most kMaxReplyDepth deep.
-bool parseReplyMessage(google::protobuf::Message *message, const char *data, int size);
+bool parseReplyMessage(google::protobuf::Message* message, const char* data, int size);
 
 }  // namespace zud
 

@@ -5,19 +5,12 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
-namespace {
-
-struct RoleSpec {
-  const char* name;
-  int decimals;  // -1: the member's text; -2: set when the row is created
-};
-
-// In role order from Head (Qt::UserRole + 1).
-const RoleSpec kRoles[MenuEntryRow::kRoleCount] = {
-    {"Head", -2},
-    {"XuHao", -2},
-    {"Obj", -1},
-    {"ZhongWenJianCheng", -1},
+// Names in the initialiser are looked up in MenuEntryRow.
+const MenuEntryRow::Role MenuEntryRow::kRoles[MenuEntryRow::kRoleCount] = {
+    {"Head", kLabel},
+    {"XuHao", kLabel},
+    {"Obj", kMemberText},
+    {"ZhongWenJianCheng", kMemberText},
     {"ZuiXinJia", 2},
     {"ZhangDie", 2},
     {"ZhangFu", 2},
@@ -30,7 +23,7 @@ const RoleSpec kRoles[MenuEntryRow::kRoleCount] = {
     {"KaiPanJia", 2},
     {"ZuiGaoJia", 2},
     {"ZuiDiJia", 2},
-    {"HangYe", -1},
+    {"HangYe", kMemberText},
     {"ShiYingLv", 2},
     {"ShiJingLv", 2},
     {"ShiXiaoLv", 2},
@@ -49,11 +42,12 @@ const RoleSpec kRoles[MenuEntryRow::kRoleCount] = {
     {"LiuTongShiZhi", 2},
 };
 
+namespace {
+
 const int kHead = 0;
 const int kXuHao = 1;
 const int kObj = 2;
 const int kName = 3;
-const int kFirstShown = kObj;
 
 QString memberText(const QJsonValue& value) {
   return value.isString() || value.isDouble() || value.isBool() ? value.toVariant().toString()
@@ -64,9 +58,44 @@ QString objOf(const QJsonValue& element) {
   return memberText(element.toObject().value(QLatin1String("Obj")));
 }
 
-bool parseArray(const QString& data, QJsonDocument* document, QJsonParseError* error) {
-  *document = QJsonDocument::fromJson(data.toUtf8(), error);
-  return error->error == QJsonParseError::NoError;
+// What the block and the member updates log when their text gives no array.
+struct ParseLog {
+  const char* error;
+  bool withData;  // the text follows the error code
+  const char* notArray;
+};
+const ParseLog kBlockLog{"updateData: err:", true, "updateData err"};
+const ParseLog kMemberLog{"appendChildData: err:", false, "NoUpdate :"};
+
+enum class Parsed { Rows, NotArray, Unreadable };
+
+// Parses data as the rows of an update; a parse error is logged here, a document that is not an
+// array by the caller, which may have other checks to make first.
+Parsed parseRows(const QString& data, const ParseLog& log, QJsonArray* rows) {
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(data.toUtf8(), &error);
+  if (error.error != QJsonParseError::NoError) {
+    if (log.withData)
+      qDebug() << log.error << error.error << " data:" << data;
+    else
+      qDebug() << log.error << error.error;
+    return Parsed::Unreadable;
+  }
+  if (!document.isArray()) return Parsed::NotArray;
+  *rows = document.array();
+  return Parsed::Rows;
+}
+
+// Replaces n's row by the one built from element and marks it changed; keepLabels keeps the
+// old Head and XuHao texts.
+void replaceRow(MenuNode& n, const QJsonValue& element, bool keepLabels) {
+  MenuEntryRow row = MenuEntryRow::fromJson(element.toObject());
+  if (keepLabels) {
+    row.texts[kHead] = n.row.texts[kHead];
+    row.texts[kXuHao] = n.row.texts[kXuHao];
+  }
+  n.row = std::move(row);
+  n.updateFlag = 1;
 }
 
 }  // namespace
@@ -127,7 +156,8 @@ QVariant SqlMenuEntry::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> SqlMenuEntry::roleNames() const {
   QHash<int, QByteArray> names;
-  for (int i = 0; i < MenuEntryRow::kRoleCount; ++i) names.insert(Head + i, kRoles[i].name);
+  for (int i = 0; i < MenuEntryRow::kRoleCount; ++i)
+    names.insert(Head + i, MenuEntryRow::kRoles[i].name);
   return names;
 }
 
@@ -176,16 +206,12 @@ void SqlMenuEntry::reorder(NodeList& list, QHash<QString, int>& index, const QJs
 }
 
 void SqlMenuEntry::updateBlockDataSlots(int isSortFlag, QString data) {
-  QJsonDocument document;
-  QJsonParseError parseError;
-  if (!parseArray(data, &document, &parseError)) {
-    qDebug() << "updateData: err:" << parseError.error << " data:" << data;
-    return;
-  }
-  if (!document.isArray()) {
-    qDebug() << "updateData err";
+  QJsonArray array;
+  const Parsed parsed = parseRows(data, kBlockLog, &array);
+  if (parsed == Parsed::Unreadable) return;
+  if (parsed == Parsed::NotArray) {
+    qDebug() << kBlockLog.notArray;
   } else {
-    const QJsonArray array = document.array();
     if (mRootEntrys.empty()) {
       beginResetModel();
       fill(mRootEntrys, mRootIndex, nullptr, array);
@@ -203,13 +229,7 @@ void SqlMenuEntry::updateBlockDataSlots(int isSortFlag, QString data) {
     } else {
       for (const QJsonValue& element : array) {
         const int position = positionOf(mRootIndex, mRootEntrys, objOf(element));
-        if (position < 0) continue;
-        MenuNode& n = *mRootEntrys[size_t(position)];
-        MenuEntryRow row = MenuEntryRow::fromJson(element.toObject());
-        row.texts[kHead] = n.row.texts[kHead];
-        row.texts[kXuHao] = n.row.texts[kXuHao];
-        n.row = std::move(row);
-        n.updateFlag = 1;
+        if (position >= 0) replaceRow(*mRootEntrys[size_t(position)], element, true);
       }
     }
   }
@@ -217,18 +237,14 @@ void SqlMenuEntry::updateBlockDataSlots(int isSortFlag, QString data) {
 }
 
 void SqlMenuEntry::updateBlockChildDataSlots(int isSortFlag, int index, QString data) {
-  QJsonDocument document;
-  QJsonParseError parseError;
-  if (!parseArray(data, &document, &parseError)) {
-    qDebug() << "appendChildData: err:" << parseError.error;
-    return;
-  }
+  QJsonArray array;
+  const Parsed parsed = parseRows(data, kMemberLog, &array);
+  if (parsed == Parsed::Unreadable) return;
   MenuNode* block = node(index, -1);
   if (!block) return;
-  if (!document.isArray()) {
-    qDebug() << "NoUpdate :";
+  if (parsed == Parsed::NotArray) {
+    qDebug() << kMemberLog.notArray;
   } else {
-    const QJsonArray array = document.array();
     if (block->children.empty()) {
       if (isSortFlag != 1) return;
       mExpandPosition = index;
@@ -251,11 +267,8 @@ void SqlMenuEntry::updateBlockChildDataSlots(int isSortFlag, int index, QString 
                    << " pos:" << position << " out of range";
           continue;
         }
-        MenuNode& n = *block->children[size_t(position)];
-        MenuEntryRow row = MenuEntryRow::fromJson(element.toObject());
-        row.texts[kXuHao] = n.row.texts[kXuHao];
-        n.row = std::move(row);
-        n.updateFlag = 1;
+        // A member's Head is always empty, so keeping it changes nothing.
+        replaceRow(*block->children[size_t(position)], element, true);
       }
     }
   }
@@ -264,17 +277,13 @@ void SqlMenuEntry::updateBlockChildDataSlots(int isSortFlag, int index, QString 
 
 void SqlMenuEntry::updateData(int isSortFlag, QString data) {
   qDebug() << "StockModel::updateData";
-  QJsonDocument document;
-  QJsonParseError parseError;
-  if (!parseArray(data, &document, &parseError)) {
-    qDebug() << "updateData: err:" << parseError.error << " data:" << data;
+  QJsonArray array;
+  const Parsed parsed = parseRows(data, kBlockLog, &array);
+  if (parsed == Parsed::Unreadable) return;
+  if (parsed == Parsed::NotArray) {
+    qDebug() << kBlockLog.notArray;
     return;
   }
-  if (!document.isArray()) {
-    qDebug() << "updateData err";
-    return;
-  }
-  const QJsonArray array = document.array();
   qDebug() << "StockModel::updateData array:" << array.size() << " isSortFlag:" << isSortFlag;
   if (mRootEntrys.empty()) {
     beginResetModel();
@@ -289,12 +298,9 @@ void SqlMenuEntry::updateData(int isSortFlag, QString data) {
       const QString obj = objOf(element);
       const int position = positionOf(mRootIndex, mRootEntrys, obj);
       if (position < 0) continue;
-      MenuEntryRow row = MenuEntryRow::fromJson(element.toObject());
       qDebug() << "updateData obj:" << obj << "index:" << position
-               << memberText(row.rawData.value(QLatin1String("ZhongWenJianCheng")));
-      MenuNode& n = *mRootEntrys[size_t(position)];
-      n.row = std::move(row);
-      n.updateFlag = 1;
+               << memberText(element.toObject().value(QLatin1String("ZhongWenJianCheng")));
+      replaceRow(*mRootEntrys[size_t(position)], element, false);
     }
   }
 }
@@ -302,19 +308,15 @@ void SqlMenuEntry::updateData(int isSortFlag, QString data) {
 void SqlMenuEntry::updateChildData(int isSortFlag, int index, QString data) {
   qDebug() << "updateChildData before Size:" << mRootEntrys.size() << " "
            << QDateTime::currentDateTime().toString(QStringLiteral("yyyy:MM:dd hh:mm:ss:zzz"));
-  QJsonDocument document;
-  QJsonParseError parseError;
-  if (!parseArray(data, &document, &parseError)) {
-    qDebug() << "appendChildData: err:" << parseError.error;
-    return;
-  }
+  QJsonArray array;
+  const Parsed parsed = parseRows(data, kMemberLog, &array);
+  if (parsed == Parsed::Unreadable) return;
   MenuNode* block = node(index, -1);
   if (!block) return;
-  if (!document.isArray()) {
-    qDebug() << "NoUpdate :";
+  if (parsed == Parsed::NotArray) {
+    qDebug() << kMemberLog.notArray;
     return;
   }
-  const QJsonArray array = document.array();
   if (block->children.empty()) {
     beginResetModel();
     fill(block->children, block->childIndex, block, array);
@@ -325,12 +327,7 @@ void SqlMenuEntry::updateChildData(int isSortFlag, int index, QString data) {
   } else {
     for (const QJsonValue& element : array) {
       const int position = positionOf(block->childIndex, block->children, objOf(element));
-      if (position < 0) continue;
-      MenuNode& n = *block->children[size_t(position)];
-      MenuEntryRow row = MenuEntryRow::fromJson(element.toObject());
-      row.texts[kXuHao] = n.row.texts[kXuHao];
-      n.row = std::move(row);
-      n.updateFlag = 1;
+      if (position >= 0) replaceRow(*block->children[size_t(position)], element, true);
     }
   }
 }
@@ -343,8 +340,8 @@ QJsonObject SqlMenuEntry::rowToJson(MenuEntryRow& row, int xuHao, bool isChild, 
                                                    : QStringLiteral("+"));
   json.insert(QStringLiteral("Color"), isChild ? 1 : 0);
   json.insert(QStringLiteral("XuHao"), xuHao);
-  for (int i = kFirstShown; i < MenuEntryRow::kRoleCount; ++i)
-    json.insert(QLatin1String(kRoles[i].name), row.texts[size_t(i)]);
+  for (int i = MenuEntryRow::kFirstShown; i < MenuEntryRow::kRoleCount; ++i)
+    json.insert(QLatin1String(MenuEntryRow::kRoles[i].name), row.texts[size_t(i)]);
   return json;
 }
 

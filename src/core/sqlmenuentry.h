@@ -15,6 +15,19 @@
 struct MenuEntryRow {
   static constexpr int kRoleCount = 33;
 
+  // A role's name and how its text is made: decimals >= 0 formats the member's number,
+  // kMemberText takes the member as text, kLabel is set when the row is created.
+  struct Role {
+    const char* name;
+    int decimals;
+  };
+  static constexpr int kMemberText = -1;
+  static constexpr int kLabel = -2;
+  // In role order from Head (Qt::UserRole + 1).
+  static const Role kRoles[kRoleCount];
+  // The first role refreshed from the member (Obj); the ones before it are labels.
+  static constexpr int kFirstShown = 2;
+
   // A row whose texts are all empty but Obj, taken from the object's "Obj".
   static MenuEntryRow fromJson(const QJsonObject& object);
 

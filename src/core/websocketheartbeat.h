@@ -3,13 +3,13 @@
 
 #include <QtGlobal>
 
+#include "transportstate.h"
+
 // The heartbeat and reconnect decisions of the WebSocket transport, without a socket or a
 // timer: the transport feeds it socket events and ticks with the current UTC seconds and
 // carries out the action each tick returns. Not thread-safe; the transport's thread only.
-class WebSocketHeartbeat {
+class WebSocketHeartbeat : public TransportState {
  public:
-  // The values of DataChannel::State.
-  enum State { Ready = 0, Connecting = 1, Connected = 2, DisConnected = 3 };
   enum Action { None, SendPing, Reconnect, GiveUp };
 
   struct Tick {

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QTime>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -11,26 +10,22 @@
 #include "configuresetting.h"
 #include "gatewaytoken.h"
 #include "qidregistry.h"
+#include "requestsecrets.h"
+#include "timeofday.h"
 
 namespace {
 
-QUrlQuery requestQuery(const QJsonObject& params, int noCompress, bool maskSecrets, QString* qid) {
+QUrlQuery requestQuery(const QJsonObject& params, int noCompress, QString* qid) {
   QUrlQuery query;
   query.addQueryItem(QStringLiteral("output"), QStringLiteral("pb"));
   if (!noCompress) query.addQueryItem(QStringLiteral("compresser"), QStringLiteral("snappy"));
   for (auto it = params.begin(); it != params.end(); ++it) {
     QString value = it.value().toVariant().toString();
     if (qid && it.key() == QLatin1String("qid")) *qid = value.trimmed();
-    if (maskSecrets &&
-        (it.key() == QLatin1String("yoxtoken") || it.key() == QLatin1String("token"))) {
-      value = QStringLiteral("***");
-    }
     query.addQueryItem(it.key(), value);
   }
   return query;
 }
-
-QString timeOfDay() { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")); }
 
 }  // namespace
 
@@ -53,14 +48,17 @@ bool WebSocketRequest::isTimerActive() const { return mTimer && mTimer->isActive
 
 QByteArray WebSocketRequest::requestLine(const QString& url, const QJsonObject& params,
                                          int noCompress, QString* qid) {
-  const QUrlQuery query = requestQuery(params, noCompress, false, qid);
+  const QUrlQuery query = requestQuery(params, noCompress, qid);
   return (url + QLatin1Char('?') + query.toString(QUrl::PrettyDecoded)).toUtf8();
 }
 
 QString WebSocketRequest::requestText(const QString& url, const QJsonObject& params,
                                       int noCompress) {
-  const QUrlQuery query = requestQuery(params, noCompress, true, nullptr);
-  return url + QLatin1Char('?') + query.toString(QUrl::FullyDecoded);
+  // Masked while the delimiters inside values are still encoded, then decoded for reading.
+  const QString masked =
+      maskRequestSecrets(QString::fromUtf8(requestLine(url, params, noCompress)));
+  const int query = masked.indexOf(QLatin1Char('?'));
+  return masked.left(query + 1) + QUrlQuery(masked.mid(query + 1)).toString(QUrl::FullyDecoded);
 }
 
 void WebSocketRequest::startConnection() {
@@ -112,7 +110,7 @@ void WebSocketRequest::reconnect() {
 }
 
 bool WebSocketRequest::send(const QString& url, const QJsonObject& params) {
-  if (mBeat.state() != WebSocketHeartbeat::Connected) return false;
+  if (mBeat.state() != TransportState::Connected) return false;
   QString qid;
   const QByteArray line = requestLine(url, params, mNoCompress, &qid);
   const QString text = requestText(url, params, mNoCompress);
@@ -126,11 +124,11 @@ void WebSocketRequest::onStateChanged(QAbstractSocket::SocketState state) {
   qInfo() << "QWebSocket state changed,now:" << state;
   int next = mBeat.state();
   if (state == QAbstractSocket::UnconnectedState)
-    next = WebSocketHeartbeat::DisConnected;
+    next = TransportState::DisConnected;
   else if (state == QAbstractSocket::ConnectedState)
-    next = WebSocketHeartbeat::Connected;
+    next = TransportState::Connected;
   else if (state == QAbstractSocket::ConnectingState)
-    next = WebSocketHeartbeat::Connecting;
+    next = TransportState::Connecting;
   if (mBeat.setState(next)) emit stateChangeToChannel(next);
 }
 
@@ -142,12 +140,12 @@ void WebSocketRequest::onConnected() {
 
 void WebSocketRequest::onDisconnected() {
   qInfo() << timeOfDay() << "QWebSocket onDisconnected:";
-  mBeat.setState(WebSocketHeartbeat::DisConnected);
+  mBeat.setState(TransportState::DisConnected);
   emit closeToChannel();
 }
 
 void WebSocketRequest::onError(QAbstractSocket::SocketError error) {
-  mBeat.setState(WebSocketHeartbeat::DisConnected);
+  mBeat.setState(TransportState::DisConnected);
   emit errorToChannel(error);
   qCritical() << timeOfDay() << "QWebSocket onError:" << error;
 }

@@ -1,6 +1,7 @@
 // The reply envelope of every decoding path, with the warnings each path writes.
 #include "dataprocess.h"
 #include "qidregistry.h"
+#include "websocketrequest.h"
 
 #include "MSG.pb.h"
 #include "yoxua.pb.h"
@@ -17,201 +18,205 @@
 
 namespace {
 
-QStringList *capturedLog = nullptr;
+QStringList* capturedLog = nullptr;
 
-void captureMessage(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    const char *level = type == QtWarningMsg ? "W " : type == QtDebugMsg ? "D " : "? ";
-    if (capturedLog)
-        capturedLog->append(QLatin1String(level) + text);
+void captureMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  const char* level = type == QtWarningMsg ? "W " : type == QtDebugMsg ? "D " : "? ";
+  if (capturedLog) capturedLog->append(QLatin1String(level) + text);
 }
 
 // Captures the Qt log lines written while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        capturedLog = &lines;
-        previous_ = qInstallMessageHandler(captureMessage);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(previous_);
-        capturedLog = nullptr;
-    }
-    QStringList lines;
+class LogCapture {
+ public:
+  LogCapture() {
+    capturedLog = &lines;
+    previous_ = qInstallMessageHandler(captureMessage);
+  }
+  ~LogCapture() {
+    qInstallMessageHandler(previous_);
+    capturedLog = nullptr;
+  }
+  QStringList lines;
 
-private:
-    QtMessageHandler previous_;
+ private:
+  QtMessageHandler previous_;
 };
 
-std::string compact(const QJsonValue &v)
-{
-    if (v.isNull())
-        return "<none>";
-    return QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact).toStdString();
+std::string compact(const QJsonValue& v) {
+  if (v.isNull()) return "<none>";
+  return QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact).toStdString();
 }
 
-zuzavu::UAResponse envelope(const std::string &qid, int err, uint32_t counter, const std::string &data)
-{
-    zuzavu::UAResponse ua;
-    ua.set_qid(qid);
-    ua.set_err(err);
-    ua.set_counter(counter);
-    ua.set_data(data);
-    return ua;
+zuzavu::UAResponse envelope(const std::string& qid, int err, uint32_t counter,
+                            const std::string& data) {
+  zuzavu::UAResponse ua;
+  ua.set_qid(qid);
+  ua.set_err(err);
+  ua.set_counter(counter);
+  ua.set_data(data);
+  return ua;
 }
 
-std::string blockReply(int objCount, int elements)
-{
-    zuzavu::MSG msg;
-    msg.set_id(33);
-    if (objCount >= 0)
-        msg.set_objcount(objCount);
-    for (int i = 0; i < elements; ++i)
-        msg.add_repdatablockobjoutput()->add_obj("SH60000" + std::to_string(i));
-    return msg.SerializeAsString();
+std::string blockReply(int objCount, int elements) {
+  zuzavu::MSG msg;
+  msg.set_id(33);
+  if (objCount >= 0) msg.set_objcount(objCount);
+  for (int i = 0; i < elements; ++i)
+    msg.add_repdatablockobjoutput()->add_obj("SH60000" + std::to_string(i));
+  return msg.SerializeAsString();
 }
 
-std::string msgWithId(int id)
-{
-    zuzavu::MSG msg;
-    msg.set_id(id);
-    return msg.SerializeAsString();
+std::string msgWithId(int id) {
+  zuzavu::MSG msg;
+  msg.set_id(id);
+  return msg.SerializeAsString();
 }
 
-std::string tableReply()
-{
-    zuzavu::MSG msg;
-    msg.set_id(3);
-    msg.set_objcount(1);
-    auto *wrapper = msg.mutable_tbl();
-    wrapper->add_info()->set_type(116);
-    auto *answer = wrapper->add_data();
-    answer->set_index(0);
-    auto *t = answer->add_tvalues();
-    auto *info = t->add_info();
-    info->set_name("Obj");
-    info->set_type(115);
-    auto *column = t->add_data();
-    column->set_index(0);
-    column->add_svalues("SZ000001");
-    return msg.SerializeAsString();
+std::string tableReply() {
+  zuzavu::MSG msg;
+  msg.set_id(3);
+  msg.set_objcount(1);
+  auto* wrapper = msg.mutable_tbl();
+  wrapper->add_info()->set_type(116);
+  auto* answer = wrapper->add_data();
+  answer->set_index(0);
+  auto* t = answer->add_tvalues();
+  auto* info = t->add_info();
+  info->set_name("Obj");
+  info->set_type(115);
+  auto* column = t->add_data();
+  column->set_index(0);
+  column->add_svalues("SZ000001");
+  return msg.SerializeAsString();
 }
 
-std::string msgMissingIndexDeep()
-{
-    zuzavu::MSG msg;
-    msg.set_id(3);
-    auto *inner = msg.mutable_tbl()->add_data();
-    inner->set_index(0);
-    auto *deeper = inner->add_tvalues()->add_data();
-    deeper->set_index(0);
-    deeper->add_tvalues()->add_data();  // no Index, three levels down
-    return msg.SerializePartialAsString();
+std::string msgMissingIndexDeep() {
+  zuzavu::MSG msg;
+  msg.set_id(3);
+  auto* inner = msg.mutable_tbl()->add_data();
+  inner->set_index(0);
+  auto* deeper = inner->add_tvalues()->add_data();
+  deeper->set_index(0);
+  deeper->add_tvalues()->add_data();  // no Index, three levels down
+  return msg.SerializePartialAsString();
 }
 
 struct EnvelopeCase {
-    const char *why;
-    bool parsed;
-    zuzavu::UAResponse ua;
-    const char *expected;  // "<none>": no envelope
-    const char *warning;   // prefix of the one warning, or null for none
+  const char* why;
+  bool parsed;
+  zuzavu::UAResponse ua;
+  const char* expected;  // "<none>": no envelope
+  const char* warning;   // prefix of the one warning, or null for none
 };
 
-void PrintTo(const EnvelopeCase &c, std::ostream *os)
-{
-    *os << c.why;
-}
+void PrintTo(const EnvelopeCase& c, std::ostream* os) { *os << c.why; }
 
-class ReplyEnvelopeTest : public ::testing::TestWithParam<EnvelopeCase>
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        QidRegistry::record(QStringLiteral("dp-known"), QStringLiteral("/stkdata?qid=dp-known&yoxtoken=fake-token"));
-    }
+class ReplyEnvelopeTest : public ::testing::TestWithParam<EnvelopeCase> {
+ protected:
+  static void SetUpTestSuite() {
+    // Recorded as the transport records it.
+    QidRegistry::record(
+        QStringLiteral("dp-known"),
+        WebSocketRequest::requestText(QStringLiteral("/stkdata"),
+                                      {{"qid", "dp-known"}, {"yoxtoken", "fake-token"}}, 1));
+  }
 };
 
-TEST_P(ReplyEnvelopeTest, FormAndWarning)
-{
-    const EnvelopeCase &c = GetParam();
-    LogCapture log;
-    const QJsonValue v = DataProcess::replyEnvelope(c.parsed ? &c.ua : nullptr, c.parsed);
-    EXPECT_EQ(compact(v), c.expected) << c.why;
-    const QStringList warnings = log.lines.filter(QRegularExpression(QStringLiteral("^W ")));
-    if (c.warning) {
-        ASSERT_EQ(warnings.size(), 1) << c.why << ": " << log.lines.join('|').toStdString();
-        EXPECT_EQ(warnings.at(0).mid(2).left(static_cast<int>(strlen(c.warning))).toStdString(), c.warning) << c.why;
-        EXPECT_FALSE(warnings.at(0).contains(QStringLiteral("fake-token"))) << "the user token never reaches the log";
-    } else {
-        EXPECT_TRUE(warnings.isEmpty()) << c.why << ": " << warnings.join('|').toStdString();
-    }
+TEST_P(ReplyEnvelopeTest, FormAndWarning) {
+  const EnvelopeCase& c = GetParam();
+  LogCapture log;
+  const QJsonValue v = DataProcess::replyEnvelope(c.parsed ? &c.ua : nullptr, c.parsed);
+  EXPECT_EQ(compact(v), c.expected) << c.why;
+  const QStringList warnings = log.lines.filter(QRegularExpression(QStringLiteral("^W ")));
+  if (c.warning) {
+    ASSERT_EQ(warnings.size(), 1) << c.why << ": " << log.lines.join('|').toStdString();
+    EXPECT_EQ(warnings.at(0).mid(2).left(static_cast<int>(strlen(c.warning))).toStdString(),
+              c.warning)
+        << c.why;
+    EXPECT_FALSE(warnings.at(0).contains(QStringLiteral("fake-token")))
+        << "the user token never reaches the log";
+  } else {
+    EXPECT_TRUE(warnings.isEmpty()) << c.why << ": " << warnings.join('|').toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, ReplyEnvelopeTest,
     ::testing::Values(
-        EnvelopeCase{"frame that did not parse", false, {}, R"({"Err":1})", "DataProcess ParseFromArray failed."},
+        EnvelopeCase{"frame that did not parse",
+                     false,
+                     {},
+                     R"({"Err":1})",
+                     "DataProcess ParseFromArray failed."},
         EnvelopeCase{"gateway error for a recorded request", true,
                      envelope("dp-known", -5, 1, std::string("token expired\0junk", 18)),
                      R"({"Data":"token expired","Err":-5,"Qid":"dp-known"})",
-                     "DataProcess parse UA failed. \"dp-known\" \"token expired\"  url: \"/stkdata?qid=dp-known&yoxtoken=***\""},
+                     "DataProcess parse UA failed. \"dp-known\" \"token expired\"  url: "
+                     "\"/stkdata?output=pb&qid=dp-known&yoxtoken=***\""},
         EnvelopeCase{"gateway error for an unknown qid is passed on, not logged", true,
                      envelope("dp-unknown", 404, 1, "no such service"),
                      R"({"Data":"no such service","Err":404,"Qid":"dp-unknown"})", nullptr},
         EnvelopeCase{"gateway error without Data", true, envelope("dp-unknown", 7, 1, ""),
                      R"({"Data":"","Err":7,"Qid":"dp-unknown"})", nullptr},
-        EnvelopeCase{"empty payload lacks Id", true, envelope("dp-known", 0, 1, ""), R"({"Err":2,"Qid":"dp-known"})",
-                     "DataProcess ParseFromString failed \"dp-known\" \"\"  url: \"/stkdata?qid=dp-known&yoxtoken=***\""},
+        EnvelopeCase{"empty payload lacks Id", true, envelope("dp-known", 0, 1, ""),
+                     R"({"Err":2,"Qid":"dp-known"})",
+                     "DataProcess ParseFromString failed \"dp-known\" \"\"  url: "
+                     "\"/stkdata?output=pb&qid=dp-known&yoxtoken=***\""},
         EnvelopeCase{"garbage payload, warned even without a request text", true,
-                     envelope("dp-unknown", 0, 1, "\xff\xff\xff"), R"({"Err":2,"Qid":"dp-unknown"})",
+                     envelope("dp-unknown", 0, 1, "\xff\xff\xff"),
+                     R"({"Err":2,"Qid":"dp-unknown"})",
                      "DataProcess ParseFromString failed \"dp-unknown\""},
-        EnvelopeCase{"a column without Index deep inside Tbl", true, envelope("dp-x", 0, 1, msgMissingIndexDeep()),
-                     R"({"Err":2,"Qid":"dp-x"})", "DataProcess ParseFromString failed"},
-        EnvelopeCase{"three answer elements", true, envelope("dp-1", 0, 1, blockReply(120, 3)),
-                     R"({"Counter":1,"Data":[{"obj":["SH600000"]},{"obj":["SH600001"]},{"obj":["SH600002"]}],"Err":0,"ObjCount":120,"Qid":"dp-1"})",
-                     nullptr},
+        EnvelopeCase{"a column without Index deep inside Tbl", true,
+                     envelope("dp-x", 0, 1, msgMissingIndexDeep()), R"({"Err":2,"Qid":"dp-x"})",
+                     "DataProcess ParseFromString failed"},
+        EnvelopeCase{
+            "three answer elements", true, envelope("dp-1", 0, 1, blockReply(120, 3)),
+            R"({"Counter":1,"Data":[{"obj":["SH600000"]},{"obj":["SH600001"]},{"obj":["SH600002"]}],"Err":0,"ObjCount":120,"Qid":"dp-1"})",
+            nullptr},
         EnvelopeCase{"no ObjCount reads 0; counter above 2^31 passes as signed", true,
                      envelope("dp-2", 0, 4294967295u, blockReply(-1, 0)),
                      R"({"Counter":-1,"Data":[],"Err":0,"ObjCount":0,"Qid":"dp-2"})", nullptr},
-        EnvelopeCase{"Qid cut at NUL", true, envelope(std::string("dp-3\0x", 6), 0, 2, blockReply(1, 1)),
-                     R"({"Counter":2,"Data":[{"obj":["SH600000"]}],"Err":0,"ObjCount":1,"Qid":"dp-3"})", nullptr},
-        EnvelopeCase{"Id 3 takes the table path", true, envelope("dp-4", 0, 1, tableReply()),
-                     R"({"Counter":1,"Data":[{"Obj":"SZ000001"}],"Err":0,"ObjCount":1,"Qid":"dp-4"})", nullptr},
-        EnvelopeCase{"Id naming no field", true, envelope("dp-known", 0, 1, msgWithId(999)), "<none>",
-                     "DataProcess can't parse msg: \"qid=dp-known\"  url: \"/stkdata?qid=dp-known&yoxtoken=***\""},
-        EnvelopeCase{"Id 1 is not an answer field", true, envelope("dp-5", 0, 1, msgWithId(1)), "<none>",
-                     "DataProcess can't parse msg:"},
-        EnvelopeCase{"Id 2 is not an answer field", true, envelope("dp-5", 0, 1, msgWithId(2)), "<none>",
-                     "DataProcess can't parse msg:"},
-        EnvelopeCase{"Id 5 is not an answer field", true, envelope("dp-5", 0, 1, msgWithId(5)), "<none>",
-                     "DataProcess can't parse msg:"}),
-    [](const ::testing::TestParamInfo<EnvelopeCase> &info) {
-        std::string name;
-        for (const char *c = info.param.why; *c; ++c)
-            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return name;
+        EnvelopeCase{
+            "Qid cut at NUL", true, envelope(std::string("dp-3\0x", 6), 0, 2, blockReply(1, 1)),
+            R"({"Counter":2,"Data":[{"obj":["SH600000"]}],"Err":0,"ObjCount":1,"Qid":"dp-3"})",
+            nullptr},
+        EnvelopeCase{
+            "Id 3 takes the table path", true, envelope("dp-4", 0, 1, tableReply()),
+            R"({"Counter":1,"Data":[{"Obj":"SZ000001"}],"Err":0,"ObjCount":1,"Qid":"dp-4"})",
+            nullptr},
+        EnvelopeCase{"Id naming no field", true, envelope("dp-known", 0, 1, msgWithId(999)),
+                     "<none>",
+                     "DataProcess can't parse msg: \"qid=dp-known\"  url: "
+                     "\"/stkdata?output=pb&qid=dp-known&yoxtoken=***\""},
+        EnvelopeCase{"Id 1 is not an answer field", true, envelope("dp-5", 0, 1, msgWithId(1)),
+                     "<none>", "DataProcess can't parse msg:"},
+        EnvelopeCase{"Id 2 is not an answer field", true, envelope("dp-5", 0, 1, msgWithId(2)),
+                     "<none>", "DataProcess can't parse msg:"},
+        EnvelopeCase{"Id 5 is not an answer field", true, envelope("dp-5", 0, 1, msgWithId(5)),
+                     "<none>", "DataProcess can't parse msg:"}),
+    [](const ::testing::TestParamInfo<EnvelopeCase>& info) {
+      std::string name;
+      for (const char* c = info.param.why; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return name;
     });
 
-TEST(ReplyEnvelopeTimingTest, ParsedRepliesLogTheirCost)
-{
-    LogCapture log;
-    const zuzavu::UAResponse ok = envelope("dp-t", 0, 3, blockReply(1, 1));
-    const zuzavu::UAResponse none = envelope("dp-t", 0, 3, msgWithId(999));
-    const zuzavu::UAResponse bad = envelope("dp-t", 0, 3, "\x08");
-    DataProcess::replyEnvelope(&ok, true);
-    DataProcess::replyEnvelope(&none, true);
-    DataProcess::replyEnvelope(&bad, true);
-    const QStringList timing = log.lines.filter(QStringLiteral("DataProcess work for"));
-    ASSERT_EQ(timing.size(), 2) << "a reply whose MSG does not parse writes no timing line";
-    for (const QString &line : timing) {
-        EXPECT_TRUE(line.startsWith(QStringLiteral("D "))) << line.toStdString();
-        EXPECT_TRUE(line.contains(QRegularExpression(
-            QStringLiteral("DataProcess work for \"qid=dp-t\" counter: 3 ,Spend time: \\d+ ms\\.$"))))
-            << line.toStdString();
-    }
+TEST(ReplyEnvelopeTimingTest, ParsedRepliesLogTheirCost) {
+  LogCapture log;
+  const zuzavu::UAResponse ok = envelope("dp-t", 0, 3, blockReply(1, 1));
+  const zuzavu::UAResponse none = envelope("dp-t", 0, 3, msgWithId(999));
+  const zuzavu::UAResponse bad = envelope("dp-t", 0, 3, "\x08");
+  DataProcess::replyEnvelope(&ok, true);
+  DataProcess::replyEnvelope(&none, true);
+  DataProcess::replyEnvelope(&bad, true);
+  const QStringList timing = log.lines.filter(QStringLiteral("DataProcess work for"));
+  ASSERT_EQ(timing.size(), 2) << "a reply whose MSG does not parse writes no timing line";
+  for (const QString& line : timing) {
+    EXPECT_TRUE(line.startsWith(QStringLiteral("D "))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QRegularExpression(
+        QStringLiteral("DataProcess work for \"qid=dp-t\" counter: 3 ,Spend time: \\d+ ms\\.$"))))
+        << line.toStdString();
+  }
 }
 
 }  // namespace

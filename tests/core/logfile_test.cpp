@@ -17,7 +17,7 @@ class LogFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(mFolder.isValid());
-    mSavedLevel = gLogOutputLevel;
+    mSavedLevel = gLogOutputLevel.load();
     gLogOutputLevel = 3;
   }
   void TearDown() override { gLogOutputLevel = mSavedLevel; }
@@ -52,7 +52,7 @@ TEST(LogLine, HasTimeLevelMessageAndEmptySourceInOnePass) {
 }
 
 TEST(LogLevel, WordsAndTheFilter) {
-  const int saved = gLogOutputLevel;
+  const int saved = gLogOutputLevel.load();
   const struct {
     QtMsgType type;
     const char* word;

@@ -25,9 +25,10 @@ const std::vector<File> kFiles = {
     {"zud.block.proto", {"BlockObjOutput", "BlockPropOutput"}, {}, {}},
     {"zuzavu.pc.selfstocksync.proto", {"ZiXuanGuXinXi", "YongHuShuJu", "PcZiXuanGuShuJu"}, {}, {}},
     {"zuzavu.counter.proto",
-        {"RepCounterRsp", "CounterRsp", "QueryCapitalRsp", "HoldItem", "QueryHoldRsp", "OrderItem", "QueryOrderRsp",
-            "DealItem", "QueryDealRsp", "CounterSettleRsp", "TradeRuleRsp"},
-        {}, {}},
+     {"RepCounterRsp", "CounterRsp", "QueryCapitalRsp", "HoldItem", "QueryHoldRsp", "OrderItem",
+      "QueryOrderRsp", "DealItem", "QueryDealRsp", "CounterSettleRsp", "TradeRuleRsp"},
+     {},
+     {}},
 };
 
 const std::vector<Field> kFields = {
@@ -181,20 +182,13 @@ const std::vector<Field> kFields = {
 
 // Declared in this order, which is not numeric order.
 const std::vector<EnumValue> kEnumValues = {
-    {"InfoType", "Type_Unknow", 0},
-    {"InfoType", "Type_Int", 105},
-    {"InfoType", "Type_SInt", 120},
-    {"InfoType", "Type_Float", 102},
-    {"InfoType", "Type_Double", 100},
-    {"InfoType", "Type_String", 115},
-    {"InfoType", "Type_Binary", 98},
-    {"InfoType", "Type_Table", 116},
-    {"InfoType", "Type_Array", 128},
-    {"InfoType", "Type_ArrayInt", 233},
-    {"InfoType", "Type_ArraySInt", 248},
-    {"InfoType", "Type_ArrayFloat", 230},
-    {"InfoType", "Type_ArrayDouble", 228},
-    {"InfoType", "Type_ArrayString", 243},
+    {"InfoType", "Type_Unknow", 0},        {"InfoType", "Type_Int", 105},
+    {"InfoType", "Type_SInt", 120},        {"InfoType", "Type_Float", 102},
+    {"InfoType", "Type_Double", 100},      {"InfoType", "Type_String", 115},
+    {"InfoType", "Type_Binary", 98},       {"InfoType", "Type_Table", 116},
+    {"InfoType", "Type_Array", 128},       {"InfoType", "Type_ArrayInt", 233},
+    {"InfoType", "Type_ArraySInt", 248},   {"InfoType", "Type_ArrayFloat", 230},
+    {"InfoType", "Type_ArrayDouble", 228}, {"InfoType", "Type_ArrayString", 243},
 };
 
 // The fixed fields of MSG and the answer fields of the messages above; the answer fields of
@@ -247,116 +241,104 @@ const std::vector<std::string> kMsgImportOrder = {
 };
 
 const std::vector<std::string> kMsgImportsOfTheseFiles = {
-    "yoxpbtable.proto",
-    "zuzavu.user.prop.proto",
-    "zud.block.proto",
-    "yoxtoken.proto",
-    "zuzavu.counter.proto",
-    "zuzavu.pc.selfstocksync.proto",
+    "yoxpbtable.proto",    "zuzavu.user.prop.proto", "zud.block.proto",
+    "yoxtoken.proto",      "zuzavu.counter.proto",   "zuzavu.pc.selfstocksync.proto",
     "zuzavu.sysmsg.proto",
 };
 
-const google::protobuf::Descriptor *msgDescriptor()
-{
-    return schema_contract::pool()->FindMessageTypeByName("zuzavu.MSG");
+const google::protobuf::Descriptor* msgDescriptor() {
+  return schema_contract::pool()->FindMessageTypeByName("zuzavu.MSG");
 }
 
-TEST(AccountSchemaContract, FilesAreRegisteredWithTheirDeclarations)
-{
-    for (const File &file : kFiles)
-        schema_contract::expectFile(file);
+TEST(AccountSchemaContract, FilesAreRegisteredWithTheirDeclarations) {
+  for (const File& file : kFiles) schema_contract::expectFile(file);
 }
 
-TEST(AccountSchemaContract, MessagesDeclareExactlyTheirFields)
-{
-    schema_contract::expectMessagesExactly(kFields);
+TEST(AccountSchemaContract, MessagesDeclareExactlyTheirFields) {
+  schema_contract::expectMessagesExactly(kFields);
 }
 
-TEST(AccountSchemaContract, InfoTypeValuesKeepTheirOrderAndSpelling)
-{
-    schema_contract::expectEnumExactly("InfoType", kEnumValues);
+TEST(AccountSchemaContract, InfoTypeValuesKeepTheirOrderAndSpelling) {
+  schema_contract::expectEnumExactly("InfoType", kEnumValues);
 }
 
-TEST(AccountSchemaContract, MsgCarriesTheFixedFieldsAndTheseAnswerFields)
-{
-    schema_contract::expectFieldsPresent(kMsgFields);
+TEST(AccountSchemaContract, MsgCarriesTheFixedFieldsAndTheseAnswerFields) {
+  schema_contract::expectFieldsPresent(kMsgFields);
 }
 
-TEST(AccountSchemaContract, MsgFileHeader)
-{
-    const google::protobuf::FileDescriptor *file = schema_contract::pool()->FindFileByName("MSG.proto");
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(file->message_type_count(), 1);
-    ASSERT_EQ(file->enum_type_count(), 1);
-    EXPECT_EQ(file->message_type(0), msgDescriptor());
-    EXPECT_EQ(file->enum_type(0)->name(), "EnumID");
-    EXPECT_EQ(file->package(), "zuzavu");
-    EXPECT_EQ(file->syntax(), google::protobuf::FileDescriptor::SYNTAX_PROTO2);
-    google::protobuf::FileOptions options;
-    options.set_java_package("com.zuzavu.proto");
-    EXPECT_EQ(file->options().SerializeAsString(), options.SerializeAsString());
+TEST(AccountSchemaContract, MsgFileHeader) {
+  const google::protobuf::FileDescriptor* file =
+      schema_contract::pool()->FindFileByName("MSG.proto");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(file->message_type_count(), 1);
+  ASSERT_EQ(file->enum_type_count(), 1);
+  EXPECT_EQ(file->message_type(0), msgDescriptor());
+  EXPECT_EQ(file->enum_type(0)->name(), "EnumID");
+  EXPECT_EQ(file->package(), "zuzavu");
+  EXPECT_EQ(file->syntax(), google::protobuf::FileDescriptor::SYNTAX_PROTO2);
+  google::protobuf::FileOptions options;
+  options.set_java_package("com.zuzavu.proto");
+  EXPECT_EQ(file->options().SerializeAsString(), options.SerializeAsString());
 
-    // Imports appear in their fixed order; yoxua.proto is never one of them.
-    size_t next = 0;
-    std::vector<std::string> imports;
-    for (int i = 0; i < file->dependency_count(); ++i) {
-        const std::string name = file->dependency(i)->name();
-        imports.push_back(name);
-        const auto at = std::find(kMsgImportOrder.begin() + next, kMsgImportOrder.end(), name);
-        ASSERT_NE(at, kMsgImportOrder.end()) << name << " is no import of MSG.proto or comes out of order";
-        next = static_cast<size_t>(at - kMsgImportOrder.begin()) + 1;
-    }
-    for (const std::string &name : kMsgImportsOfTheseFiles)
-        EXPECT_NE(std::find(imports.begin(), imports.end(), name), imports.end()) << name;
+  // Imports appear in their fixed order; yoxua.proto is never one of them.
+  size_t next = 0;
+  std::vector<std::string> imports;
+  for (int i = 0; i < file->dependency_count(); ++i) {
+    const std::string name = file->dependency(i)->name();
+    imports.push_back(name);
+    const auto at = std::find(kMsgImportOrder.begin() + next, kMsgImportOrder.end(), name);
+    ASSERT_NE(at, kMsgImportOrder.end())
+        << name << " is no import of MSG.proto or comes out of order";
+    next = static_cast<size_t>(at - kMsgImportOrder.begin()) + 1;
+  }
+  for (const std::string& name : kMsgImportsOfTheseFiles)
+    EXPECT_NE(std::find(imports.begin(), imports.end(), name), imports.end()) << name;
 }
 
 // Rules that hold for every answer field, whichever schema file its type comes from.
-TEST(AccountSchemaContract, EveryAnswerFieldOfMsgFollowsTheNamingAndNumberingRules)
-{
-    const google::protobuf::Descriptor *msg = msgDescriptor();
-    ASSERT_NE(msg, nullptr);
-    EXPECT_EQ(msg->oneof_decl_count(), 0);
-    EXPECT_EQ(msg->nested_type_count(), 0);
-    EXPECT_EQ(msg->extension_range_count(), 0);
-    EXPECT_EQ(msg->options().ByteSizeLong(), 0u);
-    const std::string prefix = "RepData";
-    int previous = 0;
-    for (int i = 0; i < msg->field_count(); ++i) {
-        const google::protobuf::FieldDescriptor *field = msg->field(i);
-        SCOPED_TRACE(field->name());
-        EXPECT_GT(field->number(), previous) << "fields are declared in ascending order";
-        previous = field->number();
-        EXPECT_EQ(field->options().ByteSizeLong(), 0u);
-        if (field->number() <= 5)
-            continue;
-        EXPECT_GE(field->number(), 20);
-        EXPECT_LE(field->number(), 319);
-        EXPECT_EQ(field->label(), google::protobuf::FieldDescriptor::LABEL_REPEATED);
-        ASSERT_EQ(field->type(), google::protobuf::FieldDescriptor::TYPE_MESSAGE);
-        EXPECT_EQ(field->name(), prefix + field->message_type()->name());
-        EXPECT_EQ(field->message_type()->containing_type(), nullptr);
-    }
+TEST(AccountSchemaContract, EveryAnswerFieldOfMsgFollowsTheNamingAndNumberingRules) {
+  const google::protobuf::Descriptor* msg = msgDescriptor();
+  ASSERT_NE(msg, nullptr);
+  EXPECT_EQ(msg->oneof_decl_count(), 0);
+  EXPECT_EQ(msg->nested_type_count(), 0);
+  EXPECT_EQ(msg->extension_range_count(), 0);
+  EXPECT_EQ(msg->options().ByteSizeLong(), 0u);
+  const std::string prefix = "RepData";
+  int previous = 0;
+  for (int i = 0; i < msg->field_count(); ++i) {
+    const google::protobuf::FieldDescriptor* field = msg->field(i);
+    SCOPED_TRACE(field->name());
+    EXPECT_GT(field->number(), previous) << "fields are declared in ascending order";
+    previous = field->number();
+    EXPECT_EQ(field->options().ByteSizeLong(), 0u);
+    if (field->number() <= 5) continue;
+    EXPECT_GE(field->number(), 20);
+    EXPECT_LE(field->number(), 319);
+    EXPECT_EQ(field->label(), google::protobuf::FieldDescriptor::LABEL_REPEATED);
+    ASSERT_EQ(field->type(), google::protobuf::FieldDescriptor::TYPE_MESSAGE);
+    EXPECT_EQ(field->name(), prefix + field->message_type()->name());
+    EXPECT_EQ(field->message_type()->containing_type(), nullptr);
+  }
 }
 
-TEST(AccountSchemaContract, EnumIdNamesEveryFieldOfMsgInFieldOrder)
-{
-    const google::protobuf::Descriptor *msg = msgDescriptor();
-    ASSERT_NE(msg, nullptr);
-    const google::protobuf::EnumDescriptor *ids = schema_contract::pool()->FindEnumTypeByName("zuzavu.EnumID");
-    ASSERT_NE(ids, nullptr);
-    ASSERT_EQ(ids->value_count(), msg->field_count());
-    const std::string prefix = "RepData";
-    for (int i = 0; i < msg->field_count(); ++i) {
-        std::string name = msg->field(i)->name();
-        if (name.compare(0, prefix.size(), prefix) == 0)
-            name.erase(0, prefix.size());
-        EXPECT_EQ(ids->value(i)->name(), "ID" + name);
-        EXPECT_EQ(ids->value(i)->number(), msg->field(i)->number());
-    }
-    EXPECT_EQ(ids->FindValueByName("IDId")->number(), 1);
-    EXPECT_EQ(ids->FindValueByName("IDTbl")->number(), 3);
-    EXPECT_EQ(ids->FindValueByName("IDObjCount")->number(), 5);
-    EXPECT_EQ(ids->FindValueByName("IDXiTongXiaoXi")->number(), 304);
+TEST(AccountSchemaContract, EnumIdNamesEveryFieldOfMsgInFieldOrder) {
+  const google::protobuf::Descriptor* msg = msgDescriptor();
+  ASSERT_NE(msg, nullptr);
+  const google::protobuf::EnumDescriptor* ids =
+      schema_contract::pool()->FindEnumTypeByName("zuzavu.EnumID");
+  ASSERT_NE(ids, nullptr);
+  ASSERT_EQ(ids->value_count(), msg->field_count());
+  const std::string prefix = "RepData";
+  for (int i = 0; i < msg->field_count(); ++i) {
+    std::string name = msg->field(i)->name();
+    if (name.compare(0, prefix.size(), prefix) == 0) name.erase(0, prefix.size());
+    EXPECT_EQ(ids->value(i)->name(), "ID" + name);
+    EXPECT_EQ(ids->value(i)->number(), msg->field(i)->number());
+  }
+  EXPECT_EQ(ids->FindValueByName("IDId")->number(), 1);
+  EXPECT_EQ(ids->FindValueByName("IDTbl")->number(), 3);
+  EXPECT_EQ(ids->FindValueByName("IDObjCount")->number(), 5);
+  EXPECT_EQ(ids->FindValueByName("IDXiTongXiaoXi")->number(), 304);
 }
 
 }  // namespace

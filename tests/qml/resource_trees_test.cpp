@@ -33,7 +33,8 @@ TEST(ResourceTrees, AreRegisteredBeforeMainUnderZud) {
 }
 
 TEST(ResourceTrees, ScriptsTreeHoldsThePinnedLibrariesOutsideTheGlobalObject) {
-  const QByteArray moment = readResource(QStringLiteral(":/zud/js/venders/moment-with-locales.min.js"));
+  const QByteArray moment =
+      readResource(QStringLiteral(":/zud/js/venders/moment-with-locales.min.js"));
   EXPECT_TRUE(moment.startsWith(".pragma library\n"));
   EXPECT_TRUE(moment.contains("version=\"2.13.0\""));
   EXPECT_TRUE(moment.contains("defineLocale(\"zh-cn\""));

@@ -29,7 +29,8 @@ void TestHttpServer::onReadyRead(QTcpSocket* socket) {
   socket->setProperty("buffer", buffer);
   if (!buffer.contains("\r\n\r\n")) return;
   const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
-  const QString target = requestLine.size() > 1 ? QString::fromLatin1(requestLine.at(1)) : QString();
+  const QString target =
+      requestLine.size() > 1 ? QString::fromLatin1(requestLine.at(1)) : QString();
   mRequests.append(target);
   emit requestReceived(target);
 

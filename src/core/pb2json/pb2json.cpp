@@ -17,17 +17,14 @@ using google::protobuf::FieldDescriptor;
 using google::protobuf::Message;
 using google::protobuf::Reflection;
 
-double decodePackedDecimal(int64_t raw, double *divisor)
-{
-    return pb2json_internal::decodePacked(raw, divisor);
+double decodePackedDecimal(int64_t raw, double* divisor) {
+  return pb2json_internal::decodePacked(raw, divisor);
 }
 
-QString textUpToNul(const char *data, int size)
-{
-    const void *nul = size > 0 ? std::memchr(data, '\0', static_cast<size_t>(size)) : nullptr;
-    if (nul)
-        size = static_cast<int>(static_cast<const char *>(nul) - data);
-    return QString::fromUtf8(data, size);
+QString textUpToNul(const char* data, int size) {
+  const void* nul = size > 0 ? std::memchr(data, '\0', static_cast<size_t>(size)) : nullptr;
+  if (nul) size = static_cast<int>(static_cast<const char*>(nul) - data);
+  return QString::fromUtf8(data, size);
 }
 
 namespace pb2json_internal {
@@ -38,204 +35,152 @@ constexpr size_t kMaxPatterns = 16;
 
 }  // namespace
 
-ObjectTemplate::ObjectTemplate(const std::vector<QString> &keys)
-{
-    for (const QString &key : keys)
-        prototype_.insert(key, QJsonValue());
-    // Map each object position back to the last key of that name.
-    order_.assign(static_cast<size_t>(prototype_.size()), -1);
-    for (int k = 0; k < static_cast<int>(keys.size()); ++k) {
-        const auto it = prototype_.constFind(keys[static_cast<size_t>(k)]);
-        order_[static_cast<size_t>(it - prototype_.constBegin())] = k;
-    }
+ObjectTemplate::ObjectTemplate(const std::vector<QString>& keys) {
+  for (const QString& key : keys) mPrototype.insert(key, QJsonValue());
+  // Map each object position back to the last key of that name.
+  mOrder.assign(static_cast<size_t>(mPrototype.size()), -1);
+  for (int k = 0; k < static_cast<int>(keys.size()); ++k) {
+    const auto it = mPrototype.constFind(keys[static_cast<size_t>(k)]);
+    mOrder[static_cast<size_t>(it - mPrototype.constBegin())] = k;
+  }
 }
 
-MessageLayout &Walker::layout(const Descriptor *descriptor)
-{
-    auto it = layouts_.find(descriptor);
-    if (it != layouts_.end())
-        return it->second;
-    MessageLayout &layout = layouts_[descriptor];
-    const int count = descriptor->field_count();
-    layout.fields.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const FieldDescriptor *fd = descriptor->field(i);
-        FieldSlot slot;
-        slot.field = fd;
-        slot.key = QString::fromStdString(fd->name());
-        slot.type = fd->cpp_type();
-        slot.repeated = fd->is_repeated();
-        layout.fields.push_back(std::move(slot));
-    }
-    return layout;
+MessageLayout& Walker::layout(const Descriptor* descriptor) {
+  auto it = mLayouts.find(descriptor);
+  if (it != mLayouts.end()) return it->second;
+  MessageLayout& layout = mLayouts[descriptor];
+  const int count = descriptor->field_count();
+  layout.fields.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const FieldDescriptor* fd = descriptor->field(i);
+    FieldSlot slot;
+    slot.field = fd;
+    slot.key = QString::fromStdString(fd->name());
+    slot.repeated = fd->is_repeated();
+    layout.fields.push_back(std::move(slot));
+  }
+  return layout;
 }
 
-QJsonValue Walker::singular(const Message &m, const Reflection *r, const FieldSlot &slot)
-{
-    const FieldDescriptor *fd = slot.field;
-    switch (slot.type) {
+// One element of a repeated field (index >= 0) or the value of a singular one (index -1).
+QJsonValue Walker::value(const Message& m, const Reflection* r, const FieldDescriptor* fd,
+                         int index) {
+  const bool one = index < 0;
+  switch (fd->cpp_type()) {
     case FieldDescriptor::CPPTYPE_INT32:
-        return QJsonValue(static_cast<int>(r->GetInt32(m, fd)));
+      return QJsonValue(
+          static_cast<int>(one ? r->GetInt32(m, fd) : r->GetRepeatedInt32(m, fd, index)));
     case FieldDescriptor::CPPTYPE_INT64:
-        return packedValue(r->GetInt64(m, fd));
+      return packedValue(one ? r->GetInt64(m, fd) : r->GetRepeatedInt64(m, fd, index));
     case FieldDescriptor::CPPTYPE_UINT32:
-        return QJsonValue(static_cast<int>(static_cast<int32_t>(r->GetUInt32(m, fd))));
+      return QJsonValue(static_cast<int>(
+          static_cast<int32_t>(one ? r->GetUInt32(m, fd) : r->GetRepeatedUInt32(m, fd, index))));
     case FieldDescriptor::CPPTYPE_UINT64:
-        return QJsonValue(static_cast<qint64>(r->GetUInt64(m, fd)));
+      return QJsonValue(
+          static_cast<qint64>(one ? r->GetUInt64(m, fd) : r->GetRepeatedUInt64(m, fd, index)));
     case FieldDescriptor::CPPTYPE_FLOAT:
-        return QJsonValue(static_cast<double>(r->GetFloat(m, fd)));
+      return QJsonValue(
+          static_cast<double>(one ? r->GetFloat(m, fd) : r->GetRepeatedFloat(m, fd, index)));
     case FieldDescriptor::CPPTYPE_DOUBLE:
-        return QJsonValue(r->GetDouble(m, fd));
+      return QJsonValue(one ? r->GetDouble(m, fd) : r->GetRepeatedDouble(m, fd, index));
     case FieldDescriptor::CPPTYPE_BOOL:
-        return QJsonValue(r->GetBool(m, fd));
+      return QJsonValue(one ? r->GetBool(m, fd) : r->GetRepeatedBool(m, fd, index));
     case FieldDescriptor::CPPTYPE_ENUM:
-        return QJsonValue(r->GetEnumValue(m, fd));
+      return QJsonValue(one ? r->GetEnumValue(m, fd) : r->GetRepeatedEnumValue(m, fd, index));
     case FieldDescriptor::CPPTYPE_STRING: {
-        const std::string &s = r->GetStringReference(m, fd, &scratch_);
-        return QJsonValue(textUpToNul(s.data(), static_cast<int>(s.size())));
+      const std::string& s = one ? r->GetStringReference(m, fd, &mScratch)
+                                 : r->GetRepeatedStringReference(m, fd, index, &mScratch);
+      return QJsonValue(textUpToNul(s.data(), static_cast<int>(s.size())));
     }
     case FieldDescriptor::CPPTYPE_MESSAGE:
-        return QJsonValue(object(r->GetMessage(m, fd)));
-    }
-    return QJsonValue();
+      return QJsonValue(object(one ? r->GetMessage(m, fd) : r->GetRepeatedMessage(m, fd, index)));
+  }
+  return QJsonValue();
 }
 
-const PresencePattern *Walker::pattern(MessageLayout &layout, const std::vector<uint64_t> &present)
-{
-    for (const auto &p : layout.patterns) {
-        if (p->present == present)
-            return p.get();
+const PresencePattern* Walker::pattern(MessageLayout& layout,
+                                       const std::vector<uint64_t>& present) {
+  for (const auto& p : layout.patterns) {
+    if (p->present == present) return p.get();
+  }
+  // A list whose elements keep changing shape is built key by key instead of growing the
+  // cache without bound.
+  if (layout.patterns.size() >= kMaxPatterns) return nullptr;
+  std::vector<QString> keys;
+  std::vector<int> fieldOfKey;
+  for (size_t f = 0; f < layout.fields.size(); ++f) {
+    if (present[f / 64] & (uint64_t(1) << (f % 64))) {
+      keys.push_back(layout.fields[f].key);
+      fieldOfKey.push_back(static_cast<int>(f));
     }
-    // A list whose elements keep changing shape is built key by key instead of growing the
-    // cache without bound.
-    if (layout.patterns.size() >= kMaxPatterns)
-        return nullptr;
-    std::vector<QString> keys;
-    std::vector<int> fieldOfKey;
-    for (size_t f = 0; f < layout.fields.size(); ++f) {
-        if (present[f / 64] & (uint64_t(1) << (f % 64))) {
-            keys.push_back(layout.fields[f].key);
-            fieldOfKey.push_back(static_cast<int>(f));
-        }
-    }
-    auto p = std::make_unique<PresencePattern>(PresencePattern{present, ObjectTemplate(keys), {}});
-    for (int k : p->shape.order())
-        p->fields.push_back(fieldOfKey[static_cast<size_t>(k)]);
-    layout.patterns.push_back(std::move(p));
-    return layout.patterns.back().get();
+  }
+  auto p = std::make_unique<PresencePattern>(PresencePattern{present, ObjectTemplate(keys), {}});
+  for (int k : p->shape.order()) p->fields.push_back(fieldOfKey[static_cast<size_t>(k)]);
+  layout.patterns.push_back(std::move(p));
+  return layout.patterns.back().get();
 }
 
-QJsonObject Walker::object(const Message &m)
-{
-    const Reflection *r = m.GetReflection();
-    MessageLayout &l = layout(m.GetDescriptor());
-    const size_t count = l.fields.size();
-    if (count == 0)
-        return QJsonObject();
-    // Which fields give a key decides the object's shape; elements of one list mostly share it.
-    // present_ is free again once the pattern is found, before any nested message is walked.
-    std::vector<uint64_t> &present = present_;
-    present.assign((count + 63) / 64, 0);
+QJsonObject Walker::object(const Message& m) {
+  const Reflection* r = m.GetReflection();
+  MessageLayout& l = layout(m.GetDescriptor());
+  const size_t count = l.fields.size();
+  if (count == 0) return QJsonObject();
+  // Which fields give a key decides the object's shape; elements of one list mostly share it.
+  // mPresent is free again once the pattern is found, before any nested message is walked.
+  std::vector<uint64_t>& present = mPresent;
+  present.assign((count + 63) / 64, 0);
+  for (size_t f = 0; f < count; ++f) {
+    const FieldSlot& slot = l.fields[f];
+    if (slot.repeated || r->HasField(m, slot.field)) present[f / 64] |= uint64_t(1) << (f % 64);
+  }
+  const PresencePattern* p = pattern(l, present);
+  if (!p) {
+    QJsonObject result;
     for (size_t f = 0; f < count; ++f) {
-        const FieldSlot &slot = l.fields[f];
-        if (slot.repeated || r->HasField(m, slot.field))
-            present[f / 64] |= uint64_t(1) << (f % 64);
-    }
-    const PresencePattern *p = pattern(l, present);
-    if (!p) {
-        QJsonObject result;
-        for (size_t f = 0; f < count; ++f) {
-            const FieldSlot &slot = l.fields[f];
-            if (slot.repeated)
-                result.insert(slot.key, repeated(m, r, slot.field));
-            else if (r->HasField(m, slot.field))
-                result.insert(slot.key, singular(m, r, slot));
-        }
-        return result;
-    }
-    QJsonObject result = p->shape.instance();
-    QJsonObject::iterator it = result.begin();
-    const int size = static_cast<int>(p->fields.size());
-    for (int i = 0; i < size; ++i) {
-        const FieldSlot &slot = l.fields[static_cast<size_t>(p->fields[static_cast<size_t>(i)])];
-        (it + i).value() = slot.repeated ? QJsonValue(repeated(m, r, slot.field)) : singular(m, r, slot);
+      const FieldSlot& slot = l.fields[f];
+      if (slot.repeated)
+        result.insert(slot.key, repeated(m, r, slot.field));
+      else if (r->HasField(m, slot.field))
+        result.insert(slot.key, value(m, r, slot.field, -1));
     }
     return result;
+  }
+  QJsonObject result = p->shape.instance();
+  QJsonObject::iterator it = result.begin();
+  const int size = static_cast<int>(p->fields.size());
+  for (int i = 0; i < size; ++i) {
+    const FieldSlot& slot = l.fields[static_cast<size_t>(p->fields[static_cast<size_t>(i)])];
+    (it + i).value() =
+        slot.repeated ? QJsonValue(repeated(m, r, slot.field)) : value(m, r, slot.field, -1);
+  }
+  return result;
 }
 
-QJsonArray Walker::repeated(const Message &m, const Reflection *r, const FieldDescriptor *fd)
-{
-    QJsonArray array;
-    const int n = r->FieldSize(m, fd);
-    switch (fd->cpp_type()) {
-    case FieldDescriptor::CPPTYPE_INT32:
-        for (int i = 0; i < n; ++i)
-            array.append(static_cast<int>(r->GetRepeatedInt32(m, fd, i)));
-        break;
-    case FieldDescriptor::CPPTYPE_INT64:
-        for (int i = 0; i < n; ++i)
-            array.append(packedValue(r->GetRepeatedInt64(m, fd, i)));
-        break;
-    case FieldDescriptor::CPPTYPE_UINT32:
-        for (int i = 0; i < n; ++i)
-            array.append(static_cast<int>(static_cast<int32_t>(r->GetRepeatedUInt32(m, fd, i))));
-        break;
-    case FieldDescriptor::CPPTYPE_UINT64:
-        for (int i = 0; i < n; ++i)
-            array.append(static_cast<qint64>(r->GetRepeatedUInt64(m, fd, i)));
-        break;
-    case FieldDescriptor::CPPTYPE_FLOAT:
-        for (int i = 0; i < n; ++i)
-            array.append(static_cast<double>(r->GetRepeatedFloat(m, fd, i)));
-        break;
-    case FieldDescriptor::CPPTYPE_DOUBLE:
-        for (int i = 0; i < n; ++i)
-            array.append(r->GetRepeatedDouble(m, fd, i));
-        break;
-    case FieldDescriptor::CPPTYPE_BOOL:
-        for (int i = 0; i < n; ++i)
-            array.append(r->GetRepeatedBool(m, fd, i));
-        break;
-    case FieldDescriptor::CPPTYPE_ENUM:
-        for (int i = 0; i < n; ++i)
-            array.append(r->GetRepeatedEnumValue(m, fd, i));
-        break;
-    case FieldDescriptor::CPPTYPE_STRING:
-        for (int i = 0; i < n; ++i) {
-            const std::string &s = r->GetRepeatedStringReference(m, fd, i, &scratch_);
-            array.append(textUpToNul(s.data(), static_cast<int>(s.size())));
-        }
-        break;
-    case FieldDescriptor::CPPTYPE_MESSAGE:
-        for (int i = 0; i < n; ++i)
-            array.append(object(r->GetRepeatedMessage(m, fd, i)));
-        break;
-    }
-    return array;
+QJsonArray Walker::repeated(const Message& m, const Reflection* r, const FieldDescriptor* fd) {
+  QJsonArray array;
+  const int n = r->FieldSize(m, fd);
+  for (int i = 0; i < n; ++i) array.append(value(m, r, fd, i));
+  return array;
 }
 
 }  // namespace pb2json_internal
 
-QJsonObject messageToJson(const Message &message)
-{
-    pb2json_internal::Walker walker;
-    return walker.object(message);
+QJsonObject messageToJson(const Message& message) {
+  pb2json_internal::Walker walker;
+  return walker.object(message);
 }
 
-QJsonArray repeatedFieldToJson(const Message &message, const Reflection *reflection,
-                               const FieldDescriptor *field)
-{
-    pb2json_internal::Walker walker;
-    return walker.repeated(message, reflection, field);
+QJsonArray repeatedFieldToJson(const Message& message, const Reflection* reflection,
+                               const FieldDescriptor* field) {
+  pb2json_internal::Walker walker;
+  return walker.repeated(message, reflection, field);
 }
 
-QJsonValue msgToJson(const zuzavu::MSG &msg)
-{
-    GOOGLE_PROTOBUF_VERIFY_VERSION;
-    const FieldDescriptor *field = msg.GetDescriptor()->FindFieldByNumber(msg.id());
-    if (!field || !field->is_repeated())
-        return QJsonValue();
-    return repeatedFieldToJson(msg, msg.GetReflection(), field);
+QJsonValue msgToJson(const zuzavu::MSG& msg) {
+  GOOGLE_PROTOBUF_VERIFY_VERSION;
+  const FieldDescriptor* field = msg.GetDescriptor()->FindFieldByNumber(msg.id());
+  if (!field || !field->is_repeated()) return QJsonValue();
+  return repeatedFieldToJson(msg, msg.GetReflection(), field);
 }
 
 }  // namespace zud

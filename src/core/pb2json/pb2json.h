@@ -32,22 +32,22 @@ namespace zud {
 // Returns the decimal a packed 64-bit value carries, or NaN when it carries none (a negative
 // raw value, scale index 2 or above 10). When a value results and divisor is not null, stores
 // the divisor that was applied.
-double decodePackedDecimal(int64_t raw, double *divisor = nullptr);
+double decodePackedDecimal(int64_t raw, double* divisor = nullptr);
 
 // Returns the JSON object for one message; its keys are the schema's field names.
-QJsonObject messageToJson(const google::protobuf::Message &message);
+QJsonObject messageToJson(const google::protobuf::Message& message);
 
 // Returns the JSON array of the repeated field described by field of message.
-QJsonArray repeatedFieldToJson(const google::protobuf::Message &message,
-                               const google::protobuf::Reflection *reflection,
-                               const google::protobuf::FieldDescriptor *field);
+QJsonArray repeatedFieldToJson(const google::protobuf::Message& message,
+                               const google::protobuf::Reflection* reflection,
+                               const google::protobuf::FieldDescriptor* field);
 
 // Returns the array of the answer field that msg.Id() names, or a null value when Id names no
 // repeated field.
-QJsonValue msgToJson(const zuzavu::MSG &msg);
+QJsonValue msgToJson(const zuzavu::MSG& msg);
 
 // Returns the text of a string or bytes field value: its bytes up to the first NUL, as UTF-8.
-QString textUpToNul(const char *data, int size);
+QString textUpToNul(const char* data, int size);
 
 }  // namespace zud
 

@@ -20,89 +20,82 @@ namespace zud {
 namespace pb2json_internal {
 
 struct FieldSlot {
-    const google::protobuf::FieldDescriptor *field = nullptr;
-    QString key;
-    google::protobuf::FieldDescriptor::CppType type = google::protobuf::FieldDescriptor::CPPTYPE_INT32;
-    bool repeated = false;
+  const google::protobuf::FieldDescriptor* field = nullptr;
+  QString key;
+  bool repeated = false;
 };
 
 // A prepared object with a fixed set of keys and null values. Copying it and overwriting the
 // values in place costs one copy per object, where inserting key by key costs several
 // allocations per key.
-class ObjectTemplate
-{
-public:
-    // Prepares the keys; a key given twice keeps its later position.
-    explicit ObjectTemplate(const std::vector<QString> &keys);
+class ObjectTemplate {
+ public:
+  // Prepares the keys; a key given twice keeps its later position.
+  explicit ObjectTemplate(const std::vector<QString>& keys);
 
-    // Position in the keys given to the constructor of the value at position i of the object.
-    const std::vector<int> &order() const { return order_; }
+  // Position in the keys given to the constructor of the value at position i of the object.
+  const std::vector<int>& order() const { return mOrder; }
 
-    // Returns a fresh object with the template's keys; its iterator writes the values.
-    QJsonObject instance() const { return prototype_; }
+  // Returns a fresh object with the template's keys; its iterator writes the values.
+  QJsonObject instance() const { return mPrototype; }
 
-private:
-    QJsonObject prototype_;
-    std::vector<int> order_;
+ private:
+  QJsonObject mPrototype;
+  std::vector<int> mOrder;
 };
 
 // The objects made for one presence pattern of a message type's singular fields.
 struct PresencePattern {
-    std::vector<uint64_t> present;  // bit per field of MessageLayout::fields
-    ObjectTemplate shape;
-    std::vector<int> fields;        // field index (into MessageLayout::fields) per object position
+  std::vector<uint64_t> present;  // bit per field of MessageLayout::fields
+  ObjectTemplate shape;
+  std::vector<int> fields;  // field index (into MessageLayout::fields) per object position
 };
 
 // The fields of one message type and the object shapes met so far.
 struct MessageLayout {
-    std::vector<FieldSlot> fields;
-    std::vector<std::unique_ptr<PresencePattern>> patterns;
+  std::vector<FieldSlot> fields;
+  std::vector<std::unique_ptr<PresencePattern>> patterns;
 };
 
 // Divisors by scale index; index 2 carries no value and is never looked up.
 constexpr double kDivisors[11] = {100.0, 10.0, 0.0, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1.0};
 
 // decodePackedDecimal, inlined into the conversion loops.
-inline double decodePacked(int64_t raw, double *divisor = nullptr)
-{
-    const unsigned scale = static_cast<unsigned>(raw >> 16) & 0xFu;
-    if (raw < 0 || scale == 2 || scale > 10)
-        return std::numeric_limits<double>::quiet_NaN();
-    const bool negative = (static_cast<unsigned>(raw >> 20) & 0xFu) == 1u;
-    const int64_t mantissa = (raw & 0xFFFF) | ((raw >> 24) << 16);
-    const double d = kDivisors[scale];
-    if (divisor)
-        *divisor = d;
-    const double value = static_cast<double>(mantissa) / d;
-    return negative ? -value : value;
+inline double decodePacked(int64_t raw, double* divisor = nullptr) {
+  const unsigned scale = static_cast<unsigned>(raw >> 16) & 0xFu;
+  if (raw < 0 || scale == 2 || scale > 10) return std::numeric_limits<double>::quiet_NaN();
+  const bool negative = (static_cast<unsigned>(raw >> 20) & 0xFu) == 1u;
+  const int64_t mantissa = (raw & 0xFFFF) | ((raw >> 24) << 16);
+  const double d = kDivisors[scale];
+  if (divisor) *divisor = d;
+  const double value = static_cast<double>(mantissa) / d;
+  return negative ? -value : value;
 }
 
-inline QJsonValue packedValue(int64_t raw)
-{
-    const double v = decodePacked(raw);
-    return v == v ? QJsonValue(v) : QJsonValue(QJsonValue::Null);
+inline QJsonValue packedValue(int64_t raw) {
+  const double v = decodePacked(raw);
+  return v == v ? QJsonValue(v) : QJsonValue(QJsonValue::Null);
 }
 
 // Converts messages, remembering the key layout of each message type it meets so that the
 // elements of a long list share it.
-class Walker
-{
-public:
-    QJsonObject object(const google::protobuf::Message &m);
-    QJsonArray repeated(const google::protobuf::Message &m, const google::protobuf::Reflection *r,
-                        const google::protobuf::FieldDescriptor *fd);
+class Walker {
+ public:
+  QJsonObject object(const google::protobuf::Message& m);
+  QJsonArray repeated(const google::protobuf::Message& m, const google::protobuf::Reflection* r,
+                      const google::protobuf::FieldDescriptor* fd);
 
-private:
-    MessageLayout &layout(const google::protobuf::Descriptor *descriptor);
-    QJsonValue singular(const google::protobuf::Message &m, const google::protobuf::Reflection *r,
-                        const FieldSlot &slot);
+ private:
+  MessageLayout& layout(const google::protobuf::Descriptor* descriptor);
+  QJsonValue value(const google::protobuf::Message& m, const google::protobuf::Reflection* r,
+                   const google::protobuf::FieldDescriptor* fd, int index);
 
-    // Returns the shape for a presence pattern, or null when too many shapes were met already.
-    const PresencePattern *pattern(MessageLayout &layout, const std::vector<uint64_t> &present);
+  // Returns the shape for a presence pattern, or null when too many shapes were met already.
+  const PresencePattern* pattern(MessageLayout& layout, const std::vector<uint64_t>& present);
 
-    std::unordered_map<const google::protobuf::Descriptor *, MessageLayout> layouts_;
-    std::vector<uint64_t> present_;
-    std::string scratch_;
+  std::unordered_map<const google::protobuf::Descriptor*, MessageLayout> mLayouts;
+  std::vector<uint64_t> mPresent;
+  std::string mScratch;
 };
 
 }  // namespace pb2json_internal

@@ -22,20 +22,20 @@ namespace zud {
 // The bookkeeping of one table conversion. The remembered tables point into the reply being
 // converted and are valid only while that conversion runs.
 struct TableConversionContext {
-    bool historySeen = false;
-    const zuzavu::Table *rememberedFenShi = nullptr;
-    const zuzavu::Table *rememberedTradingPeriods = nullptr;
+  bool historySeen = false;
+  const zuzavu::Table* rememberedFenShi = nullptr;
+  const zuzavu::Table* rememberedTradingPeriods = nullptr;
 };
 
 // Returns the row objects of the first nested table of msg.Tbl(), or [] when there is none.
-QJsonValue msgTableToJson(const zuzavu::MSG &msg);
+QJsonValue msgTableToJson(const zuzavu::MSG& msg);
 
 // Returns the row objects of table, remembering named tables in context.
-QJsonArray tableToJson(const zuzavu::Table &table, TableConversionContext &context);
+QJsonArray tableToJson(const zuzavu::Table& table, TableConversionContext& context);
 
 // Returns the row objects of a table without column descriptions, read with the columns of
 // remembered.
-QJsonArray headlessTableToJson(const zuzavu::Table &table, const zuzavu::Table &remembered);
+QJsonArray headlessTableToJson(const zuzavu::Table& table, const zuzavu::Table& remembered);
 
 }  // namespace zud
 

@@ -15,27 +15,23 @@
 
 namespace {
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(quiet);
-    google::protobuf::SetLogHandler(nullptr);
-    return 0;
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  qInstallMessageHandler(quiet);
+  google::protobuf::SetLogHandler(nullptr);
+  return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    if (size == 0 || size > (1u << 20))
-        return 0;
-    const bool compressed = data[0] & 1;
-    zuzavu::UAResponse ua;
-    const bool parsed = zud::parseReplyFrame(reinterpret_cast<const char *>(data + 1),
-                                             static_cast<int>(size - 1), compressed, &ua);
-    const QJsonValue envelope = DataProcess::replyEnvelope(&ua, parsed);
-    if (envelope.isObject())
-        QJsonDocument(envelope.toObject()).toJson(QJsonDocument::Compact);
-    return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0 || size > (1u << 20)) return 0;
+  const bool compressed = data[0] & 1;
+  zuzavu::UAResponse ua;
+  const bool parsed = zud::parseReplyFrame(reinterpret_cast<const char*>(data + 1),
+                                           static_cast<int>(size - 1), compressed, &ua);
+  const QJsonValue envelope = DataProcess::replyEnvelope(&ua, parsed);
+  if (envelope.isObject()) QJsonDocument(envelope.toObject()).toJson(QJsonDocument::Compact);
+  return 0;
 }

@@ -13,31 +13,29 @@
 #include <cstdint>
 #include <limits>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    // Every incomplete message would write a line; the fuzzer is after crashes, not log lines.
-    google::protobuf::SetLogHandler(nullptr);
-    return 0;
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Every incomplete message would write a line; the fuzzer is after crashes, not log lines.
+  google::protobuf::SetLogHandler(nullptr);
+  return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
-{
-    if (size > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        return 0;
-    const char *bytes = reinterpret_cast<const char *>(data);
-    const int length = static_cast<int>(size);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > static_cast<std::size_t>(std::numeric_limits<int>::max())) return 0;
+  const char* bytes = reinterpret_cast<const char*>(data);
+  const int length = static_cast<int>(size);
 
-    zuzavu::UAResponse envelope;
-    if (zud::parseReplyMessage(&envelope, bytes, length) && envelope.err() == 0) {
-        zuzavu::MSG msg;
-        if (zud::parseReplyMessage(&msg, envelope.data().data(), static_cast<int>(envelope.data().size())))
-            msg.ByteSizeLong();
-    }
-
+  zuzavu::UAResponse envelope;
+  if (zud::parseReplyMessage(&envelope, bytes, length) && envelope.err() == 0) {
     zuzavu::MSG msg;
-    if (zud::parseReplyMessage(&msg, bytes, length)) {
-        // Reading every field through reflection touches what the JSON conversion will touch.
-        msg.DebugString();
-    }
-    return 0;
+    if (zud::parseReplyMessage(&msg, envelope.data().data(),
+                               static_cast<int>(envelope.data().size())))
+      msg.ByteSizeLong();
+  }
+
+  zuzavu::MSG msg;
+  if (zud::parseReplyMessage(&msg, bytes, length)) {
+    // Reading every field through reflection touches what the JSON conversion will touch.
+    msg.DebugString();
+  }
+  return 0;
 }

@@ -57,15 +57,22 @@ struct Pow10U64Table {
 };
 inline constexpr Pow10U64Table kPow10U64{};
 
-// The largest magnitude that stays below 2^62 when scaled by 10^n, for n <= 19.
-struct ScaleLimitTable {
-  uint64_t value[20];
-  constexpr ScaleLimitTable() : value() {
-    for (int i = 0; i < 20; ++i) value[i] = ((uint64_t{1} << 62) - 1) / kPow10U64[i];
-  }
-  constexpr uint64_t operator[](unsigned n) const { return value[n]; }
+// Scaling by 10^n for every precision gap n (0-255): the factor and the largest magnitude that
+// stays below 2^62 once scaled. From 10^20 on only 0 scales within that bound, by factor 0.
+struct ScaleStep {
+  uint64_t factor = 0;
+  uint64_t limit = 0;
 };
-inline constexpr ScaleLimitTable kScaleLimit{};
+struct ScaleTable {
+  ScaleStep step[256];
+  constexpr ScaleTable() {
+    for (int i = 0; i < 20; ++i) {
+      step[i].factor = kPow10U64[i];
+      step[i].limit = ((uint64_t{1} << 62) - 1) / kPow10U64[i];
+    }
+  }
+};
+inline constexpr ScaleTable kScale{};
 
 // v / 10^n for n <= 19; each divisor is a constant, so no case needs a division instruction.
 inline uint64_t DivPow10(uint64_t v, unsigned n) {
@@ -127,6 +134,8 @@ constexpr unsigned kExactScale = 19;
 template <typename L>
 struct Word {
   static constexpr uint64_t kMagMask = (uint64_t{1} << L::kMagBits) - 1;
+  static constexpr uint64_t kMagField = kMagMask << 1;
+  static constexpr uint64_t kPrecField = uint64_t{L::kPrecMask} << L::kPrecShift;
 
   static bool Minus(uint64_t w) { return (w & 1) != 0; }
   static uint64_t Mag(uint64_t w) { return (w >> 1) & kMagMask; }
@@ -364,8 +373,9 @@ struct Word {
 
   // Stores mag * 10^d into out; false when the product would reach kFastBound.
   static bool ScaleFast(uint64_t mag, unsigned d, uint64_t* out) {
-    if (d >= 20 || mag > kScaleLimit[d]) return false;
-    *out = mag * kPow10U64[d];
+    const ScaleStep& step = kScale.step[d & 0xFF];
+    if (mag > step.limit) return false;
+    *out = mag * step.factor;
     return true;
   }
 
@@ -388,9 +398,16 @@ struct Word {
 
   // Sum or difference at the larger precision.
   static uint64_t Add(uint64_t a, uint64_t b, bool subtract) {
+    // Two non-negative terms at one precision, the usual prices and amounts: the magnitude
+    // fields add in place and keep their low bits.
+    const bool unsigned_terms = !subtract && ((a | b) & 1) == 0;
+    if (unsigned_terms && ((a ^ b) & kPrecField) == 0) {
+      return ((a + b) & kMagField) | (a & kPrecField);
+    }
     uint64_t A, B;
     unsigned m;
     if (__builtin_expect(!AlignFast(a, b, &A, &B, &m), 0)) return AddWide(a, b, subtract);
+    if (unsigned_terms) return Make(false, A + B, m);
     int64_t r = Signed(Minus(a), A) + Signed(Minus(b) != subtract, B);
     uint64_t mag = r < 0 ? uint64_t{0} - static_cast<uint64_t>(r) : static_cast<uint64_t>(r);
     return Make(r < 0, mag, m);

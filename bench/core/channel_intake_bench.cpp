@@ -70,7 +70,7 @@ BENCHMARK(intake)->DenseRange(0, 2);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  zud_bench::Initialize(&argc, argv);
   zud_bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const char* names[] = {"1 KB", "64 KB", "1 MB"};

@@ -160,7 +160,7 @@ void ours(benchmark::State& state) {
     if (shape != 1) {
       zuzavu::MSG msg;
       msg.ParseFromString(bytes);
-      benchmark::DoNotOptimize(shape == 2 ? zud::msgTableToJson(msg) : zud::msgToJson(msg));
+      benchmark::DoNotOptimize(shape == 2 ? zud::msgTableToJson(msg) : zud::takeMsgToJson(&msg));
     } else {
       zudtest::BenchReply reply;
       reply.ParseFromString(bytes);

@@ -238,21 +238,25 @@ int main(int argc, char** argv) {
   zud_bench::Initialize(&argc, argv);
   zud_bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto time = [&](const std::string& name) {
-    const auto it = reporter.times().find(name);
-    return it == reporter.times().end() ? 0.0 : it->second;
-  };
-  std::printf("\n%-16s %18s %18s %26s\n", "shape", "baseline / ours", "ours / bare parse",
-              "same rows fromJson / ours");
-  for (int shape = 0; shape < 3; ++shape) {
-    const std::string arg = "/" + std::to_string(shape);
-    const double f = time("floorParse" + arg);
-    const double b = time("baseline" + arg);
-    const double o = time("ours" + arg);
-    const double j = time("sameRowsFromJson" + arg);
-    if (f <= 0 || b <= 0 || o <= 0) continue;
-    std::printf("%-16s %17.2fx %17.2fx %25.2fx\n", kShapeNames[shape], b / o, o / f,
-                j > 0 ? j / o : 0.0);
+  // Real time first; on a shared machine the benchmark thread's CPU time, in the second
+  // table, is the steadier measure.
+  for (const auto* times : {&reporter.times(), &reporter.cpu_times()}) {
+    const auto time = [&](const std::string& name) {
+      const auto it = times->find(name);
+      return it == times->end() ? 0.0 : it->second;
+    };
+    std::printf("\n%-16s %18s %18s %26s   (%s)\n", "shape", "baseline / ours", "ours / bare parse",
+                "same rows fromJson / ours", times == &reporter.times() ? "real time" : "CPU time");
+    for (int shape = 0; shape < 3; ++shape) {
+      const std::string arg = "/" + std::to_string(shape);
+      const double f = time("floorParse" + arg);
+      const double b = time("baseline" + arg);
+      const double o = time("ours" + arg);
+      const double j = time("sameRowsFromJson" + arg);
+      if (f <= 0 || b <= 0 || o <= 0) continue;
+      std::printf("%-16s %17.2fx %17.2fx %25.2fx\n", kShapeNames[shape], b / o, o / f,
+                  j > 0 ? j / o : 0.0);
+    }
   }
   zuzavu::UAResponse ua;
   ua.set_qid("27");

@@ -47,7 +47,7 @@ if [ -z "$(configured_host)" ]; then
     } >"$credentials"
   fi
   out=$(mktemp)
-  "$top/build/tests/gateway/zud_gateway" --credentials "$credentials" --account demo:demo >"$out" &
+  "$top/build/tools/gateway/zud_gateway" --credentials "$credentials" --account demo:demo >"$out" &
   gateway_pid=$!
   for _ in $(seq 50); do grep -q '^listening ' "$out" && break; sleep 0.1; done
   host=$(sed -n 's/^listening //p' "$out")

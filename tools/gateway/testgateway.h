@@ -95,15 +95,6 @@ class TestGateway : public QObject {
   // Writes sets as the client's credentials file ([Credentials1] …); false when it cannot.
   static bool writeCredentialsFile(const QString& path, const QList<Credentials>& sets);
 
-  struct ClientFrame {
-    bool fin = false;
-    int opcode = 0;
-    QByteArray payload;  // unmasked
-  };
-  // Reads one client frame from the front of buffer: returns the bytes it took, 0 when the
-  // frame is not complete yet, -1 for a frame the gateway refuses (unmasked, over 16 MiB).
-  static int readFrame(const QByteArray& buffer, ClientFrame* frame);
-
  signals:
   void frameReceived(QByteArray frame);
   void handshakeDone();

@@ -18,10 +18,17 @@
 #include <zlib.h>
 
 #include "httpmessage.h"
+#include "marketservice.h"
 #include "websocketframe.h"
 #include "yoxua.pb.h"
 
 using gateway::httpResponse;
+
+struct TestGateway::Subscription {
+  bool compress = false;
+  quint32 counter = 0;  // answers sent so far
+  quint64 key = 0;      // the market's key of the subscription
+};
 
 struct TestGateway::Connection {
   enum Kind { Head, WebSocket, Done };
@@ -29,15 +36,49 @@ struct TestGateway::Connection {
   Kind kind = Head;
   QByteArray buffer;
   QByteArray message;                  // fragments of the data message being received
-  QHash<QString, bool> subscriptions;  // qid -> answers snappy-compressed
+  QHash<QString, Subscription> subscriptions;  // by qid
   bool closing = false;                // our close frame is sent; the client's answer ends it
 };
 
 TestGateway::TestGateway(QObject* parent) : QObject(parent) {
   connect(&mServer, &QTcpServer::newConnection, this, &TestGateway::onNewConnection);
+  connect(&mMarketTimer, &QTimer::timeout, this, [this] { stepMarket(1); });
+}
+
+void TestGateway::attachMarket(quint32 seed, const market::MarketClock& clock, bool realTime) {
+  mMarket = std::make_unique<services::MarketService>(seed, clock);
+  mMarketTimer.stop();
+  if (realTime) mMarketTimer.start(1000);
+}
+
+template <typename Pushes>
+void TestGateway::deliver(const Pushes& pushes) {
+  for (const auto& push : pushes) {
+    for (Connection* c : qAsConst(mSockets)) {
+      for (auto it = c->subscriptions.begin(); it != c->subscriptions.end(); ++it) {
+        if (it.value().key != push.key) continue;
+        sendFrame(c->socket, gateway::kBinary,
+                  replyFrame(it.key(), push.reply.err, ++it.value().counter, push.reply.data,
+                             it.value().compress));
+      }
+    }
+  }
+}
+
+void TestGateway::stepMarket(int seconds) {
+  if (mMarket) deliver(mMarket->advance(seconds));
+}
+
+void TestGateway::pushMarketNow() {
+  if (mMarket) deliver(mMarket->pushNow());
+}
+
+void TestGateway::kickOff(const QString& userName) {
+  if (mMarket) deliver(mMarket->kickOff(userName));
 }
 
 TestGateway::~TestGateway() {
+  mMarketTimer.stop();
   for (Connection* c : qAsConst(mSockets)) {
     c->socket->disconnect(this);
     c->socket->abort();
@@ -165,6 +206,10 @@ void TestGateway::onNewConnection() {
 void TestGateway::closeConnection(QTcpSocket* socket) {
   Connection* c = mSockets.take(socket);
   if (!c) return;
+  if (mMarket) {
+    for (const Subscription& s : qAsConst(c->subscriptions))
+      if (s.key) mMarket->cancel(s.key);
+  }
   const bool wasWebSocket = c->kind == Connection::WebSocket;
   delete c;
   socket->disconnect(this);
@@ -283,10 +328,14 @@ void TestGateway::handleHttp(Connection& c, const QString& target) {
       row.insert(QStringLiteral("Result"), ok ? 0 : 1);
       row.insert(QStringLiteral("Msg"), ok ? QString() : QStringLiteral("用户名或密码错误"));
       if (ok) {
+        QList<services::MarketService::Push> kicked;
+        mLastUserToken = mMarket ? mMarket->login(mUserName, &kicked) : mUserToken;
+        deliver(kicked);
         row.insert(QStringLiteral("UserName"), mUserName);
-        row.insert(QStringLiteral("ZudToken"), mUserToken);
+        row.insert(QStringLiteral("ZudToken"), mLastUserToken);
         row.insert(QStringLiteral("UserTid"), 1);
-        row.insert(QStringLiteral("Extra"), QStringLiteral("{}"));
+        // The demo account holds the Level-2 right.
+        row.insert(QStringLiteral("Extra"), QStringLiteral("{\"PZ9\":3}"));
       }
       answer.insert(QStringLiteral("Err"), 0);
       answer.insert(QStringLiteral("Data"),
@@ -355,25 +404,41 @@ void TestGateway::handleRequest(Connection& c, const QByteArray& frame) {
   const bool compress =
       query.queryItemValue(QStringLiteral("compresser")) == QLatin1String("snappy");
   if (path == QLatin1String("/cancel")) {
-    c.subscriptions.remove(qid);
+    const Subscription ended = c.subscriptions.take(qid);
+    if (mMarket && ended.key) mMarket->cancel(ended.key);
     return;
   }
-  if (query.queryItemValue(QStringLiteral("sub")) == QLatin1String("1")) {
-    c.subscriptions.insert(qid, compress);
+  const bool subscribes = query.queryItemValue(QStringLiteral("sub")) == QLatin1String("1");
+  Subscription* sub = nullptr;
+  if (subscribes) {
+    const Subscription earlier = c.subscriptions.value(qid);
+    if (mMarket && earlier.key) mMarket->cancel(earlier.key);
+    sub = &c.subscriptions.insert(qid, Subscription{compress, 0, 0}).value();
   }
   if (mSilent.contains(path)) return;
   const auto it = mReplies.constFind(path);
-  const Reply reply = it != mReplies.constEnd()
-                          ? it.value()
-                          : Reply{QByteArray("unknown service ") + path.toUtf8(), 404};
-  sendFrame(c.socket, 0x2, replyFrame(qid, reply.err, mCounter++, reply.data, compress));
+  Reply reply;
+  if (it != mReplies.constEnd()) {
+    reply = it.value();
+  } else if (mMarket && services::MarketService::serves(path)) {
+    const quint64 key = sub ? mNextSubscriptionKey++ : 0;
+    const services::ServiceReply answer =
+        mMarket->answer(services::ServiceRequest::parse(frame), key);
+    if (sub && answer.err == 0) sub->key = key;
+    reply = Reply{answer.data, answer.err};
+  } else {
+    reply = Reply{QByteArray("unknown service ") + path.toUtf8(), 404};
+  }
+  const quint32 counter = sub ? ++sub->counter : 1;
+  sendFrame(c.socket, gateway::kBinary, replyFrame(qid, reply.err, counter, reply.data, compress));
 }
 
 int TestGateway::push(const QString& qid, const QByteArray& data) {
   int sent = 0;
   for (Connection* c : qAsConst(mSockets)) {
     if (c->kind != Connection::WebSocket || !c->subscriptions.contains(qid)) continue;
-    sendFrame(c->socket, 0x2, replyFrame(qid, 0, mCounter++, data, c->subscriptions.value(qid)));
+    Subscription& s = c->subscriptions[qid];
+    sendFrame(c->socket, gateway::kBinary, replyFrame(qid, 0, ++s.counter, data, s.compress));
     ++sent;
   }
   return sent;

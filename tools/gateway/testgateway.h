@@ -9,6 +9,15 @@
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
+#include <QTimer>
+
+#include <memory>
+
+#include "marketclock.h"
+
+namespace services {
+class MarketService;
+}
 
 class QTcpSocket;
 
@@ -16,7 +25,10 @@ class QTcpSocket;
 // "/ws?token=" (token checked against the configured credential sets) and plain HTTP (the
 // account service "/usr/crm" and news bodies). It records every request frame, answers
 // with scripted UAResponse frames (snappy-compressed when the request asks for it), pushes
-// updates to subscriptions, honours "/cancel" and can be put into fault modes. Lives on the
+// updates to subscriptions, honours "/cancel" and can be put into fault modes. With a market
+// attached, requests without a scripted reply are answered by the simulated market, each
+// login gets a token of its own and subscriptions get the market's pushes. A reply's
+// Counter is 1 for the first answer of a request and counts up with each push. Lives on the
 // thread that created it; nothing here is thread-safe.
 class TestGateway : public QObject {
   Q_OBJECT
@@ -68,6 +80,19 @@ class TestGateway : public QObject {
   // down does; the connection is cut once the client answers it, or after a second.
   void closeAll();
 
+  // Serves the simulated market of the seed from the clock's instant on. With realTime the
+  // market clock follows the real time (a step each second); otherwise only stepMarket moves it.
+  void attachMarket(quint32 seed, const market::MarketClock& clock, bool realTime);
+  services::MarketService* market() const { return mMarket.get(); }
+  // Moves the market clock forward and sends the pushes that became due.
+  void stepMarket(int seconds);
+  // Sends every market subscription its current answer now.
+  void pushMarketNow();
+  // Ends the current login of the user; its kick-off subscriptions get their notice.
+  void kickOff(const QString& userName);
+  // The user token of the latest successful login.
+  QString lastUserToken() const { return mLastUserToken; }
+
   // The news body served at the path: the text in GB18030, zlib-compressed.
   void setNewsText(const QString& path, const QString& text);
   void setNewsBody(const QString& path, const QByteArray& body);
@@ -105,6 +130,7 @@ class TestGateway : public QObject {
 
  private:
   struct Connection;
+  struct Subscription;
   void onReadyRead(QTcpSocket* socket);
   void handleHead(Connection& c, const QByteArray& head);
   void handleHttp(Connection& c, const QString& target);
@@ -112,6 +138,8 @@ class TestGateway : public QObject {
   void handleRequest(Connection& c, const QByteArray& frame);
   void sendFrame(QTcpSocket* socket, int opcode, const QByteArray& payload);
   void closeConnection(QTcpSocket* socket);
+  template <typename Pushes>
+  void deliver(const Pushes& pushes);
 
   QTcpServer mServer;
   quint16 mPort = 0;
@@ -128,7 +156,10 @@ class TestGateway : public QObject {
   QStringList mTokens;
   QStringList mHttpTargets;
   int mPingCount = 0;
-  quint32 mCounter = 0;
+  std::unique_ptr<services::MarketService> mMarket;
+  QTimer mMarketTimer;
+  quint64 mNextSubscriptionKey = 1;
+  QString mLastUserToken;
 };
 
 #endif  // TESTGATEWAY_H

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts the terminal. Without a display it runs under Xvfb.
 # Unless zuzavu.ini beside the program names a gateway host of the user's own, a local test
-# gateway is started on 127.0.0.1 with a demo account (user "demo", password "demo") and the
-# terminal is pointed at it.
+# gateway serving its simulated market is started on 127.0.0.1 with a demo account (user
+# "demo", password "demo") and the terminal is pointed at it.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$top/scripts/setup.sh"
@@ -73,7 +73,7 @@ if [ -z "$(configured_host)" ]; then
     fi
   } >"$ini.new"
   mv "$ini.new" "$ini"
-  echo "run: local gateway on $host (demo account: demo / demo)."
+  echo "run: local gateway with its simulated market on $host (demo account: demo / demo)."
 fi
 
 status=0

@@ -58,6 +58,26 @@ void minuteSteps(const Bar& bar, uint64_t key, bool lots, double tickSize,
   }
 }
 
+// The day's candle: the OHLC of its minutes.
+Bar candleOf(const QVector<Bar>& minutes, const QDate& day) {
+  Bar d;
+  d.time = MarketClock::epochOf(day, kSessionSeconds);
+  for (const Bar& b : minutes) {
+    if (d.trades == 0) {
+      d.open = b.open;
+      d.high = b.high;
+      d.low = b.low;
+    }
+    d.high = std::max(d.high, b.high);
+    d.low = std::min(d.low, b.low);
+    d.close = b.close;
+    d.volume += b.volume;
+    d.amount += b.amount;
+    d.trades += b.trades;
+  }
+  return d;
+}
+
 }  // namespace
 
 Market::Market(uint32_t seed, const MarketClock& clock)
@@ -284,23 +304,7 @@ QVector<Bar> Market::minutesNow(int i) {
 }
 
 Bar Market::dayBar(int i, const QDate& day) {
-  const QVector<Bar> minutes = day == mClock.day() ? minutesNow(i) : dayMinutes(i, day);
-  Bar d;
-  d.time = MarketClock::epochOf(day, kSessionSeconds);
-  for (const Bar& b : minutes) {
-    if (d.trades == 0) {
-      d.open = b.open;
-      d.high = b.high;
-      d.low = b.low;
-    }
-    d.high = std::max(d.high, b.high);
-    d.low = std::min(d.low, b.low);
-    d.close = b.close;
-    d.volume += b.volume;
-    d.amount += b.amount;
-    d.trades += b.trades;
-  }
-  return d;
+  return candleOf(day == mClock.day() ? minutesNow(i) : dayMinutes(i, day), day);
 }
 
 QVector<Trade> Market::tradesNow(int i) {
@@ -327,7 +331,7 @@ Snapshot Market::snapshot(int i) {
     snap.limitDown = std::ceil(snap.prevClose * (1 - s.limitRate) / t - 1e-6) * t;
   }
   const QVector<Bar> minutes = minutesNow(i);
-  snap.today = dayBar(i, snap.day);
+  snap.today = candleOf(minutes, snap.day);
   snap.price = snap.today.trades ? snap.today.close : snap.prevClose;
   const int steps = stepsNow();
   bool lastBuy = true;

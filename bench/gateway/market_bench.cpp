@@ -32,8 +32,9 @@ struct Subscribed {
     };
     for (uint64_t k = 0; k < 50; ++k) {
       const QString obj = all[int(k * 5)].obj;
-      const QByteArray line = QByteArray(forms[k % 7]).replace("%1", obj.toUtf8()).replace("%2", kAllA) +
-                              "&sub=1&yoxtoken=" + token;
+      const QByteArray line =
+          QByteArray(forms[k % 7]).replace("%1", obj.toUtf8()).replace("%2", kAllA) +
+          "&sub=1&yoxtoken=" + token;
       service.answer(services::ServiceRequest::parse(line), k + 1);
     }
   }
@@ -78,7 +79,8 @@ void sortedPage(benchmark::State& state) {
 
 void serialisePage(benchmark::State& state) {
   Subscribed s;
-  const services::ServiceReply reply = s.service.answer(services::ServiceRequest::parse(pageLine(s.token)));
+  const services::ServiceReply reply =
+      s.service.answer(services::ServiceRequest::parse(pageLine(s.token)));
   zuzavu::MSG msg;
   msg.ParseFromArray(reply.data.constData(), reply.data.size());
   for (auto _ : state) benchmark::DoNotOptimize(msg.SerializeAsString().size());
@@ -92,6 +94,6 @@ BENCHMARK(serialisePage)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zud_bench::RunWithRatios(argc, argv, {{"marketStep", "serialiseStepReplies"},
-                                               {"sortedPage", "serialisePage"}});
+  return zud_bench::RunWithRatios(
+      argc, argv, {{"marketStep", "serialiseStepReplies"}, {"sortedPage", "serialisePage"}});
 }

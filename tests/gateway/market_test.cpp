@@ -1,10 +1,9 @@
 // The simulated market without sockets: its replies as the client core decodes them, its
 // determinism, the invariants between its views and the behaviour of its subscriptions.
-#include <QJsonArray>
-#include <QJsonObject>
-
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <cmath>
 
 #include "dataprocess.h"
@@ -57,13 +56,14 @@ TEST(PackedDecimal, EveryEncodingDecodesToItsValueThroughTheCoresDecoder) {
     double value;
     int decimals;
   };
-  const Case cases[] = {{0, 0},        {1, 0},          {-1, 0},           {1000, 2},
-                        {10.01, 2},    {-9.99, 2},      {3.145, 3},        {0.1, 1},
-                        {65535, 0},    {65536, 0},      {123456789.5, 1},  {-0.0001, 4},
-                        {2.5e12, 0},   {98765.4321, 4}, {1e-9, 9},         {-123456.123, 3}};
+  const Case cases[] = {{0, 0},      {1, 0},          {-1, 0},          {1000, 2},
+                        {10.01, 2},  {-9.99, 2},      {3.145, 3},       {0.1, 1},
+                        {65535, 0},  {65536, 0},      {123456789.5, 1}, {-0.0001, 4},
+                        {2.5e12, 0}, {98765.4321, 4}, {1e-9, 9},        {-123456.123, 3}};
   for (const Case& c : cases) {
     double divisor = 0;
-    const double decoded = zud::decodePackedDecimal(market::packDecimal(c.value, c.decimals), &divisor);
+    const double decoded =
+        zud::decodePackedDecimal(market::packDecimal(c.value, c.decimals), &divisor);
     EXPECT_NEAR(decoded, c.value, 0.5 / std::pow(10, c.decimals)) << c.value << " " << c.decimals;
     EXPECT_DOUBLE_EQ(divisor, std::pow(10, c.decimals)) << c.value;
   }
@@ -105,19 +105,22 @@ TEST_F(MarketTest, EveryReplyDecodesThroughTheCoreWithErrZero) {
   for (const char* line : kRequests) {
     const ServiceReply reply = ask(QString::fromUtf8(line));
     const QJsonObject envelope = decoded(reply);
-    EXPECT_EQ(envelope.value(QStringLiteral("Err")).toInt(-1), 0) << line << " " << reply.data.left(200).constData();
+    EXPECT_EQ(envelope.value(QStringLiteral("Err")).toInt(-1), 0)
+        << line << " " << reply.data.left(200).constData();
     EXPECT_TRUE(envelope.value(QStringLiteral("Data")).isArray()) << line;
   }
 }
 
 TEST(MarketDeterminism, SameSeedAndClockGiveTheSameBytesAnotherSeedOthers) {
   MarketService a(11, morning()), b(11, morning()), c(12, morning());
-  QString ta = a.login(QStringLiteral("demo"), nullptr), tb = b.login(QStringLiteral("demo"), nullptr),
+  QString ta = a.login(QStringLiteral("demo"), nullptr),
+          tb = b.login(QStringLiteral("demo"), nullptr),
           tc = c.login(QStringLiteral("demo"), nullptr);
   EXPECT_EQ(ta, tb);
   int differing = 0;
   for (const char* line : kRequests) {
-    if (QByteArray(line).startsWith("/sysmsg") || QByteArray(line).startsWith("/selfstocksync")) continue;
+    if (QByteArray(line).startsWith("/sysmsg") || QByteArray(line).startsWith("/selfstocksync"))
+      continue;
     const QByteArray l(line);
     const ServiceReply ra = a.answer(ServiceRequest::parse(l + "&yoxtoken=" + ta.toUtf8()));
     const ServiceReply rb = b.answer(ServiceRequest::parse(l + "&yoxtoken=" + tb.toUtf8()));
@@ -181,8 +184,11 @@ TEST_F(MarketTest, PricesStayWithinTheLimitsAndTheBookIsOrdered) {
 
 TEST_F(MarketTest, QueueAddsUpToTheBestLevelsOfTheBook) {
   const QJsonObject queue = rows(ask(QStringLiteral("/quote/queue?obj=SH600000")))[0]
-                                .toObject()[QStringLiteral("Data")].toArray()[0].toObject();
-  const market::Snapshot q = service.market().snapshot(service.market().universe().find(QStringLiteral("SH600000")));
+                                .toObject()[QStringLiteral("Data")]
+                                .toArray()[0]
+                                .toObject();
+  const market::Snapshot q =
+      service.market().snapshot(service.market().universe().find(QStringLiteral("SH600000")));
   const QJsonObject buy = queue[QStringLiteral("MaiRuDuiLie")].toArray()[0].toObject();
   EXPECT_DOUBLE_EQ(buy[QStringLiteral("Jia")].toDouble(), q.book.bid[0]);
   double sum = 0;
@@ -192,9 +198,11 @@ TEST_F(MarketTest, QueueAddsUpToTheBestLevelsOfTheBook) {
 }
 
 TEST_F(MarketTest, SortingAndPaging) {
-  const QString allA = QStringLiteral("gql=block%3D%E5%B8%82%E5%9C%BA%2F%E6%B2%AA%E6%B7%B1%E5%B8%82"
-                                      "%E5%9C%BA%2F%E6%B2%AA%E6%B7%B1A%E8%82%A1");
-  const QJsonObject whole = decoded(ask(QStringLiteral("/stkdata?") + allA + QStringLiteral("&orderBy=ZhangFu&desc=true")));
+  const QString allA = QStringLiteral(
+      "gql=block%3D%E5%B8%82%E5%9C%BA%2F%E6%B2%AA%E6%B7%B1%E5%B8%82"
+      "%E5%9C%BA%2F%E6%B2%AA%E6%B7%B1A%E8%82%A1");
+  const QJsonObject whole = decoded(
+      ask(QStringLiteral("/stkdata?") + allA + QStringLiteral("&orderBy=ZhangFu&desc=true")));
   const QJsonArray all = whole[QStringLiteral("Data")].toArray();
   const int total = whole[QStringLiteral("ObjCount")].toInt();
   EXPECT_EQ(all.size(), total);
@@ -202,7 +210,8 @@ TEST_F(MarketTest, SortingAndPaging) {
   for (int k = 1; k < all.size(); ++k)
     EXPECT_GE(all[k - 1].toObject()[QStringLiteral("ZhangFu")].toDouble(),
               all[k].toObject()[QStringLiteral("ZhangFu")].toDouble());
-  EXPECT_EQ(all[0].toObject().keys(), (QStringList{QStringLiteral("Obj"), QStringLiteral("ZhangFu")}))
+  EXPECT_EQ(all[0].toObject().keys(),
+            (QStringList{QStringLiteral("Obj"), QStringLiteral("ZhangFu")}))
       << "without field: the code and the sort field";
   struct Page {
     const char* why;
@@ -213,8 +222,10 @@ TEST_F(MarketTest, SortingAndPaging) {
   const Page pages[] = {
       {"a page from start", QStringLiteral("&start=10&count=20"), 10, 20},
       {"negative start counts from the end", QStringLiteral("&start=-5&count=20"), total - 5, 5},
-      {"count beyond the data gives what exists", QStringLiteral("&start=%1&count=100").arg(total - 3), total - 3, 3},
-      {"start beyond the data gives nothing", QStringLiteral("&start=%1&count=10").arg(total + 5), total, 0},
+      {"count beyond the data gives what exists",
+       QStringLiteral("&start=%1&count=100").arg(total - 3), total - 3, 3},
+      {"start beyond the data gives nothing", QStringLiteral("&start=%1&count=10").arg(total + 5),
+       total, 0},
   };
   for (const Page& p : pages) {
     const QJsonObject page = decoded(ask(QStringLiteral("/stkdata?") + allA +
@@ -223,9 +234,12 @@ TEST_F(MarketTest, SortingAndPaging) {
     EXPECT_EQ(page[QStringLiteral("ObjCount")].toInt(), total) << p.why;
     ASSERT_EQ(got.size(), p.size) << p.why;
     for (int k = 0; k < got.size(); ++k)
-      EXPECT_EQ(got[k].toObject()[QStringLiteral("Obj")], all[p.first + k].toObject()[QStringLiteral("Obj")]) << p.why;
+      EXPECT_EQ(got[k].toObject()[QStringLiteral("Obj")],
+                all[p.first + k].toObject()[QStringLiteral("Obj")])
+          << p.why;
   }
-  const QJsonArray both = rows(ask(QStringLiteral("/stkdata?obj=SH600000,XX999999,SH600000&field=ZuiXinJia")));
+  const QJsonArray both =
+      rows(ask(QStringLiteral("/stkdata?obj=SH600000,XX999999,SH600000&field=ZuiXinJia")));
   ASSERT_EQ(both.size(), 1) << "unknown codes are left out, doubles once";
 }
 
@@ -239,8 +253,10 @@ TEST_F(MarketTest, BlockCountsAddUpToItsMembers) {
     const int i = service.market().universe().find(b[QStringLiteral("Obj")].toString());
     const market::Instrument& s = service.market().universe().at(i);
     EXPECT_TRUE(s.obj.startsWith(QLatin1String("B$994")));
-    EXPECT_EQ(s.fullPath, QStringLiteral("股票/岚湾自定义/指数板块/其它概念/") + b[QStringLiteral("ZhongWenJianCheng")].toString());
-    EXPECT_EQ(b[QStringLiteral("ShangZhangJiaShu")].toInt() + b[QStringLiteral("PingPanJiaShu")].toInt() +
+    EXPECT_EQ(s.fullPath, QStringLiteral("股票/岚湾自定义/指数板块/其它概念/") +
+                              b[QStringLiteral("ZhongWenJianCheng")].toString());
+    EXPECT_EQ(b[QStringLiteral("ShangZhangJiaShu")].toInt() +
+                  b[QStringLiteral("PingPanJiaShu")].toInt() +
                   b[QStringLiteral("XiaDieJiaShu")].toInt(),
               s.members.size());
     QVector<int> members;
@@ -304,7 +320,9 @@ TEST_F(MarketTest, ANewDayClearsTheMinutesWithQingPan) {
     if (single[QStringLiteral("QingPan")].toInt() == 1) {
       sawClear = true;
       const int riqi = single[QStringLiteral("RiQi")].toInt();
-      EXPECT_EQ(riqi, int(market::MarketClock::nextTradingDay(before).toString(QStringLiteral("yyyyMMdd")).toInt()));
+      EXPECT_EQ(riqi, int(market::MarketClock::nextTradingDay(before)
+                              .toString(QStringLiteral("yyyyMMdd"))
+                              .toInt()));
       EXPECT_LE(single[QStringLiteral("Data")].toArray().size(), 1) << "only the new day's minutes";
     }
   }
@@ -325,8 +343,12 @@ TEST_F(MarketTest, ASecondLoginKicksOffTheFirst) {
 }
 
 TEST_F(MarketTest, PortfolioRoundTrip) {
-  EXPECT_EQ(ask(QStringLiteral("/selfstocksync?type=105&action=2&username=demo&objsdesc=1&objs=SZ000001,SH600000,XX1")).err, 0);
-  const QJsonObject list = rows(ask(QStringLiteral("/selfstocksync?type=106&username=demo")))[0].toObject();
+  EXPECT_EQ(ask(QStringLiteral("/selfstocksync?type=105&action=2&username=demo&objsdesc=1&objs="
+                               "SZ000001,SH600000,XX1"))
+                .err,
+            0);
+  const QJsonObject list =
+      rows(ask(QStringLiteral("/selfstocksync?type=106&username=demo")))[0].toObject();
   EXPECT_EQ(list[QStringLiteral("CaoZuoJieGuo")].toInt(), 0);
   const QJsonArray objs = list[QStringLiteral("ZiXuanGuLieBiao")].toArray();
   ASSERT_EQ(objs.size(), 2);
@@ -358,29 +380,40 @@ TEST_F(MarketTest, BadInputGetsAnErrorNamingTheProblem) {
     EXPECT_NE(reply.err, 0) << c.line;
     EXPECT_TRUE(reply.data.contains(c.named)) << c.line << " -> " << reply.data.constData();
   }
-  const ServiceReply noToken = service.answer(ServiceRequest::parse("/quote/queue?obj=SH600000&yoxtoken=nobody"));
+  const ServiceReply noToken =
+      service.answer(ServiceRequest::parse("/quote/queue?obj=SH600000&yoxtoken=nobody"));
   EXPECT_NE(noToken.err, 0);
 }
 
 TEST_F(MarketTest, CandlePeriodsAggregateDaysAndMinutes) {
   market::Market& m = service.market();
   const int i = m.universe().find(QStringLiteral("SH600000"));
-  const QJsonArray days = rows(ask(QStringLiteral("/quote/kline?obj=SH600000&period=1day")))[0].toObject()[QStringLiteral("Data")].toArray();
-  const QJsonArray weeks = rows(ask(QStringLiteral("/quote/kline?obj=SH600000&period=week")))[0].toObject()[QStringLiteral("Data")].toArray();
+  const QJsonArray days = rows(ask(QStringLiteral("/quote/kline?obj=SH600000&period=1day")))[0]
+                              .toObject()[QStringLiteral("Data")]
+                              .toArray();
+  const QJsonArray weeks = rows(ask(QStringLiteral("/quote/kline?obj=SH600000&period=week")))[0]
+                               .toObject()[QStringLiteral("Data")]
+                               .toArray();
   EXPECT_EQ(days.size(), m.days(i).size());
   // The last week: this Monday alone; the one before it: the five days before.
   const QJsonObject lastWeek = weeks.last().toObject();
-  EXPECT_EQ(lastWeek[QStringLiteral("ShouPanJia")], days.last().toObject()[QStringLiteral("ShouPanJia")]);
+  EXPECT_EQ(lastWeek[QStringLiteral("ShouPanJia")],
+            days.last().toObject()[QStringLiteral("ShouPanJia")]);
   const QJsonObject previousWeek = weeks[weeks.size() - 2].toObject();
   double high = 0;
   for (int k = days.size() - 6; k < days.size() - 1; ++k)
     high = std::max(high, days[k].toObject()[QStringLiteral("ZuiGaoJia")].toDouble());
   EXPECT_DOUBLE_EQ(previousWeek[QStringLiteral("ZuiGaoJia")].toDouble(), high);
-  EXPECT_EQ(previousWeek[QStringLiteral("KaiPanJia")], days[days.size() - 6].toObject()[QStringLiteral("KaiPanJia")]);
-  const QJsonArray fives = rows(ask(QStringLiteral("/quote/kline?obj=SH600000&period=5min&start=-12&count=12")))[0].toObject()[QStringLiteral("Data")].toArray();
+  EXPECT_EQ(previousWeek[QStringLiteral("KaiPanJia")],
+            days[days.size() - 6].toObject()[QStringLiteral("KaiPanJia")]);
+  const QJsonArray fives =
+      rows(ask(QStringLiteral("/quote/kline?obj=SH600000&period=5min&start=-12&count=12")))[0]
+          .toObject()[QStringLiteral("Data")]
+          .toArray();
   ASSERT_EQ(fives.size(), 12) << "an hour of today in five-minute candles";
   const QVector<market::Bar> minutes = m.minutesNow(i);
-  EXPECT_DOUBLE_EQ(fives.last().toObject()[QStringLiteral("ShouPanJia")].toDouble(), minutes.last().close);
+  EXPECT_DOUBLE_EQ(fives.last().toObject()[QStringLiteral("ShouPanJia")].toDouble(),
+                   minutes.last().close);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The gateway's WebSocket frame codec: what it takes from a client buffer and what it writes.
-#include <gtest/gtest.h>
-
 #include "websocketframe.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -26,7 +26,8 @@ QByteArray clientFrame(int opcode, const QByteArray& payload, bool fin = true, b
   }
   const QByteArray key("\x12\x34\x56\x78", 4);
   if (mask) f += key;
-  for (int i = 0; i < payload.size(); ++i) f.append(mask ? char(payload[i] ^ key[i % 4]) : payload[i]);
+  for (int i = 0; i < payload.size(); ++i)
+    f.append(mask ? char(payload[i] ^ key[i % 4]) : payload[i]);
   return f;
 }
 
@@ -79,7 +80,8 @@ TEST(WebSocketFrame, ServerFramesCarryTheShortestLengthForm) {
 }
 
 TEST(WebSocketFrame, AcceptKeyOfTheRfcExample) {
-  EXPECT_EQ(gateway::acceptKey("dGhlIHNhbXBsZSBub25jZQ=="), QByteArray("s3pPLMBiTxaQ9kYGzzhZRbK+xOo="));
+  EXPECT_EQ(gateway::acceptKey("dGhlIHNhbXBsZSBub25jZQ=="),
+            QByteArray("s3pPLMBiTxaQ9kYGzzhZRbK+xOo="));
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ bool parseHttpHead(const QByteArray& head, HttpHead* out) {
   for (int i = 1; i < lines.size(); ++i) {
     const int colon = lines[i].indexOf(':');
     if (colon > 0)
-      out->fields.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+      out->fields.insert(lines[i].left(colon).trimmed().toLower(),
+                         lines[i].mid(colon + 1).trimmed());
   }
   return true;
 }

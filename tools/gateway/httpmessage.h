@@ -14,7 +14,7 @@ constexpr int kMaxHeadBytes = 64 * 1024;
 
 struct HttpHead {
   QByteArray method;
-  QByteArray target;                    // as sent: path and query
+  QByteArray target;                     // as sent: path and query
   QHash<QByteArray, QByteArray> fields;  // names in lower case
 };
 

@@ -6,7 +6,6 @@
 #include <QCryptographicHash>
 #include <QSettings>
 #include <QTextStream>
-
 #include <cstdio>
 
 #include "testgateway.h"

@@ -1,5 +1,8 @@
 #include "testgateway.h"
 
+#include <snappy.h>
+#include <zlib.h>
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
@@ -13,9 +16,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
-
-#include <snappy.h>
-#include <zlib.h>
 
 #include "httpmessage.h"
 #include "marketservice.h"
@@ -35,9 +35,9 @@ struct TestGateway::Connection {
   QTcpSocket* socket = nullptr;
   Kind kind = Head;
   QByteArray buffer;
-  QByteArray message;                  // fragments of the data message being received
+  QByteArray message;                          // fragments of the data message being received
   QHash<QString, Subscription> subscriptions;  // by qid
-  bool closing = false;                // our close frame is sent; the client's answer ends it
+  bool closing = false;  // our close frame is sent; the client's answer ends it
 };
 
 TestGateway::TestGateway(QObject* parent) : QObject(parent) {

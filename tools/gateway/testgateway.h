@@ -10,7 +10,6 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTimer>
-
 #include <memory>
 
 #include "marketclock.h"

@@ -1,7 +1,6 @@
 #include "instruments.h"
 
 #include <QSet>
-
 #include <cmath>
 
 #include "random.h"
@@ -35,13 +34,13 @@ struct IndexDef {
 };
 // The common indexes, in their display order.
 const IndexDef kIndexes[] = {
-    {"SH000001", "上证指数", "SZZS", 3200}, {"SZ399001", "深证成指", "SZCZ", 10500},
-    {"SZ399005", "中小板指", "ZXBZ", 6600},  {"SZ399006", "创业板指", "CYBZ", 2100},
-    {"SH000300", "沪深300", "HS300", 3800},  {"SZ399106", "深证综指", "SZZZ", 1900},
-    {"SH000016", "上证50", "SZ50", 2600},    {"SH000905", "中证500", "ZZ500", 5600},
+    {"SH000001", "上证指数", "SZZS", 3200},   {"SZ399001", "深证成指", "SZCZ", 10500},
+    {"SZ399005", "中小板指", "ZXBZ", 6600},   {"SZ399006", "创业板指", "CYBZ", 2100},
+    {"SH000300", "沪深300", "HS300", 3800},   {"SZ399106", "深证综指", "SZZZ", 1900},
+    {"SH000016", "上证50", "SZ50", 2600},     {"SH000905", "中证500", "ZZ500", 5600},
     {"SZ399004", "深证100R", "SZ100R", 5100}, {"IXDJIA", "道琼斯", "DQS", 38000},
-    {"IXNDX", "纳斯达克", "NSDK", 17000},    {"IXSPX", "标普500", "BP500", 5000},
-    {"HIHSI", "恒生指数", "HSZS", 17500},    {"IXN225", "日经225", "RJ225", 38000},
+    {"IXNDX", "纳斯达克", "NSDK", 17000},     {"IXSPX", "标普500", "BP500", 5000},
+    {"HIHSI", "恒生指数", "HSZS", 17500},     {"IXN225", "日经225", "RJ225", 38000},
 };
 
 const QString kAllA = QStringLiteral("市场/沪深市场/沪深A股");
@@ -69,9 +68,12 @@ struct FundList {
   int leiXing;
 };
 const FundList kFundLists[] = {
-    {"市场/基金/ETF基金无申购赎回", "SH", 510010, 6, 10}, {"市场/基金/封闭基金", "SH", 500001, 4, 2},
-    {"市场/基金/LOF基金", "SZ", 160105, 6, 11},          {"市场/基金/分级A", "SZ", 150011, 5, 11},
-    {"市场/基金/分级B", "SZ", 150012, 5, 11},            {"市场/基金/T+0基金", "SH", 511010, 4, 10},
+    {"市场/基金/ETF基金无申购赎回", "SH", 510010, 6, 10},
+    {"市场/基金/封闭基金", "SH", 500001, 4, 2},
+    {"市场/基金/LOF基金", "SZ", 160105, 6, 11},
+    {"市场/基金/分级A", "SZ", 150011, 5, 11},
+    {"市场/基金/分级B", "SZ", 150012, 5, 11},
+    {"市场/基金/T+0基金", "SH", 511010, 4, 10},
 };
 
 QDate listingDate(uint64_t key) {
@@ -233,13 +235,15 @@ Universe::Universe(uint32_t seed) : mSeed(seed) {
   for (const Group& g : groups) {
     for (int n = 0; n < g.count; ++n) {
       Instrument b;
-      b.code = QLatin1String(g.prefix + 2) + QStringLiteral("%1").arg(n + 1, 3, 10, QLatin1Char('0'));
+      b.code =
+          QLatin1String(g.prefix + 2) + QStringLiteral("%1").arg(n + 1, 3, 10, QLatin1Char('0'));
       b.obj = QStringLiteral("B$") + b.code;
       b.kind = Kind::Block;
       b.leiXing = 0;
       b.decimals = 2;
       b.key = mix(seed, qHash(b.obj));
-      b.name = makeName(2, QString::fromUtf8(g.suffix), QLatin1String(g.suffixInitials), &b.initials);
+      b.name =
+          makeName(2, QString::fromUtf8(g.suffix), QLatin1String(g.suffixInitials), &b.initials);
       b.listPrice = 1000;
       b.listed = QDate(2021, 1, 4);
       const int size = 8 + int(next() % 8);
@@ -275,13 +279,17 @@ Universe::Universe(uint32_t seed) : mSeed(seed) {
     x.volatility = 0.01;
     x.listed = QDate(2021, 1, 4);
     QVector<int> pool;
-    if (x.obj == QLatin1String("SH000001") || x.obj == QLatin1String("SH000016")) pool = shA;
+    if (x.obj == QLatin1String("SH000001") || x.obj == QLatin1String("SH000016"))
+      pool = shA;
     else if (x.obj == QLatin1String("SZ399001") || x.obj == QLatin1String("SZ399106") ||
              x.obj == QLatin1String("SZ399004"))
       pool = szA;
-    else if (x.obj == QLatin1String("SZ399006")) pool = mLists.value(kGem);
-    else if (x.obj == QLatin1String("SZ399005")) pool = mLists.value(kSme);
-    else if (x.obj.startsWith(QLatin1String("SH"))) pool = aShares;
+    else if (x.obj == QLatin1String("SZ399006"))
+      pool = mLists.value(kGem);
+    else if (x.obj == QLatin1String("SZ399005"))
+      pool = mLists.value(kSme);
+    else if (x.obj.startsWith(QLatin1String("SH")))
+      pool = aShares;
     for (int m = 0; m < pool.size() && x.members.size() < 30; m += qMax(1, pool.size() / 30))
       x.members << pool[m];
     const int i = add(x);

@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
 #include <cstdint>
 
 namespace market {
@@ -24,12 +23,12 @@ struct Instrument {
   QString name;      // short name
   QString initials;  // pinyin initials of the name, upper case
   Kind kind = Kind::AShare;
-  int leiXing = 1;        // 0 index and block, 1 stock, 2/10/11 funds
-  int decimals = 2;       // of prices
-  double limitRate = 0;   // daily price limit (0: none)
+  int leiXing = 1;       // 0 index and block, 1 stock, 2/10/11 funds
+  int decimals = 2;      // of prices
+  double limitRate = 0;  // daily price limit (0: none)
   bool st = false;
   bool margin = false;
-  double listPrice = 10;  // first previous close
+  double listPrice = 10;     // first previous close
   double volatility = 0.02;  // of daily returns
   QDate listed;
   double totalShares = 0;  // in 10,000 shares
@@ -38,9 +37,9 @@ struct Instrument {
   double exFactor = 1;     // the previous close is divided by it on exDate
   double eps = 0;          // earnings per share of the latest report
   double bookPerShare = 0;
-  QVector<int> members;    // indexes and blocks: the instruments they follow
-  QString fullPath;        // blocks: the path of the block in the tree
-  uint64_t key = 0;        // seed of its prices
+  QVector<int> members;  // indexes and blocks: the instruments they follow
+  QString fullPath;      // blocks: the path of the block in the tree
+  uint64_t key = 0;      // seed of its prices
 };
 
 class Universe {

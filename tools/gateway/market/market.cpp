@@ -37,10 +37,14 @@ void minuteSteps(const Bar& bar, uint64_t key, bool lots, double tickSize,
   for (int j = 0; j < kStepsPerMinute; ++j) {
     Step& s = (*out)[size_t(j)];
     double p;
-    if (j == 0) p = bar.open;
-    else if (j == kStepsPerMinute - 1) p = bar.close;
-    else if (j == atHigh) p = bar.high;
-    else if (j == atLow) p = bar.low;
+    if (j == 0)
+      p = bar.open;
+    else if (j == kStepsPerMinute - 1)
+      p = bar.close;
+    else if (j == atHigh)
+      p = bar.high;
+    else if (j == atLow)
+      p = bar.low;
     else {
       p = bar.open + (bar.close - bar.open) * j / (kStepsPerMinute - 1) +
           (bar.high - bar.low) * 0.3 * gaussian(key + 200 + j);
@@ -101,8 +105,9 @@ int Market::dayIndex(Chain& c, const QDate& day) const {
 Market::Chain& Market::chain(int i, const QDate& until) {
   Chain& c = mChains[size_t(i)];
   const Instrument& s = mUniverse.at(i);
-  QDate day = c.julian.isEmpty() ? s.listed
-                                 : MarketClock::nextTradingDay(QDate::fromJulianDay(c.julian.last()));
+  QDate day = c.julian.isEmpty()
+                  ? s.listed
+                  : MarketClock::nextTradingDay(QDate::fromJulianDay(c.julian.last()));
   while (day.dayOfWeek() > 5) day = day.addDays(1);
   for (; day <= until; day = MarketClock::nextTradingDay(day)) {
     double ref = c.close.isEmpty() ? s.listPrice : c.close.last();
@@ -359,10 +364,12 @@ Snapshot Market::snapshot(int i) {
   for (int l = 0; l < kBookLevels; ++l) {
     const double bid = roundPrice(i, bestBid - l * t);
     const double ask = roundPrice(i, bestAsk + l * t);
-    const bool bidOk = unit > 0 && bestBid - l * t > t / 2 && (!snap.limitDown || bid >= snap.limitDown - t / 2);
+    const bool bidOk =
+        unit > 0 && bestBid - l * t > t / 2 && (!snap.limitDown || bid >= snap.limitDown - t / 2);
     const bool askOk = unit > 0 && (!snap.limitUp || ask <= snap.limitUp + t / 2);
     snap.book.bid[size_t(l)] = bidOk ? bid : 0;
-    snap.book.bidVolume[size_t(l)] = bidOk ? unit * (1 + std::floor(uniform(bookKey + l) * 300)) : 0;
+    snap.book.bidVolume[size_t(l)] =
+        bidOk ? unit * (1 + std::floor(uniform(bookKey + l) * 300)) : 0;
     snap.book.ask[size_t(l)] = askOk ? ask : 0;
     snap.book.askVolume[size_t(l)] =
         askOk ? unit * (1 + std::floor(uniform(bookKey + 50 + l) * 300)) : 0;

@@ -11,7 +11,6 @@
 #include <QDate>
 #include <QHash>
 #include <QVector>
-
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -55,8 +54,8 @@ struct Snapshot {
   double prevClose = 0;
   double limitUp = 0;  // 0: no limits
   double limitDown = 0;
-  Bar today;           // open/high/low/close/volume/amount/trades so far
-  double price = 0;    // last trade, or the previous close before the first
+  Bar today;         // open/high/low/close/volume/amount/trades so far
+  double price = 0;  // last trade, or the previous close before the first
   double lastVolume = 0;
   double buyVolume = 0;   // active buys (WaiPan)
   double sellVolume = 0;  // active sells (NeiPan)
@@ -110,7 +109,7 @@ class Market {
 
   Universe mUniverse;
   MarketClock mClock;
-  QDate mFirstLiveDay;  // blocks and indexes follow members' minutes from this day on
+  QDate mFirstLiveDay;         // blocks and indexes follow members' minutes from this day on
   std::vector<Chain> mChains;  // by instrument; never resized, so references stay valid
   QHash<quint64, QVector<Bar>> mMinutes;  // (instrument, julian day)
 };

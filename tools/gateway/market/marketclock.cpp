@@ -31,10 +31,14 @@ MarketClock MarketClock::at(const QDateTime& exchangeTime) {
   const int t = local.time().msecsSinceStartOfDay() / 1000;
   const int open = 9 * 3600 + 30 * 60, lunch = 11 * 3600 + 30 * 60, noon = 13 * 3600;
   int second = 0;
-  if (t <= open) second = 0;
-  else if (t <= lunch) second = t - open;
-  else if (t <= noon) second = 7200;
-  else second = std::min(kSessionSeconds, 7200 + t - noon);
+  if (t <= open)
+    second = 0;
+  else if (t <= lunch)
+    second = t - open;
+  else if (t <= noon)
+    second = 7200;
+  else
+    second = std::min(kSessionSeconds, 7200 + t - noon);
   return MarketClock(day, second);
 }
 

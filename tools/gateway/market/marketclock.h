@@ -7,7 +7,6 @@
 
 #include <QDate>
 #include <QDateTime>
-
 #include <cstdint>
 
 namespace market {

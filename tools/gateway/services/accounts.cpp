@@ -64,7 +64,8 @@ ServiceReply selfStockSync(ServiceContext& ctx, const ServiceRequest& r, PushSta
   }
   if (type == QLatin1String("105")) {
     QStringList objs;
-    for (const QString& obj : r.value(QStringLiteral("objs")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& obj :
+         r.value(QStringLiteral("objs")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
       const QString code = obj.trimmed();
       if (ctx.market.universe().find(code) >= 0 && !objs.contains(code)) objs << code;
     }

@@ -67,8 +67,8 @@ bool candles(market::Market& m, int i, const QString& period, bool adjusted, QVe
                                                     {QStringLiteral("15min"), 15},
                                                     {QStringLiteral("30min"), 30},
                                                     {QStringLiteral("60min"), 60}};
-  static const QStringList dayPeriods = {QStringLiteral("1day"),   QStringLiteral("week"),
-                                         QStringLiteral("month"),  QStringLiteral("season"),
+  static const QStringList dayPeriods = {QStringLiteral("1day"),     QStringLiteral("week"),
+                                         QStringLiteral("month"),    QStringLiteral("season"),
                                          QStringLiteral("halfyear"), QStringLiteral("year")};
   out->clear();
   const QVector<QDate> days = m.days(i);
@@ -112,11 +112,13 @@ ServiceReply quoteKline(ServiceContext& ctx, const ServiceRequest& r, PushState*
     return errorReply(1, QStringLiteral("unknown period: ") + period);
   const int64_t begin = beginTime(r);
   if (begin < 0)
-    return errorReply(1, QStringLiteral("malformed begin_time: ") + r.value(QStringLiteral("begin_time")));
+    return errorReply(
+        1, QStringLiteral("malformed begin_time: ") + r.value(QStringLiteral("begin_time")));
   bool startOk = true, countOk = true;
   const int start = r.integer(QStringLiteral("start"), 0, &startOk);
   const int count = r.integer(QStringLiteral("count"), bars.size(), &countOk);
-  if (!startOk || !countOk) return errorReply(1, QStringLiteral("start and count must be integers"));
+  if (!startOk || !countOk)
+    return errorReply(1, QStringLiteral("start and count must be integers"));
   int first = 0, end = bars.size();
   if (state && state->answered) {
     // Later answers: from the newest candle sent on, which may have grown.

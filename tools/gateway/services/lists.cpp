@@ -2,7 +2,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <cmath>
 
 #include "MSG.pb.h"
@@ -30,9 +29,12 @@ ServiceReply blockStat(ServiceContext& ctx, const ServiceRequest& r, PushState*)
     const market::Instrument& s = ctx.market.universe().at(m);
     const market::Snapshot& q = rows.snapshot(m);
     const double rise = (q.price - q.prevClose) / q.prevClose;
-    if (rise > 0) ++up;
-    else if (rise < 0) ++down;
-    else ++flat;
+    if (rise > 0)
+      ++up;
+    else if (rise < 0)
+      ++down;
+    else
+      ++flat;
     if (q.limitUp > 0 && q.price >= q.limitUp) ++limitUp;
     if (q.limitDown > 0 && q.price <= q.limitDown) ++limitDown;
     if (leader < 0 || rise > best) {
@@ -90,7 +92,8 @@ void addItem(const market::Instrument& s, zuzavu::JPBShuChu* group) {
 
 ServiceReply kbSpirit(ServiceContext& ctx, const ServiceRequest& r, PushState*) {
   const QString input = r.value(QStringLiteral("input")).trimmed();
-  const QStringList types = r.value(QStringLiteral("type")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+  const QStringList types =
+      r.value(QStringLiteral("type")).split(QLatin1Char(','), Qt::SkipEmptyParts);
   bool countOk = true;
   const int count = r.integer(QStringLiteral("count"), 50, &countOk);
   if (!countOk || count < 0) return errorReply(1, QStringLiteral("count must be a number"));
@@ -127,7 +130,8 @@ ServiceReply kbSpirit(ServiceContext& ctx, const ServiceRequest& r, PushState*) 
     }
     return msgReply(msg);
   }
-  QStringList markets = r.value(QStringLiteral("market")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+  QStringList markets =
+      r.value(QStringLiteral("market")).split(QLatin1Char(','), Qt::SkipEmptyParts);
   zuzavu::JPBShuChu* found = out->add_jieguo();
   found->set_leixing(zuzavu::TYPE_OBJ);
   if (input.isEmpty()) return msgReply(msg);
@@ -136,13 +140,15 @@ ServiceReply kbSpirit(ServiceContext& ctx, const ServiceRequest& r, PushState*) 
   QVector<int> byCode, byInitials, byName;
   for (int i = 0; i < u.all().size(); ++i) {
     const market::Instrument& s = u.at(i);
-    if (!markets.isEmpty() &&
-        std::none_of(markets.begin(), markets.end(),
-                     [&s](const QString& m) { return s.obj.startsWith(m); }))
+    if (!markets.isEmpty() && std::none_of(markets.begin(), markets.end(),
+                                           [&s](const QString& m) { return s.obj.startsWith(m); }))
       continue;
-    if (s.code.startsWith(upper) || s.obj.startsWith(upper)) byCode << i;
-    else if (s.initials.startsWith(upper)) byInitials << i;
-    else if (s.name.contains(input)) byName << i;
+    if (s.code.startsWith(upper) || s.obj.startsWith(upper))
+      byCode << i;
+    else if (s.initials.startsWith(upper))
+      byInitials << i;
+    else if (s.name.contains(input))
+      byName << i;
   }
   for (const QVector<int>* list : {&byCode, &byInitials, &byName}) {
     for (int i : *list) {

@@ -73,7 +73,8 @@ QList<MarketService::Push> MarketService::advance(int seconds) {
     for (auto it = mSubscriptions.begin(); it != mSubscriptions.end(); ++it) {
       Subscription& sub = it.value();
       if (sub.cadence == 0) continue;
-      if (sub.lastDay == day && (now - sub.lastPush < sub.cadence || sub.lastStep == step)) continue;
+      if (sub.lastDay == day && (now - sub.lastPush < sub.cadence || sub.lastStep == step))
+        continue;
       const ServiceReply reply = sub.service(mContext, sub.request, &sub.state);
       sub.lastPush = now;
       sub.lastStep = step;

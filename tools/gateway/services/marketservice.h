@@ -9,7 +9,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
-
 #include <cstdint>
 
 #include "market.h"

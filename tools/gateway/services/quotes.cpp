@@ -1,7 +1,6 @@
 // The chart and trade services of one instrument: minutes, candles, trades, tick-by-tick
 // trades and the order queue.
 #include <QStringList>
-
 #include <algorithm>
 #include <cmath>
 
@@ -38,8 +37,9 @@ void addMinutes(const QVector<Bar>& minutes, int decimals, int64_t from, AddRow 
   }
 }
 
-void setPeriods(const QDate& day, google::protobuf::RepeatedPtrField<
-                                      zuzavu::QuoteMinSingle::JiaoYiShiJianDuanJieGou>* out) {
+void setPeriods(
+    const QDate& day,
+    google::protobuf::RepeatedPtrField<zuzavu::QuoteMinSingle::JiaoYiShiJianDuanJieGou>* out) {
   const int periods[2][2] = {{930, 1130}, {1300, 1500}};
   for (const auto& p : periods) {
     auto* period = out->Add();
@@ -75,7 +75,9 @@ ServiceReply quoteMin(ServiceContext& ctx, const ServiceRequest& r, PushState* s
   const int days = r.integer(QStringLiteral("days"), 1, &daysOk);
   if (!daysOk || days < 0) return errorReply(1, QStringLiteral("days must be a number"));
   int64_t from = beginTime(r);
-  if (from < 0) return errorReply(1, QStringLiteral("malformed begin_time: ") + r.value(QStringLiteral("begin_time")));
+  if (from < 0)
+    return errorReply(
+        1, QStringLiteral("malformed begin_time: ") + r.value(QStringLiteral("begin_time")));
   const QDate today = ctx.market.clock().day();
   bool newDay = false;
   if (state && state->answered) {
@@ -117,7 +119,8 @@ ServiceReply quoteHistoryMin(ServiceContext& ctx, const ServiceRequest& r, PushS
   if (i < 0) return error;
   const QString text = r.value(QStringLiteral("date"));
   const QDate day = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
-  if (text.size() != 8 || !day.isValid()) return errorReply(1, QStringLiteral("malformed date: ") + text);
+  if (text.size() != 8 || !day.isValid())
+    return errorReply(1, QStringLiteral("malformed date: ") + text);
   zuzavu::MSG msg;
   msg.set_id(zuzavu::IDQuoteHistoryMinSingle);
   zuzavu::QuoteHistoryMinSingle* single = msg.add_repdataquotehistoryminsingle();
@@ -149,7 +152,8 @@ ServiceReply quoteTick(ServiceContext& ctx, const ServiceRequest& r, PushState* 
   const QVector<market::Trade> trades = ctx.market.tradesNow(i);
   const QDate today = ctx.market.clock().day();
   const bool newDay = state && state->answered && state->day != today;
-  int first = start < 0 ? std::max(0, int(trades.size()) + start) : std::min(start, int(trades.size()));
+  int first =
+      start < 0 ? std::max(0, int(trades.size()) + start) : std::min(start, int(trades.size()));
   if (state && state->answered && !newDay) {
     first = int(std::upper_bound(trades.begin(), trades.end(), state->lastId,
                                  [](int64_t id, const market::Trade& t) { return id < t.id; }) -
@@ -207,7 +211,8 @@ ServiceReply quoteReport(ServiceContext& ctx, const ServiceRequest& r, PushState
   }
   const QDate today = ctx.market.clock().day();
   const bool newDay = state && state->answered && state->day != today;
-  int first = start < 0 ? std::max(0, int(fills.size()) + start) : std::min(start, int(fills.size()));
+  int first =
+      start < 0 ? std::max(0, int(fills.size()) + start) : std::min(start, int(fills.size()));
   if (state && state->answered && !newDay) {
     first = 0;
     while (first < fills.size() && fills[first].id <= state->lastId) ++first;
@@ -253,7 +258,8 @@ ServiceReply quoteQueue(ServiceContext& ctx, const ServiceRequest& r, PushState*
     double left = volume;
     int orders = 0;
     while (left > 0 && orders < 50) {
-      const double lots = 1 + std::floor(market::uniform(market::mix(s.key, salt, uint64_t(orders))) * 20);
+      const double lots =
+          1 + std::floor(market::uniform(market::mix(s.key, salt, uint64_t(orders))) * 20);
       const double v = orders == 49 ? left : std::min(left, lots * 100);
       level->add_liang(packInteger(int64_t(v)));
       left -= v;

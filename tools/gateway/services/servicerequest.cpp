@@ -14,8 +14,7 @@ ServiceRequest ServiceRequest::parse(const QByteArray& line) {
     const int eq = pair.indexOf('=');
     const QByteArray key = eq < 0 ? pair : pair.left(eq);
     const QByteArray value = eq < 0 ? QByteArray() : pair.mid(eq + 1);
-    r.params.insert(QUrl::fromPercentEncoding(key),
-                    QUrl::fromPercentEncoding(value));
+    r.params.insert(QUrl::fromPercentEncoding(key), QUrl::fromPercentEncoding(value));
   }
   return r;
 }

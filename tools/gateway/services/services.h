@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 
 #include "market.h"
@@ -47,10 +46,10 @@ struct ServiceContext {
 // What a subscription has been sent so far.
 struct PushState {
   bool answered = false;
-  int64_t lastId = 0;     // newest row sent (trade ids, alert times)
-  int64_t lastTime = 0;   // time of the newest candle or minute sent
-  QDate day;              // the trading day of the last answer
-  QByteArray lastData;    // the last answer, to push only changes
+  int64_t lastId = 0;    // newest row sent (trade ids, alert times)
+  int64_t lastTime = 0;  // time of the newest candle or minute sent
+  QDate day;             // the trading day of the last answer
+  QByteArray lastData;   // the last answer, to push only changes
 };
 
 using Service = ServiceReply (*)(ServiceContext&, const ServiceRequest&, PushState*);

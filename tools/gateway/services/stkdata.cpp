@@ -1,7 +1,6 @@
 // /stkdata: rows of instruments picked by code list and/or block selector, with the fields
 // asked for, sorted and cut into a page.
 #include <QStringList>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -66,8 +65,7 @@ ServiceReply stkData(ServiceContext& ctx, const ServiceRequest& r, PushState*) {
 
   QString orderBy = r.value(QStringLiteral("orderBy"));
   if (orderBy.isEmpty()) orderBy = r.value(QStringLiteral("orderby"));
-  QStringList fields =
-      r.value(QStringLiteral("field")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+  QStringList fields = r.value(QStringLiteral("field")).split(QLatin1Char(','), Qt::SkipEmptyParts);
   for (QString& f : fields) f = f.trimmed();
   for (const QString& f : fields) {
     if (!isStkField(f)) return errorReply(1, QStringLiteral("unknown field: ") + f);
@@ -95,7 +93,8 @@ ServiceReply stkData(ServiceContext& ctx, const ServiceRequest& r, PushState*) {
   bool startOk = true, countOk = true;
   int start = r.integer(QStringLiteral("start"), 0, &startOk);
   const int count = r.integer(QStringLiteral("count"), total, &countOk);
-  if (!startOk || !countOk) return errorReply(1, QStringLiteral("start and count must be integers"));
+  if (!startOk || !countOk)
+    return errorReply(1, QStringLiteral("start and count must be integers"));
   if (start < 0) start = std::max(0, total + start);
   const int end = std::min(total, start + std::max(0, count));
 

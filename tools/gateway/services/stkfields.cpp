@@ -1,7 +1,6 @@
 #include "stkfields.h"
 
 #include <QRegularExpression>
-
 #include <cmath>
 
 #include "MSG.pb.h"
@@ -60,9 +59,12 @@ void StkRowContext::risesAndFalls(int i, int* up, int* flat, int* down) {
   *up = *flat = *down = 0;
   for (int m : mMarket.universe().at(i).members) {
     const market::Snapshot& s = snapshot(m);
-    if (s.price > s.prevClose) ++*up;
-    else if (s.price < s.prevClose) ++*down;
-    else ++*flat;
+    if (s.price > s.prevClose)
+      ++*up;
+    else if (s.price < s.prevClose)
+      ++*down;
+    else
+      ++*flat;
   }
 }
 
@@ -90,17 +92,20 @@ StkValue StkRowContext::value(int i, const QString& f) {
   const double totalShares = s.totalShares * 1e4;
   const double floatShares = s.floatShares * 1e4;
   const double eps = s.eps;
-  const double minutes = std::max(1, (mMarket.stepsNow() + market::kStepsPerMinute - 1) /
-                                         market::kStepsPerMinute);
+  const double minutes =
+      std::max(1, (mMarket.stepsNow() + market::kStepsPerMinute - 1) / market::kStepsPerMinute);
 
   if (f == QLatin1String("JiaoYiDaiMa")) return text(s.code);
   if (f == QLatin1String("ZhongWenJianCheng")) return text(s.name);
   if (f == QLatin1String("LeiXing")) return number(s.leiXing, 0);
   if (f == QLatin1String("RongZiRongQuanBiaoJi")) return number(s.margin ? 1 : 0, 0);
-  if (f == QLatin1String("ChengJiaoLiangDanWei")) return number(stock || s.kind == Kind::Fund ? 100 : 1, 0);
+  if (f == QLatin1String("ChengJiaoLiangDanWei"))
+    return number(stock || s.kind == Kind::Fund ? 100 : 1, 0);
   if (f == QLatin1String("XiaoShuWei")) return number(d, 0);
-  if (f == QLatin1String("LiuTongAGu")) return number(s.kind == Kind::AShare ? s.floatShares : 0, 0);
-  if (f == QLatin1String("LiuTongBGu")) return number(s.kind == Kind::BShare ? s.floatShares : 0, 0);
+  if (f == QLatin1String("LiuTongAGu"))
+    return number(s.kind == Kind::AShare ? s.floatShares : 0, 0);
+  if (f == QLatin1String("LiuTongBGu"))
+    return number(s.kind == Kind::BShare ? s.floatShares : 0, 0);
   if (f == QLatin1String("ZongGuBen")) return number(s.totalShares, 0);
   if (f == QLatin1String("ZuoShou")) return number(q.prevClose, d);
   if (f == QLatin1String("ZuiXinJia")) return number(price, d);
@@ -149,13 +154,15 @@ StkValue StkRowContext::value(int i, const QString& f) {
   if (f == QLatin1String("ZongMaiChuJunJia") || f == QLatin1String("JiaQuanPingJunWeiTuoMaiChuJia"))
     return number(askTotal > 0 ? askWeighted / askTotal : 0, d);
   if (f == QLatin1String("WeiBi"))
-    return number(bidTotal + askTotal > 0 ? (bidTotal - askTotal) / (bidTotal + askTotal) * 100 : 0, 2);
+    return number(bidTotal + askTotal > 0 ? (bidTotal - askTotal) / (bidTotal + askTotal) * 100 : 0,
+                  2);
   if (f == QLatin1String("WeiCha")) return number(bidTotal - askTotal, 0);
   static const QRegularExpression bookField(
       QStringLiteral("^(WeiTuo|KuoZhan)(MaiRu|MaiChu)(Jia|Liang)([1-5])$"));
   const QRegularExpressionMatch bm = bookField.match(f);
   if (bm.hasMatch()) {
-    const int level = bm.captured(4).toInt() - 1 + (bm.captured(1) == QLatin1String("KuoZhan") ? 5 : 0);
+    const int level =
+        bm.captured(4).toInt() - 1 + (bm.captured(1) == QLatin1String("KuoZhan") ? 5 : 0);
     const bool bid = bm.captured(2) == QLatin1String("MaiRu");
     const bool priceField = bm.captured(3) == QLatin1String("Jia");
     const double v = bid ? (priceField ? q.book.bid : q.book.bidVolume)[size_t(level)]
@@ -174,7 +181,8 @@ StkValue StkRowContext::value(int i, const QString& f) {
   if (f == QLatin1String("LiuTongShiZhi")) return number(price * floatShares, 0);
   if (f == QLatin1String("ShiJian")) return number(double(q.time), 0);
   if (f == QLatin1String("ShiFouTingPai")) return number(0, 0);
-  if (f == QLatin1String("ZiJinJingE")) return number(q.buyVolume * price - q.sellVolume * price, 0);
+  if (f == QLatin1String("ZiJinJingE"))
+    return number(q.buyVolume * price - q.sellVolume * price, 0);
   if (f == QLatin1String("ShangZhangJiaShu") || f == QLatin1String("XiaDieJiaShu") ||
       f == QLatin1String("PingPanJiaShu")) {
     if (s.members.isEmpty()) return StkValue();
@@ -182,7 +190,7 @@ StkValue StkRowContext::value(int i, const QString& f) {
     risesAndFalls(i, &up, &flat, &down);
     return number(f == QLatin1String("ShangZhangJiaShu") ? up
                   : f == QLatin1String("XiaDieJiaShu")   ? down
-                                                          : flat,
+                                                         : flat,
                   0);
   }
   // The latest report and the fundamentals profile behind it.
@@ -190,7 +198,8 @@ StkValue StkRowContext::value(int i, const QString& f) {
     return text(QStringLiteral("%1-09-30").arg(q.day.year() - (q.day.month() < 11 ? 1 : 0)));
   if (f == QLatin1String("ShangShiRiQi") || f == QLatin1String("JJShangShiRiQi"))
     return text(s.listed.toString(QStringLiteral("yyyyMMdd")));
-  if (f == QLatin1String("JJJiaoYiNeiMa") || f == QLatin1String("JJJiJinDaiMa")) return text(s.code);
+  if (f == QLatin1String("JJJiaoYiNeiMa") || f == QLatin1String("JJJiJinDaiMa"))
+    return text(s.code);
   if (f == QLatin1String("MeiGuShouYi")) return number(eps, 3);
   if (f == QLatin1String("MeiGuJingZiChan")) return number(s.bookPerShare, 3);
   if (f == QLatin1String("TiaoZhengMeiGuJingZi")) return number(s.bookPerShare, 3);
@@ -217,7 +226,8 @@ StkValue StkRowContext::value(int i, const QString& f) {
     const bool ratio = f.endsWith(QLatin1String("Lv")) || f.endsWith(QLatin1String("TongBi")) ||
                        f.endsWith(QLatin1String("BiLi")) || f.endsWith(QLatin1String("Bi"));
     if (ratio) return number(profileShare(s, name.c_str(), -30, 60), 2);
-    if (f.endsWith(QLatin1String("Gu"))) return number(s.totalShares * profileShare(s, name.c_str(), 0, 0.2), 0);
+    if (f.endsWith(QLatin1String("Gu")))
+      return number(s.totalShares * profileShare(s, name.c_str(), 0, 0.2), 0);
     if (f.startsWith(QLatin1String("MeiGu")))
       return number(s.bookPerShare * profileShare(s, name.c_str(), 0.02, 0.6), 3);
     return number(s.bookPerShare * totalShares * profileShare(s, name.c_str(), -0.2, 1.5), 0);

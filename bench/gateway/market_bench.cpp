@@ -67,11 +67,19 @@ QByteArray pageLine(const QByteArray& token) {
          "&field=ZhongWenJianCheng,ZuiXinJia,ZhangFu,ChengJiaoLiang&yoxtoken=" + token;
 }
 
+// The page at one market instant, as every request of that instant gets it: the instruments'
+// state is the engine's, computed once per instant.
 void sortedPage(benchmark::State& state) {
   Subscribed s;
   const services::ServiceRequest r = services::ServiceRequest::parse(pageLine(s.token));
+  for (auto _ : state) benchmark::DoNotOptimize(s.service.answer(r).data.size());
+}
+
+// The first page after a step, which also brings every instrument to the new instant.
+void sortedPageAfterStep(benchmark::State& state) {
+  Subscribed s;
+  const services::ServiceRequest r = services::ServiceRequest::parse(pageLine(s.token));
   for (auto _ : state) {
-    // A step between pages, so that no answer comes from what the last one computed.
     s.service.market().advance(3);
     benchmark::DoNotOptimize(s.service.answer(r).data.size());
   }
@@ -89,6 +97,7 @@ void serialisePage(benchmark::State& state) {
 BENCHMARK(marketStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(serialiseStepReplies)->Unit(benchmark::kMicrosecond);
 BENCHMARK(sortedPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(sortedPageAfterStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(serialisePage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

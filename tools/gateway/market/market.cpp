@@ -62,26 +62,6 @@ void minuteSteps(const Bar& bar, uint64_t key, bool lots, double tickSize,
   }
 }
 
-// The day's candle: the OHLC of its minutes.
-Bar candleOf(const QVector<Bar>& minutes, const QDate& day) {
-  Bar d;
-  d.time = MarketClock::epochOf(day, kSessionSeconds);
-  for (const Bar& b : minutes) {
-    if (d.trades == 0) {
-      d.open = b.open;
-      d.high = b.high;
-      d.low = b.low;
-    }
-    d.high = std::max(d.high, b.high);
-    d.low = std::min(d.low, b.low);
-    d.close = b.close;
-    d.volume += b.volume;
-    d.amount += b.amount;
-    d.trades += b.trades;
-  }
-  return d;
-}
-
 }  // namespace
 
 Market::Market(uint32_t seed, const MarketClock& clock)
@@ -89,7 +69,11 @@ Market::Market(uint32_t seed, const MarketClock& clock)
   mChains.resize(size_t(mUniverse.all().size()));
 }
 
-double Market::tick(int i) const { return std::pow(10.0, -mUniverse.at(i).decimals); }
+double Market::tick(int i) const {
+  static const double ticks[] = {1, 0.1, 0.01, 0.001, 0.0001};
+  const int d = mUniverse.at(i).decimals;
+  return d >= 0 && d < 5 ? ticks[d] : std::pow(10.0, -d);
+}
 
 double Market::roundPrice(int i, double p) const {
   const double t = tick(i);
@@ -245,8 +229,12 @@ QVector<Bar> Market::makeMinutes(int i, const QDate& day) {
     }
   }
   for (int k = 0; k < kMinutesPerDay; ++k) {
-    bars[k].time = MarketClock::minuteTime(day, k);
-    bars[k].trades = kStepsPerMinute;
+    Bar& b = bars[k];
+    b.time = MarketClock::minuteTime(day, k);
+    b.trades = kStepsPerMinute;
+    // Active buys: the minute's volume split by where it closed in its range.
+    const double up = b.high > b.low ? (b.close - b.low) / (b.high - b.low) : 0.5;
+    b.buyVolume = std::round(b.volume * up / 100) * 100;
   }
   return bars;
 }
@@ -262,6 +250,11 @@ QVector<Bar> Market::dayMinutes(int i, const QDate& day) {
 }
 
 QVector<Trade> Market::minuteTrades(int i, const QDate& day, int minute) {
+  const quint64 cacheKey =
+      ((quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay())) * 256 + quint64(minute);
+  const auto cached = mTrades.constFind(cacheKey);
+  if (cached != mTrades.constEnd()) return cached.value();
+  if (mTrades.size() > 100000) mTrades.clear();
   const Instrument& s = mUniverse.at(i);
   const Bar bar = dayMinutes(i, day)[minute];
   std::array<Step, kStepsPerMinute> steps;
@@ -278,6 +271,7 @@ QVector<Trade> Market::minuteTrades(int i, const QDate& day, int minute) {
     t.buy = t.price > previous || (t.price == previous && uniform(s.key + uint64_t(t.id)) < 0.5);
     previous = t.price;
   }
+  mTrades.insert(cacheKey, out);
   return out;
 }
 
@@ -309,22 +303,70 @@ QVector<Bar> Market::minutesNow(int i) {
 }
 
 Bar Market::dayBar(int i, const QDate& day) {
-  return candleOf(day == mClock.day() ? minutesNow(i) : dayMinutes(i, day), day);
+  if (day == mClock.day()) return snapshot(i).today;
+  Bar b = runningCandles(i, day)[kMinutesPerDay];
+  b.time = MarketClock::epochOf(day, kSessionSeconds);
+  return b;
 }
 
-QVector<Trade> Market::tradesNow(int i) {
+QVector<Trade> Market::tradesNow(int i, int from) {
   const QDate day = mClock.day();
   const int steps = stepsNow();
+  from = std::max(0, from);
   QVector<Trade> out;
-  out.reserve(steps);
-  for (int m = 0; m * kStepsPerMinute < steps && m < kMinutesPerDay; ++m) {
+  out.reserve(std::max(0, steps - from));
+  for (int m = from / kStepsPerMinute; m * kStepsPerMinute < steps && m < kMinutesPerDay; ++m) {
     const QVector<Trade> t = minuteTrades(i, day, m);
-    out += t.mid(0, std::min(kStepsPerMinute, steps - m * kStepsPerMinute));
+    const int first = std::max(0, from - m * kStepsPerMinute);
+    const int last = std::min(kStepsPerMinute, steps - m * kStepsPerMinute);
+    for (int j = first; j < last; ++j) out << t[j];
   }
   return out;
 }
 
-Snapshot Market::snapshot(int i) {
+QVector<Bar> Market::runningCandles(int i, const QDate& day) {
+  const quint64 key = (quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay());
+  auto it = mRunning.find(key);
+  if (it == mRunning.end()) {
+    if (mRunning.size() > 20000) mRunning.clear();
+    const QVector<Bar> minutes = dayMinutes(i, day);
+    QVector<Bar> running(kMinutesPerDay + 1);
+    for (int k = 0; k < kMinutesPerDay; ++k) {
+      running[k + 1] = running[k];
+      Bar& d = running[k + 1];
+      const Bar& b = minutes[k];
+      if (d.trades == 0) {
+        d.open = b.open;
+        d.high = b.high;
+        d.low = b.low;
+      }
+      d.high = std::max(d.high, b.high);
+      d.low = std::min(d.low, b.low);
+      d.close = b.close;
+      d.volume += b.volume;
+      d.amount += b.amount;
+      d.buyVolume += b.buyVolume;
+      d.trades += b.trades;
+    }
+    it = mRunning.insert(key, running);
+  }
+  return it.value();
+}
+
+const Snapshot& Market::snapshot(int i) {
+  const int64_t instant = int64_t(mClock.day().toJulianDay()) * 100000 + mClock.second();
+  if (instant != mSnapshotInstant) {
+    // Room for every instrument, so that references handed out stay valid in this instant.
+    mSnapshots.clear();
+    mSnapshots.reserve(mUniverse.all().size());
+    mSnapshotInstant = instant;
+  }
+  auto it = mSnapshots.find(i);
+  if (it == mSnapshots.end()) it = mSnapshots.insert(i, makeSnapshot(i));
+  return it.value();
+}
+
+Snapshot Market::makeSnapshot(int i) {
   const Instrument& s = mUniverse.at(i);
   Snapshot snap;
   snap.day = mClock.day();
@@ -335,25 +377,53 @@ Snapshot Market::snapshot(int i) {
     snap.limitUp = std::floor(snap.prevClose * (1 + s.limitRate) / t + 1e-6) * t;
     snap.limitDown = std::ceil(snap.prevClose * (1 - s.limitRate) / t - 1e-6) * t;
   }
-  const QVector<Bar> minutes = minutesNow(i);
-  snap.today = candleOf(minutes, snap.day);
-  snap.price = snap.today.trades ? snap.today.close : snap.prevClose;
   const int steps = stepsNow();
+  const int full = std::min(steps / kStepsPerMinute, kMinutesPerDay);
+  const int partial = full < kMinutesPerDay ? steps % kStepsPerMinute : 0;
+  const QVector<Bar> running = runningCandles(i, snap.day);
+  snap.today = running[full];
+  snap.today.time = MarketClock::epochOf(snap.day, kSessionSeconds);
+  QVector<Trade> current;
+  if (partial > 0) {
+    current = minuteTrades(i, snap.day, full);
+    const Bar whole = dayMinutes(i, snap.day)[full];
+    Bar b;
+    b.open = current[0].price;
+    b.high = b.low = b.open;
+    for (int j = 0; j < partial; ++j) {
+      b.high = std::max(b.high, current[j].price);
+      b.low = std::min(b.low, current[j].price);
+      b.close = current[j].price;
+      b.volume += current[j].volume;
+    }
+    b.amount = whole.volume > 0 ? whole.amount * b.volume / whole.volume : 0;
+    b.trades = partial;
+    if (snap.today.trades == 0) {
+      snap.today.open = b.open;
+      snap.today.high = b.high;
+      snap.today.low = b.low;
+    }
+    snap.today.high = std::max(snap.today.high, b.high);
+    snap.today.low = std::min(snap.today.low, b.low);
+    snap.today.close = b.close;
+    snap.today.volume += b.volume;
+    snap.today.amount += b.amount;
+    snap.today.trades += b.trades;
+  }
+  snap.price = snap.today.trades ? snap.today.close : snap.prevClose;
   bool lastBuy = true;
   if (steps > 0) {
-    const int minute = std::min((steps - 1) / kStepsPerMinute, kMinutesPerDay - 1);
-    const QVector<Trade> last = minuteTrades(i, snap.day, minute);
-    const Trade& trade = last[(steps - 1) % kStepsPerMinute];
+    const Trade trade = partial > 0 ? current[partial - 1]
+                                    : minuteTrades(i, snap.day, full - 1)[kStepsPerMinute - 1];
     snap.lastVolume = trade.volume;
     lastBuy = trade.buy;
-    // Active buys and sells: whole minutes split by their rise, the running one by its trades.
-    for (int m = 0; m < minutes.size(); ++m) {
-      const Bar& b = minutes[m];
-      const double up = b.high > b.low ? (b.close - b.low) / (b.high - b.low) : 0.5;
-      snap.buyVolume += std::round(b.volume * up / 100) * 100;
-    }
+    const QVector<Bar> minutes = dayMinutes(i, snap.day);
+    snap.buyVolume = running[full].buyVolume;
+    for (int j = 0; j < partial; ++j)
+      if (current[j].buy) snap.buyVolume += current[j].volume;
     snap.sellVolume = snap.today.volume - snap.buyVolume;
-    const int back = minutes.size() - 1 - 5;
+    const int minutesSoFar = full + (partial > 0 ? 1 : 0);
+    const int back = minutesSoFar - 1 - 5;
     const double before = back >= 0 ? minutes[back].close : snap.prevClose;
     snap.change5 = before > 0 ? (snap.price - before) / before * 100 : 0;
   }

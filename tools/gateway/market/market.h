@@ -30,8 +30,9 @@ struct Bar {
   double high = 0;
   double low = 0;
   double close = 0;
-  double volume = 0;  // shares
-  double amount = 0;  // yuan
+  double volume = 0;     // shares
+  double amount = 0;     // yuan
+  double buyVolume = 0;  // of trades where the buyer was active
   int trades = 0;
   bool empty() const { return trades == 0; }
 };
@@ -87,11 +88,14 @@ class Market {
   QVector<Bar> minutesNow(int i);
   // The day candle: the OHLC of its minutes (the clock's day: so far).
   Bar dayBar(int i, const QDate& day);
-  // Trades of the clock's day so far, oldest first.
-  QVector<Trade> tradesNow(int i);
+  // Trades of the clock's day so far, oldest first, from the one of index from (its id is
+  // from + 1) on.
+  QVector<Trade> tradesNow(int i, int from = 0);
   // Trades of one minute of a day, with their ids.
   QVector<Trade> minuteTrades(int i, const QDate& day, int minute);
-  Snapshot snapshot(int i);
+  // The instrument at the clock's instant; kept, and the reference valid, until the clock
+  // moves, so that every request of one instant shares it.
+  const Snapshot& snapshot(int i);
   // Trades done so far on the clock's day (0 before 09:30:03).
   int stepsNow() const { return mClock.second() / kStepSeconds; }
 
@@ -104,6 +108,9 @@ class Market {
   Chain& chain(int i, const QDate& until);
   int dayIndex(Chain& c, const QDate& day) const;
   QVector<Bar> makeMinutes(int i, const QDate& day);
+  Snapshot makeSnapshot(int i);
+  // The day's candle after each count of whole minutes: entry k covers minutes 0..k-1.
+  QVector<Bar> runningCandles(int i, const QDate& day);
   double limitRate(int i) const { return mUniverse.at(i).limitRate; }
   double roundPrice(int i, double p) const;
 
@@ -111,7 +118,11 @@ class Market {
   MarketClock mClock;
   QDate mFirstLiveDay;         // blocks and indexes follow members' minutes from this day on
   std::vector<Chain> mChains;  // by instrument; never resized, so references stay valid
-  QHash<quint64, QVector<Bar>> mMinutes;  // (instrument, julian day)
+  QHash<quint64, QVector<Bar>> mMinutes;   // (instrument, julian day)
+  QHash<quint64, QVector<Bar>> mRunning;   // (instrument, julian day)
+  QHash<quint64, QVector<Trade>> mTrades;  // (instrument, julian day, minute)
+  int64_t mSnapshotInstant = -1;           // the clock's instant of mSnapshots
+  QHash<int, Snapshot> mSnapshots;
 };
 
 }  // namespace market

@@ -60,8 +60,10 @@ void scale(Bar* b, double factor) {
 
 }  // namespace
 
-// The candles of a period, oldest first; false when the period is not one of the eleven.
-bool candles(market::Market& m, int i, const QString& period, bool adjusted, QVector<Bar>* out) {
+// The candles of a period, oldest first, those before the one holding from left out (an
+// invalid from: all); false when the period is not one of the eleven.
+bool candles(market::Market& m, int i, const QString& period, bool adjusted, const QDate& from,
+             QVector<Bar>* out) {
   static const QHash<QString, int> minutePeriods = {{QStringLiteral("1min"), 1},
                                                     {QStringLiteral("5min"), 5},
                                                     {QStringLiteral("15min"), 15},
@@ -77,6 +79,7 @@ bool candles(market::Market& m, int i, const QString& period, bool adjusted, QVe
     // Minute candles of the last ten trading days.
     for (int k = std::max(0, int(days.size()) - 10); k < days.size(); ++k) {
       const QDate& day = days[k];
+      if (from.isValid() && day < from) continue;
       QVector<Bar> bars =
           minuteCandles(day == m.clock().day() ? m.minutesNow(i) : m.dayMinutes(i, day), n);
       const double factor = adjusted ? m.adjustment(i, day) : 1.0;
@@ -87,7 +90,9 @@ bool candles(market::Market& m, int i, const QString& period, bool adjusted, QVe
   }
   if (!dayPeriods.contains(period)) return false;
   int lastKey = -1;
+  const int fromKey = from.isValid() ? periodKey(from, period) : 0;
   for (const QDate& day : days) {
+    if (from.isValid() && day < from && periodKey(day, period) != fromKey) continue;
     Bar b = m.dayBar(i, day);
     if (b.trades == 0) continue;
     if (adjusted) scale(&b, m.adjustment(i, day));
@@ -107,8 +112,11 @@ ServiceReply quoteKline(ServiceContext& ctx, const ServiceRequest& r, PushState*
   if (i < 0) return error;
   const QString period = r.value(QStringLiteral("period"));
   const bool adjusted = r.value(QStringLiteral("split")) == QLatin1String("1");
+  // Later answers: from the newest candle sent on, which may have grown.
+  const bool later = state && state->answered;
+  const QDate from = later ? market::MarketClock::dateOf(state->lastTime) : QDate();
   QVector<Bar> bars;
-  if (!candles(ctx.market, i, period, adjusted, &bars))
+  if (!candles(ctx.market, i, period, adjusted, from, &bars))
     return errorReply(1, QStringLiteral("unknown period: ") + period);
   const int64_t begin = beginTime(r);
   if (begin < 0)
@@ -120,8 +128,7 @@ ServiceReply quoteKline(ServiceContext& ctx, const ServiceRequest& r, PushState*
   if (!startOk || !countOk)
     return errorReply(1, QStringLiteral("start and count must be integers"));
   int first = 0, end = bars.size();
-  if (state && state->answered) {
-    // Later answers: from the newest candle sent on, which may have grown.
+  if (later) {
     first = int(std::lower_bound(bars.begin(), bars.end(), state->lastTime,
                                  [](const Bar& b, int64_t t) { return b.time < t; }) -
                 bars.begin());

@@ -149,23 +149,19 @@ ServiceReply quoteTick(ServiceContext& ctx, const ServiceRequest& r, PushState* 
   bool ok = true;
   const int start = r.integer(QStringLiteral("start"), 0, &ok);
   if (!ok) return errorReply(1, QStringLiteral("start must be a number"));
-  const QVector<market::Trade> trades = ctx.market.tradesNow(i);
   const QDate today = ctx.market.clock().day();
   const bool newDay = state && state->answered && state->day != today;
-  int first =
-      start < 0 ? std::max(0, int(trades.size()) + start) : std::min(start, int(trades.size()));
-  if (state && state->answered && !newDay) {
-    first = int(std::upper_bound(trades.begin(), trades.end(), state->lastId,
-                                 [](int64_t id, const market::Trade& t) { return id < t.id; }) -
-                trades.begin());
-  }
+  const int steps = ctx.market.stepsNow();
+  // Trade k has the id k + 1; later answers start after the newest trade sent.
+  int from = start < 0 ? std::max(0, steps + start) : start;
+  if (state && state->answered) from = newDay ? 0 : int(state->lastId);
+  const QVector<market::Trade> trades = ctx.market.tradesNow(i, from);
   const int d = ctx.market.universe().at(i).decimals;
   zuzavu::MSG msg;
   msg.set_id(zuzavu::IDQuoteTickSingle);
   zuzavu::QuoteTickSingle* single = msg.add_repdataquoteticksingle();
   single->set_obj(ctx.market.universe().at(i).obj.toStdString());
-  for (int k = first; k < trades.size(); ++k) {
-    const market::Trade& t = trades[k];
+  for (const market::Trade& t : trades) {
     zuzavu::FenBiChengJiao* row = single->add_data();
     row->set_id(packInteger(t.id));
     row->set_shijian(packInteger(t.time));
@@ -192,7 +188,13 @@ ServiceReply quoteReport(ServiceContext& ctx, const ServiceRequest& r, PushState
   const int start = r.integer(QStringLiteral("start"), 0, &ok);
   if (!ok) return errorReply(1, QStringLiteral("start must be a number"));
   // Each trade of 3 s is one to three orders filled tick by tick.
-  const QVector<market::Trade> trades = ctx.market.tradesNow(i);
+  const QDate today = ctx.market.clock().day();
+  const bool newDay = state && state->answered && state->day != today;
+  const int steps = ctx.market.stepsNow();
+  // A trade gives at least one fill, so the last n fills lie within the last n trades.
+  int from = start < 0 ? std::max(0, steps + start) : 0;
+  if (state && state->answered) from = newDay ? 0 : int(state->lastId / 4);
+  const QVector<market::Trade> trades = ctx.market.tradesNow(i, from);
   struct Fill {
     int64_t id;
     const market::Trade* trade;
@@ -209,14 +211,9 @@ ServiceReply quoteReport(ServiceContext& ctx, const ServiceRequest& r, PushState
       fills << Fill{t.id * 4 + p, &t, v};
     }
   }
-  const QDate today = ctx.market.clock().day();
-  const bool newDay = state && state->answered && state->day != today;
-  int first =
-      start < 0 ? std::max(0, int(fills.size()) + start) : std::min(start, int(fills.size()));
-  if (state && state->answered && !newDay) {
-    first = 0;
-    while (first < fills.size() && fills[first].id <= state->lastId) ++first;
-  }
+  int first = 0;
+  if (!(state && state->answered))
+    first = start < 0 ? std::max(0, int(fills.size()) + start) : std::min(start, int(fills.size()));
   zuzavu::MSG msg;
   msg.set_id(zuzavu::IDQuoteReportSingle);
   zuzavu::QuoteReportSingle* single = msg.add_repdataquotereportsingle();

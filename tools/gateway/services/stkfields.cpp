@@ -49,11 +49,7 @@ bool isStkField(const QString& name) {
   return zuzavu::StkData::descriptor()->FindFieldByName(name.toStdString()) != nullptr;
 }
 
-const market::Snapshot& StkRowContext::snapshot(int i) {
-  auto it = mSnapshots.find(i);
-  if (it == mSnapshots.end()) it = mSnapshots.insert(i, mMarket.snapshot(i));
-  return it.value();
-}
+const market::Snapshot& StkRowContext::snapshot(int i) { return mMarket.snapshot(i); }
 
 void StkRowContext::risesAndFalls(int i, int* up, int* flat, int* down) {
   *up = *flat = *down = 0;

@@ -30,8 +30,8 @@ int compareStkValues(const StkValue& a, const StkValue& b);
 // True iff name is a StkData field (or "ZhangDiePing", the three rise/flat/fall counts).
 bool isStkField(const QString& name);
 
-// Computes the fields of rows at the market's instant, keeping each instrument's snapshot
-// for the rows it fills.
+// Computes the fields of rows at the market's instant, from the snapshots the market keeps
+// for it; lives no longer than that instant.
 class StkRowContext {
  public:
   explicit StkRowContext(market::Market& market) : mMarket(market) {}
@@ -46,7 +46,6 @@ class StkRowContext {
   int leader(int i);  // the member that rose most, or -1
 
   market::Market& mMarket;
-  QHash<int, market::Snapshot> mSnapshots;
 };
 
 // Bad rows of one selection: false with the problem named.

@@ -99,6 +99,20 @@ const char* const kRequests[] = {
     "%E6%B7%B1A%E8%82%A1&field=PingJunJingTaiShiYingLv,ZongShiZhi,ZhangDiePing,ZiJinJingE",
     "/selfstocksync?type=106&username=demo",
     "/sysmsg/iskickoff",
+    "/indicator/calc?name=MA&parameter=P1%3D5%2CP2%3D10%2CP3%3D20%2CP4%3D30%2CP5%3D60%2CP6%3D120"
+    "&obj=SH600000&period=1day&split=1&start=-100&count=100",
+    "/indicator/calc?name=MACD&parameter=SHORT%3D12%2CLONG%3D26%2CM%3D9&obj=SH600000&period=week",
+    "/indicator/calc?name=KDJ&parameter=N%3D9%2CM1%3D3%2CM2%3D3&obj=SH600000&period=5min",
+    "/indicator/calc?name=RSI&parameter=N1%3D6%2CN2%3D12%2CN3%3D24&obj=SZ399001&period=1day",
+    "/indicator/calc?name=DDX&obj=SH600000&period=1day",
+    "/indicator/calc?name=DDZ&obj=SH600000&period=1day",
+    "/indicator/calc?name=TS&obj=SH600000&period=1day",
+    "/indicator/calc?name=TT&obj=SH600000&period=min",
+    "/indicator/calc?name=DDXMIN&obj=SH600000&period=min",
+    "/dxspirit?notice=HJFS,KSFT,GTTS,JSXD,DBMR,DBMC,FZTB,FDTB,DKZT,DKDT&gql=block%3D%E8%82%A1%E7%A5"
+    "%A8%2F%E5%B8%82%E5%9C%BA%E5%88%86%E7%B1%BB%2F%E5%85%A8%E9%83%A8A%E8%82%A1&start=-100",
+    "/selectstock?type=tt&submod=1&start=-1",
+    "/selectstock?type=ts&start=-1",
 };
 
 TEST_F(MarketTest, EveryReplyDecodesThroughTheCoreWithErrZero) {
@@ -374,6 +388,14 @@ TEST_F(MarketTest, BadInputGetsAnErrorNamingTheProblem) {
       {"/blockstat?gql=block%3Dnowhere", "nowhere"},
       {"/kbspirit?input=XX1&type=7,8&kuozhan=1", "XX1"},
       {"/selfstocksync?type=106&username=someone", "username"},
+      {"/indicator/calc?name=XYZ&obj=SH600000&period=1day", "XYZ"},
+      {"/indicator/calc?name=DDX&obj=SH600000&period=week", "week"},
+      {"/indicator/calc?name=TT&obj=SH600000&period=1day", "1day"},
+      {"/indicator/calc?name=MA&obj=SH600000&period=2min", "2min"},
+      {"/dxspirit?notice=NOPE&gql=block%3D%E5%B8%82%E5%9C%BA%2F%E5%9F%BA%E9%87%91%2FLOF%E5%9F%BA%"
+       "E9%87%91",
+       "NOPE"},
+      {"/selectstock?type=xx", "xx"},
   };
   for (const Case& c : cases) {
     const ServiceReply reply = ask(QString::fromUtf8(c.line));
@@ -414,6 +436,131 @@ TEST_F(MarketTest, CandlePeriodsAggregateDaysAndMinutes) {
   const QVector<market::Bar> minutes = m.minutesNow(i);
   EXPECT_DOUBLE_EQ(fives.last().toObject()[QStringLiteral("ShouPanJia")].toDouble(),
                    minutes.last().close);
+}
+
+TEST_F(MarketTest, IndicatorsFollowTheirDefinitionsFromTheFirstBar) {
+  market::Market& m = service.market();
+  const int i = m.universe().find(QStringLiteral("SH600000"));
+  const QJsonArray candles = rows(ask(QStringLiteral("/quote/kline?obj=SH600000&period=1day")))[0]
+                                 .toObject()[QStringLiteral("Data")]
+                                 .toArray();
+  auto indicator = [this](const char* line) {
+    return rows(ask(QString::fromUtf8(line)))[0].toObject()[QStringLiteral("ShuJu")].toArray();
+  };
+  const QJsonArray ma = indicator("/indicator/calc?name=MA&obj=SH600000&period=1day");
+  ASSERT_EQ(ma.size(), candles.size());
+  auto column = [](const QJsonArray& table, int row, int col) {
+    return table[row].toObject()[QStringLiteral("JieGuo")].toArray()[col].toDouble();
+  };
+  auto close = [&candles](int row) {
+    return candles[row].toObject()[QStringLiteral("ShouPanJia")].toDouble();
+  };
+  for (int col = 0; col < 6; ++col)
+    EXPECT_NEAR(column(ma, 0, col), close(0), 1e-4) << "the first row averages the one bar";
+  EXPECT_NEAR(column(ma, 2, 0), (close(0) + close(1) + close(2)) / 3, 1e-4) << "window filling";
+  const int k = ma.size() - 1;
+  double sum5 = 0;
+  for (int j = k - 4; j <= k; ++j) sum5 += close(j);
+  EXPECT_NEAR(column(ma, k, 0), sum5 / 5, 1e-4);
+  EXPECT_EQ(ma[k].toObject()[QStringLiteral("ShiJian")],
+            candles[k].toObject()[QStringLiteral("ShiJian")]);
+
+  const QJsonArray macd = indicator("/indicator/calc?name=MACD&obj=SH600000&period=1day");
+  EXPECT_NEAR(column(macd, 0, 0), 0, 1e-9) << "DIFF starts at 0";
+  for (int r = 0; r < macd.size(); ++r)
+    EXPECT_NEAR(column(macd, r, 2), 2 * (column(macd, r, 0) - column(macd, r, 1)), 3e-4)
+        << "each column rounded to four decimals";
+  const QJsonArray kdj = indicator("/indicator/calc?name=KDJ&obj=SH600000&period=1day");
+  const QJsonArray rsi = indicator("/indicator/calc?name=RSI&obj=SH600000&period=1day");
+  for (int r = 0; r < kdj.size(); ++r) {
+    EXPECT_GE(column(kdj, r, 0), 0);
+    EXPECT_LE(column(kdj, r, 0), 100);
+    EXPECT_NEAR(column(kdj, r, 2), 3 * column(kdj, r, 0) - 2 * column(kdj, r, 1), 4e-4);
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_GE(column(rsi, r, c), 0);
+      EXPECT_LE(column(rsi, r, c), 100);
+    }
+  }
+  struct Columns {
+    const char* line;
+    int count;
+  };
+  for (const Columns& c : {Columns{"/indicator/calc?name=DDX&obj=SH600000&period=1day", 4},
+                           Columns{"/indicator/calc?name=DDY&obj=SH600000&period=1day", 4},
+                           Columns{"/indicator/calc?name=DDZ&obj=SH600000&period=1day", 2},
+                           Columns{"/indicator/calc?name=TS&obj=SH600000&period=1day", 5},
+                           Columns{"/indicator/calc?name=TT&obj=SH600000&period=min", 3},
+                           Columns{"/indicator/calc?name=DDXMIN&obj=SH600000&period=min", 2}}) {
+    const QJsonArray table = indicator(c.line);
+    ASSERT_FALSE(table.isEmpty()) << c.line;
+    for (const QJsonValue row : table)
+      ASSERT_EQ(row.toObject()[QStringLiteral("JieGuo")].toArray().size(), c.count) << c.line;
+  }
+  EXPECT_EQ(indicator("/indicator/calc?name=TT&obj=SH600000&period=min").size(),
+            m.minutesNow(i).size());
+}
+
+TEST_F(MarketTest, NineTurnPicksAreNineClosesAboveOrBelowTheCloseFourBarsBefore) {
+  // Run the market to the close, so that each pick rests on finished days.
+  service.advance(market::kSessionSeconds - 3600);
+  const QJsonArray picks = rows(ask(QStringLiteral("/selectstock?type=ts&start=-1")));
+  ASSERT_FALSE(picks.isEmpty());
+  int checked = 0;
+  for (const QJsonValue v : picks) {
+    const QString obj = v.toObject()[QStringLiteral("DaiMa")].toString();
+    const QJsonArray days =
+        rows(ask(QStringLiteral("/quote/kline?obj=%1&period=1day&split=1").arg(obj)))[0]
+            .toObject()[QStringLiteral("Data")]
+            .toArray();
+    for (const QJsonValue s : v.toObject()[QStringLiteral("ShuJu")].toArray()) {
+      const QJsonObject signal = s.toObject();
+      const int kind = signal[QStringLiteral("XinHaoLeiXing")].toInt();
+      ASSERT_TRUE(kind == 1 || kind == -1);
+      int at = -1;
+      for (int k = 0; k < days.size(); ++k)
+        if (days[k].toObject()[QStringLiteral("ShiJian")] ==
+            signal[QStringLiteral("XinHaoShiJian")])
+          at = k;
+      ASSERT_GE(at, 12) << qPrintable(obj);
+      for (int k = at - 8; k <= at; ++k) {
+        const double c = days[k].toObject()[QStringLiteral("ShouPanJia")].toDouble();
+        const double c4 = days[k - 4].toObject()[QStringLiteral("ShouPanJia")].toDouble();
+        if (kind == 1)
+          EXPECT_GT(c, c4) << qPrintable(obj) << " red nine";
+        else
+          EXPECT_LT(c, c4) << qPrintable(obj) << " green nine";
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST_F(MarketTest, AlertFeedGivesTheLastRowsThenOnlyNewOnes) {
+  const QString feed = QStringLiteral(
+      "/dxspirit?notice=HJFS,KSFT,GTTS,JSXD,DBMR,DBMC&gql=block%3D%E8%82%A1%E7%A5%A8%2F%E5%B8%82"
+      "%E5%9C%BA%E5%88%86%E7%B1%BB%2F%E5%85%A8%E9%83%A8A%E8%82%A1&start=-100");
+  const QJsonObject first = decoded(ask(feed + QStringLiteral("&sub=1"), 31));
+  const QJsonArray last100 = first[QStringLiteral("Data")].toArray();
+  ASSERT_EQ(last100.size(), 100) << "an hour of a few hundred shares gives more than 100";
+  const QStringList chosen = {"HJFS", "KSFT", "GTTS", "JSXD", "DBMR", "DBMC"};
+  for (const QJsonValue v : last100)
+    EXPECT_TRUE(chosen.contains(v.toObject()[QStringLiteral("TongZhi")].toString()));
+  const double newest = last100.last().toObject()[QStringLiteral("ShiJian")].toDouble();
+  int added = 0;
+  for (const MarketService::Push& p : service.advance(300)) {
+    ASSERT_EQ(p.key, 31u);
+    for (const QJsonValue v : rows(p.reply)) {
+      EXPECT_GT(v.toObject()[QStringLiteral("ShiJian")].toDouble(), newest);
+      ++added;
+    }
+  }
+  EXPECT_GT(added, 0);
+  const int older = decoded(ask(feed.left(feed.indexOf(QLatin1String("&start="))) +
+                                QStringLiteral("&start=-200&count=100")))[QStringLiteral("Data")]
+                        .toArray()
+                        .size();
+  EXPECT_EQ(older, 100) << "the hundred before the last hundred";
 }
 
 }  // namespace

@@ -60,8 +60,6 @@ void scale(Bar* b, double factor) {
 
 }  // namespace
 
-// The candles of a period, oldest first, those before the one holding from left out (an
-// invalid from: all); false when the period is not one of the eleven.
 bool candles(market::Market& m, int i, const QString& period, bool adjusted, const QDate& from,
              QVector<Bar>* out) {
   static const QHash<QString, int> minutePeriods = {{QStringLiteral("1min"), 1},

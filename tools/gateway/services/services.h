@@ -62,9 +62,31 @@ ServiceReply quoteKline(ServiceContext& ctx, const ServiceRequest& r, PushState*
 ServiceReply quoteTick(ServiceContext& ctx, const ServiceRequest& r, PushState* state);
 ServiceReply quoteReport(ServiceContext& ctx, const ServiceRequest& r, PushState* state);
 ServiceReply quoteQueue(ServiceContext& ctx, const ServiceRequest& r, PushState* state);
+ServiceReply indicatorCalc(ServiceContext& ctx, const ServiceRequest& r, PushState* state);
+ServiceReply dxSpirit(ServiceContext& ctx, const ServiceRequest& r, PushState* state);
+ServiceReply selectStock(ServiceContext& ctx, const ServiceRequest& r, PushState* state);
 ServiceReply kbSpirit(ServiceContext& ctx, const ServiceRequest& r, PushState* state);
 ServiceReply selfStockSync(ServiceContext& ctx, const ServiceRequest& r, PushState* state);
 ServiceReply sysMsgKickOff(ServiceContext& ctx, const ServiceRequest& r, PushState* state);
+
+// The candles of a period ("1min" to "year"), oldest first, those before the one holding from
+// left out (an invalid from: all); false when the period is not one of the eleven.
+bool candles(market::Market& m, int i, const QString& period, bool adjusted, const QDate& from,
+             QVector<market::Bar>* out);
+
+// Rows of an indicator over bars: one row of columns per bar; false for an unknown name.
+bool indicatorRows(market::Market& m, int i, const QString& name, const QString& parameter,
+                   const QVector<market::Bar>& bars, QVector<QVector<double>>* rows);
+
+// The nine-turn and breakout signals of an instrument, oldest first.
+struct Signal {
+  int64_t time;
+  double price;
+  int kind;  // nine-turn: 1 red nine (a rising count reached nine), -1 green nine; breakout:
+             // 1 first, 2 double
+};
+QVector<Signal> nineTurnSignals(market::Market& m, int i);
+QVector<Signal> breakoutSignals(market::Market& m, int i);
 
 // The kick-off notice pushed to the subscription of an ended login.
 ServiceReply kickOffNotice();

@@ -281,8 +281,11 @@ QVector<Bar> Market::minutesNow(int i) {
   const int full = steps / kStepsPerMinute;
   const int partial = steps % kStepsPerMinute;
   const QVector<Bar> all = dayMinutes(i, day);
-  QVector<Bar> out = all.mid(0, std::min(full, kMinutesPerDay));
-  if (partial > 0 && full < kMinutesPerDay) {
+  if (full >= kMinutesPerDay) return all;
+  QVector<Bar> out;
+  out.reserve(full + 1);
+  for (int k = 0; k < full; ++k) out.append(all[k]);
+  if (partial > 0) {
     const QVector<Trade> trades = minuteTrades(i, day, full);
     const Bar& whole = all[full];
     Bar b;

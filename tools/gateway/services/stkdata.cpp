@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "MSG.pb.h"
 #include "packeddecimal.h"
@@ -38,23 +39,24 @@ bool selectInstruments(market::Market& m, const ServiceRequest& r, QVector<int>*
     }
     haveBlock = true;
   }
-  QVector<int> fromObj;
+  // Each instrument once: the block's members first, then the codes asked for.
+  std::vector<bool> taken(size_t(m.universe().all().size()), false);
+  out->clear();
+  auto take = [&](int i) {
+    if (taken[size_t(i)]) return;
+    taken[size_t(i)] = true;
+    *out << i;
+  };
+  for (int i : fromBlock) take(i);
   const QString objs = r.value(QStringLiteral("obj"));
   for (const QString& obj : objs.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
     const int i = m.universe().find(obj.trimmed());
-    if (i >= 0 && !fromObj.contains(i)) fromObj << i;  // unknown codes are left out
+    if (i >= 0) take(i);  // unknown codes are left out
   }
   if (!haveBlock && objs.isEmpty()) {
     *problem = QStringLiteral("obj or gql is required");
     return false;
   }
-  out->clear();
-  if (haveBlock) {
-    for (int i : fromBlock)
-      if (!out->contains(i)) *out << i;
-  }
-  for (int i : fromObj)
-    if (!out->contains(i)) *out << i;
   return true;
 }
 

@@ -438,6 +438,62 @@ TEST_F(MarketTest, CandlePeriodsAggregateDaysAndMinutes) {
                    minutes.last().close);
 }
 
+TEST_F(MarketTest, AdjustedCandlesScaleTheDaysBeforeAnExRightsDay) {
+  market::Market& m = service.market();
+  int i = -1;
+  for (int k = 0; k < m.universe().all().size(); ++k)
+    if (m.universe().at(k).exDate.isValid() && m.universe().at(k).exDate < m.clock().day()) i = k;
+  ASSERT_GE(i, 0) << "a few instruments have an ex-rights day";
+  const market::Instrument& s = m.universe().at(i);
+  const QString base = QStringLiteral("/quote/kline?obj=%1&period=1day").arg(s.obj);
+  const QJsonArray raw = rows(ask(base))[0].toObject()[QStringLiteral("Data")].toArray();
+  const QJsonArray adjusted =
+      rows(ask(base + QStringLiteral("&split=1")))[0].toObject()[QStringLiteral("Data")].toArray();
+  ASSERT_EQ(raw.size(), adjusted.size());
+  const int64_t exTime = market::MarketClock::epochOf(s.exDate, market::kSessionSeconds);
+  for (int k = 0; k < raw.size(); ++k) {
+    const double r = raw[k].toObject()[QStringLiteral("ShouPanJia")].toDouble();
+    const double a = adjusted[k].toObject()[QStringLiteral("ShouPanJia")].toDouble();
+    const bool before = raw[k].toObject()[QStringLiteral("ShiJian")].toDouble() < exTime;
+    EXPECT_NEAR(a, before ? r / s.exFactor : r, 0.006) << k;
+  }
+  EXPECT_NEAR(m.prevClose(i, s.exDate),
+              m.dayClose(i, market::MarketClock::previousTradingDay(s.exDate)) / s.exFactor, 0.006)
+      << "the ex-rights day starts from the adjusted close";
+}
+
+TEST_F(MarketTest, KeyboardSearchFindsByCodeInitialsAndName) {
+  const market::Instrument& s =
+      service.market().universe().at(service.market().universe().find(QStringLiteral("SH600000")));
+  for (const QString& input : {QStringLiteral("600000"), s.initials.toLower(), s.name}) {
+    const QJsonObject answer = rows(ask(
+        QStringLiteral("/kbspirit?input=%1&type=6&count=50&market=SH,SZ,B$").arg(input)))[0]
+                                   .toObject();
+    EXPECT_EQ(answer[QStringLiteral("GuanJianZi")].toString(), input);
+    const QJsonArray found =
+        answer[QStringLiteral("JieGuo")].toArray()[0].toObject()[QStringLiteral("ShuJu")].toArray();
+    bool hit = false;
+    for (const QJsonValue v : found)
+      hit = hit || v.toObject()[QStringLiteral("DaiMa")].toString() == s.obj;
+    EXPECT_TRUE(hit) << qPrintable(input);
+    EXPECT_LE(found.size(), 50);
+  }
+  const QJsonArray related =
+      rows(ask(QStringLiteral("/kbspirit?input=SH600000&type=7,8&kuozhan=1")))[0]
+          .toObject()[QStringLiteral("JieGuo")]
+          .toArray();
+  ASSERT_EQ(related.size(), 2);
+  for (const QJsonValue group : related) {
+    for (const QJsonValue item : group.toObject()[QStringLiteral("ShuJu")].toArray()) {
+      const int i =
+          service.market().universe().find(item.toObject()[QStringLiteral("DaiMa")].toString());
+      ASSERT_GE(i, 0);
+      EXPECT_TRUE(service.market().universe().at(i).members.contains(
+          service.market().universe().find(QStringLiteral("SH600000"))));
+    }
+  }
+}
+
 TEST_F(MarketTest, IndicatorsFollowTheirDefinitionsFromTheFirstBar) {
   market::Market& m = service.market();
   const int i = m.universe().find(QStringLiteral("SH600000"));

@@ -307,8 +307,30 @@ QVector<Bar> Market::minutesNow(int i) {
 
 Bar Market::dayBar(int i, const QDate& day) {
   if (day == mClock.day()) return snapshot(i).today;
-  Bar b = runningCandles(i, day)[kMinutesPerDay];
+  const quint64 key = (quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay());
+  const auto cached = mDayBars.constFind(key);
+  if (cached != mDayBars.constEnd()) return cached.value();
+  // A past day's minutes are made for its candle and not kept: long histories stay small.
+  const auto kept = mMinutes.constFind(key);
+  const QVector<Bar> minutes = kept != mMinutes.constEnd() ? kept.value() : makeMinutes(i, day);
+  Bar b;
+  for (const Bar& m : minutes) {
+    if (b.trades == 0) {
+      b.open = m.open;
+      b.high = m.high;
+      b.low = m.low;
+    }
+    b.high = std::max(b.high, m.high);
+    b.low = std::min(b.low, m.low);
+    b.close = m.close;
+    b.volume += m.volume;
+    b.amount += m.amount;
+    b.buyVolume += m.buyVolume;
+    b.trades += m.trades;
+  }
   b.time = MarketClock::epochOf(day, kSessionSeconds);
+  if (mDayBars.size() > 2000000) mDayBars.clear();
+  mDayBars.insert(key, b);
   return b;
 }
 

@@ -120,6 +120,7 @@ class Market {
   std::vector<Chain> mChains;  // by instrument; never resized, so references stay valid
   QHash<quint64, QVector<Bar>> mMinutes;   // (instrument, julian day)
   QHash<quint64, QVector<Bar>> mRunning;   // (instrument, julian day)
+  QHash<quint64, Bar> mDayBars;            // past days: (instrument, julian day)
   QHash<quint64, QVector<Trade>> mTrades;  // (instrument, julian day, minute)
   int64_t mSnapshotInstant = -1;           // the clock's instant of mSnapshots
   QHash<int, Snapshot> mSnapshots;

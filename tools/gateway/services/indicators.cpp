@@ -233,9 +233,9 @@ bool indicatorRows(market::Market& m, int i, const QString& name, const QString&
 }
 
 QVector<Signal> nineTurnSignals(market::Market& m, int i) {
+  // A quarter of a year of days: the counts of the last weeks start well inside it.
   QVector<Bar> bars;
-  candles(m, i, QStringLiteral("1day"), true, QDate(), &bars);
-  bars = bars.mid(std::max(0, int(bars.size()) - 60));
+  candles(m, i, QStringLiteral("1day"), true, m.clock().day().addDays(-120), &bars);
   const Rows rows = nineTurn(bars);
   QVector<Signal> out;
   for (int k = 0; k < rows.size(); ++k)

@@ -243,7 +243,7 @@ QVector<Bar> Market::dayMinutes(int i, const QDate& day) {
   const quint64 key = (quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay());
   auto it = mMinutes.find(key);
   if (it == mMinutes.end()) {
-    if (mMinutes.size() > 50000) mMinutes.clear();
+    if (mMinutes.size() > 8000) mMinutes.clear();
     it = mMinutes.insert(key, makeMinutes(i, day));
   }
   return it.value();
@@ -353,7 +353,7 @@ QVector<Bar> Market::runningCandles(int i, const QDate& day) {
   const quint64 key = (quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay());
   auto it = mRunning.find(key);
   if (it == mRunning.end()) {
-    if (mRunning.size() > 20000) mRunning.clear();
+    if (mRunning.size() > 4000) mRunning.clear();
     const QVector<Bar> minutes = dayMinutes(i, day);
     QVector<Bar> running(kMinutesPerDay + 1);
     for (int k = 0; k < kMinutesPerDay; ++k) {

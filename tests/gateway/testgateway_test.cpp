@@ -208,6 +208,16 @@ TEST_F(TestGatewayTest, CountersStartAtOneForEveryRequestAndCountItsPushes) {
   EXPECT_EQ(answers.last().qid, QStringLiteral("5"));
   EXPECT_EQ(answers.last().counter, 2u);
 
+  // The latest login logs out: its token is refused from then on.
+  const QByteArray latest = gateway.lastUserToken().toUtf8();
+  ASSERT_EQ(get(crmQuery(QStringLiteral("logout"), QString(), QString()) +
+                    QStringLiteral("&yoxtoken=") + QString::fromLatin1(latest),
+                &body),
+            200);
+  socket.sendBinaryMessage("/quote/queue?output=pb&qid=6&obj=SH600000&yoxtoken=" + latest);
+  ASSERT_TRUE(waitFor([&] { return answers.size() == 10; }));
+  EXPECT_EQ(answers.last().err, 401);
+
   socket.sendBinaryMessage("/cancel?output=pb&qid=2");
   ASSERT_TRUE(waitFor([&] { return gateway.market()->subscriptionCount() == 1; }));
   socket.close();

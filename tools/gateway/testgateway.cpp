@@ -341,6 +341,10 @@ void TestGateway::handleHttp(Connection& c, const QString& target) {
       answer.insert(QStringLiteral("Data"),
                     QJsonObject{{QStringLiteral("RepDataUserLogin"), QJsonArray{row}}});
     } else {
+      // A logout ends the login of its user token: the market answers it no more.
+      if (cmd == QLatin1String("logout") && mMarket)
+        mMarket->accounts().logout(
+            query.queryItemValue(QStringLiteral("yoxtoken"), QUrl::FullyDecoded));
       answer.insert(QStringLiteral("Err"), 0);
     }
     response = httpResponse(200, "OK", QJsonDocument(answer).toJson(QJsonDocument::Compact),

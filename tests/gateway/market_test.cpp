@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <cmath>
+#include <functional>
 
 #include "dataprocess.h"
 #include "marketservice.h"
@@ -114,6 +115,127 @@ const char* const kRequests[] = {
     "/selectstock?type=tt&submod=1&start=-1",
     "/selectstock?type=ts&start=-1",
 };
+
+TEST(MarketClock, TradingTimeRunsInExchangeTimeSkippingLunchAndNights) {
+  const QDate friday(2026, 3, 6);
+  auto exchange = [](int64_t epoch) {
+    return QDateTime::fromSecsSinceEpoch(epoch, Qt::OffsetFromUTC, 8 * 3600)
+        .toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  };
+  struct Case {
+    int second;
+    const char* at;
+  };
+  for (const Case& c : {Case{0, "20260306-093000"}, Case{7200, "20260306-113000"},
+                        Case{7260, "20260306-130100"}, Case{14400, "20260306-150000"}})
+    EXPECT_EQ(exchange(market::MarketClock::epochOf(friday, c.second)), QLatin1String(c.at));
+  EXPECT_EQ(exchange(market::MarketClock::minuteTime(friday, 0)),
+            QStringLiteral("20260306-093100"));
+  EXPECT_EQ(exchange(market::MarketClock::minuteTime(friday, 119)),
+            QStringLiteral("20260306-113000"));
+  EXPECT_EQ(exchange(market::MarketClock::minuteTime(friday, 120)),
+            QStringLiteral("20260306-130100"));
+  EXPECT_EQ(exchange(market::MarketClock::minuteTime(friday, 239)),
+            QStringLiteral("20260306-150000"));
+
+  market::MarketClock clock(friday, 14397);
+  EXPECT_FALSE(clock.advance(3));
+  EXPECT_TRUE(clock.advance(3)) << "past 15:00 on Friday: Monday 09:30";
+  EXPECT_EQ(clock.day(), QDate(2026, 3, 9));
+  EXPECT_EQ(clock.second(), 3);
+  // Started at any instant, the clock stands at a trading day's session.
+  struct Start {
+    const char* utc;
+    QDate day;
+    int second;
+  };
+  for (const Start& s :
+       {Start{"2026-03-07T04:00:00Z", QDate(2026, 3, 9), 0},
+        Start{"2026-03-06T02:00:00Z", friday, 1800}, Start{"2026-03-06T04:00:00Z", friday, 7200},
+        Start{"2026-03-06T08:00:00Z", friday, 14400}}) {
+    const market::MarketClock at =
+        market::MarketClock::at(QDateTime::fromString(QLatin1String(s.utc), Qt::ISODate));
+    EXPECT_EQ(at.day(), s.day) << s.utc;
+    EXPECT_EQ(at.second(), s.second) << s.utc;
+  }
+}
+
+TEST(MarketUniverse, EveryListOfTheBlockTreeHoldsWhatItNames) {
+  const market::Universe u(7);
+  struct List {
+    const char* path;
+    std::function<bool(const market::Instrument&)> member;
+  };
+  auto aShare = [](const char* prefix) {
+    return [prefix](const market::Instrument& s) {
+      return s.kind == market::Kind::AShare && s.obj.startsWith(QLatin1String(prefix));
+    };
+  };
+  const List lists[] = {
+      {"市场/沪深市场/沪深A股", aShare("")},
+      {"市场/沪深市场/上证A股", aShare("SH")},
+      {"市场/沪深市场/深证A股", aShare("SZ")},
+      {"市场/沪深市场/创业板", aShare("SZ300")},
+      {"市场/沪深市场/中小板块", aShare("SZ002")},
+      {"市场/沪深市场/沪深ST", [](const market::Instrument& s) { return s.st; }},
+      {"市场/沪深市场/上证指数",
+       [](const market::Instrument& s) { return s.kind == market::Kind::Index; }},
+      {"市场/沪深市场/深证指数",
+       [](const market::Instrument& s) { return s.kind == market::Kind::Index; }},
+      {"市场/基金/ETF基金无申购赎回",
+       [](const market::Instrument& s) { return s.kind == market::Kind::Fund; }},
+      {"市场/基金/封闭基金", [](const market::Instrument& s) { return s.leiXing == 2; }},
+      {"市场/基金/LOF基金",
+       [](const market::Instrument& s) { return s.kind == market::Kind::Fund; }},
+      {"市场/基金/分级A", [](const market::Instrument& s) { return s.kind == market::Kind::Fund; }},
+      {"市场/基金/分级B", [](const market::Instrument& s) { return s.kind == market::Kind::Fund; }},
+      {"市场/基金/T+0基金",
+       [](const market::Instrument& s) { return s.kind == market::Kind::Fund; }},
+      {"股票/市场分类/上证AB股",
+       [](const market::Instrument& s) { return s.obj.startsWith(QLatin1String("SH")); }},
+      {"股票/市场分类/深证AB股",
+       [](const market::Instrument& s) { return s.obj.startsWith(QLatin1String("SZ")); }},
+      {"股票/市场分类/创业板", aShare("SZ300")},
+      {"股票/市场分类/全部A股", aShare("")},
+      {"股票/岚湾自定义/板块综合",
+       [](const market::Instrument& s) {
+         return s.obj.startsWith(QLatin1String("B$991")) ||
+                s.obj.startsWith(QLatin1String("B$993"));
+       }},
+      {"股票/岚湾自定义/行业板块",
+       [](const market::Instrument& s) { return s.obj.startsWith(QLatin1String("B$991")); }},
+      {"股票/岚湾自定义/热门概念",
+       [](const market::Instrument& s) { return s.obj.startsWith(QLatin1String("B$993")); }},
+      {"股票/岚湾自定义/其它概念",
+       [](const market::Instrument& s) { return s.obj.startsWith(QLatin1String("B$994")); }},
+  };
+  for (const List& l : lists) {
+    QVector<int> members;
+    ASSERT_TRUE(u.list(QString::fromUtf8(l.path), &members)) << l.path;
+    EXPECT_FALSE(members.isEmpty()) << l.path;
+    for (int i : members)
+      EXPECT_TRUE(l.member(u.at(i))) << l.path << " " << qPrintable(u.at(i).obj);
+  }
+  int shares = 0, st = 0, b = 0, funds = 0, blocks = 0;
+  for (const market::Instrument& s : u.all()) {
+    shares += s.kind == market::Kind::AShare;
+    st += s.st;
+    b += s.kind == market::Kind::BShare;
+    funds += s.kind == market::Kind::Fund;
+    blocks += s.kind == market::Kind::Block;
+  }
+  EXPECT_NEAR(shares, 300, 20);
+  EXPECT_EQ(st, 12);
+  EXPECT_GE(b, 3);
+  EXPECT_NEAR(funds, 30, 3);
+  EXPECT_NEAR(blocks, 40, 3);
+  EXPECT_EQ(u.at(u.find(QStringLiteral("SH600000"))).kind, market::Kind::AShare);
+  for (const char* index :
+       {"SH000001", "SZ399001", "SZ399005", "SZ399006", "SH000300", "SZ399106", "SH000016",
+        "SH000905", "SZ399004", "IXDJIA", "IXNDX", "IXSPX", "HIHSI", "IXN225"})
+    EXPECT_EQ(u.at(u.find(QLatin1String(index))).kind, market::Kind::Index) << index;
+  EXPECT_EQ(u.at(u.find(QStringLiteral("SH000001"))).name, QStringLiteral("上证指数"));
+}
 
 TEST_F(MarketTest, EveryReplyDecodesThroughTheCoreWithErrZero) {
   for (const char* line : kRequests) {

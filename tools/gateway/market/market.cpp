@@ -355,11 +355,11 @@ QVector<Bar> Market::runningCandles(int i, const QDate& day) {
   if (it == mRunning.end()) {
     if (mRunning.size() > 4000) mRunning.clear();
     const QVector<Bar> minutes = dayMinutes(i, day);
-    QVector<Bar> running(kMinutesPerDay + 1);
-    for (int k = 0; k < kMinutesPerDay; ++k) {
-      running[k + 1] = running[k];
-      Bar& d = running[k + 1];
-      const Bar& b = minutes[k];
+    QVector<Bar> running;
+    running.reserve(kMinutesPerDay + 1);
+    Bar d;
+    running.append(d);
+    for (const Bar& b : minutes) {
       if (d.trades == 0) {
         d.open = b.open;
         d.high = b.high;
@@ -372,6 +372,7 @@ QVector<Bar> Market::runningCandles(int i, const QDate& day) {
       d.amount += b.amount;
       d.buyVolume += b.buyVolume;
       d.trades += b.trades;
+      running.append(d);
     }
     it = mRunning.insert(key, running);
   }

@@ -103,6 +103,8 @@ BENCHMARK(serialisePage)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zud_bench::RunWithRatios(
-      argc, argv, {{"marketStep", "serialiseStepReplies"}, {"sortedPage", "serialisePage"}});
+  return zud_bench::RunWithRatios(argc, argv,
+                                  {{"marketStep", "serialiseStepReplies"},
+                                   {"sortedPage", "serialisePage"},
+                                   {"sortedPageAfterStep", "serialisePage"}});
 }

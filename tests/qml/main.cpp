@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtQuickTest>
@@ -6,6 +7,7 @@
 
 #include "testhttpserver.h"
 #include "testlogcapture.h"
+#include "testscreengrab.h"
 
 // One engine per test file: everything the tests see is set up here, before and after the
 // application object exists. QML mocks of the native modules lie in mocks/ on the import path.
@@ -22,6 +24,7 @@ class QmlTestSetup : public QObject {
     QtWebEngine::initialize();
     qmlRegisterType<TestHttpServer>("ZudTest", 1, 0, "TestHttpServer");
     qmlRegisterType<TestLogCapture>("ZudTest", 1, 0, "TestLogCapture");
+    qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
   }
 
  public slots:
@@ -33,6 +36,10 @@ class QmlTestSetup : public QObject {
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/"));
     engine->addImportPath(QStringLiteral(QUICK_TEST_SOURCE_DIR "/mocks"));
+    // The pixel ratio a run asks for, so that a test can tell that it really got it.
+    engine->rootContext()->setContextProperty(
+        QStringLiteral("requestedScaleFactor"),
+        qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
   }
 
  private:

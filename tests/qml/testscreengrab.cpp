@@ -1,0 +1,20 @@
+#include "testscreengrab.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+TestScreenGrab::TestScreenGrab(QObject* parent) : QObject(parent) {}
+
+QString TestScreenGrab::folder() const { return QStringLiteral(ZUD_SCREENSHOT_DIR); }
+
+QString TestScreenGrab::saveScreen(const QString& fileName, int x, int y, int width,
+                                   int height) const {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen || !QDir().mkpath(folder())) return QString();
+  const QPixmap shot = screen->grabWindow(0, x, y, width, height);
+  const QString path = QDir(folder()).filePath(fileName);
+  if (shot.isNull() || !shot.save(path, "PNG")) return QString();
+  return path;
+}

@@ -1,0 +1,24 @@
+#ifndef TESTSCREENGRAB_H
+#define TESTSCREENGRAB_H
+
+#include <QObject>
+#include <QString>
+
+// Saves what the primary screen shows, every top-level window and pop-up included, as a PNG in
+// the screenshot folder of the build tree. Needs a real display (Xvfb).
+class TestScreenGrab : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QString folder READ folder CONSTANT)
+
+ public:
+  explicit TestScreenGrab(QObject* parent = nullptr);
+
+  QString folder() const;
+
+  // Saves the screen's area (x, y, width, height; -1 reaches the screen's edge) as fileName.
+  // Returns the path of the saved file, or an empty text when nothing could be grabbed or saved.
+  Q_INVOKABLE QString saveScreen(const QString& fileName, int x = 0, int y = 0, int width = -1,
+                                 int height = -1) const;
+};
+
+#endif  // TESTSCREENGRAB_H

@@ -1,0 +1,88 @@
+import QtQuick 2.7
+import QtQuick.Window 2.2
+import QtQuick.Controls 1.4
+import QtTest 1.1
+import ZudTest 1.0
+import "qrc:/zud/controls"
+import "qrc:/zud/themes"
+
+// The themed pop-up menu on a real screen: an open checkable menu with an open sub-menu, saved as
+// a screenshot, and the frame, strip and highlight colours of its items.
+TestCase {
+    id: testCase
+    name: "PopMenu"
+    when: windowShown
+
+    TestScreenGrab { id: screenGrab }
+
+    Window {
+        id: window
+        x: 0
+        y: 0
+        width: 480
+        height: 360
+        visible: true
+        color: "#f0f0f0"
+    }
+
+    PopMenu {
+        id: menu
+        checkableStyle: true
+        MenuItem { text: "添加自选股"; checkable: true; checked: true }
+        MenuItem { text: "F10基本资料"; checkable: true }
+        MenuSeparator {}
+        PopMenu {
+            id: subMenu
+            title: "排序方式"
+            MenuItem { text: "涨幅"; checkable: true; checked: true }
+            MenuItem { text: "成交量"; checkable: true }
+        }
+        MenuItem { text: "删除自选股"; checkable: true }
+    }
+
+    function popupItem(popupMenu) {
+        return popupMenu.__contentItem;
+    }
+
+    // The row that shows menuItem in an open menu.
+    function rowOf(item, menuItem) {
+        if (item.__menuItem === menuItem)
+            return item;
+        for (var i = 0; i < item.children.length; ++i) {
+            var found = rowOf(item.children[i], menuItem);
+            if (found)
+                return found;
+        }
+        return null;
+    }
+
+    function test_open_checkable_menu_with_a_sub_menu() {
+        tryVerify(function() { return window.visibility !== Window.Hidden }, 5000);
+        menu.__popup(Qt.rect(window.x + 40, window.y + 40, 0, 0), -1);
+        tryCompare(menu, "__popupVisible", true, 5000);
+        var content = popupItem(menu);
+        waitForRendering(content, 5000);
+        // The sub-menu's row becomes current and opens its menu, as hovering it does.
+        var row = rowOf(content, subMenu);
+        verify(row !== null);
+        var rowHeight = row.height;
+        mouseMove(row, row.width / 2, row.height / 2);
+        menu.__currentIndex = row.__menuItemIndex;
+        row.__showSubMenu(true);
+        tryCompare(subMenu, "__popupVisible", true, 5000);
+        waitForRendering(popupItem(subMenu), 5000);
+        wait(200);
+        var path = screenGrab.saveScreen("popmenu-checkable-submenu.png", 0, 0, 480, 360);
+        verify(path !== "", "screenshot saved in " + screenGrab.folder);
+
+        var image = grabImage(content);
+        verify(Qt.colorEqual(image.pixel(0, content.height / 2), Light.popMenuBorderColor), "frame");
+        verify(Qt.colorEqual(image.pixel(12, 1 + rowHeight / 2), Light.popMenuCheckableStyleColor), "strip");
+        verify(Qt.colorEqual(image.pixel(content.width - 5, 1 + rowHeight / 2), Light.backgroundColor), "item");
+        var hovered = row.mapToItem(content, row.width - 5, row.height / 2);
+        verify(Qt.colorEqual(image.pixel(hovered.x, hovered.y), Light.popMenuItemSelectedColor),
+               "the hovered row is highlighted");
+        menu.__dismissMenu();
+        tryCompare(menu, "__popupVisible", false, 5000);
+    }
+}

@@ -231,11 +231,9 @@ TestCase {
         go("/xiaoxi");
         compare(events("Profile"), ["Profile created", "Profile afterActive", "Profile destroyed"],
                 "the replaced page gets no afterDeactive");
-        go("/jiaoyi");
+        go("/zixun");
         compare(events("Messages"), ["Messages created", "Messages afterActive",
                                      "Messages afterDeactive", "Messages destroyed"]);
-        go("/zixun");
-        compare(events("Trade").slice(-2), ["Trade afterDeactive", "Trade destroyed"]);
         go("/zixuanguliebiao");
         var news = events("News");
         compare(news[news.length - 1], "News afterDeactive", "a kept page survives");

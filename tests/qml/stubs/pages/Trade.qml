@@ -1,23 +1,15 @@
 import QtQuick 2.0
-import "qrc:/zud/core"
+import QtQuick.Window 2.2
 
-// Stands in for the Trade page in navigator tests: the properties that routes set, and a log line
-// ("stub page" name event) for what the navigator did to it. Stand-ins are self-contained, since
-// they are read in place of pages of the resource trees and see that folder's imports.
-BasePage {
-    id: page
+// Stands in for the order-entry setup window in order-entry tests, with a log line ("stub page"
+// Trade event) for what was done to it.
+Window {
+    width: 300
+    height: 200
 
-    property string obj: ""
-    property string chart: ""
-    property string period: ""
-    property int type: 0
-    property int market: 0
-    property bool isSprite: false
+    function refreshTradeList() { console.log("stub page", "Trade", "refreshTradeList") }
 
-    title: "Trade"
-
-    onAfterActive: console.log("stub page", "Trade", "afterActive")
-    onAfterDeactive: console.log("stub page", "Trade", "afterDeactive")
+    onVisibleChanged: console.log("stub page", "Trade", visible ? "shown" : "hidden")
     Component.onCompleted: console.log("stub page", "Trade", "created")
     Component.onDestruction: console.log("stub page", "Trade", "destroyed")
 }

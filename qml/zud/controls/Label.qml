@@ -1,5 +1,6 @@
 import QtQuick 2.0
 import "./"
+import "../js/LabelText.js" as LabelText
 
 // A number shown with a unit ladder, a sign, an optional rise/fall arrow and a rise/fall colour.
 // The text is built again on every change of value.
@@ -20,60 +21,22 @@ Text {
     property bool hasSuffix: false
     property string defaultText: "--"
 
+    // 1 rise, -1 fall, 0 neither (always 0 without isAutoFormat); the colour follows it.
+    property int _trend: 0
+
     width: 60
     height: 20
     elide: Qt.ElideRight
-
-    // The shown text and its colour for value; a plain function, so tests and callers can ask
-    // without a label.
-    function formatValue(value) {
-        if (isNaN(value) && defaultText !== "")
-            return { text: defaultText, color: normalColor };
-        var sign = hasSign && value >= 0 ? "+" : "";
-        var color = normalColor;
-        var suffix = "";
-        if (isAutoFormat) {
-            if (value - baseValue >= 0.000001) {
-                color = upColor;
-                suffix = hasSuffix ? "↑" : "";
-            } else if (baseValue - value >= 0.000001) {
-                color = downColor;
-                suffix = hasSuffix ? "↓" : "";
-            }
-        }
-        var decimals = precision >= 0 ? precision : 2;
-        var shownUnit = "";
-        var scaled = value;
-        var magnitude = Math.abs(value);
-        if (unit.indexOf("B") >= 0 && magnitude >= 1000000000) {
-            scaled = value / 1000000000;
-            shownUnit = "B";
-        } else if (unit.indexOf("亿") >= 0 && magnitude >= 100000000) {
-            scaled = value / 100000000;
-            shownUnit = "亿";
-        } else if (unit.indexOf("M") >= 0 && magnitude >= 1000000) {
-            scaled = value / 1000000;
-            shownUnit = "M";
-        } else if (unit.indexOf("万") >= 0 && magnitude >= 10000) {
-            scaled = value / 10000;
-            shownUnit = "万";
-        } else if (unit.indexOf("K") >= 0 && magnitude >= 1000) {
-            scaled = value / 1000;
-            shownUnit = "K";
-        } else if (unit === "%") {
-            scaled = value * 100;
-            shownUnit = "%";
-        }
-        if (isAbs)
-            scaled = Math.abs(scaled);
-        var number = isAutoPrec && shownUnit === "" ? String(scaled) : scaled.toFixed(decimals);
-        return { text: sign + number + shownUnit + suffix, color: color };
-    }
+    // Numbers never hold markup: no rich-text check on every change.
+    textFormat: Text.PlainText
+    color: _trend > 0 ? upColor : _trend < 0 ? downColor : normalColor
 
     function _update() {
-        var shown = formatValue(value);
-        text = shown.text;
-        color = shown.color;
+        var v = value;
+        var trend = isAutoFormat && !isNaN(v) ? LabelText.trendOf(v, baseValue) : 0;
+        _trend = trend;
+        text = LabelText.format(v, precision, unit, isAutoPrec, hasSign, isAbs, trend, hasSuffix,
+                                defaultText);
     }
 
     onValueChanged: _update()
@@ -84,9 +47,6 @@ Text {
     onIsAbsChanged: _update()
     onIsAutoFormatChanged: _update()
     onBaseValueChanged: _update()
-    onNormalColorChanged: _update()
-    onUpColorChanged: _update()
-    onDownColorChanged: _update()
     onHasSuffixChanged: _update()
     onDefaultTextChanged: _update()
     Component.onCompleted: _update()

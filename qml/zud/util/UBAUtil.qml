@@ -37,18 +37,19 @@ QtObject {
     function sendUserBehavior(behaviorTag, action) {
         var name = action === undefined || action === null || action === ""
                 ? title : title + "_" + action;
-        _send(name, behaviorTag, _siteAddress());
+        _send(name, behaviorTag, "");
     }
 
     function sendUserBehaviorUrl(behaviorUrl) {
-        _send(title, urlTag, _siteAddress() + "/" + behaviorUrl);
+        _send(title, urlTag, "/" + behaviorUrl);
     }
 
     function _siteAddress() {
         return "http://" + AppLauncher.getApplicationWebSite();
     }
 
-    function _send(actionName, tag, pageAddress) {
+    // pageTail follows the product site address in the url item.
+    function _send(actionName, tag, pageTail) {
         var host = Channel.getConfigValue("WEB", "analyticsHost");
         if (!host) {
             if (!_warnedNoHost) {
@@ -57,14 +58,15 @@ QtObject {
             }
             return;
         }
+        var site = _siteAddress();
         // Values go as they are: the route's own "&" pairs become keys of the query.
         var url = "http://" + host + "/piwik/piwik.php?action_name=" + actionName
-                + "&idsite=" + tag + "&rec=1&url=" + pageAddress
+                + "&idsite=" + tag + "&rec=1&url=" + site + pageTail
                 + "&_idn=0&_refts=0&send_image=0";
         _sender.send(url, [
             ["Accept-Language", "zh-CN,zh;q=0.8,en;q=0.6"],
             ["Accept-Encoding", "gzip,deflate,sdch"],
-            ["Referer", _siteAddress() + "/"],
+            ["Referer", site + "/"],
             ["User-Agent", "Mozilla/5.0 (" + environment
              + ") AppleWebKit/537.36 (KHTML, like Gecko) Chrome/50.0.2661.102 Safari/537.36"],
             ["Content-type", "application/x-www-form-urlencoded"],

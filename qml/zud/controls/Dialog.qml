@@ -72,8 +72,7 @@ Window {
             miniTitlebar: dialog.miniTitlebar
             windowButton.showMinButton: false
             windowButton.showMaxButton: false
-            windowButton.width: dialog.miniTitlebar ? dialog.theme.toolbarMiniHeight
-                                                    : dialog.theme.toolbarControlButtonWidth
+            windowButton.width: dialog.theme.toolbarControlButtonWidth
         }
 
         Item {

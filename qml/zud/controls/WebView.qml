@@ -126,9 +126,10 @@ WebEngineView {
         }
     }
 
+    // A page that asks for a new window gets this view instead, when the user asked for it.
     onNewViewRequested: {
         if (request.userInitiated)
-            request.openIn(webView);
+            webView.url = request.requestedUrl;
     }
 
     onFeaturePermissionRequested: grantFeaturePermission(securityOrigin, feature, false)

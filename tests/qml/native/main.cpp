@@ -12,6 +12,7 @@
 #include "configuresetting.h"
 #include "datachannel.h"
 #include "sqlmenuentry.h"
+#include "../testlogcapture.h"
 #include "zudstartup.h"
 
 // Registers the native QML types exactly as main() does, with one channel and one launcher
@@ -26,6 +27,7 @@ class NativeTestSetup : public QObject {
       qputenv(name, mScratch.path().toUtf8());
     prepareApplicationAttributes();
     QtWebEngine::initialize();
+    qmlRegisterType<TestLogCapture>("ZudTest", 1, 0, "TestLogCapture");
   }
 
   // A run that ends before the tests (no files, a bad argument) skips cleanupTestCase.

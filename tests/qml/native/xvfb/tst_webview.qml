@@ -1,6 +1,8 @@
 import QtQuick 2.7
 import QtQuick.Window 2.2
 import QtTest 1.1
+import QtWebEngine 1.10
+import ZudTest 1.0
 import Zud.AppLauncher 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/controls"
@@ -21,6 +23,11 @@ TestCase {
     }
 
     // Stands in for the page navigator and the shell's news window.
+    QtObject {
+        id: mainWindow
+        property int escapes: 0
+        function pressEsc() { ++escapes }
+    }
     QtObject {
         id: navigator
         property var pushes: []
@@ -50,19 +57,27 @@ TestCase {
         + "<a id='pdf' href='https://files.example.invalid/Report.PDF'>p</a>"
         + "<a id='mobile' href='http://127.0.0.1:1/n@min=sz000001'>m</a>"
         + "<a id='link' href='zud://filemgr?LINK=http://127.0.0.1:1/a.html'>f</a>"
+        + "<a id='shell' href=\"zud://shellexe?'iexplore.exe' 'https://www.example.invalid/x'\">e</a>"
+        + "<a id='close' href='zud://close'>c</a>"
+        + "<a id='broken' href='http://127.0.0.1:1/nothing.html'>b</a>"
         + "</body></html>"
 
     property var view: null
 
+    TestLogCapture { id: logCapture }
+
     function init() {
         navigator.pushes = [];
+        mainWindow.escapes = 0;
         ApplicationContext.pageNavigator = navigator;
+        ApplicationContext.mainWindow = mainWindow;
         view = createTemporaryObject(viewOf, window.contentItem, { html: page });
         tryVerify(function() { return !view.loading && view.loadProgress === 100 }, 20000);
     }
 
     function cleanup() {
         ApplicationContext.pageNavigator = null;
+        ApplicationContext.mainWindow = null;
     }
 
     function click(id) {
@@ -105,6 +120,52 @@ TestCase {
         compare(ApplicationContext.commonNewsWindow, news, "kept for the next link");
         news.destroy();
         ApplicationContext.commonNewsWindow = null;
+    }
+
+    function test_shell_and_close_commands() {
+        var opened = [];
+        view.openExternally = function(url) { opened.push(url) };
+        click("shell");
+        tryCompare(opened, "length", 1, 10000);
+        compare(opened, ["https://www.example.invalid/x"]);
+        click("close");
+        tryCompare(mainWindow, "escapes", 1, 10000);
+        compare(navigator.pushes, []);
+    }
+
+    function test_load_status_and_failures() {
+        var statuses = [];
+        view.loadStatusChanged.connect(function(status) { statuses.push(status) });
+        logCapture.start();
+        click("broken");
+        tryVerify(function() { return statuses.indexOf(WebEngineView.LoadFailedStatus) >= 0 }, 20000);
+        var lines = logCapture.stop();
+        compare(statuses[0], WebEngineView.LoadStartedStatus);
+        verify(lines.some(function(line) { return line.indexOf("Load failed! Error code: ") >= 0 }),
+               lines.join("|"));
+    }
+
+    function test_busy_indicator_until_the_first_success() {
+        var busy = createTemporaryObject(viewOf, window.contentItem,
+                                         { showIndicator: true, html: "<p>x</p>" });
+        tryVerify(function() { return busy._loadedOnce }, 20000);
+        busy.html = "<p>y</p>";
+        verify(busy._loadedOnce, "stays stopped");
+    }
+
+    function test_close_request_reaches_the_users() {
+        var requests = 0;
+        view.windowCloseRequested.connect(function() { ++requests });
+        view.runJavaScript("window.close()");
+        tryVerify(function() { return requests === 1 }, 10000);
+        verify(view.visible, "the view stays");
+    }
+
+    function test_permission_requests_are_denied() {
+        view.runJavaScript("navigator.geolocation.getCurrentPosition("
+                           + "function() { document.title = 'granted' },"
+                           + "function() { document.title = 'denied' })");
+        tryCompare(view, "title", "denied", 20000);
     }
 
     function test_order_entry_with_a_script_program() {

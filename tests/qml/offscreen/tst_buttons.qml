@@ -235,6 +235,26 @@ TestCase {
         compare(chosen, ["周线", "周线"]);
     }
 
+    function test_panel_button_menu_opens_from_its_mark() {
+        var button = create(panelButtonOf, { menuItems: [{ text: "日线" }, { text: "周线" }] });
+        var opened = [];
+        // Stands in for the built menu: records where it was popped up.
+        button.menu = { __popup: function(rect) { opened.push(rect.y) } };
+        var chosen = [];
+        button.clickTriggered.connect(function(data) { chosen.push(data.text) });
+        mouseClick(button, button.width - Light.panelButtonRightPadding - 3, button.height / 2);
+        compare(opened, [button.height]);
+        compare(button.menu.__minimumWidth, Math.max(Light.panelButtonMenuMinWidth, button.width));
+        compare(chosen, [], "the mark only opens the menu");
+        mouseClick(button, 4, button.height / 2);
+        compare(opened.length, 1, "a click on the text opens nothing without clickOpenMenu");
+        compare(chosen, ["日线"]);
+        button.clickOpenMenu = true;
+        mouseClick(button, 4, button.height / 2);
+        compare(opened.length, 2);
+        compare(chosen, ["日线", "日线"]);
+    }
+
     function test_panel_button_without_items() {
         var button = create(panelButtonOf, { text: "明细" });
         compare(button.menu, null);

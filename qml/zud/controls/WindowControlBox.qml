@@ -57,6 +57,7 @@ BaseComponent {
 
         IconButton {
             id: closeButton
+            objectName: "closeButton"
             width: controlBox.miniTitlebar ? controlBox.theme.toolbarMiniHeight
                                            : controlBox.theme.toolbarControlButtonWidth
             height: controlBox.miniTitlebar ? controlBox.theme.toolbarMiniHeight
@@ -71,6 +72,7 @@ BaseComponent {
         }
         IconButton {
             id: maxButton
+            objectName: "maxButton"
             visible: controlBox.showMaxButton
             width: controlBox.theme.toolbarControlButtonWidth
             height: controlBox.theme.toolbarControlButtonHeight
@@ -83,6 +85,7 @@ BaseComponent {
         }
         IconButton {
             id: minButton
+            objectName: "minButton"
             visible: controlBox.showMinButton
             width: controlBox.theme.toolbarControlButtonWidth
             height: controlBox.theme.toolbarControlButtonHeight

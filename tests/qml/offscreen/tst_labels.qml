@@ -24,6 +24,7 @@ TestCase {
     Component { id: stockLabelOf; StockLabel {} }
     Component { id: editOf; EditLabel {} }
     Component { id: lineOf; SeparatorLine {} }
+    Component { id: misspeltLineOf; SeparetorLine {} }
     Component { id: boxOf; RectangleWithBorder {} }
     Component {
         id: filledBoxOf
@@ -198,6 +199,12 @@ TestCase {
         compare(hintOpacity(edit), 0);
         edit.text = "";
         compare(hintOpacity(edit), 1);
+    }
+
+    function test_separator_line_under_its_module_name() {
+        var line = create(misspeltLineOf, { length: 30 });
+        compare([line.width, line.height], [1, 30]);
+        verify(Qt.colorEqual(line.color, Light.borderColor));
     }
 
     function test_separator_line_sizes() {

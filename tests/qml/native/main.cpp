@@ -8,11 +8,11 @@
 #include <QtQuickTest>
 #include <QtWebEngine>
 
+#include "../testlogcapture.h"
 #include "applauncher.h"
 #include "configuresetting.h"
 #include "datachannel.h"
 #include "sqlmenuentry.h"
-#include "../testlogcapture.h"
 #include "zudstartup.h"
 
 // Registers the native QML types exactly as main() does, with one channel and one launcher

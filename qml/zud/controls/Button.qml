@@ -108,6 +108,29 @@ Controls.Button {
         }
     }
 
+    property bool _spaceDown: false
+
+    function _click() {
+        if (checkable)
+            checked = isAlwaysChecked ? true : !checked;
+        clickTriggered();
+    }
+
+    // Space clicks a focused button as the mouse does, in the same order.
+    Keys.onSpacePressed: {
+        event.accepted = true;
+        if (!event.isAutoRepeat)
+            _spaceDown = true;
+    }
+    Keys.onReleased: {
+        if (event.key === Qt.Key_Space && !event.isAutoRepeat && _spaceDown) {
+            _spaceDown = false;
+            event.accepted = true;
+            _click();
+        }
+    }
+    onActiveFocusChanged: _spaceDown = false
+
     MouseArea {
         id: _mouseArea
         anchors.fill: parent
@@ -115,10 +138,6 @@ Controls.Button {
         onEntered: button.hoverTriggered()
         onExited: button.hoverExitTriggered()
         onPressed: button.pressTriggered()
-        onClicked: {
-            if (button.checkable)
-                button.checked = button.isAlwaysChecked ? true : !button.checked;
-            button.clickTriggered();
-        }
+        onClicked: button._click()
     }
 }

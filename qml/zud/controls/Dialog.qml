@@ -115,10 +115,8 @@ Window {
             textColor: dialog.theme.backgroundColor
             hoveredTextColor: isCancel ? Qt.lighter(dialog.theme.backgroundColor, 0.8)
                                        : Qt.lighter(dialog.theme.backgroundColor, 1.2)
-            Keys.onReturnPressed: clickTriggered()
-            Keys.onEnterPressed: clickTriggered()
-            // Space, which the platform button handles itself.
-            onClicked: clickTriggered()
+            Keys.onReturnPressed: _click()
+            Keys.onEnterPressed: _click()
         }
     }
 

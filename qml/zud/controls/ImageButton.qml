@@ -53,6 +53,33 @@ Controls.Button {
     implicitWidth: 30
     implicitHeight: 30
 
+    property bool _spaceDown: false
+
+    function _click() {
+        clickTriggered();
+        if (checkable)
+            checked = !checked;
+        if (exitedWhenClicked) {
+            _exited = true;
+            hoverExitTriggered();
+        }
+    }
+
+    // Space clicks a focused button as the mouse does, in the same order.
+    Keys.onSpacePressed: {
+        event.accepted = true;
+        if (!event.isAutoRepeat)
+            _spaceDown = true;
+    }
+    Keys.onReleased: {
+        if (event.key === Qt.Key_Space && !event.isAutoRepeat && _spaceDown) {
+            _spaceDown = false;
+            event.accepted = true;
+            _click();
+        }
+    }
+    onActiveFocusChanged: _spaceDown = false
+
     function _nonEmpty(address) {
         return String(address) !== "";
     }
@@ -117,14 +144,6 @@ Controls.Button {
             button._exited = false;
         }
         onPressed: button.pressTriggered()
-        onClicked: {
-            button.clickTriggered();
-            if (button.checkable)
-                button.checked = !button.checked;
-            if (button.exitedWhenClicked) {
-                button._exited = true;
-                button.hoverExitTriggered();
-            }
-        }
+        onClicked: button._click()
     }
 }

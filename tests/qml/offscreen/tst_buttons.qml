@@ -88,6 +88,25 @@ TestCase {
         compare(log[log.length - 1], "hoverExitTriggered:" + data.after);
     }
 
+    function test_space_clicks_in_the_mouse_order_data() {
+        return [
+            { tag: "Button toggles first", component: buttonOf, log: ["clickTriggered:true"] },
+            { tag: "ImageButton clicks first", component: imageButtonOf, log: ["clickTriggered:false"] }
+        ];
+    }
+
+    function test_space_clicks_in_the_mouse_order(data) {
+        var button = create(data.component, { checkable: true });
+        var log = record(button, ["clickTriggered"]);
+        button.forceActiveFocus();
+        keyClick(Qt.Key_Space);
+        compare(log, data.log);
+        compare(button.checked, true);
+        keyClick(Qt.Key_Space);
+        compare(button.checked, false);
+        compare(log.length, 2);
+    }
+
     function test_button_defaults() {
         var button = create(buttonOf);
         compare([button.width, button.height], [40, 30]);

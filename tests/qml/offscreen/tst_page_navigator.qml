@@ -171,15 +171,22 @@ TestCase {
                lines.join("|"));
         compare(history(), ["/zixun", "/nosuch?a=1"], "recorded all the same");
         compare(nav.currentPage.path, "/zixun");
-        tryCompare(server.requests, "length", 2, 5000);
+        tryVerify(function() { return reported("/nosuch?a=1").length === 1 }, 5000);
+    }
+
+    // Requests that reached the tracking server and name route; a late one of an earlier test
+    // may come in too.
+    function reported(route) {
+        return server.requests.filter(function(target) {
+            return target.indexOf("&url=http://www.example.invalid/" + route + "&_idn=0") > 0;
+        });
     }
 
     function test_every_navigation_is_reported() {
-        go("/liebiao/xiangxi?obj=SH600000&chart=min");
-        tryCompare(server.requests, "length", 1, 5000);
-        verify(server.requests[0].indexOf("idsite=42") > 0);
-        verify(server.requests[0].indexOf("//liebiao/xiangxi?obj=SH600000&chart=min&_idn=0") > 0,
-               server.requests[0]);
+        var route = "/liebiao/xiangxi?obj=SH600000&chart=min";
+        go(route);
+        tryVerify(function() { return reported(route).length === 1 }, 5000);
+        verify(reported(route)[0].indexOf("idsite=42") > 0);
     }
 
     function test_refused_while_loading() {
@@ -192,8 +199,9 @@ TestCase {
         compare(history(), ["/liebiao/xiangxi?obj=SH600000"]);
         tryVerify(function() { return nav.currentPage && nav.currentPage.path === "/liebiao/xiangxi" });
         compare(nav.currentPage.obj, "SH600000");
+        tryVerify(function() { return reported("/liebiao/xiangxi?obj=SH600000").length === 1 }, 5000);
         wait(100);
-        compare(server.requests.length, 1, "a refused navigation is not reported");
+        compare(reported("/zixun").length, 0, "a refused navigation is not reported");
     }
 
     function test_pop() {

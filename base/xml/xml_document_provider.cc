@@ -1144,12 +1144,7 @@ class AttributeMapImpl : public ComObject<IXMLDOMNamedNodeMap> {
     return hr;
   }
   HRESULT removeNamedItem(BSTR name, IXMLDOMNode** removed) override {
-    if (removed) *removed = nullptr;
-    xmlNodePtr attr = Find(Utf8(name));
-    if (!attr) return S_FALSE;
-    xmlUnlinkNode(attr);
-    doc_->Orphan(attr);
-    return removed ? MakeTyped(doc_, attr, removed) : S_OK;
+    return Detach(Find(Utf8(name)), removed);
   }
   HRESULT get_item(long index, IXMLDOMNode** item) override {
     return MakeTyped(doc_, At(index), item);
@@ -1165,12 +1160,7 @@ class AttributeMapImpl : public ComObject<IXMLDOMNamedNodeMap> {
     return MakeTyped(doc_, FindQualified(name, ns), item);
   }
   HRESULT removeQualifiedItem(BSTR name, BSTR ns, IXMLDOMNode** removed) override {
-    if (removed) *removed = nullptr;
-    xmlNodePtr attr = FindQualified(name, ns);
-    if (!attr) return S_FALSE;
-    xmlUnlinkNode(attr);
-    doc_->Orphan(attr);
-    return removed ? MakeTyped(doc_, attr, removed) : S_OK;
+    return Detach(FindQualified(name, ns), removed);
   }
   HRESULT nextNode(IXMLDOMNode** next) override { return MakeTyped(doc_, At(cursor_++), next); }
   HRESULT reset() override {
@@ -1187,6 +1177,15 @@ class AttributeMapImpl : public ComObject<IXMLDOMNamedNodeMap> {
   bool Implements(REFIID iid) const override { return iid == IID_IXMLDOMNamedNodeMap; }
 
  private:
+  // Takes `attr` off the element, handing it out through `removed` when asked; S_FALSE when
+  // there is no such attribute.
+  HRESULT Detach(xmlNodePtr attr, IXMLDOMNode** removed) {
+    if (removed) *removed = nullptr;
+    if (!attr) return S_FALSE;
+    xmlUnlinkNode(attr);
+    doc_->Orphan(attr);
+    return removed ? MakeTyped(doc_, attr, removed) : S_OK;
+  }
   xmlNodePtr Find(const std::string& name) const {
     for (xmlAttrPtr attr = element_->properties; attr; attr = attr->next) {
       xmlNodePtr node = reinterpret_cast<xmlNodePtr>(attr);

@@ -1,6 +1,7 @@
 #include "config/config_api.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ bool CopyText(const std::string& text, char* buffer, int* size, bool empty_fails
 }
 
 bool HasDocument(CCfgHelp* handle) { return handle && handle->IsExist(); }
+
+// A list filled by `fill`, handed out to the caller; null when `fill` finds nothing.
+template <typename List, typename Fill>
+List* FilledList(Fill fill) {
+  std::unique_ptr<List> items(new List());
+  return fill(*items) == 0 ? nullptr : items.release();
+}
 
 template <typename List>
 ZudListPosition Begin(ZudListPosition list) {
@@ -225,12 +233,7 @@ CConfig* CfgNode_GetConfig(CCfgNode* node) { return node ? node->GetConfig() : n
 
 ZudNameList CfgNode_EnumAttributeHandle(CCfgNode* node) {
   if (!node) return nullptr;
-  NameList* names = new NameList();
-  if (node->GetAllAttribute(*names) == 0) {
-    delete names;
-    return nullptr;
-  }
-  return names;
+  return FilledList<NameList>([node](NameList& names) { return node->GetAllAttribute(names); });
 }
 
 ZudListPosition CfgNode_AttributeBegin(ZudNameList list) { return Begin<NameList>(list); }
@@ -341,12 +344,8 @@ bool Simple_SDeleteEntry(CSimpleConfig* profile, const char* section, const char
 
 ZudNameList Simple_EnumSectionHandle(CSimpleConfig* profile, const char* section) {
   if (!profile) return nullptr;
-  NameList* names = new NameList();
-  if (profile->EnumSection(*names, section) == 0) {
-    delete names;
-    return nullptr;
-  }
-  return names;
+  return FilledList<NameList>(
+      [profile, section](NameList& names) { return profile->EnumSection(names, section); });
 }
 
 ZudListPosition Simple_EnumSectionBegin(ZudNameList list) { return Begin<NameList>(list); }
@@ -369,12 +368,8 @@ void Simple_EnumSectionRelease(ZudNameList list) { delete static_cast<NameList*>
 
 ZudEntryList Simple_EnumEntryHandle(CSimpleConfig* profile, const char* section) {
   if (!profile) return nullptr;
-  EntryList* entries = new EntryList();
-  if (profile->EnumEntry(*entries, section) == 0) {
-    delete entries;
-    return nullptr;
-  }
-  return entries;
+  return FilledList<EntryList>(
+      [profile, section](EntryList& entries) { return profile->EnumEntry(entries, section); });
 }
 
 ZudListPosition Simple_EnumEntryBegin(ZudEntryList list) { return Begin<EntryList>(list); }

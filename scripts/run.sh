@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts the terminal. Without a display it runs under Xvfb.
 # Unless zuzavu.ini beside the program names a gateway host of the user's own, a local test
-# gateway is started on 127.0.0.1 with a demo account (user "demo", password "demo") and the
-# terminal is pointed at it. While a run keeps the terminal going, a second run only brings that
-# terminal to the front, as a second start of the program does, and leaves the first run's
-# settings and gateway alone. ZUD_JOBS sets the number of parallel build jobs.
+# gateway serving its simulated market is started on 127.0.0.1 with a demo account (user
+# "demo", password "demo") and the terminal is pointed at it. While a run keeps the terminal
+# going, a second run only brings that terminal to the front, as a second start of the program
+# does, and leaves the first run's settings and gateway alone. ZUD_JOBS sets the number of parallel build jobs.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$top/scripts/setup.sh"
@@ -68,7 +68,7 @@ if [ -z "$(configured_host)" ]; then
     } >"$credentials"
   fi
   out=$(mktemp)
-  "$top/build/tests/gateway/zud_gateway" --credentials "$credentials" --account demo:demo >"$out" &
+  "$top/build/tools/gateway/zud_gateway" --credentials "$credentials" --account demo:demo >"$out" &
   gateway_pid=$!
   for _ in $(seq 50); do grep -q '^listening ' "$out" && break; sleep 0.1; done
   host=$(sed -n 's/^listening //p' "$out")
@@ -94,7 +94,7 @@ if [ -z "$(configured_host)" ]; then
     fi
   } >"$ini.new"
   mv "$ini.new" "$ini"
-  echo "run: local gateway on $host (demo account: demo / demo)."
+  echo "run: local gateway with its simulated market on $host (demo account: demo / demo)."
 fi
 
 run_terminal "$@"

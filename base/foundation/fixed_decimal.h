@@ -4,7 +4,9 @@
 //
 // Every operation computes the exact result of its rule (sums, truncated products and
 // quotients, half-up rounding) and then keeps the low magnitude bits, so results never depend
-// on binary floating point. Internal to zud_base; all functions are pure and thread-safe.
+// on binary floating point. The arithmetic first tries 64-bit integers, and falls back to the
+// exact 128-bit rules only when an intermediate could overflow them. Included by the PFloat and
+// VFloat headers for their inline operators; all functions are pure and thread-safe.
 #ifndef ZUD_BASE_FOUNDATION_FIXED_DECIMAL_H_
 #define ZUD_BASE_FOUNDATION_FIXED_DECIMAL_H_
 
@@ -44,6 +46,80 @@ inline constexpr Pow10Table kPow10{};
 // 10^n for n <= 38, the largest power that fits 128 bits.
 inline u128 Pow10(unsigned n) { return kPow10.value[n]; }
 
+// 10^n for n <= 19, every power of ten below 2^64.
+struct Pow10U64Table {
+  uint64_t value[20];
+  constexpr Pow10U64Table() : value() {
+    value[0] = 1;
+    for (int i = 1; i < 20; ++i) value[i] = value[i - 1] * 10;
+  }
+  constexpr uint64_t operator[](unsigned n) const { return value[n]; }
+};
+inline constexpr Pow10U64Table kPow10U64{};
+
+// Scaling by 10^n for every precision gap n (0-255): the factor and the largest magnitude that
+// stays below 2^62 once scaled. From 10^20 on only 0 scales within that bound, by factor 0.
+struct ScaleStep {
+  uint64_t factor = 0;
+  uint64_t limit = 0;
+};
+struct ScaleTable {
+  ScaleStep step[256];
+  constexpr ScaleTable() {
+    for (int i = 0; i < 20; ++i) {
+      step[i].factor = kPow10U64[i];
+      step[i].limit = ((uint64_t{1} << 62) - 1) / kPow10U64[i];
+    }
+  }
+};
+inline constexpr ScaleTable kScale{};
+
+// v / 10^n for n <= 19; each divisor is a constant, so no case needs a division instruction.
+inline uint64_t DivPow10(uint64_t v, unsigned n) {
+  switch (n) {
+    case 0:
+      return v;
+    case 1:
+      return v / 10u;
+    case 2:
+      return v / 100u;
+    case 3:
+      return v / 1000u;
+    case 4:
+      return v / 10000u;
+    case 5:
+      return v / 100000u;
+    case 6:
+      return v / 1000000u;
+    case 7:
+      return v / 10000000u;
+    case 8:
+      return v / 100000000u;
+    case 9:
+      return v / 1000000000u;
+    case 10:
+      return v / 10000000000u;
+    case 11:
+      return v / 100000000000u;
+    case 12:
+      return v / 1000000000000u;
+    case 13:
+      return v / 10000000000000u;
+    case 14:
+      return v / 100000000000000u;
+    case 15:
+      return v / 1000000000000000u;
+    case 16:
+      return v / 10000000000000000u;
+    case 17:
+      return v / 100000000000000000u;
+    case 18:
+      return v / 1000000000000000000u;
+    default:
+      return v / 10000000000000000000u;
+  }
+}
+
 // 10^n modulo 2^64, for the low bits of scaled values too large to hold.
 inline uint64_t Pow10Mod64(unsigned n) {
   uint64_t r = 1;
@@ -58,10 +134,14 @@ constexpr unsigned kExactScale = 19;
 template <typename L>
 struct Word {
   static constexpr uint64_t kMagMask = (uint64_t{1} << L::kMagBits) - 1;
+  static constexpr uint64_t kMagField = kMagMask << 1;
+  static constexpr uint64_t kPrecField = uint64_t{L::kPrecMask} << L::kPrecShift;
 
   static bool Minus(uint64_t w) { return (w & 1) != 0; }
   static uint64_t Mag(uint64_t w) { return (w >> 1) & kMagMask; }
-  static unsigned Prec(uint64_t w) { return static_cast<unsigned>(w >> L::kPrecShift) & L::kPrecMask; }
+  static unsigned Prec(uint64_t w) {
+    return static_cast<unsigned>(w >> L::kPrecShift) & L::kPrecMask;
+  }
 
   // Packs a sign, the low magnitude bits and a precision; a zero magnitude gets no sign.
   static uint64_t Make(bool minus, uint64_t mag, unsigned prec) {
@@ -189,8 +269,8 @@ struct Word {
     return MakeRaw(Minus(w), mag, static_cast<unsigned>(p));
   }
 
-  // Sum or difference at the larger precision.
-  static uint64_t Add(uint64_t a, uint64_t b, bool subtract) {
+  // Sum or difference at the larger precision, exact in 128 bits.
+  __attribute__((noinline)) static uint64_t AddWide(uint64_t a, uint64_t b, bool subtract) {
     unsigned pa = Prec(a), pb = Prec(b);
     unsigned m = pa > pb ? pa : pb;
     bool ma = Minus(a), mb = Minus(b) != subtract;
@@ -218,8 +298,8 @@ struct Word {
     return Make(big_minus, mag, m);
   }
 
-  // Product truncated toward zero at the larger precision.
-  static uint64_t Mul(uint64_t a, uint64_t b) {
+  // Product truncated toward zero at the larger precision, exact in 128 bits.
+  __attribute__((noinline)) static uint64_t MulWide(uint64_t a, uint64_t b) {
     unsigned pa = Prec(a), pb = Prec(b);
     unsigned m = pa > pb ? pa : pb;
     unsigned k = pa + pb - m;
@@ -228,9 +308,9 @@ struct Word {
     return Make(Minus(a) != Minus(b), mag, m);
   }
 
-  // Quotient truncated toward zero at the larger precision; a zero divisor gives the
-  // dividend at that precision.
-  static uint64_t Div(uint64_t a, uint64_t b) {
+  // Quotient truncated toward zero at the larger precision, exact for every operand; a zero
+  // divisor gives the dividend at that precision.
+  __attribute__((noinline)) static uint64_t DivWide(uint64_t a, uint64_t b) {
     unsigned pa = Prec(a), pb = Prec(b);
     unsigned m = pa > pb ? pa : pb;
     uint64_t A = Mag(a), B = Mag(b);
@@ -274,14 +354,98 @@ struct Word {
     return ta < tb ? -1 : (ta > tb ? 1 : 0);
   }
 
-  // Compares values: -1, 0 or 1. Zero is zero whatever its sign bit says.
-  static int Compare(uint64_t a, uint64_t b) {
+  // Compares values exactly: -1, 0 or 1. Zero is zero whatever its sign bit says.
+  __attribute__((noinline)) static int CompareWide(uint64_t a, uint64_t b) {
     int sa = Mag(a) == 0 ? 0 : (Minus(a) ? -1 : 1);
     int sb = Mag(b) == 0 ? 0 : (Minus(b) ? -1 : 1);
     if (sa != sb) return sa < sb ? -1 : 1;
     if (sa == 0) return 0;
     int c = CompareMag(a, b);
     return sa < 0 ? -c : c;
+  }
+
+  // Below this bound two signed terms add without overflowing an int64_t.
+  static constexpr uint64_t kFastBound = uint64_t{1} << 62;
+
+  static int64_t Signed(bool minus, uint64_t mag) {
+    return minus ? -static_cast<int64_t>(mag) : static_cast<int64_t>(mag);
+  }
+
+  // Stores mag * 10^d into out; false when the product would reach kFastBound.
+  static bool ScaleFast(uint64_t mag, unsigned d, uint64_t* out) {
+    const ScaleStep& step = kScale.step[d & 0xFF];
+    if (mag > step.limit) return false;
+    *out = mag * step.factor;
+    return true;
+  }
+
+  // Brings both magnitudes to the larger precision m; false when either leaves the fast range.
+  static bool AlignFast(uint64_t a, uint64_t b, uint64_t* A, uint64_t* B, unsigned* m) {
+    unsigned pa = Prec(a), pb = Prec(b);
+    *A = Mag(a);
+    *B = Mag(b);
+    if (pa == pb) {
+      *m = pa;
+      return true;  // magnitudes stay below 2^60
+    }
+    if (pa < pb) {
+      *m = pb;
+      return ScaleFast(*A, pb - pa, A);
+    }
+    *m = pa;
+    return ScaleFast(*B, pa - pb, B);
+  }
+
+  // Sum or difference at the larger precision.
+  static uint64_t Add(uint64_t a, uint64_t b, bool subtract) {
+    // Two non-negative terms at one precision, the usual prices and amounts: the magnitude
+    // fields add in place and keep their low bits.
+    const bool unsigned_terms = !subtract && ((a | b) & 1) == 0;
+    if (unsigned_terms && ((a ^ b) & kPrecField) == 0) {
+      return ((a + b) & kMagField) | (a & kPrecField);
+    }
+    uint64_t A, B;
+    unsigned m;
+    if (__builtin_expect(!AlignFast(a, b, &A, &B, &m), 0)) return AddWide(a, b, subtract);
+    if (unsigned_terms) return Make(false, A + B, m);
+    int64_t r = Signed(Minus(a), A) + Signed(Minus(b) != subtract, B);
+    uint64_t mag = r < 0 ? uint64_t{0} - static_cast<uint64_t>(r) : static_cast<uint64_t>(r);
+    return Make(r < 0, mag, m);
+  }
+
+  // Product truncated toward zero at the larger precision.
+  static uint64_t Mul(uint64_t a, uint64_t b) {
+    unsigned pa = Prec(a), pb = Prec(b);
+    unsigned m = pa > pb ? pa : pb;
+    unsigned k = pa + pb - m;
+    uint64_t prod;
+    if (__builtin_expect(k >= 20 || __builtin_mul_overflow(Mag(a), Mag(b), &prod), 0)) {
+      return MulWide(a, b);
+    }
+    return Make(Minus(a) != Minus(b), DivPow10(prod, k), m);
+  }
+
+  // Quotient truncated toward zero at the larger precision; a zero divisor gives the
+  // dividend at that precision.
+  static uint64_t Div(uint64_t a, uint64_t b) {
+    unsigned pa = Prec(a), pb = Prec(b);
+    unsigned m = pa > pb ? pa : pb;
+    unsigned e = m - pa + pb;
+    uint64_t B = Mag(b), scaled;
+    if (__builtin_expect(B == 0 || e >= 20 || __builtin_mul_overflow(Mag(a), kPow10U64[e], &scaled),
+                         0)) {
+      return DivWide(a, b);
+    }
+    return Make(Minus(a) != Minus(b), scaled / B, m);
+  }
+
+  // Compares values: -1, 0 or 1. Zero is zero whatever its sign bit says.
+  static int Compare(uint64_t a, uint64_t b) {
+    uint64_t A, B;
+    unsigned m;
+    if (__builtin_expect(!AlignFast(a, b, &A, &B, &m), 0)) return CompareWide(a, b);
+    int64_t sa = Signed(Minus(a), A), sb = Signed(Minus(b), B);
+    return (sa > sb) - (sa < sb);
   }
 };
 

@@ -1,3 +1,4 @@
+#define ZUD_BASE_PFLOAT_OUT_OF_LINE
 #include "foundation/pfloat.h"
 
 #include "foundation/fixed_decimal.h"
@@ -6,20 +7,9 @@ namespace {
 using W = zud_base::fixed_decimal::Word<zud_base::fixed_decimal::PLayout>;
 }  // namespace
 
-PFloat::PFloat() : m_value(0) {}
-PFloat::PFloat(const PFloat& other) : m_value(W::Normalise(other.m_value)) {}
-PFloat::PFloat(uint64_t word) : m_value(W::Normalise(word)) {}
 PFloat::PFloat(const char* text) : m_value(0) { Str2PFloat(text, *this); }
 PFloat::PFloat(int64_t base, uint16_t prec) : m_value(W::FromBase(base, prec)) {}
 
-const PFloat& PFloat::operator=(const PFloat& other) const {
-  m_value = other.m_value;
-  return *this;
-}
-const PFloat& PFloat::operator=(uint64_t word) const {
-  m_value = W::Normalise(word);
-  return *this;
-}
 const PFloat& PFloat::operator=(const char* text) const {
   Str2PFloat(text, *this);
   return *this;
@@ -40,7 +30,9 @@ int64_t PFloat::GetBase() {
   int64_t mag = static_cast<int64_t>(W::Mag(m_value));
   return W::Minus(m_value) ? -mag : mag;
 }
-void PFloat::SetBase(int64_t base) { m_value = W::MakeRaw(base < 0, W::AbsOf(base), W::Prec(m_value)); }
+void PFloat::SetBase(int64_t base) {
+  m_value = W::MakeRaw(base < 0, W::AbsOf(base), W::Prec(m_value));
+}
 uint64_t PFloat::ToInt64() { return m_value; }
 
 double PFloat::GetValue() const { return W::Value(m_value); }
@@ -49,41 +41,17 @@ double PFloat::GetABSValue() const { return static_cast<double>(W::AbsValue(m_va
 char* PFloat::GetStrValue(char* buffer) { return W::ToText(m_value, buffer); }
 void PFloat::ChangePrec(int16_t prec) { m_value = W::ChangePrec(m_value, prec); }
 
-PFloat PFloat::operator+(const PFloat& o) const { return PFloat(W::Add(m_value, o.m_value, false)); }
 PFloat PFloat::operator+(const char* o) const { return *this + PFloat(o); }
-PFloat PFloat::operator+(uint64_t o) const { return *this + PFloat(o); }
-PFloat PFloat::operator-(const PFloat& o) const { return PFloat(W::Add(m_value, o.m_value, true)); }
 PFloat PFloat::operator-(const char* o) const { return *this - PFloat(o); }
-PFloat PFloat::operator-(uint64_t o) const { return *this - PFloat(o); }
-PFloat PFloat::operator*(const PFloat& o) const { return PFloat(W::Mul(m_value, o.m_value)); }
 PFloat PFloat::operator*(const char* o) const { return *this * PFloat(o); }
-PFloat PFloat::operator*(uint64_t o) const { return *this * PFloat(o); }
-PFloat PFloat::operator/(const PFloat& o) const { return PFloat(W::Div(m_value, o.m_value)); }
 PFloat PFloat::operator/(const char* o) const { return *this / PFloat(o); }
-PFloat PFloat::operator/(uint64_t o) const { return *this / PFloat(o); }
 
-const PFloat& PFloat::operator+=(const PFloat& o) const { return *this = *this + o; }
 const PFloat& PFloat::operator+=(const char* o) const { return *this = *this + o; }
-const PFloat& PFloat::operator+=(uint64_t o) const { return *this = *this + o; }
-const PFloat& PFloat::operator-=(const PFloat& o) const { return *this = *this - o; }
 const PFloat& PFloat::operator-=(const char* o) const { return *this = *this - o; }
-const PFloat& PFloat::operator-=(uint64_t o) const { return *this = *this - o; }
-const PFloat& PFloat::operator*=(const PFloat& o) const { return *this = *this * o; }
 const PFloat& PFloat::operator*=(const char* o) const { return *this = *this * o; }
-const PFloat& PFloat::operator*=(uint64_t o) const { return *this = *this * o; }
-const PFloat& PFloat::operator/=(const PFloat& o) const { return *this = *this / o; }
 const PFloat& PFloat::operator/=(const char* o) const { return *this = *this / o; }
-const PFloat& PFloat::operator/=(uint64_t o) const { return *this = *this / o; }
 
-bool PFloat::operator==(const PFloat& o) const { return W::Compare(m_value, o.m_value) == 0; }
 bool PFloat::operator==(const char* o) const { return *this == PFloat(o); }
-bool PFloat::operator==(uint64_t o) const { return *this == PFloat(o); }
-bool PFloat::operator!=(const PFloat& o) const { return !(*this == o); }
 bool PFloat::operator!=(const char* o) const { return !(*this == o); }
-bool PFloat::operator!=(uint64_t o) const { return !(*this == o); }
-bool PFloat::operator<(const PFloat& o) const { return W::Compare(m_value, o.m_value) < 0; }
 bool PFloat::operator<(const char* o) const { return *this < PFloat(o); }
-bool PFloat::operator<(uint64_t o) const { return *this < PFloat(o); }
-bool PFloat::operator>(const PFloat& o) const { return W::Compare(m_value, o.m_value) > 0; }
 bool PFloat::operator>(const char* o) const { return *this > PFloat(o); }
-bool PFloat::operator>(uint64_t o) const { return *this > PFloat(o); }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "foundation/fixed_decimal.h"
 #include "zud_export.h"
 
 class ZUD_BASE_EXPORT PFloat {
@@ -102,8 +103,103 @@ class ZUD_BASE_EXPORT PFloat {
   static bool CheckValid(const char* text);
   // Stores the value of text into target.
   static void Str2PFloat(const char* text, const PFloat& target);
+  // A value holding word as it is; the word is already normalised.
+  static PFloat Built(uint64_t word) {
+    PFloat v;
+    v.m_value = word;
+    return v;
+  }
 
   mutable uint64_t m_value;
 };
+
+// The constructors, assignments, arithmetic and comparisons below are inline for callers and
+// also compiled out of line into the library (pfloat.cc), which keeps exporting them for
+// programs linked against earlier builds.
+#ifdef ZUD_BASE_PFLOAT_OUT_OF_LINE
+#define ZUD_PFLOAT_INLINE
+#else
+#define ZUD_PFLOAT_INLINE extern inline __attribute__((gnu_inline))
+#endif
+// Clang notes that a constructor cannot be 'extern'; it keeps it inline-only all the same.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wgnu-inline-cpp-without-extern"
+#endif
+
+namespace zud_base {
+namespace fixed_decimal {
+using PFloatWord = Word<PLayout>;
+}  // namespace fixed_decimal
+}  // namespace zud_base
+
+ZUD_PFLOAT_INLINE PFloat::PFloat() : m_value(0) {}
+ZUD_PFLOAT_INLINE PFloat::PFloat(const PFloat& other)
+    : m_value(zud_base::fixed_decimal::PFloatWord::Normalise(other.m_value)) {}
+ZUD_PFLOAT_INLINE PFloat::PFloat(uint64_t word)
+    : m_value(zud_base::fixed_decimal::PFloatWord::Normalise(word)) {}
+
+ZUD_PFLOAT_INLINE const PFloat& PFloat::operator=(const PFloat& other) const {
+  m_value = other.m_value;
+  return *this;
+}
+ZUD_PFLOAT_INLINE const PFloat& PFloat::operator=(uint64_t word) const {
+  m_value = zud_base::fixed_decimal::PFloatWord::Normalise(word);
+  return *this;
+}
+
+ZUD_PFLOAT_INLINE PFloat PFloat::operator+(const PFloat& o) const {
+  return Built(zud_base::fixed_decimal::PFloatWord::Add(m_value, o.m_value, false));
+}
+ZUD_PFLOAT_INLINE PFloat PFloat::operator+(uint64_t o) const { return *this + PFloat(o); }
+ZUD_PFLOAT_INLINE PFloat PFloat::operator-(const PFloat& o) const {
+  return Built(zud_base::fixed_decimal::PFloatWord::Add(m_value, o.m_value, true));
+}
+ZUD_PFLOAT_INLINE PFloat PFloat::operator-(uint64_t o) const { return *this - PFloat(o); }
+ZUD_PFLOAT_INLINE PFloat PFloat::operator*(const PFloat& o) const {
+  return Built(zud_base::fixed_decimal::PFloatWord::Mul(m_value, o.m_value));
+}
+ZUD_PFLOAT_INLINE PFloat PFloat::operator*(uint64_t o) const { return *this * PFloat(o); }
+ZUD_PFLOAT_INLINE PFloat PFloat::operator/(const PFloat& o) const {
+  return Built(zud_base::fixed_decimal::PFloatWord::Div(m_value, o.m_value));
+}
+ZUD_PFLOAT_INLINE PFloat PFloat::operator/(uint64_t o) const { return *this / PFloat(o); }
+
+ZUD_PFLOAT_INLINE const PFloat& PFloat::operator+=(const PFloat& o) const {
+  return *this = *this + o;
+}
+ZUD_PFLOAT_INLINE const PFloat& PFloat::operator+=(uint64_t o) const { return *this = *this + o; }
+ZUD_PFLOAT_INLINE const PFloat& PFloat::operator-=(const PFloat& o) const {
+  return *this = *this - o;
+}
+ZUD_PFLOAT_INLINE const PFloat& PFloat::operator-=(uint64_t o) const { return *this = *this - o; }
+ZUD_PFLOAT_INLINE const PFloat& PFloat::operator*=(const PFloat& o) const {
+  return *this = *this * o;
+}
+ZUD_PFLOAT_INLINE const PFloat& PFloat::operator*=(uint64_t o) const { return *this = *this * o; }
+ZUD_PFLOAT_INLINE const PFloat& PFloat::operator/=(const PFloat& o) const {
+  return *this = *this / o;
+}
+ZUD_PFLOAT_INLINE const PFloat& PFloat::operator/=(uint64_t o) const { return *this = *this / o; }
+
+ZUD_PFLOAT_INLINE bool PFloat::operator==(const PFloat& o) const {
+  return zud_base::fixed_decimal::PFloatWord::Compare(m_value, o.m_value) == 0;
+}
+ZUD_PFLOAT_INLINE bool PFloat::operator==(uint64_t o) const { return *this == PFloat(o); }
+ZUD_PFLOAT_INLINE bool PFloat::operator!=(const PFloat& o) const { return !(*this == o); }
+ZUD_PFLOAT_INLINE bool PFloat::operator!=(uint64_t o) const { return !(*this == o); }
+ZUD_PFLOAT_INLINE bool PFloat::operator<(const PFloat& o) const {
+  return zud_base::fixed_decimal::PFloatWord::Compare(m_value, o.m_value) < 0;
+}
+ZUD_PFLOAT_INLINE bool PFloat::operator<(uint64_t o) const { return *this < PFloat(o); }
+ZUD_PFLOAT_INLINE bool PFloat::operator>(const PFloat& o) const {
+  return zud_base::fixed_decimal::PFloatWord::Compare(m_value, o.m_value) > 0;
+}
+ZUD_PFLOAT_INLINE bool PFloat::operator>(uint64_t o) const { return *this > PFloat(o); }
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
+#undef ZUD_PFLOAT_INLINE
 
 #endif  // ZUD_BASE_FOUNDATION_PFLOAT_H_

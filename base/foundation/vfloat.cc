@@ -1,3 +1,4 @@
+#define ZUD_BASE_VFLOAT_OUT_OF_LINE
 #include "foundation/vfloat.h"
 
 #include "foundation/fixed_decimal.h"
@@ -6,20 +7,9 @@ namespace {
 using W = zud_base::fixed_decimal::Word<zud_base::fixed_decimal::VLayout>;
 }  // namespace
 
-VFloat::VFloat() : m_value(0) {}
-VFloat::VFloat(const VFloat& other) : m_value(W::Normalise(other.m_value)) {}
-VFloat::VFloat(uint64_t word) : m_value(W::Normalise(word)) {}
 VFloat::VFloat(const char* text) : m_value(0) { Str2VFloat(text, *this); }
 VFloat::VFloat(int64_t base, uint16_t prec) : m_value(W::FromBase(base, prec)) {}
 
-const VFloat& VFloat::operator=(const VFloat& other) const {
-  m_value = other.m_value;
-  return *this;
-}
-const VFloat& VFloat::operator=(uint64_t word) const {
-  m_value = W::Normalise(word);
-  return *this;
-}
 const VFloat& VFloat::operator=(const char* text) const {
   Str2VFloat(text, *this);
   return *this;
@@ -40,7 +30,9 @@ int64_t VFloat::GetBase() {
   int64_t mag = static_cast<int64_t>(W::Mag(m_value));
   return W::Minus(m_value) ? -mag : mag;
 }
-void VFloat::SetBase(int64_t base) { m_value = W::MakeRaw(base < 0, W::AbsOf(base), W::Prec(m_value)); }
+void VFloat::SetBase(int64_t base) {
+  m_value = W::MakeRaw(base < 0, W::AbsOf(base), W::Prec(m_value));
+}
 uint64_t VFloat::ToInt64() { return m_value; }
 
 double VFloat::GetValue() const { return W::Value(m_value); }
@@ -49,41 +41,17 @@ double VFloat::GetABSValue() const { return static_cast<double>(W::AbsValue(m_va
 char* VFloat::GetStrValue(char* buffer) { return W::ToText(m_value, buffer); }
 void VFloat::ChangePrec(int16_t prec) { m_value = W::ChangePrec(m_value, prec); }
 
-VFloat VFloat::operator+(const VFloat& o) const { return VFloat(W::Add(m_value, o.m_value, false)); }
 VFloat VFloat::operator+(const char* o) const { return *this + VFloat(o); }
-VFloat VFloat::operator+(uint64_t o) const { return *this + VFloat(o); }
-VFloat VFloat::operator-(const VFloat& o) const { return VFloat(W::Add(m_value, o.m_value, true)); }
 VFloat VFloat::operator-(const char* o) const { return *this - VFloat(o); }
-VFloat VFloat::operator-(uint64_t o) const { return *this - VFloat(o); }
-VFloat VFloat::operator*(const VFloat& o) const { return VFloat(W::Mul(m_value, o.m_value)); }
 VFloat VFloat::operator*(const char* o) const { return *this * VFloat(o); }
-VFloat VFloat::operator*(uint64_t o) const { return *this * VFloat(o); }
-VFloat VFloat::operator/(const VFloat& o) const { return VFloat(W::Div(m_value, o.m_value)); }
 VFloat VFloat::operator/(const char* o) const { return *this / VFloat(o); }
-VFloat VFloat::operator/(uint64_t o) const { return *this / VFloat(o); }
 
-const VFloat& VFloat::operator+=(const VFloat& o) const { return *this = *this + o; }
 const VFloat& VFloat::operator+=(const char* o) const { return *this = *this + o; }
-const VFloat& VFloat::operator+=(uint64_t o) const { return *this = *this + o; }
-const VFloat& VFloat::operator-=(const VFloat& o) const { return *this = *this - o; }
 const VFloat& VFloat::operator-=(const char* o) const { return *this = *this - o; }
-const VFloat& VFloat::operator-=(uint64_t o) const { return *this = *this - o; }
-const VFloat& VFloat::operator*=(const VFloat& o) const { return *this = *this * o; }
 const VFloat& VFloat::operator*=(const char* o) const { return *this = *this * o; }
-const VFloat& VFloat::operator*=(uint64_t o) const { return *this = *this * o; }
-const VFloat& VFloat::operator/=(const VFloat& o) const { return *this = *this / o; }
 const VFloat& VFloat::operator/=(const char* o) const { return *this = *this / o; }
-const VFloat& VFloat::operator/=(uint64_t o) const { return *this = *this / o; }
 
-bool VFloat::operator==(const VFloat& o) const { return W::Compare(m_value, o.m_value) == 0; }
 bool VFloat::operator==(const char* o) const { return *this == VFloat(o); }
-bool VFloat::operator==(uint64_t o) const { return *this == VFloat(o); }
-bool VFloat::operator!=(const VFloat& o) const { return !(*this == o); }
 bool VFloat::operator!=(const char* o) const { return !(*this == o); }
-bool VFloat::operator!=(uint64_t o) const { return !(*this == o); }
-bool VFloat::operator<(const VFloat& o) const { return W::Compare(m_value, o.m_value) < 0; }
 bool VFloat::operator<(const char* o) const { return *this < VFloat(o); }
-bool VFloat::operator<(uint64_t o) const { return *this < VFloat(o); }
-bool VFloat::operator>(const VFloat& o) const { return W::Compare(m_value, o.m_value) > 0; }
 bool VFloat::operator>(const char* o) const { return *this > VFloat(o); }
-bool VFloat::operator>(uint64_t o) const { return *this > VFloat(o); }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "foundation/fixed_decimal.h"
 #include "zud_export.h"
 
 class ZUD_BASE_EXPORT VFloat {
@@ -102,8 +103,103 @@ class ZUD_BASE_EXPORT VFloat {
   static bool CheckValid(const char* text);
   // Stores the value of text into target.
   static void Str2VFloat(const char* text, const VFloat& target);
+  // A value holding word as it is; the word is already normalised.
+  static VFloat Built(uint64_t word) {
+    VFloat v;
+    v.m_value = word;
+    return v;
+  }
 
   mutable uint64_t m_value;
 };
+
+// The constructors, assignments, arithmetic and comparisons below are inline for callers and
+// also compiled out of line into the library (vfloat.cc), which keeps exporting them for
+// programs linked against earlier builds.
+#ifdef ZUD_BASE_VFLOAT_OUT_OF_LINE
+#define ZUD_VFLOAT_INLINE
+#else
+#define ZUD_VFLOAT_INLINE extern inline __attribute__((gnu_inline))
+#endif
+// Clang notes that a constructor cannot be 'extern'; it keeps it inline-only all the same.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wgnu-inline-cpp-without-extern"
+#endif
+
+namespace zud_base {
+namespace fixed_decimal {
+using VFloatWord = Word<VLayout>;
+}  // namespace fixed_decimal
+}  // namespace zud_base
+
+ZUD_VFLOAT_INLINE VFloat::VFloat() : m_value(0) {}
+ZUD_VFLOAT_INLINE VFloat::VFloat(const VFloat& other)
+    : m_value(zud_base::fixed_decimal::VFloatWord::Normalise(other.m_value)) {}
+ZUD_VFLOAT_INLINE VFloat::VFloat(uint64_t word)
+    : m_value(zud_base::fixed_decimal::VFloatWord::Normalise(word)) {}
+
+ZUD_VFLOAT_INLINE const VFloat& VFloat::operator=(const VFloat& other) const {
+  m_value = other.m_value;
+  return *this;
+}
+ZUD_VFLOAT_INLINE const VFloat& VFloat::operator=(uint64_t word) const {
+  m_value = zud_base::fixed_decimal::VFloatWord::Normalise(word);
+  return *this;
+}
+
+ZUD_VFLOAT_INLINE VFloat VFloat::operator+(const VFloat& o) const {
+  return Built(zud_base::fixed_decimal::VFloatWord::Add(m_value, o.m_value, false));
+}
+ZUD_VFLOAT_INLINE VFloat VFloat::operator+(uint64_t o) const { return *this + VFloat(o); }
+ZUD_VFLOAT_INLINE VFloat VFloat::operator-(const VFloat& o) const {
+  return Built(zud_base::fixed_decimal::VFloatWord::Add(m_value, o.m_value, true));
+}
+ZUD_VFLOAT_INLINE VFloat VFloat::operator-(uint64_t o) const { return *this - VFloat(o); }
+ZUD_VFLOAT_INLINE VFloat VFloat::operator*(const VFloat& o) const {
+  return Built(zud_base::fixed_decimal::VFloatWord::Mul(m_value, o.m_value));
+}
+ZUD_VFLOAT_INLINE VFloat VFloat::operator*(uint64_t o) const { return *this * VFloat(o); }
+ZUD_VFLOAT_INLINE VFloat VFloat::operator/(const VFloat& o) const {
+  return Built(zud_base::fixed_decimal::VFloatWord::Div(m_value, o.m_value));
+}
+ZUD_VFLOAT_INLINE VFloat VFloat::operator/(uint64_t o) const { return *this / VFloat(o); }
+
+ZUD_VFLOAT_INLINE const VFloat& VFloat::operator+=(const VFloat& o) const {
+  return *this = *this + o;
+}
+ZUD_VFLOAT_INLINE const VFloat& VFloat::operator+=(uint64_t o) const { return *this = *this + o; }
+ZUD_VFLOAT_INLINE const VFloat& VFloat::operator-=(const VFloat& o) const {
+  return *this = *this - o;
+}
+ZUD_VFLOAT_INLINE const VFloat& VFloat::operator-=(uint64_t o) const { return *this = *this - o; }
+ZUD_VFLOAT_INLINE const VFloat& VFloat::operator*=(const VFloat& o) const {
+  return *this = *this * o;
+}
+ZUD_VFLOAT_INLINE const VFloat& VFloat::operator*=(uint64_t o) const { return *this = *this * o; }
+ZUD_VFLOAT_INLINE const VFloat& VFloat::operator/=(const VFloat& o) const {
+  return *this = *this / o;
+}
+ZUD_VFLOAT_INLINE const VFloat& VFloat::operator/=(uint64_t o) const { return *this = *this / o; }
+
+ZUD_VFLOAT_INLINE bool VFloat::operator==(const VFloat& o) const {
+  return zud_base::fixed_decimal::VFloatWord::Compare(m_value, o.m_value) == 0;
+}
+ZUD_VFLOAT_INLINE bool VFloat::operator==(uint64_t o) const { return *this == VFloat(o); }
+ZUD_VFLOAT_INLINE bool VFloat::operator!=(const VFloat& o) const { return !(*this == o); }
+ZUD_VFLOAT_INLINE bool VFloat::operator!=(uint64_t o) const { return !(*this == o); }
+ZUD_VFLOAT_INLINE bool VFloat::operator<(const VFloat& o) const {
+  return zud_base::fixed_decimal::VFloatWord::Compare(m_value, o.m_value) < 0;
+}
+ZUD_VFLOAT_INLINE bool VFloat::operator<(uint64_t o) const { return *this < VFloat(o); }
+ZUD_VFLOAT_INLINE bool VFloat::operator>(const VFloat& o) const {
+  return zud_base::fixed_decimal::VFloatWord::Compare(m_value, o.m_value) > 0;
+}
+ZUD_VFLOAT_INLINE bool VFloat::operator>(uint64_t o) const { return *this > VFloat(o); }
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
+#undef ZUD_VFLOAT_INLINE
 
 #endif  // ZUD_BASE_FOUNDATION_VFLOAT_H_

@@ -194,14 +194,12 @@ void FileAppender::Write(const unsigned char* data, unsigned long len) {
   CriticalSectionLock lock(lock_);
   if (CheckFile()) ReOpen(file_name_);
   if (file_ < 0) return;
-  off_t end = lseek(file_, 0, SEEK_END);
-  if (end < 0) return;
   while (len > 0) {
-    ssize_t n = pwrite(file_, data, len, end);
+    ssize_t n = write(file_, data, len);
     if (n <= 0) return;
     data += n;
     len -= static_cast<unsigned long>(n);
-    end += n;
+    size_ += static_cast<uint64_t>(n);
   }
 }
 
@@ -217,7 +215,15 @@ void FileAppender::SetLimitedSize(uint64_t limit) {
 bool FileAppender::OpenFile(const char* path) {
   if (!path || !FileHelper::CreateDirFile(path, false, nullptr)) return false;
   file_ = OpenFileDenyWrite(path);
-  return file_ >= 0;
+  if (file_ < 0) return false;
+  // Appending writes need no seek per record; the size is read once and then counted.
+  int flags = fcntl(file_, F_GETFL);
+  if (flags < 0 || fcntl(file_, F_SETFL, flags | O_APPEND) != 0) {
+    CloseFile();
+    return false;
+  }
+  size_ = GetFileSize();
+  return true;
 }
 
 void FileAppender::CloseFile() {
@@ -247,7 +253,7 @@ uint64_t FileAppender::GetFileSize() {
   return static_cast<uint64_t>(st.st_size);
 }
 
-bool FileAppender::CheckFile() { return limit_ != 0 && GetFileSize() >= limit_; }
+bool FileAppender::CheckFile() { return limit_ != 0 && size_ >= limit_; }
 
 bool FileAppender::MoveFileWithTag(const char* tag) {
   std::string from = file_name_;

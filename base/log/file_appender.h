@@ -1,6 +1,7 @@
 // FileAppender writes a size-limited file that rolls over to a "_last" copy and is shared per
 // path through a process-wide registry. Thread-safe: it serialises its writes with its own lock
-// and may be shared by categories of several loggers and threads.
+// (which also guards the file and its byte count) and may be shared by categories of several
+// loggers and threads.
 #ifndef ZUD_BASE_LOG_FILE_APPENDER_H_
 #define ZUD_BASE_LOG_FILE_APPENDER_H_
 
@@ -44,7 +45,7 @@ class ZUD_BASE_EXPORT FileAppender : public Appender {
   void GetFileCodeType(const char* path);
   // The size of the open file, 0 when it cannot be read.
   uint64_t GetFileSize();
-  // Returns true iff a limit is set and the file has reached it.
+  // Returns true iff a limit is set and the bytes of the open file have reached it.
   bool CheckFile();
   // Moves the file to its name with `tag` before the extension, replacing a file there.
   bool MoveFileWithTag(const char* tag);
@@ -58,7 +59,8 @@ class ZUD_BASE_EXPORT FileAppender : public Appender {
   int code_type_ = kAnsi;
   char file_name_[260] = {};
   uint64_t limit_ = 0;
-  int file_ = -1;  // descriptor, -1 while no file is open
+  int file_ = -1;      // descriptor, -1 while no file is open
+  uint64_t size_ = 0;  // bytes in the open file: its size when opened plus those written since
   CriticalSection* lock_ = nullptr;
 };
 

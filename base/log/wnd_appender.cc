@@ -1,11 +1,27 @@
 #include "log/wnd_appender.h"
 
-#include <cstring>
-#include <cwchar>
+#include <new>
+#include <string>
 
 #include "compat/debug_output.h"
 
 namespace zud_base {
+namespace {
+
+// A record of `kind` holding its own copy of `text`; null for no text or when memory runs out.
+template <typename Char>
+MsgInfo* CopyMsgInfo(const Char* text, int kind) {
+  if (!text) return nullptr;
+  size_t length = std::char_traits<Char>::length(text);
+  Char* copy = new (std::nothrow) Char[length + 1];
+  if (!copy) return nullptr;
+  std::char_traits<Char>::copy(copy, text, length + 1);
+  MsgInfo* info = new (std::nothrow) MsgInfo{copy, kind};
+  if (!info) delete[] copy;
+  return info;
+}
+
+}  // namespace
 
 void FreeMsgInfo(MsgInfo* info) {
   if (!info) return;
@@ -61,31 +77,11 @@ void WndAppender::Close() {
 }
 
 void WndAppender::AppendA(const char* text) {
-  if (!text) return;
-  size_t length = std::strlen(text);
-  char* copy = new (std::nothrow) char[length + 1];
-  if (!copy) return;
-  std::memcpy(copy, text, length + 1);
-  MsgInfo* info = new (std::nothrow) MsgInfo{copy, 1};
-  if (!info) {
-    delete[] copy;
-    return;
-  }
-  Queue(info);
+  if (MsgInfo* info = CopyMsgInfo(text, 1)) Queue(info);
 }
 
 void WndAppender::AppendW(const wchar_t* text) {
-  if (!text) return;
-  size_t length = std::wcslen(text);
-  wchar_t* copy = new (std::nothrow) wchar_t[length + 1];
-  if (!copy) return;
-  std::wmemcpy(copy, text, length + 1);
-  MsgInfo* info = new (std::nothrow) MsgInfo{copy, 2};
-  if (!info) {
-    delete[] copy;
-    return;
-  }
-  Queue(info);
+  if (MsgInfo* info = CopyMsgInfo(text, 2)) Queue(info);
 }
 
 void WndAppender::Queue(MsgInfo* info) {

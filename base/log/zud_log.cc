@@ -40,6 +40,58 @@ const wchar_t* const kWideTags[4] = {
 
 constexpr size_t kFirstBufferSize = 2048;
 constexpr size_t kLastBufferSize = 8388608;
+// A thread keeps its record buffer between records up to this size.
+constexpr size_t kKeptBufferSize = 65536;
+
+// The buffer a thread formats its records into, kept between records.
+template <typename Char>
+struct ThreadBuffer {
+  std::unique_ptr<Char[]> data;
+  size_t size = 0;
+  bool busy = false;  // a record of this thread is being formatted or written from it
+};
+
+// Room for one record: the thread's kept buffer, or a buffer of its own for a record logged
+// from inside an appender while the thread's buffer still holds the outer record.
+template <typename Char>
+class RecordRoom {
+ public:
+  explicit RecordRoom(ThreadBuffer<Char>& kept) : kept_(kept), owner_(!kept.busy) {
+    kept_.busy = true;
+  }
+  ~RecordRoom() {
+    if (!owner_) return;
+    kept_.busy = false;
+    if (kept_.size > kKeptBufferSize) {
+      kept_.data.reset();
+      kept_.size = 0;
+    }
+  }
+  RecordRoom(const RecordRoom&) = delete;
+  RecordRoom& operator=(const RecordRoom&) = delete;
+
+  // Returns room for `size` units, or null without memory; the room of the previous call
+  // stays valid when this one fails.
+  Char* Get(size_t size) {
+    std::unique_ptr<Char[]>& data = owner_ ? kept_.data : fresh_;
+    size_t& held = owner_ ? kept_.size : fresh_size_;
+    if (held >= size) return data.get();
+    Char* larger = new (std::nothrow) Char[size];
+    if (!larger) return nullptr;
+    data.reset(larger);
+    held = size;
+    return larger;
+  }
+
+ private:
+  ThreadBuffer<Char>& kept_;
+  const bool owner_;
+  std::unique_ptr<Char[]> fresh_;
+  size_t fresh_size_ = 0;
+};
+
+thread_local ThreadBuffer<char> t_narrow_buffer;
+thread_local ThreadBuffer<wchar_t> t_wide_buffer;
 
 std::atomic<LogClock> g_clock{nullptr};
 
@@ -232,28 +284,29 @@ void ZudLog::OutputA(const LogFormat& format, const char* fmt, ...) {
   const size_t tag_length = std::strlen(tag);
   std::memcpy(head_text + kStampLength, tag, tag_length + 1);
   const size_t head = kStampLength + tag_length;
-  std::unique_ptr<char[]> buffer;
+  RecordRoom<char> room(t_narrow_buffer);
+  char* buffer = nullptr;
   for (size_t size = kFirstBufferSize; size <= kLastBufferSize; size *= 2) {
     // Without memory for a larger attempt the previous, truncated one goes out.
-    char* larger = new (std::nothrow) char[size];
+    char* larger = room.Get(size);
     if (!larger) break;
-    buffer.reset(larger);
-    std::memcpy(buffer.get(), head_text, head + 1);
+    buffer = larger;
+    std::memcpy(buffer, head_text, head + 1);
     va_list args;
     va_start(args, fmt);
-    int n = vsnprintf(buffer.get() + head, size - head, fmt, args);
+    int n = vsnprintf(buffer + head, size - head, fmt, args);
     va_end(args);
     // Text that filled the buffer counts as a failed attempt, as a truncating format reports.
     bool formatted = n >= 0 && static_cast<size_t>(n) < size - head;
     if (formatted && static_cast<size_t>(n) + head + 3 < size) {
-      std::memcpy(buffer.get() + head + n, "\r\n", 3);
+      std::memcpy(buffer + head + n, "\r\n", 3);
       break;
     }
   }
   if (!buffer) return;
   CriticalSectionLock lock(&impl_->lock);
   for (auto it = impl_->categories.rbegin(); it != impl_->categories.rend(); ++it) {
-    (*it)->OutputA(format.level, buffer.get());
+    (*it)->OutputA(format.level, buffer);
   }
 }
 
@@ -266,19 +319,20 @@ void ZudLog::OutputW(const LogFormat& format, const wchar_t* fmt, ...) {
   for (const char* c = stamp; *c; ++c) head_text += static_cast<wchar_t>(*c);
   head_text += kWideTags[format.level];
   const size_t head = head_text.size();
-  std::unique_ptr<wchar_t[]> buffer;
+  RecordRoom<wchar_t> room(t_wide_buffer);
+  wchar_t* buffer = nullptr;
   for (size_t size = kFirstBufferSize; size <= kLastBufferSize; size *= 2) {
-    wchar_t* larger = new (std::nothrow) wchar_t[size];
+    wchar_t* larger = room.Get(size);
     if (!larger) break;
-    buffer.reset(larger);
-    head_text.copy(buffer.get(), head);
+    buffer = larger;
+    head_text.copy(buffer, head);
     buffer[head] = L'\0';
     va_list args;
     va_start(args, fmt);
     // vswprintf gives -1 when the text does not fit, as a truncating format does, and also
     // for an argument that cannot be converted: no larger buffer helps then.
     errno = 0;
-    int n = vswprintf(buffer.get() + head, size - head, fmt, args);
+    int n = vswprintf(buffer + head, size - head, fmt, args);
     const bool unconvertible = n < 0 && errno == EILSEQ;
     va_end(args);
     if (n < 0) {
@@ -296,7 +350,7 @@ void ZudLog::OutputW(const LogFormat& format, const wchar_t* fmt, ...) {
   if (!buffer) return;
   CriticalSectionLock lock(&impl_->lock);
   for (auto it = impl_->categories.rbegin(); it != impl_->categories.rend(); ++it) {
-    (*it)->OutputW(format.level, buffer.get());
+    (*it)->OutputW(format.level, buffer);
   }
 }
 

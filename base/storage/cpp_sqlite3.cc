@@ -29,6 +29,16 @@ constexpr char kNullResults[] = "Null Results pointer";
   throw CppSQLite3Exception(code, db ? sqlite3_errmsg(db) : "", false);
 }
 
+// Runs a clean-up where its failure can't be passed on (destructors, assignment); the
+// failure is dropped.
+template <typename CleanUp>
+void CleanUpQuietly(CleanUp clean_up) {
+  try {
+    clean_up();
+  } catch (const CppSQLite3Exception&) {
+  }
+}
+
 }  // namespace
 
 // CppSQLite3Exception
@@ -121,10 +131,7 @@ CppSQLite3Query::CppSQLite3Query(const CppSQLite3Query& other)
 
 CppSQLite3Query& CppSQLite3Query::operator=(const CppSQLite3Query& other) {
   if (this == &other) return *this;
-  try {
-    finalize();
-  } catch (const CppSQLite3Exception&) {
-  }
+  CleanUpQuietly([this] { finalize(); });
   db_ = other.db_;
   vm_ = other.vm_;
   other.vm_ = nullptr;
@@ -135,10 +142,7 @@ CppSQLite3Query& CppSQLite3Query::operator=(const CppSQLite3Query& other) {
 }
 
 CppSQLite3Query::~CppSQLite3Query() {
-  try {
-    finalize();
-  } catch (const CppSQLite3Exception&) {
-  }
+  CleanUpQuietly([this] { finalize(); });
 }
 
 void CppSQLite3Query::checkVM() {
@@ -389,10 +393,7 @@ CppSQLite3Statement::CppSQLite3Statement(const CppSQLite3Statement& other)
 CppSQLite3Statement& CppSQLite3Statement::operator=(const CppSQLite3Statement& other) {
   if (this == &other) return *this;
   // The statement held so far would otherwise stay unfinalised and keep the connection open.
-  try {
-    finalize();
-  } catch (const CppSQLite3Exception&) {
-  }
+  CleanUpQuietly([this] { finalize(); });
   db_ = other.db_;
   vm_ = other.vm_;
   other.vm_ = nullptr;
@@ -400,10 +401,7 @@ CppSQLite3Statement& CppSQLite3Statement::operator=(const CppSQLite3Statement& o
 }
 
 CppSQLite3Statement::~CppSQLite3Statement() {
-  try {
-    finalize();
-  } catch (const CppSQLite3Exception&) {
-  }
+  CleanUpQuietly([this] { finalize(); });
 }
 
 void CppSQLite3Statement::checkDB() {
@@ -526,10 +524,7 @@ void CppSQLite3Statement::finalize() {
 CppSQLite3DB::CppSQLite3DB() : db_(nullptr), busy_timeout_ms_(60000) {}
 
 CppSQLite3DB::~CppSQLite3DB() {
-  try {
-    close();
-  } catch (const CppSQLite3Exception&) {
-  }
+  CleanUpQuietly([this] { close(); });
 }
 
 void CppSQLite3DB::open(const char* file) {

@@ -147,6 +147,20 @@ void Log(int level, const char* fmt, ...) {
 
 CZudFileSystem* FileSystem() { return CZudFileSystem::GetInstance(); }
 
+// The key path of `name`; logs `error` when the name is not one the store takes.
+bool KeyPathOf(const char* name, const char* error, std::string* key) {
+  if (FileSystem()->KeyPath(name, key)) return true;
+  Log(kLogError, "%s", error);
+  return false;
+}
+
+// The folder key path of `folder`; logs `error` when the folder is not one the store takes.
+bool FolderKeyPathOf(const char* folder, const char* error, std::string* prefix) {
+  if (FileSystem()->FolderKeyPath(folder, prefix)) return true;
+  Log(kLogError, "%s", error);
+  return false;
+}
+
 // The name a caller sees for a key path: the program folder followed by the key path, '/'
 // separating.
 std::string FullName(const std::string& key) {
@@ -265,10 +279,7 @@ CZudFile::~CZudFile() { Close(); }
 
 bool CZudFile::Open(const char* name, unsigned int flags) {
   std::string key;
-  if (!FileSystem()->KeyPath(name, &key)) {
-    Log(kLogError, "%s", kOpenBadName);
-    return false;
-  }
+  if (!KeyPathOf(name, kOpenBadName, &key)) return false;
   if ((flags & typeText) || (flags & kAccessMask) == kAccessMask) return false;
   Close();
   int disposition = CZudFileSystem::kOpenExisting;
@@ -430,14 +441,8 @@ void CZudFile::Close() {
 bool CZudFile::Rename(const char* from, const char* to) {
   AttachFileSystemLog();
   std::string old_key, new_key;
-  if (!FileSystem()->KeyPath(from, &old_key)) {
-    Log(kLogError, "%s", kRenameBadOld);
-    return false;
-  }
-  if (!FileSystem()->KeyPath(to, &new_key)) {
-    Log(kLogError, "%s", kRenameBadNew);
-    return false;
-  }
+  if (!KeyPathOf(from, kRenameBadOld, &old_key)) return false;
+  if (!KeyPathOf(to, kRenameBadNew, &new_key)) return false;
   if (!FileSystem()->Rename(old_key, new_key)) {
     Log(kLogError, kRenameFailed, from, to);
     return false;
@@ -448,10 +453,7 @@ bool CZudFile::Rename(const char* from, const char* to) {
 bool CZudFile::Remove(const char* name) {
   AttachFileSystemLog();
   std::string key;
-  if (!FileSystem()->KeyPath(name, &key)) {
-    Log(kLogError, "%s", kRemoveBadName);
-    return false;
-  }
+  if (!KeyPathOf(name, kRemoveBadName, &key)) return false;
   if (!FileSystem()->Remove(key)) {
     Log(kLogError, kRemoveFailed, name);
     return false;
@@ -463,10 +465,7 @@ bool CZudFile::GetStatus(const char* name, CZudFileStatus& status) {
   AttachFileSystemLog();
   std::memset(&status, 0, sizeof(status));
   std::string key;
-  if (!FileSystem()->KeyPath(name, &key)) {
-    Log(kLogError, "%s", kStatusBadName);
-    return false;
-  }
+  if (!KeyPathOf(name, kStatusBadName, &key)) return false;
   FileRecord record;
   if (!FileSystem()->Status(key, &record)) {
     Log(kLogError, kStatusFailed, name);
@@ -483,10 +482,7 @@ void CZudFile::GetDirFiles(std::vector<std::string>& files, const char* folder, 
                            bool recursive) {
   AttachFileSystemLog();
   std::string prefix;
-  if (!FileSystem()->FolderKeyPath(folder, &prefix)) {
-    Log(kLogError, "%s", kBadFolder);
-    return;
-  }
+  if (!FolderKeyPathOf(folder, kBadFolder, &prefix)) return;
   std::vector<std::string> keys;
   if (!ListStored(prefix, filter, recursive, &keys)) {
     Log(kLogError, kListFailed, folder);
@@ -503,16 +499,10 @@ bool CZudFile::ImportFile(const char* diskFile, const char* folder) {
   }
   std::string key;
   if (!folder || !*folder) {
-    if (!FileSystem()->KeyPath(diskFile, &key)) {
-      Log(kLogError, "%s", kBadDiskName);
-      return false;
-    }
+    if (!KeyPathOf(diskFile, kBadDiskName, &key)) return false;
   } else {
     std::string prefix;
-    if (!FileSystem()->FolderKeyPath(folder, &prefix)) {
-      Log(kLogError, "%s", kBadTargetFolder);
-      return false;
-    }
+    if (!FolderKeyPathOf(folder, kBadTargetFolder, &prefix)) return false;
     key = prefix + NameOf(diskFile);
   }
   std::string checked;
@@ -526,10 +516,7 @@ bool CZudFile::ImportFile(const char* diskFile, const char* folder) {
 bool CZudFile::ExportFile(const char* file, const char* diskFolder) {
   AttachFileSystemLog();
   std::string key;
-  if (!FileSystem()->KeyPath(file, &key)) {
-    Log(kLogError, "%s", kBadSourceName);
-    return false;
-  }
+  if (!KeyPathOf(file, kBadSourceName, &key)) return false;
   if (!diskFolder || !*diskFolder) {
     Log(kLogError, "%s", kBadTargetFolder);
     return false;
@@ -549,10 +536,7 @@ void CZudFile::ImportDirFiles(std::vector<std::string>& failed, const char* disk
     return;
   }
   std::string prefix;
-  if (!FileSystem()->FolderKeyPath(folder, &prefix)) {
-    Log(kLogError, "%s", kBadTargetFolder);
-    return;
-  }
+  if (!FolderKeyPathOf(folder, kBadTargetFolder, &prefix)) return;
   std::vector<std::string> extensions;
   std::vector<std::string> disk_files;
   if (SplitFilter(filter, &extensions)) {
@@ -580,10 +564,7 @@ void CZudFile::ExportDirFiles(std::vector<std::string>& failed, const char* fold
                               const char* diskFolder, const char* filter, bool recursive) {
   AttachFileSystemLog();
   std::string prefix;
-  if (!FileSystem()->FolderKeyPath(folder, &prefix)) {
-    Log(kLogError, "%s", kBadSourceFolder);
-    return;
-  }
+  if (!FolderKeyPathOf(folder, kBadSourceFolder, &prefix)) return;
   if (!diskFolder || !*diskFolder) {
     Log(kLogError, "%s", kBadTargetFolder);
     return;
@@ -615,10 +596,7 @@ CStdioZudFile::~CStdioZudFile() = default;
 
 bool CStdioZudFile::Open(const char* name, unsigned int flags) {
   std::string key;
-  if (!FileSystem()->KeyPath(name, &key)) {
-    Log(kLogError, "%s", kOpenBadName);
-    return false;
-  }
+  if (!KeyPathOf(name, kOpenBadName, &key)) return false;
   if ((flags & typeText) && (flags & typeBinary)) return false;
   if (!CZudFile::Open(name, flags & ~static_cast<unsigned int>(typeText))) return false;
   type_ = (flags & typeText) ? typeText : (flags & typeBinary) ? typeBinary : typeText;

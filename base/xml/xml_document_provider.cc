@@ -1075,11 +1075,32 @@ class ProcessingInstructionImpl : public NodeImpl<IXMLDOMProcessingInstruction> 
 // ---------------------------------------------------------------------------------------------
 // Collections and the parse error.
 
-class NodeListImpl : public ComObject<IXMLDOMNodeList> {
+// A collection of one document's nodes: keeps the document alive and walks with a cursor that
+// reset() rewinds.
+template <class I>
+class DocCollection : public ComObject<I> {
  public:
-  NodeListImpl(DocState* doc, std::vector<xmlNodePtr> nodes) : doc_(doc), nodes_(std::move(nodes)) {
-    doc_->AddRefDocument();
+  HRESULT reset() override {
+    cursor_ = 0;
+    return S_OK;
   }
+  HRESULT get__newEnum(IUnknown** enumerator) override {
+    if (enumerator) *enumerator = nullptr;
+    return E_NOTIMPL;
+  }
+
+ protected:
+  explicit DocCollection(DocState* doc) : doc_(doc) { doc_->AddRefDocument(); }
+  ~DocCollection() override { doc_->ReleaseDocument(); }
+
+  DocState* doc_;
+  size_t cursor_ = 0;
+};
+
+class NodeListImpl : public DocCollection<IXMLDOMNodeList> {
+ public:
+  NodeListImpl(DocState* doc, std::vector<xmlNodePtr> nodes)
+      : DocCollection(doc), nodes_(std::move(nodes)) {}
 
   HRESULT get_item(long index, IXMLDOMNode** item) override {
     bool inside = index >= 0 && index < static_cast<long>(nodes_.size());
@@ -1094,31 +1115,18 @@ class NodeListImpl : public ComObject<IXMLDOMNodeList> {
     xmlNodePtr node = cursor_ < nodes_.size() ? nodes_[cursor_++] : nullptr;
     return MakeTyped(doc_, node, next);
   }
-  HRESULT reset() override {
-    cursor_ = 0;
-    return S_OK;
-  }
-  HRESULT get__newEnum(IUnknown** enumerator) override {
-    if (enumerator) *enumerator = nullptr;
-    return E_NOTIMPL;
-  }
 
  protected:
-  ~NodeListImpl() override { doc_->ReleaseDocument(); }
   bool Implements(REFIID iid) const override { return iid == IID_IXMLDOMNodeList; }
 
  private:
-  DocState* doc_;
   std::vector<xmlNodePtr> nodes_;
-  size_t cursor_ = 0;
 };
 
 // The attributes of one element, read live.
-class AttributeMapImpl : public ComObject<IXMLDOMNamedNodeMap> {
+class AttributeMapImpl : public DocCollection<IXMLDOMNamedNodeMap> {
  public:
-  AttributeMapImpl(DocState* doc, xmlNodePtr element) : doc_(doc), element_(element) {
-    doc_->AddRefDocument();
-  }
+  AttributeMapImpl(DocState* doc, xmlNodePtr element) : DocCollection(doc), element_(element) {}
 
   HRESULT getNamedItem(BSTR name, IXMLDOMNode** item) override {
     return MakeTyped(doc_, Find(Utf8(name)), item);
@@ -1144,12 +1152,7 @@ class AttributeMapImpl : public ComObject<IXMLDOMNamedNodeMap> {
     return hr;
   }
   HRESULT removeNamedItem(BSTR name, IXMLDOMNode** removed) override {
-    if (removed) *removed = nullptr;
-    xmlNodePtr attr = Find(Utf8(name));
-    if (!attr) return S_FALSE;
-    xmlUnlinkNode(attr);
-    doc_->Orphan(attr);
-    return removed ? MakeTyped(doc_, attr, removed) : S_OK;
+    return Detach(Find(Utf8(name)), removed);
   }
   HRESULT get_item(long index, IXMLDOMNode** item) override {
     return MakeTyped(doc_, At(index), item);
@@ -1165,28 +1168,25 @@ class AttributeMapImpl : public ComObject<IXMLDOMNamedNodeMap> {
     return MakeTyped(doc_, FindQualified(name, ns), item);
   }
   HRESULT removeQualifiedItem(BSTR name, BSTR ns, IXMLDOMNode** removed) override {
+    return Detach(FindQualified(name, ns), removed);
+  }
+  HRESULT nextNode(IXMLDOMNode** next) override {
+    return MakeTyped(doc_, At(static_cast<long>(cursor_++)), next);
+  }
+
+ protected:
+  bool Implements(REFIID iid) const override { return iid == IID_IXMLDOMNamedNodeMap; }
+
+ private:
+  // Takes `attr` off the element, handing it out through `removed` when asked; S_FALSE when
+  // there is no such attribute.
+  HRESULT Detach(xmlNodePtr attr, IXMLDOMNode** removed) {
     if (removed) *removed = nullptr;
-    xmlNodePtr attr = FindQualified(name, ns);
     if (!attr) return S_FALSE;
     xmlUnlinkNode(attr);
     doc_->Orphan(attr);
     return removed ? MakeTyped(doc_, attr, removed) : S_OK;
   }
-  HRESULT nextNode(IXMLDOMNode** next) override { return MakeTyped(doc_, At(cursor_++), next); }
-  HRESULT reset() override {
-    cursor_ = 0;
-    return S_OK;
-  }
-  HRESULT get__newEnum(IUnknown** enumerator) override {
-    if (enumerator) *enumerator = nullptr;
-    return E_NOTIMPL;
-  }
-
- protected:
-  ~AttributeMapImpl() override { doc_->ReleaseDocument(); }
-  bool Implements(REFIID iid) const override { return iid == IID_IXMLDOMNamedNodeMap; }
-
- private:
   xmlNodePtr Find(const std::string& name) const {
     for (xmlAttrPtr attr = element_->properties; attr; attr = attr->next) {
       xmlNodePtr node = reinterpret_cast<xmlNodePtr>(attr);
@@ -1210,9 +1210,7 @@ class AttributeMapImpl : public ComObject<IXMLDOMNamedNodeMap> {
     return reinterpret_cast<xmlNodePtr>(attr);
   }
 
-  DocState* doc_;
   xmlNodePtr element_;
-  long cursor_ = 0;
 };
 
 // What the document class implements: XML and DOM level 1.

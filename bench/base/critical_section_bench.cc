@@ -2,6 +2,7 @@
 
 #include "benchmark/benchmark.h"
 #include "compat/critical_section.h"
+#include "ratio_reporter.h"
 
 // The library lock against a plain mutex: the re-entrant lock should cost little more.
 static void BM_PlainMutex(benchmark::State& state) {
@@ -22,4 +23,4 @@ static void BM_CriticalSection(benchmark::State& state) {
 }
 BENCHMARK(BM_CriticalSection);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return zud_bench::RunWithRatios(argc, argv, {}); }

@@ -5,26 +5,35 @@
 #include "foundation/pfloat.h"
 #include "ratio_reporter.h"
 
-// PFloat's exact decimal arithmetic against double on the same prices and amounts.
+// PFloat's exact decimal arithmetic on prices and amounts, against double and against the fair
+// floor: plain int64_t fixed-point arithmetic at the same scales. "Same" cases take two prices
+// (2 places); "Mixed" cases a price and a volume (3 places), so PFloat aligns the places.
 namespace {
 
-constexpr int kCount = 1024;
+constexpr int kCount = 1024;  // a power of two: the index wraps with a mask
 
 struct Operands {
-  std::vector<PFloat> a, b;
-  std::vector<double> da, db;
+  std::vector<PFloat> price, price2, volume;
+  std::vector<int64_t> iprice, iprice2, ivolume;
+  std::vector<double> dprice, dprice2, dvolume;
   Operands() {
     uint64_t x = 88172645463325252ull;
     for (int i = 0; i < kCount; ++i) {
       x ^= x << 13;
       x ^= x >> 7;
       x ^= x << 17;
-      const int64_t price = static_cast<int64_t>(x % 10000000) + 1;      // 0.01 .. 100000.00
-      const int64_t volume = static_cast<int64_t>((x >> 24) % 100000) + 1;  // 0.001 .. 100.000
-      a.emplace_back(price, uint16_t{2});
-      b.emplace_back(volume, uint16_t{3});
-      da.push_back(price / 100.0);
-      db.push_back(volume / 1000.0);
+      const int64_t p = static_cast<int64_t>(x % 10000000) + 1;           // 0.01 .. 100000.00
+      const int64_t p2 = static_cast<int64_t>((x >> 20) % 10000000) + 1;  // 0.01 .. 100000.00
+      const int64_t v = static_cast<int64_t>((x >> 40) % 100000) + 1;     // 0.001 .. 100.000
+      price.emplace_back(p, uint16_t{2});
+      price2.emplace_back(p2, uint16_t{2});
+      volume.emplace_back(v, uint16_t{3});
+      iprice.push_back(p);
+      iprice2.push_back(p2);
+      ivolume.push_back(v);
+      dprice.push_back(p / 100.0);
+      dprice2.push_back(p2 / 100.0);
+      dvolume.push_back(v / 1000.0);
     }
   }
 };
@@ -34,39 +43,65 @@ const Operands& Data() {
   return data;
 }
 
-template <typename Op>
-void RunPFloat(benchmark::State& state, Op op) {
-  const Operands& d = Data();
+template <typename T, typename Op>
+void Run(benchmark::State& state, const std::vector<T>& a, const std::vector<T>& b, Op op) {
   int i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(op(d.a[i], d.b[i]));
-    i = (i + 1) % kCount;
+    benchmark::DoNotOptimize(op(a[i], b[i]));
+    i = (i + 1) & (kCount - 1);
   }
 }
 
-template <typename Op>
-void RunDouble(benchmark::State& state, Op op) {
-  const Operands& d = Data();
-  int i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(op(d.da[i], d.db[i]));
-    i = (i + 1) % kCount;
-  }
+const auto kPAdd = [](const PFloat& a, const PFloat& b) { return a + b; };
+const auto kPMul = [](const PFloat& a, const PFloat& b) { return a * b; };
+const auto kPDiv = [](const PFloat& a, const PFloat& b) { return a / b; };
+const auto kPLess = [](const PFloat& a, const PFloat& b) { return a < b; };
+const auto kDAdd = [](double a, double b) { return a + b; };
+const auto kDMul = [](double a, double b) { return a * b; };
+const auto kDDiv = [](double a, double b) { return a / b; };
+const auto kDLess = [](double a, double b) { return a < b; };
+
+// Two prices: sum at 2 places, product cut back to 2 places.
+void BM_Int64AddSame(benchmark::State& s) {
+  Run(s, Data().iprice, Data().iprice2, [](int64_t a, int64_t b) { return a + b; });
+}
+void BM_Int64MulSame(benchmark::State& s) {
+  Run(s, Data().iprice, Data().iprice2, [](int64_t a, int64_t b) { return a * b / 100; });
+}
+// A price and a volume: the price brought to 3 places for the sum, the product cut to 3.
+void BM_Int64AddMixed(benchmark::State& s) {
+  Run(s, Data().iprice, Data().ivolume, [](int64_t a, int64_t b) { return a * 10 + b; });
+}
+void BM_Int64MulMixed(benchmark::State& s) {
+  Run(s, Data().iprice, Data().ivolume, [](int64_t a, int64_t b) { return a * b / 100; });
 }
 
-void BM_DoubleAdd(benchmark::State& s) { RunDouble(s, [](double a, double b) { return a + b; }); }
-void BM_PFloatAdd(benchmark::State& s) { RunPFloat(s, [](const PFloat& a, const PFloat& b) { return a + b; }); }
-void BM_DoubleMul(benchmark::State& s) { RunDouble(s, [](double a, double b) { return a * b; }); }
-void BM_PFloatMul(benchmark::State& s) { RunPFloat(s, [](const PFloat& a, const PFloat& b) { return a * b; }); }
-void BM_DoubleDiv(benchmark::State& s) { RunDouble(s, [](double a, double b) { return a / b; }); }
-void BM_PFloatDiv(benchmark::State& s) { RunPFloat(s, [](const PFloat& a, const PFloat& b) { return a / b; }); }
-void BM_DoubleLess(benchmark::State& s) { RunDouble(s, [](double a, double b) { return a < b; }); }
-void BM_PFloatLess(benchmark::State& s) { RunPFloat(s, [](const PFloat& a, const PFloat& b) { return a < b; }); }
+void BM_DoubleAddSame(benchmark::State& s) { Run(s, Data().dprice, Data().dprice2, kDAdd); }
+void BM_DoubleMulSame(benchmark::State& s) { Run(s, Data().dprice, Data().dprice2, kDMul); }
+void BM_DoubleAddMixed(benchmark::State& s) { Run(s, Data().dprice, Data().dvolume, kDAdd); }
+void BM_DoubleMulMixed(benchmark::State& s) { Run(s, Data().dprice, Data().dvolume, kDMul); }
+void BM_DoubleDiv(benchmark::State& s) { Run(s, Data().dprice, Data().dvolume, kDDiv); }
+void BM_DoubleLess(benchmark::State& s) { Run(s, Data().dprice, Data().dvolume, kDLess); }
 
-BENCHMARK(BM_DoubleAdd);
-BENCHMARK(BM_PFloatAdd);
-BENCHMARK(BM_DoubleMul);
-BENCHMARK(BM_PFloatMul);
+void BM_PFloatAddSame(benchmark::State& s) { Run(s, Data().price, Data().price2, kPAdd); }
+void BM_PFloatMulSame(benchmark::State& s) { Run(s, Data().price, Data().price2, kPMul); }
+void BM_PFloatAddMixed(benchmark::State& s) { Run(s, Data().price, Data().volume, kPAdd); }
+void BM_PFloatMulMixed(benchmark::State& s) { Run(s, Data().price, Data().volume, kPMul); }
+void BM_PFloatDiv(benchmark::State& s) { Run(s, Data().price, Data().volume, kPDiv); }
+void BM_PFloatLess(benchmark::State& s) { Run(s, Data().price, Data().volume, kPLess); }
+
+BENCHMARK(BM_Int64AddSame);
+BENCHMARK(BM_DoubleAddSame);
+BENCHMARK(BM_PFloatAddSame);
+BENCHMARK(BM_Int64AddMixed);
+BENCHMARK(BM_DoubleAddMixed);
+BENCHMARK(BM_PFloatAddMixed);
+BENCHMARK(BM_Int64MulSame);
+BENCHMARK(BM_DoubleMulSame);
+BENCHMARK(BM_PFloatMulSame);
+BENCHMARK(BM_Int64MulMixed);
+BENCHMARK(BM_DoubleMulMixed);
+BENCHMARK(BM_PFloatMulMixed);
 BENCHMARK(BM_DoubleDiv);
 BENCHMARK(BM_PFloatDiv);
 BENCHMARK(BM_DoubleLess);
@@ -76,8 +111,14 @@ BENCHMARK(BM_PFloatLess);
 
 int main(int argc, char** argv) {
   return zud_bench::RunWithRatios(argc, argv,
-                                  {{"BM_PFloatAdd", "BM_DoubleAdd"},
-                                   {"BM_PFloatMul", "BM_DoubleMul"},
+                                  {{"BM_PFloatAddSame", "BM_Int64AddSame"},
+                                   {"BM_PFloatAddMixed", "BM_Int64AddMixed"},
+                                   {"BM_PFloatMulSame", "BM_Int64MulSame"},
+                                   {"BM_PFloatMulMixed", "BM_Int64MulMixed"},
+                                   {"BM_PFloatAddSame", "BM_DoubleAddSame"},
+                                   {"BM_PFloatAddMixed", "BM_DoubleAddMixed"},
+                                   {"BM_PFloatMulSame", "BM_DoubleMulSame"},
+                                   {"BM_PFloatMulMixed", "BM_DoubleMulMixed"},
                                    {"BM_PFloatDiv", "BM_DoubleDiv"},
                                    {"BM_PFloatLess", "BM_DoubleLess"}});
 }

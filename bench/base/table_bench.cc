@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "benchmark/benchmark.h"
+#include "ratio_reporter.h"
 #include "storage/table.h"
 
 namespace {
@@ -125,44 +125,29 @@ void BM_TableGetDoubleSum(benchmark::State& state) {
 }
 BENCHMARK(BM_TableGetDoubleSum)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's real time per iteration so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // With repetitions the mean stands for the benchmark.
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration ? times_.count(run.run_name.function_name) == 0
-                                            : run.aggregate_name == "mean") {
-        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio(const char* what, const char* table, const char* baseline) {
-    auto a = times_.find(table);
-    auto b = times_.find(baseline);
-    if (a == times_.end() || b == times_.end() || a->second <= 0) return;
-    std::printf("%-48s %6.1f%% of %s\n", what, 100.0 * b->second / a->second, baseline);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+// Prints how fast the table operation is against its baseline, from the medians of the run.
+void PrintRatio(const zud_bench::RatioReporter& reporter, const char* what, const char* table,
+                const char* baseline) {
+  auto a = reporter.times().find(table);
+  auto b = reporter.times().find(baseline);
+  if (a == reporter.times().end() || b == reporter.times().end() || a->second <= 0) return;
+  std::printf("%-48s %6.1f%% of %s\n", what, 100.0 * b->second / a->second, baseline);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  zud_bench::Initialize(&argc, argv);
+  zud_bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nSpeed relative to the baseline of the same run:\n");
-  reporter.PrintRatio("table_tobuff, 1M rows x 3 columns", "BM_TableToBuff",
-                      "BM_MemcpySerialisedBytes");
-  reporter.PrintRatio("table_frombuff, 1M rows x 3 columns", "BM_TableFromBuff",
-                      "BM_MemcpySerialisedBytes");
-  reporter.PrintRatio("table_clone of a compact plain table", "BM_TableClone",
-                      "BM_MallocAndMemcpyBlock");
-  reporter.PrintRatio("table_get_double over a column", "BM_TableGetDoubleSum", "BM_RawArraySum");
+  PrintRatio(reporter, "table_tobuff, 1M rows x 3 columns", "BM_TableToBuff",
+             "BM_MemcpySerialisedBytes");
+  PrintRatio(reporter, "table_frombuff, 1M rows x 3 columns", "BM_TableFromBuff",
+             "BM_MemcpySerialisedBytes");
+  PrintRatio(reporter, "table_clone of a compact plain table", "BM_TableClone",
+             "BM_MallocAndMemcpyBlock");
+  PrintRatio(reporter, "table_get_double over a column", "BM_TableGetDoubleSum", "BM_RawArraySum");
   table_destory(Shared());
   return 0;
 }

@@ -3,12 +3,12 @@
 #include <iconv.h>
 
 #include <cstdio>
-#include <map>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "benchmark/benchmark.h"
 #include "foundation/text.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -73,43 +73,23 @@ void BM_Utf8ToGbk_OpenPerCall(benchmark::State& state) {
 }
 BENCHMARK(BM_Utf8ToGbk_OpenPerCall)->Arg(1)->Arg(8);
 
-// Prints, after the usual table, how many times faster the cached converters are than the
-// open-per-call baseline of the same run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        cpu_ns_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const auto& entry : cpu_ns_) {
-      std::string name = entry.first;
-      size_t at = name.find("_Cached");
-      if (at == std::string::npos) continue;
-      std::string baseline = name;
-      baseline.replace(at, 7, "_OpenPerCall");
-      auto it = cpu_ns_.find(baseline);
-      if (it == cpu_ns_.end() || entry.second <= 0) continue;
-      std::printf("ratio %s: open-per-call / cached = %.2f\n", name.c_str(),
-                  it->second / entry.second);
-    }
-  }
-
- private:
-  std::map<std::string, double> cpu_ns_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  zud_bench::Initialize(&argc, argv);
+  zud_bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  // How many times faster the cached converters are than the open-per-call baseline.
+  for (const auto& entry : reporter.times()) {
+    std::string baseline = entry.first;
+    size_t at = baseline.find("_Cached");
+    if (at == std::string::npos) continue;
+    baseline.replace(at, 7, "_OpenPerCall");
+    auto it = reporter.times().find(baseline);
+    if (it == reporter.times().end() || entry.second <= 0) continue;
+    std::printf("ratio %s: open-per-call / cached = %.2f\n", entry.first.c_str(),
+                it->second / entry.second);
+  }
   benchmark::Shutdown();
   return 0;
 }

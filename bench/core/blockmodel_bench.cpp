@@ -78,7 +78,7 @@ BENCHMARK(getShowRowData)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  zud_bench::Initialize(&argc, argv);
   zud_bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto b = reporter.times().find("baseline");

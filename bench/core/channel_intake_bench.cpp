@@ -70,17 +70,20 @@ BENCHMARK(intake)->DenseRange(0, 2);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  zud_bench::Initialize(&argc, argv);
   zud_bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const char* names[] = {"1 KB", "64 KB", "1 MB"};
-  std::printf("\n%-8s %28s\n", "frame", "intake / snappy::Uncompress");
+  std::printf("\n%-8s %28s %28s\n", "frame", "intake / snappy (real time)",
+              "intake / snappy (CPU time)");
   for (int i = 0; i < 3; ++i) {
     const std::string arg = "/" + std::to_string(i);
     const auto b = reporter.times().find("baselineUncompress" + arg);
     const auto o = reporter.times().find("intake" + arg);
+    const auto cb = reporter.cpu_times().find("baselineUncompress" + arg);
+    const auto co = reporter.cpu_times().find("intake" + arg);
     if (b == reporter.times().end() || o == reporter.times().end()) continue;
-    std::printf("%-8s %27.2fx\n", names[i], o->second / b->second);
+    std::printf("%-8s %27.2fx %27.2fx\n", names[i], o->second / b->second, co->second / cb->second);
   }
   benchmark::Shutdown();
   return 0;

@@ -115,7 +115,7 @@ BENCHMARK(throughput)
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
+  zud_bench::Initialize(&argc, argv);
   zud_bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto base = reporter.times().find("throughput/1/iterations:3/manual_time");

@@ -1,22 +1,36 @@
 // The reply conversion against protobuf's own JSON printer followed by QJsonDocument::fromJson
-// (the same end product, the baseline) and against a bare parse (the floor), on three shapes:
-// a 5,000-element quote list of 40 packed decimals and 2 texts, 500 elements of 105 packed
-// decimals, and a history-minute table of 10 days of 241 rows. Prints the ratios at the end.
+// (the same end product, the baseline), against Qt's fromJson building the very same row
+// objects from their text, and against a bare parse (the floor), on three shapes: a quote
+// reply of 5,000 StkData rows with the fields a quote list fills (2 texts, 40 packed
+// decimals), 500 elements of 105 packed decimals, and a history-minute table of 10 days of 241
+// rows. Prints the ratios at the end, then the peak memory of the worker's whole path for the
+// quote reply, as mallinfo2 sees it.
 #include "pb2json/pb2json.h"
 #include "pb2json/tabletojson.h"
+
+#include "dataprocess.h"
+#include "ratio_reporter.h"
 
 #include "MSG.pb.h"
 #include "pb2json_test.pb.h"
 #include "yoxpbtable.pb.h"
+#include "yoxua.pb.h"
+#include "zuzavu.stkdata.pb.h"
 
 #include <benchmark/benchmark.h>
 #include <google/protobuf/util/json_util.h>
 
 #include <QJsonDocument>
+#include <QtGlobal>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
-#include <map>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -25,17 +39,29 @@ int64_t packed(int64_t mantissa, int scale) {
   return (mantissa & 0xFFFF) | (static_cast<int64_t>(scale) << 16) | ((mantissa >> 16) << 24);
 }
 
+// The fields a quote list fills: the code, the short name and the first 40 numbers of the
+// record (last price through the order book and the tick statistics).
+constexpr int kQuoteNumbers = 40;
+
 std::string quoteList() {
-  zudtest::BenchReply reply;
-  const auto* d = zudtest::BenchQuote::descriptor();
+  zuzavu::MSG msg;
+  msg.set_id(27);
+  msg.set_objcount(5000);
+  const auto* d = zuzavu::StkData::descriptor();
+  std::vector<const google::protobuf::FieldDescriptor*> numbers;
+  for (int f = 0; f < d->field_count() && int(numbers.size()) < kQuoteNumbers; ++f) {
+    if (d->field(f)->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_INT64 &&
+        !d->field(f)->is_repeated())
+      numbers.push_back(d->field(f));
+  }
   for (int i = 0; i < 5000; ++i) {
-    zudtest::BenchQuote* q = reply.add_repdataquote();
+    zuzavu::StkData* q = msg.add_repdatastkdata();
     q->set_obj("SH" + std::to_string(600000 + i));
     q->set_zhongwenjiancheng("\xe6\xb5\xa6\xe5\x8f\x91\xe9\x93\xb6\xe8\xa1\x8c");
-    for (int f = 2; f < d->field_count(); ++f)
-      q->GetReflection()->SetInt64(q, d->field(f), packed(123456 + 37 * i + f, f % 2 ? 0 : 3));
+    for (size_t f = 0; f < numbers.size(); ++f)
+      q->GetReflection()->SetInt64(q, numbers[f], packed(123456 + 37 * i + int(f), f % 2 ? 0 : 3));
   }
-  return reply.SerializeAsString();
+  return msg.SerializeAsString();
 }
 
 std::string wideList() {
@@ -94,12 +120,12 @@ const std::string& payload(int shape) {
   return shapes[shape];
 }
 
-const char* const kShapeNames[] = {"quotes5000x42", "wide500x105", "history10x241"};
+const char* const kShapeNames[] = {"stkdata5000x42", "wide500x105", "history10x241"};
 
 void floorParse(benchmark::State& state) {
   const std::string& bytes = payload(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    if (state.range(0) == 2) {
+    if (state.range(0) != 1) {
       zuzavu::MSG msg;
       benchmark::DoNotOptimize(msg.ParseFromString(bytes));
     } else {
@@ -113,7 +139,7 @@ void baseline(benchmark::State& state) {
   const std::string& bytes = payload(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     std::string json;
-    if (state.range(0) == 2) {
+    if (state.range(0) != 1) {
       zuzavu::MSG msg;
       msg.ParseFromString(bytes);
       google::protobuf::util::MessageToJsonString(msg, &json);
@@ -131,14 +157,14 @@ void ours(benchmark::State& state) {
   const int shape = static_cast<int>(state.range(0));
   const std::string& bytes = payload(shape);
   for (auto _ : state) {
-    if (shape == 2) {
+    if (shape != 1) {
       zuzavu::MSG msg;
       msg.ParseFromString(bytes);
-      benchmark::DoNotOptimize(zud::msgTableToJson(msg));
+      benchmark::DoNotOptimize(shape == 2 ? zud::msgTableToJson(msg) : zud::takeMsgToJson(&msg));
     } else {
       zudtest::BenchReply reply;
       reply.ParseFromString(bytes);
-      const auto* field = reply.GetDescriptor()->FindFieldByNumber(shape == 0 ? 20 : 21);
+      const auto* field = reply.GetDescriptor()->FindFieldByNumber(21);
       benchmark::DoNotOptimize(zud::repeatedFieldToJson(reply, reply.GetReflection(), field));
     }
   }
@@ -151,15 +177,15 @@ void sameRowsFromJson(benchmark::State& state) {
   const int shape = static_cast<int>(state.range(0));
   const std::string& bytes = payload(shape);
   QJsonArray rows;
-  if (shape == 2) {
+  if (shape != 1) {
     zuzavu::MSG msg;
     msg.ParseFromString(bytes);
-    rows = zud::msgTableToJson(msg).toArray();
+    rows = (shape == 2 ? zud::msgTableToJson(msg) : zud::msgToJson(msg)).toArray();
   } else {
     zudtest::BenchReply reply;
     reply.ParseFromString(bytes);
     rows = zud::repeatedFieldToJson(reply, reply.GetReflection(),
-                                    reply.GetDescriptor()->FindFieldByNumber(shape == 0 ? 20 : 21));
+                                    reply.GetDescriptor()->FindFieldByNumber(21));
   }
   const QByteArray text = QJsonDocument(rows).toJson(QJsonDocument::Compact);
   for (auto _ : state) benchmark::DoNotOptimize(QJsonDocument::fromJson(text));
@@ -170,49 +196,78 @@ BENCHMARK(baseline)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(ours)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(sameRowsFromJson)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// Keeps the measured times so the ratios can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // With repetitions the median stands for the benchmark; without, the one run does.
-    for (const Run& run : runs) {
-      const std::string name = run.run_name.str();
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians[name] = run.GetAdjustedRealTime();
-      else if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        times[name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double time(const std::string& name) const {
-    const auto m = medians.find(name);
-    if (m != medians.end()) return m->second;
-    const auto t = times.find(name);
-    return t == times.end() ? 0.0 : t->second;
-  }
+// Bytes the allocator has handed out and not had back, mapped blocks included.
+size_t bytesInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
-  std::map<std::string, double> times;
-  std::map<std::string, double> medians;
-};
+// The worker's whole path for one quote reply (the envelope as the channel hands it over,
+// the payload parse and the conversion), while another thread samples the bytes in use every
+// 100 microseconds. Returns the highest sample above the bytes in use before, in bytes.
+size_t peakOfQuoteReply(const std::string& frame) {
+  std::atomic<bool> done{false};
+  std::atomic<size_t> peak{0};
+  const size_t before = bytesInUse();
+  std::thread sampler([&] {
+    while (!done.load()) {
+      const size_t now = bytesInUse();
+      if (now > peak.load()) peak.store(now);
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  });
+  {
+    auto* ua = new zuzavu::UAResponse();
+    ua->ParseFromString(frame);
+    QJsonValue envelope = DataProcess::replyEnvelope(ua, true);
+    delete ua;
+    const size_t now = bytesInUse();
+    if (now > peak.load()) peak.store(now);
+    benchmark::DoNotOptimize(envelope);
+  }
+  done.store(true);
+  sampler.join();
+  return peak.load() > before ? peak.load() - before : 0;
+}
+
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  zud_bench::Initialize(&argc, argv);
+  zud_bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-16s %18s %18s %26s\n", "shape", "baseline / ours", "ours / bare parse",
-              "same rows fromJson / ours");
-  for (int shape = 0; shape < 3; ++shape) {
-    const std::string arg = "/" + std::to_string(shape);
-    const double f = reporter.time("floorParse" + arg);
-    const double b = reporter.time("baseline" + arg);
-    const double o = reporter.time("ours" + arg);
-    const double j = reporter.time("sameRowsFromJson" + arg);
-    if (f <= 0 || b <= 0 || o <= 0) continue;
-    std::printf("%-16s %17.2fx %17.2fx %25.2fx\n", kShapeNames[shape], b / o, o / f,
-                j > 0 ? j / o : 0.0);
+  // Real time first; on a shared machine the benchmark thread's CPU time, in the second
+  // table, is the steadier measure.
+  for (const auto* times : {&reporter.times(), &reporter.cpu_times()}) {
+    const auto time = [&](const std::string& name) {
+      const auto it = times->find(name);
+      return it == times->end() ? 0.0 : it->second;
+    };
+    std::printf("\n%-16s %18s %18s %26s   (%s)\n", "shape", "baseline / ours", "ours / bare parse",
+                "same rows fromJson / ours", times == &reporter.times() ? "real time" : "CPU time");
+    for (int shape = 0; shape < 3; ++shape) {
+      const std::string arg = "/" + std::to_string(shape);
+      const double f = time("floorParse" + arg);
+      const double b = time("baseline" + arg);
+      const double o = time("ours" + arg);
+      const double j = time("sameRowsFromJson" + arg);
+      if (f <= 0 || b <= 0 || o <= 0) continue;
+      std::printf("%-16s %17.2fx %17.2fx %25.2fx\n", kShapeNames[shape], b / o, o / f,
+                  j > 0 ? j / o : 0.0);
+    }
   }
+  zuzavu::UAResponse ua;
+  ua.set_qid("27");
+  ua.set_err(0);
+  ua.set_counter(1);
+  ua.set_data(payload(0));
+  const std::string frame = ua.SerializeAsString();
+  qInstallMessageHandler(quiet);
+  const size_t peak = peakOfQuoteReply(frame);
+  std::printf("\npeak bytes in use for the %s reply (%.2f MB envelope): %.1f MB\n", kShapeNames[0],
+              frame.size() / 1e6, peak / 1e6);
   benchmark::Shutdown();
   return 0;
 }

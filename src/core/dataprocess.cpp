@@ -84,7 +84,7 @@ QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParse
   }
 
   const QJsonValue converted =
-      msg.id() == kTableAnswerId ? zud::msgTableToJson(msg) : zud::msgToJson(msg);
+      msg.id() == kTableAnswerId ? zud::msgTableToJson(msg) : zud::takeMsgToJson(&msg);
   if (converted.isNull())
     qWarning() << "DataProcess can't parse msg:" << qidText << " url:" << QidRegistry::lookup(qid);
   const qint64 elapsed = timer.elapsed();

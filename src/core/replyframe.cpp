@@ -6,25 +6,106 @@
 
 #include <snappy.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 namespace zud {
 
+namespace {
+
+// Reads a varint of at most ten bytes whose last byte leaves no bit beyond 64; false for
+// anything else, which the full parse then judges.
+bool readVarint(const char*& p, const char* end, std::uint64_t* value) {
+  std::uint64_t v = 0;
+  for (int shift = 0; shift < 70 && p < end; shift += 7) {
+    const auto byte = static_cast<std::uint8_t>(*p++);
+    if (shift == 63 && byte > 1) return false;
+    v |= std::uint64_t(byte & 0x7F) << shift;
+    if (!(byte & 0x80)) {
+      *value = v;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The envelope as the gateway writes it: one-byte tags of the four known fields, every
+// required one present, and Data, when present, last and running to the exact end. Fills ua
+// and stores where the Data bytes start in *dataAt (-1 without Data). Returns false for
+// anything else, unchanged or not: the full parse decides such frames.
+bool parseFlatEnvelope(const char* begin, const char* end, zuzavu::UAResponse* ua,
+                       std::ptrdiff_t* dataAt) {
+  *dataAt = -1;
+  bool qid = false, err = false, counter = false;
+  const char* p = begin;
+  while (p < end) {
+    const auto tag = static_cast<std::uint8_t>(*p++);
+    std::uint64_t v = 0;
+    if (tag & 0x80 || !readVarint(p, end, &v)) return false;
+    switch (tag) {
+      case 0x0A:  // Qid, length-delimited
+        if (v > std::uint64_t(end - p)) return false;
+        ua->set_qid(p, size_t(v));
+        p += v;
+        qid = true;
+        break;
+      case 0x10:  // Err, int32 varint
+        ua->set_err(static_cast<std::int32_t>(v));
+        err = true;
+        break;
+      case 0x18:  // Counter, uint32 varint
+        ua->set_counter(static_cast<std::uint32_t>(v));
+        counter = true;
+        break;
+      case 0x22:  // Data, length-delimited, the last field
+        if (v != std::uint64_t(end - p)) return false;
+        *dataAt = p - begin;
+        p = end;
+        break;
+      default:
+        return false;
+    }
+  }
+  return qid && err && counter;
+}
+
+}  // namespace
+
 bool parseReplyFrame(const char* data, int size, bool compressed, zuzavu::UAResponse* ua) {
   if (!ua || size < 0 || (size > 0 && !data)) return false;
-  if (!compressed) return parseReplyMessage(ua, data, size);
+  if (!compressed) {
+    std::ptrdiff_t dataAt = -1;
+    ua->Clear();
+    if (size <= kMaxReplyBytes && parseFlatEnvelope(data, data + size, ua, &dataAt)) {
+      if (dataAt >= 0) ua->set_data(data + dataAt, size_t(size - dataAt));
+      return true;
+    }
+    return parseReplyMessage(ua, data, size);
+  }
   size_t length = 0;
   if (!snappy::GetUncompressedLength(data, static_cast<size_t>(size), &length) ||
       length > static_cast<size_t>(kMaxReplyBytes)) {
     ua->Clear();
     return false;
   }
-  std::string plain;
-  if (!snappy::Uncompress(data, static_cast<size_t>(size), &plain)) {
+  // The frame is decompressed into a buffer of its own that, once the few bytes in front of
+  // Data are cut, becomes the envelope's Data: moved, not copied. (A buffer kept between
+  // frames measured no faster: Data must then be copied out of it.)
+  std::string plain(length, '\0');
+  if (!snappy::RawUncompress(data, static_cast<size_t>(size), &plain[0])) {
     ua->Clear();
     return false;
   }
-  return parseReplyMessage(ua, plain.data(), static_cast<int>(plain.size()));
+  ua->Clear();
+  std::ptrdiff_t dataAt = -1;
+  if (!parseFlatEnvelope(plain.data(), plain.data() + length, ua, &dataAt))
+    return parseReplyMessage(ua, plain.data(), static_cast<int>(length));
+  if (dataAt >= 0) {
+    plain.erase(0, size_t(dataAt));
+    ua->mutable_data()->swap(plain);
+  }
+  return true;
 }
 
 }  // namespace zud

@@ -2,7 +2,9 @@
 #define ZUD_REPLYFRAME_H
 
 // Reading one binary frame of the quote gateway into its outer envelope: raw snappy
-// decompression when the frame is compressed, then the bounded reply parse. Reentrant.
+// decompression when the frame is compressed, then the envelope. An envelope as the gateway
+// writes it (known fields, Data last) is read field by field; any other goes through the
+// bounded reply parse, which decides it. Reentrant.
 
 namespace zuzavu {
 class UAResponse;

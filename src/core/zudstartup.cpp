@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "analyticssender.h"
 #include "applauncher.h"
 #include "datachannel.h"
 #include "filesetting.h"
@@ -56,12 +57,16 @@ void prepareApplicationAttributes(const QString& folder) {
 void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher) {
   gChannel = channel;
   gLauncher = launcher;
+  // The controls are drawn for the plain style; a platform style would change their looks.
+  if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE"))
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Base");
   qmlRegisterType<FileSetting>("Zud.FileSetting", 1, 0, "FileSetting");
   qmlRegisterType<QFrameLessWindow>("Zud.FrameLessWindow", 1, 0, "FrameLessWindow");
   qmlRegisterType<ZUDMainWindow>("Zud.MainWindow", 1, 0, "MainWindow");
   qmlRegisterSingletonType<DataChannel>("Zud.Data", 1, 0, "Channel", provideChannel);
   qmlRegisterType<ZUDWebEngineProfile>("Zud.ZUDWebEngineProfile", 1, 0, "ZUDWebEngineProfile");
   qmlRegisterSingletonType<AppLauncher>("Zud.AppLauncher", 1, 0, "AppLauncher", provideLauncher);
+  qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
 }
 
 void stopChannel(DataChannel* channel, QThread* channelThread) {

@@ -178,6 +178,39 @@ TEST(LogRouting, LastAttachedCategoryAndAppenderReceiveFirst) {
   EXPECT_EQ(order, (std::vector<std::string>{"B1", "A2", "A1"}));
 }
 
+// An appender that logs a record of its own while handling one; the outer record must still
+// reach the appenders after it whole, though both are formatted on the same thread.
+struct Relogger {
+  ZudLog* inner;
+  static void Take(const LogRespond* record, void* user) {
+    auto* self = static_cast<Relogger*>(user);
+    if (record->kind == 1) self->inner->OutputA(LogFormat{1}, "%s", std::string(3000, 'i').c_str());
+    if (record->kind == 2)
+      self->inner->OutputW(LogFormat{1}, L"%ls", std::wstring(3000, L'i').c_str());
+  }
+};
+
+TEST(LogRouting, ARecordLoggedFromInsideAnAppenderLeavesTheOuterRecordWhole) {
+  ZudLog outer, inner;
+  Captured outer_seen, inner_seen;
+  Relogger relogger{&inner};
+  inner.GetCategoryIns("in")->AttachAppender(
+      CallAppender::CreateAppender("in", &Captured::Take, &inner_seen));
+  Category* c = outer.GetCategoryIns("out");
+  c->AttachAppender(CallAppender::CreateAppender("seen", &Captured::Take, &outer_seen));
+  c->AttachAppender(CallAppender::CreateAppender("relog", &Relogger::Take, &relogger));
+  outer.OutputA(LogFormat{1}, "outer %d", 1);
+  outer.OutputW(LogFormat{1}, L"outer %d", 2);
+  ASSERT_EQ(outer_seen.narrow.size(), 1u);
+  ASSERT_EQ(outer_seen.wide.size(), 1u);
+  EXPECT_NE(outer_seen.narrow[0].find("outer 1\r\n"), std::string::npos);
+  EXPECT_EQ(outer_seen.narrow[0].find('i'), std::string::npos);
+  EXPECT_NE(outer_seen.wide[0].find(L"outer 2\r\n"), std::wstring::npos);
+  EXPECT_EQ(outer_seen.wide[0].find(L'i'), std::wstring::npos);
+  ASSERT_EQ(inner_seen.narrow.size(), 1u);
+  EXPECT_NE(inner_seen.narrow[0].find(std::string(3000, 'i') + "\r\n"), std::string::npos);
+}
+
 TEST(LogRouting, BinaryDataGoesOutUnchanged) {
   ScratchFolder folder;
   ZudLog log;

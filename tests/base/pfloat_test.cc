@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -26,11 +27,9 @@ TEST(PFloatLayout, WordHoldsSignMagnitudeAndPlaces) {
     const char* text;
     uint64_t word;
   } cases[] = {
-      {"12.340", Word(false, 12340, 3)},
-      {"-.5", Word(true, 5, 1)},
-      {"+7", Word(false, 7, 0)},
-      {"-0", 0},                    // no negative zero from a text
-      {"0.00", Word(false, 0, 2)},  // zero keeps its places
+      {"12.340", Word(false, 12340, 3)}, {"-.5", Word(true, 5, 1)},
+      {"+7", Word(false, 7, 0)},         {"-0", 0},  // no negative zero from a text
+      {"0.00", Word(false, 0, 2)},                   // zero keeps its places
       {"5.", Word(false, 5, 0)},
   };
   for (const Case& c : cases) {
@@ -93,8 +92,10 @@ TEST(PFloatText, Output) {
     uint16_t prec;
     const char* text;
   } cases[] = {
-      {12345, 2, "123.45"}, {5, 3, "0.005"},   {0, 2, "0.00"},   {-5, 3, "-0.005"},
-      {100, 2, "1.00"},     {7, 0, "7"},       {-12, 1, "-1.2"}, {36028797018963967, 0, "36028797018963967"},
+      {12345, 2, "123.45"}, {5, 3, "0.005"},
+      {0, 2, "0.00"},       {-5, 3, "-0.005"},
+      {100, 2, "1.00"},     {7, 0, "7"},
+      {-12, 1, "-1.2"},     {36028797018963967, 0, "36028797018963967"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Text(PFloat(c.base, c.prec)), c.text) << c.base << "/" << c.prec;
@@ -134,10 +135,18 @@ TEST(PFloatArithmetic, ExamplesOfTheInterface) {
   for (const Case& c : cases) {
     PFloat a(c.a), b(c.b), r;
     switch (c.op) {
-      case '+': r = a + b; break;
-      case '-': r = a - b; break;
-      case '*': r = a * b; break;
-      default: r = a / b; break;
+      case '+':
+        r = a + b;
+        break;
+      case '-':
+        r = a - b;
+        break;
+      case '*':
+        r = a * b;
+        break;
+      default:
+        r = a / b;
+        break;
     }
     EXPECT_EQ(Text(r), c.result) << c.a << c.op << c.b;
     EXPECT_EQ(r.GetPrec(), c.prec) << c.a << c.op << c.b;
@@ -166,15 +175,16 @@ TEST(PFloatArithmetic, WidePrecisionGapsStayExact) {
   sum += 1;
   PFloat s = PFloat("1") + PFloat("0.0000000000000000000000001");
   EXPECT_EQ(s.GetPrec(), 25);
-  EXPECT_EQ(static_cast<uint64_t>(s.GetBase()), static_cast<uint64_t>(sum) & ((uint64_t{1} << 55) - 1));
+  EXPECT_EQ(static_cast<uint64_t>(s.GetBase()),
+            static_cast<uint64_t>(sum) & ((uint64_t{1} << 55) - 1));
   EXPECT_EQ(Text(PFloat("0") - PFloat("0.0000000000000000000000001")),
             "-0.0000000000000000000000001");
   // 1 / 0.00000000000000000001 = 10^20, which needs more than 55 bits: low bits kept.
   PFloat q = PFloat("1") / PFloat("0.00000000000000000001");
   EXPECT_EQ(q.GetPrec(), 20);
-  uint64_t expected = static_cast<uint64_t>(
-      (static_cast<unsigned __int128>(1) * 10000000000ull * 10000000000ull * 10000000000ull *
-       10000000000ull) & ((uint64_t{1} << 55) - 1));
+  uint64_t expected = static_cast<uint64_t>((static_cast<unsigned __int128>(1) * 10000000000ull *
+                                             10000000000ull * 10000000000ull * 10000000000ull) &
+                                            ((uint64_t{1} << 55) - 1));
   EXPECT_EQ(static_cast<uint64_t>(q.GetBase()), expected);
   EXPECT_TRUE(PFloat("0.0000000000000000000000001") < PFloat("1"));
   EXPECT_TRUE(PFloat("0.0000000000000000000000000") == PFloat("0"));
@@ -186,8 +196,8 @@ TEST(PFloatRounding, ChangePrec) {
     int16_t prec;
     const char* out;
   } cases[] = {
-      {"1.25", 1, "1.3"},  {"-1.25", 1, "-1.3"}, {"1.25", 3, "1.25"}, {"1.25", 2, "1.25"},
-      {"1.24", 1, "1.2"},  {"9.99", 0, "10"},    {"1.25", -1, "1.25"}, {"0.0049", 2, "0.00"},
+      {"1.25", 1, "1.3"}, {"-1.25", 1, "-1.3"}, {"1.25", 3, "1.25"},  {"1.25", 2, "1.25"},
+      {"1.24", 1, "1.2"}, {"9.99", 0, "10"},    {"1.25", -1, "1.25"}, {"0.0049", 2, "0.00"},
   };
   for (const Case& c : cases) {
     PFloat v(c.in);
@@ -224,7 +234,8 @@ TEST(PFloatCompare, ByValue) {
   EXPECT_TRUE(PFloat("1.5") == PFloat("1.5").ToInt64());
 }
 
-// Random operands over all signs, magnitudes up to 2^55 and precisions 0-12, checked against
+// Random operands over all signs, magnitudes up to 2^55 and precisions 0-12 (and pairs drawn
+// around the 64-bit shortcuts with precisions 0-21), checked against
 // the exact rule computed with 128-bit integers.
 class PFloatProperty : public ::testing::Test {
  protected:
@@ -274,12 +285,8 @@ class PFloatProperty : public ::testing::Test {
     int prec = std::uniform_int_distribution<int>(0, 12)(rng_);
     return PFloat(minus ? -static_cast<int64_t>(mag) : static_cast<int64_t>(mag), prec);
   }
-  std::mt19937_64 rng_{20261214};
-};
-
-TEST_F(PFloatProperty, ArithmeticMatchesExactIntegers) {
-  for (int i = 0; i < 200000; ++i) {
-    PFloat a = Draw(), b = Draw();
+  // Every operator against the exact rule; precision gaps up to 21 keep the oracle in 128 bits.
+  void CheckAll(PFloat a, PFloat b) {
     int pa = a.GetPrec(), pb = b.GetPrec();
     int m = std::max(pa, pb);
     i128 A = Signed(a), B = Signed(b);
@@ -287,9 +294,11 @@ TEST_F(PFloatProperty, ArithmeticMatchesExactIntegers) {
     ASSERT_EQ((a + b).ToInt64(), Expect(sa + sb, m)) << Text(a) << " + " << Text(b);
     ASSERT_EQ((a - b).ToInt64(), Expect(sa - sb, m)) << Text(a) << " - " << Text(b);
     // C++ division truncates toward zero, as the rule asks.
-    ASSERT_EQ((a * b).ToInt64(), Expect(A * B / Pow10(pa + pb - m), m)) << Text(a) << " * " << Text(b);
+    ASSERT_EQ((a * b).ToInt64(), Expect(A * B / Pow10(pa + pb - m), m))
+        << Text(a) << " * " << Text(b);
     if (B != 0) {
-      ASSERT_EQ((a / b).ToInt64(), ExpectQuotient(A, m - pa + pb, B, m)) << Text(a) << " / " << Text(b);
+      ASSERT_EQ((a / b).ToInt64(), ExpectQuotient(A, m - pa + pb, B, m))
+          << Text(a) << " / " << Text(b);
     } else {
       ASSERT_EQ((a / b).ToInt64(), Expect(sa, m));
     }
@@ -297,6 +306,77 @@ TEST_F(PFloatProperty, ArithmeticMatchesExactIntegers) {
     ASSERT_EQ(a < b, lt) << Text(a) << " < " << Text(b);
     ASSERT_EQ(a == b, eq) << Text(a) << " == " << Text(b);
     ASSERT_EQ(a > b, !lt && !eq) << Text(a) << " > " << Text(b);
+  }
+  int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  // A magnitude within a few units of target, kept inside the 55 bits.
+  uint64_t Near(unsigned __int128 target) {
+    i128 v = static_cast<i128>(target) + Uniform(-3, 3);
+    return static_cast<uint64_t>(std::min<i128>(std::max<i128>(v, 0), kMask));
+  }
+  // A magnitude of exactly the given bit length: 2^(bits-1), 2^bits - 1 or random between.
+  uint64_t OfBits(int bits) {
+    if (bits <= 0) return 0;
+    uint64_t top = uint64_t{1} << (bits - 1);
+    switch (Uniform(0, 2)) {
+      case 0:
+        return top;
+      case 1:
+        return top | (top - 1);
+      default:
+        return top | (rng_() & (top - 1));
+    }
+  }
+  PFloat Make(uint64_t mag, int prec) {
+    return PFloat(rng_() & 1 ? -static_cast<int64_t>(mag) : static_cast<int64_t>(mag), prec);
+  }
+  std::pair<PFloat, PFloat> DrawBoundary() {
+    static constexpr unsigned __int128 k2To62 = static_cast<unsigned __int128>(1) << 62;
+    static constexpr unsigned __int128 k2To64 = static_cast<unsigned __int128>(1) << 64;
+    switch (Uniform(0, 2)) {
+      case 0: {
+        // Sums and comparisons: the operand brought to the larger precision ends near 2^62
+        // (where the shortcut stops), 2^63 (a signed sum overflows) or 2^64 (the scaling does).
+        int d = Uniform(0, 21), pa = Uniform(0, 21 - d);
+        unsigned __int128 target = k2To62 << Uniform(0, 2);
+        uint64_t scaled = Near(target / static_cast<unsigned __int128>(Pow10(d)));
+        return {Make(scaled, pa), Make(OfBits(Uniform(0, 55)), pa + d)};
+      }
+      case 1: {
+        // Products near 2^64, and products with 19 or 20 places to cut.
+        int bits = Uniform(9, 55);
+        int other = std::min(55, 64 - bits + Uniform(-1, 1));
+        bool deep = rng_() & 1;
+        int pa = deep ? Uniform(18, 21) : Uniform(0, 21),
+            pb = deep ? Uniform(18, 21) : Uniform(0, 21);
+        return {Make(OfBits(bits), pa), Make(OfBits(other), pb)};
+      }
+      default: {
+        // Quotients whose dividend, scaled by 10^e, ends near 2^64.
+        int pa = Uniform(0, 21), pb = Uniform(0, 21);
+        int e = std::max(pa, pb) - pa + pb;
+        uint64_t dividend = e <= 19 ? Near(k2To64 / static_cast<unsigned __int128>(Pow10(e)))
+                                    : OfBits(Uniform(1, 55));
+        return {Make(dividend, pa), Make(OfBits(Uniform(1, 55)), pb)};
+      }
+    }
+  }
+  std::mt19937_64 rng_{20261214};
+};
+
+TEST_F(PFloatProperty, ArithmeticMatchesExactIntegers) {
+  for (int i = 0; i < 200000; ++i) {
+    PFloat a = Draw(), b = Draw();
+    ASSERT_NO_FATAL_FAILURE(CheckAll(a, b));
+  }
+}
+
+// The operators take 64-bit shortcuts while no intermediate can overflow; pairs drawn around
+// each shortcut's limit must give the same words as the exact rule on both sides of it.
+TEST_F(PFloatProperty, FastPathBoundariesMatchExactIntegers) {
+  for (int i = 0; i < 200000; ++i) {
+    std::pair<PFloat, PFloat> p = DrawBoundary();
+    ASSERT_NO_FATAL_FAILURE(CheckAll(p.first, p.second));
+    ASSERT_NO_FATAL_FAILURE(CheckAll(p.second, p.first));
   }
 }
 

@@ -1,6 +1,7 @@
 // The packed decimal and the reflection walk: what the screens read from every message answer.
 #include "pb2json/pb2json.h"
 
+#include "MSG.pb.h"
 #include "pb2json_test.pb.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,27 @@ TEST(MessageToJsonTest, ElementsOfManyShapes) {
     if (i % 3 == 0) EXPECT_EQ(o.value("Obj").toString(), QStringLiteral("SZ%1").arg(i));
   }
   EXPECT_EQ(compact(a.at(40)), R"({"Field00":1})");
+}
+
+TEST(MessageToJsonTest, TakingTheAnswerGivesTheSameArrayAndFreesTheElements) {
+  // More elements than one batch of the walk frees at a time, the last batch a partial one.
+  zuzavu::MSG msg;
+  msg.set_id(27);
+  for (int i = 0; i < 600; ++i) {
+    zuzavu::StkData* row = msg.add_repdatastkdata();
+    row->set_obj("SH" + std::to_string(600000 + i));
+    if (i % 7) row->set_zuixinjia(1000 + i);
+  }
+  const QJsonValue expected = zud::msgToJson(msg);
+  const QJsonValue taken = zud::takeMsgToJson(&msg);
+  ASSERT_EQ(taken.toArray().size(), 600);
+  EXPECT_TRUE(taken == expected) << compact(taken.toArray().at(599));
+  EXPECT_EQ(msg.repdatastkdata_size(), 0);
+  EXPECT_EQ(msg.id(), 27);
+
+  zuzavu::MSG unnamed;
+  unnamed.set_id(9999);
+  EXPECT_TRUE(zud::takeMsgToJson(&unnamed).isNull());
 }
 
 TEST(MessageToJsonTest, TextUpToNul) {

@@ -1,6 +1,7 @@
 // Reading gateway frames: plain and snappy-compressed, and the frames that must not parse.
 #include "replyframe.h"
 #include "dataprocess.h"
+#include "replyparse.h"
 
 #include "MSG.pb.h"
 #include "yoxua.pb.h"
@@ -11,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -74,6 +76,73 @@ TEST(ReplyFrameTest, FramesToEnvelopes) {
        R"({"Err":1})"},
   };
   for (const auto& c : cases) EXPECT_EQ(envelopeOf(c.frame, c.compressed), c.expected) << c.why;
+}
+
+// What the full bounded parse makes of the same bytes: the reference for every frame.
+std::string referenceOf(const std::string& plain, bool* parsed) {
+  zuzavu::UAResponse ua;
+  *parsed = zud::parseReplyMessage(&ua, plain.data(), static_cast<int>(plain.size()));
+  return *parsed ? ua.SerializePartialAsString() : std::string();
+}
+
+std::string readOf(const std::string& frame, bool compressed, bool* parsed) {
+  zuzavu::UAResponse ua;
+  ua.set_qid("left over");
+  ua.set_data("left over");
+  *parsed = zud::parseReplyFrame(frame.data(), static_cast<int>(frame.size()), compressed, &ua);
+  return *parsed ? ua.SerializePartialAsString() : std::string();
+}
+
+// Envelopes are read field by field when they look as the gateway writes them; every other
+// encoding must still read exactly as the full parse reads it.
+TEST(ReplyFrameTest, EveryEncodingReadsAsTheFullParseReadsIt) {
+  const std::string data = "\x08\x2c";  // a payload; its bytes are never looked at here
+  const struct {
+    const char* why;
+    std::string plain;
+  } cases[] = {
+      {"usual order", std::string("\x0a\x01\x37\x10\x00\x18\x01\x22\x02", 9) + data},
+      {"no Data", std::string("\x0a\x01\x37\x10\x00\x18\x01", 7)},
+      {"Data first",
+       std::string("\x22\x02", 2) + data + std::string("\x0a\x01\x37\x10\x00\x18\x01", 7)},
+      {"Data twice", std::string("\x0a\x01\x37\x10\x00\x18\x01\x22\x01x\x22\x02", 12) + data},
+      {"Qid twice, the last wins", std::string("\x0a\x01\x36\x0a\x01\x37\x10\x00\x18\x01", 10)},
+      {"an unknown field", std::string("\x0a\x01\x37\x10\x00\x18\x01\x28\x05", 9)},
+      {"a two-byte tag", std::string("\x0a\x01\x37\x90\x00\x00\x18\x01", 8)},
+      {"Err as a length-delimited field", std::string("\x0a\x01\x37\x12\x00\x18\x01", 7)},
+      {"Counter above 32 bits", std::string("\x0a\x01\x37\x10\x00\x18\xff\xff\xff\xff\x1f", 11)},
+      {"Err -1 in ten bytes",
+       std::string("\x0a\x01\x37\x10\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01\x18\x01", 16)},
+      {"a varint of eleven bytes",
+       std::string("\x0a\x01\x37\x10\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01\x18\x01", 17)},
+      {"Data longer than the frame", std::string("\x0a\x01\x37\x10\x00\x18\x01\x22\x05", 9) + data},
+      {"Qid longer than the frame", std::string("\x10\x00\x18\x01\x0a\x09\x37", 7)},
+      {"Counter missing", std::string("\x0a\x01\x37\x10\x00\x22\x02", 7) + data},
+      {"a varint cut off", std::string("\x0a\x01\x37\x10\x00\x18\x81", 7)},
+      {"an end-group tag", std::string("\x0a\x01\x37\x10\x00\x18\x01\x0c", 8)},
+  };
+  const QtMessageHandler previous = qInstallMessageHandler(quiet);
+  for (const auto& c : cases) {
+    bool expected = false, plainRead = false, packedRead = false;
+    const std::string reference = referenceOf(c.plain, &expected);
+    EXPECT_EQ(readOf(c.plain, false, &plainRead), reference) << c.why;
+    EXPECT_EQ(plainRead, expected) << c.why;
+    EXPECT_EQ(readOf(compress(c.plain), true, &packedRead), reference) << c.why;
+    EXPECT_EQ(packedRead, expected) << c.why;
+  }
+  // Random damage to a good envelope: every byte string reads as the full parse reads it.
+  std::mt19937 rng(17);
+  const std::string good = goodFrame();
+  for (int i = 0; i < 20000; ++i) {
+    std::string frame = good;
+    for (int n = 1 + int(rng() % 3); n > 0; --n) frame[rng() % frame.size()] = char(rng());
+    if (rng() % 4 == 0) frame.resize(rng() % frame.size());
+    bool expected = false, read = false;
+    const std::string reference = referenceOf(frame, &expected);
+    ASSERT_EQ(readOf(compress(frame), true, &read), reference) << i;
+    ASSERT_EQ(read, expected) << i;
+  }
+  qInstallMessageHandler(previous);
 }
 
 }  // namespace

@@ -122,6 +122,9 @@ inline void expectConverts(const Case& c) {
     ASSERT_TRUE(zud::parseReplyMessage(&msg, bytes.data(), static_cast<int>(bytes.size())))
         << "the reply does not parse: " << text;
     actual = zud::msgToJson(msg);
+    // The worker's conversion empties the answer as it goes; it must give the same JSON.
+    const QJsonValue taken = zud::takeMsgToJson(&msg);
+    EXPECT_TRUE(taken == actual) << "taking the answer gives: " << compact(taken);
   } else {
     std::unique_ptr<google::protobuf::Message> parsed(built->New());
     ASSERT_TRUE(zud::parseReplyMessage(parsed.get(), bytes.data(), static_cast<int>(bytes.size())))

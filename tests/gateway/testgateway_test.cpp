@@ -11,6 +11,8 @@
 #include <QWebSocket>
 
 #include "gatewayfixture.h"
+#include "marketservice.h"
+#include "yoxua.pb.h"
 
 namespace {
 
@@ -148,6 +150,79 @@ TEST_F(TestGatewayTest, CloseAllSendsGoingAwayAndDropAllCuts) {
       EXPECT_EQ(errors, cut);
     }
   }
+}
+
+// The envelope of a reply frame (never compressed here): qid, Err and Counter.
+struct Envelope {
+  QString qid;
+  int err;
+  quint32 counter;
+};
+Envelope envelopeOf(const QByteArray& frame) {
+  zuzavu::UAResponse ua;
+  ua.ParseFromArray(frame.constData(), frame.size());
+  return Envelope{QString::fromStdString(ua.qid()), ua.err(), ua.counter()};
+}
+
+TEST_F(TestGatewayTest, CountersStartAtOneForEveryRequestAndCountItsPushes) {
+  gateway.setReply(QStringLiteral("/scripted"), QByteArray());
+  gateway.setAccount(QStringLiteral("demo"), md5(QStringLiteral("demo")), QString());
+  gateway.attachMarket(2, market::MarketClock(QDate(2026, 3, 2), 600), false);
+  QByteArray body;
+  ASSERT_EQ(
+      get(crmQuery(QStringLiteral("login"), QStringLiteral("demo"), QStringLiteral("demo")), &body),
+      200);
+  const QByteArray token = gateway.lastUserToken().toUtf8();
+  ASSERT_FALSE(token.isEmpty());
+  QWebSocket socket;
+  QList<Envelope> answers;
+  QObject::connect(&socket, &QWebSocket::binaryMessageReceived,
+                   [&answers](const QByteArray& f) { answers << envelopeOf(f); });
+  socket.open(QUrl(QStringLiteral("ws://") + gateway.host() + QStringLiteral("/ws?token=") +
+                   GatewayToken::instance()->getToken()));
+  ASSERT_TRUE(waitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+  socket.sendBinaryMessage("/scripted?output=pb&qid=1&sub=1");
+  socket.sendBinaryMessage("/quote/tick?output=pb&qid=2&obj=SH600000&start=-100&sub=1&yoxtoken=" +
+                           token);
+  socket.sendBinaryMessage("/quote/queue?output=pb&qid=3&obj=SH600000&yoxtoken=" + token);
+  socket.sendBinaryMessage("/quote/queue?output=pb&qid=4&obj=SH600000&yoxtoken=nobody");
+  socket.sendBinaryMessage("/sysmsg/iskickoff?output=pb&qid=5&sub=1&yoxtoken=" + token);
+  ASSERT_TRUE(waitFor([&] { return answers.size() == 5; }));
+  for (const Envelope& e : answers)
+    EXPECT_EQ(e.counter, 1u) << qPrintable(e.qid) << " the first answer of each request";
+  EXPECT_EQ(answers[3].err, 401) << "a token of no live login";
+
+  EXPECT_EQ(gateway.push(QStringLiteral("1"), QByteArray()), 1);
+  gateway.stepMarket(6);
+  ASSERT_TRUE(waitFor([&] { return answers.size() == 8; }));
+  QHash<QString, QList<quint32>> counters;
+  for (const Envelope& e : answers.mid(5)) counters[e.qid] << e.counter;
+  EXPECT_EQ(counters.value(QStringLiteral("1")), (QList<quint32>{2}));
+  EXPECT_EQ(counters.value(QStringLiteral("2")), (QList<quint32>{2, 3}));
+
+  // A second login of the account ends this one: its kick-off subscription hears of it.
+  ASSERT_EQ(
+      get(crmQuery(QStringLiteral("login"), QStringLiteral("demo"), QStringLiteral("demo")), &body),
+      200);
+  ASSERT_TRUE(waitFor([&] { return answers.size() == 9; }));
+  EXPECT_EQ(answers.last().qid, QStringLiteral("5"));
+  EXPECT_EQ(answers.last().counter, 2u);
+
+  // The latest login logs out: its token is refused from then on.
+  const QByteArray latest = gateway.lastUserToken().toUtf8();
+  ASSERT_EQ(get(crmQuery(QStringLiteral("logout"), QString(), QString()) +
+                    QStringLiteral("&yoxtoken=") + QString::fromLatin1(latest),
+                &body),
+            200);
+  socket.sendBinaryMessage("/quote/queue?output=pb&qid=6&obj=SH600000&yoxtoken=" + latest);
+  ASSERT_TRUE(waitFor([&] { return answers.size() == 10; }));
+  EXPECT_EQ(answers.last().err, 401);
+
+  socket.sendBinaryMessage("/cancel?output=pb&qid=2");
+  ASSERT_TRUE(waitFor([&] { return gateway.market()->subscriptionCount() == 1; }));
+  socket.close();
+  ASSERT_TRUE(waitFor([&] { return gateway.market()->subscriptionCount() == 0; }))
+      << "a closed connection leaves no subscription behind";
 }
 
 }  // namespace

@@ -1,13 +1,30 @@
 #include <QCoreApplication>
+#include <QFile>
+#include <QQmlAbstractUrlInterceptor>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtQuickTest>
 #include <QtWebEngine>
 
+#include "analyticssender.h"
 #include "testhttpserver.h"
 #include "testlogcapture.h"
 #include "testscreengrab.h"
+
+// Pages of the resource trees that are not there yet are read from stubs/pages/, so the navigator
+// suites keep working once the real pages land.
+class StubPageInterceptor : public QQmlAbstractUrlInterceptor {
+ public:
+  QUrl intercept(const QUrl& url, DataType type) override {
+    if (type != QmlFile || url.scheme() != QLatin1String("qrc")) return url;
+    const QString path = url.path();
+    const QString pages = QStringLiteral("/zud/pages/");
+    if (!path.startsWith(pages) || QFile::exists(QLatin1Char(':') + path)) return url;
+    return QUrl::fromLocalFile(QStringLiteral(QUICK_TEST_SOURCE_DIR "/stubs/pages/") +
+                               path.mid(pages.size()));
+  }
+};
 
 // One engine per test file: everything the tests see is set up here, before and after the
 // application object exists. QML mocks of the native modules lie in mocks/ on the import path.
@@ -25,6 +42,7 @@ class QmlTestSetup : public QObject {
     qmlRegisterType<TestHttpServer>("ZudTest", 1, 0, "TestHttpServer");
     qmlRegisterType<TestLogCapture>("ZudTest", 1, 0, "TestLogCapture");
     qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
+    qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
   }
 
  public slots:
@@ -36,6 +54,7 @@ class QmlTestSetup : public QObject {
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/"));
     engine->addImportPath(QStringLiteral(QUICK_TEST_SOURCE_DIR "/mocks"));
+    engine->setUrlInterceptor(&mStubPages);
     // The pixel ratio a run asks for, so that a test can tell that it really got it.
     engine->rootContext()->setContextProperty(
         QStringLiteral("requestedScaleFactor"),
@@ -44,6 +63,7 @@ class QmlTestSetup : public QObject {
 
  private:
   QTemporaryDir mHome;
+  StubPageInterceptor mStubPages;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(zud_qml, QmlTestSetup)

@@ -11,6 +11,7 @@ int TestHttpServer::port() const { return mServer.serverPort(); }
 
 void TestHttpServer::clear() {
   mRequests.clear();
+  mHeaders.clear();
   mMode = QStringLiteral("answer");
   mStatus = 200;
   mBody.clear();
@@ -31,6 +32,11 @@ void TestHttpServer::onReadyRead(QTcpSocket* socket) {
   const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
   const QString target =
       requestLine.size() > 1 ? QString::fromLatin1(requestLine.at(1)) : QString();
+  QStringList headerLines;
+  const QList<QByteArray> lines = buffer.left(buffer.indexOf("\r\n\r\n")).split('\n');
+  for (int i = 1; i < lines.size(); ++i)
+    headerLines.append(QString::fromUtf8(lines.at(i).trimmed()));
+  mHeaders.append(QVariant(headerLines));
   mRequests.append(target);
   emit requestReceived(target);
 

@@ -4,12 +4,14 @@
 #include <QObject>
 #include <QStringList>
 #include <QTcpServer>
+#include <QVariantList>
 
 class QTcpSocket;
 
 // A loopback HTTP server for QML tests of code that calls XMLHttpRequest. It records the target
-// of every GET and answers each one as its mode says: "answer" (status and body), "drop" (closes
-// the connection without a word) or "silent" (keeps the connection open and never answers).
+// and header lines of every GET and answers each one as its mode says: "answer" (status and body),
+// "drop" (closes the connection without a word) or "silent" (keeps the connection open and never
+// answers).
 class TestHttpServer : public QObject {
   Q_OBJECT
   Q_PROPERTY(int port READ port CONSTANT)
@@ -17,12 +19,15 @@ class TestHttpServer : public QObject {
   Q_PROPERTY(int status MEMBER mStatus)
   Q_PROPERTY(QString body MEMBER mBody)
   Q_PROPERTY(QStringList requests READ requests NOTIFY requestReceived)
+  // The header lines of each request ("Name: value"), in the order they came.
+  Q_PROPERTY(QVariantList headers READ headers NOTIFY requestReceived)
 
  public:
   explicit TestHttpServer(QObject* parent = nullptr);
 
   int port() const;
   QStringList requests() const { return mRequests; }
+  QVariantList headers() const { return mHeaders; }
 
   Q_INVOKABLE void clear();
 
@@ -35,6 +40,7 @@ class TestHttpServer : public QObject {
 
   QTcpServer mServer;
   QStringList mRequests;
+  QVariantList mHeaders;
   QString mMode = QStringLiteral("answer");
   int mStatus = 200;
   QString mBody;

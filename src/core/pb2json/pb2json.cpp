@@ -6,8 +6,10 @@
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
+#include <google/protobuf/repeated_field.h>
 #include <google/protobuf/stubs/common.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace zud {
@@ -163,6 +165,20 @@ QJsonArray Walker::repeated(const Message& m, const Reflection* r, const FieldDe
   return array;
 }
 
+QJsonArray Walker::takeRepeated(Message* m, const Reflection* r, const FieldDescriptor* fd) {
+  if (fd->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE) return repeated(*m, r, fd);
+  constexpr int kBatch = 256;
+  google::protobuf::RepeatedPtrField<Message>* elements =
+      r->MutableRepeatedPtrField<Message>(m, fd);
+  QJsonArray array;
+  while (!elements->empty()) {
+    const int n = std::min(kBatch, elements->size());
+    for (int i = 0; i < n; ++i) array.append(QJsonValue(object(elements->Get(i))));
+    elements->DeleteSubrange(0, n);
+  }
+  return array;
+}
+
 }  // namespace pb2json_internal
 
 QJsonObject messageToJson(const Message& message) {
@@ -181,6 +197,14 @@ QJsonValue msgToJson(const zuzavu::MSG& msg) {
   const FieldDescriptor* field = msg.GetDescriptor()->FindFieldByNumber(msg.id());
   if (!field || !field->is_repeated()) return QJsonValue();
   return repeatedFieldToJson(msg, msg.GetReflection(), field);
+}
+
+QJsonValue takeMsgToJson(zuzavu::MSG* msg) {
+  GOOGLE_PROTOBUF_VERIFY_VERSION;
+  const FieldDescriptor* field = msg->GetDescriptor()->FindFieldByNumber(msg->id());
+  if (!field || !field->is_repeated()) return QJsonValue();
+  pb2json_internal::Walker walker;
+  return walker.takeRepeated(msg, msg->GetReflection(), field);
 }
 
 }  // namespace zud

@@ -46,6 +46,10 @@ QJsonArray repeatedFieldToJson(const google::protobuf::Message& message,
 // repeated field.
 QJsonValue msgToJson(const zuzavu::MSG& msg);
 
+// The same as msgToJson, emptying the answer field of msg as it goes so that the elements
+// already converted are freed; for a reply that is not needed afterwards.
+QJsonValue takeMsgToJson(zuzavu::MSG* msg);
+
 // Returns the text of a string or bytes field value: its bytes up to the first NUL, as UTF-8.
 QString textUpToNul(const char* data, int size);
 

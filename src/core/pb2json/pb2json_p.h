@@ -84,6 +84,10 @@ class Walker {
   QJsonObject object(const google::protobuf::Message& m);
   QJsonArray repeated(const google::protobuf::Message& m, const google::protobuf::Reflection* r,
                       const google::protobuf::FieldDescriptor* fd);
+  // The same, emptying the field as it goes: message elements are freed a few hundred at a
+  // time once converted, so the message and its JSON are never both whole.
+  QJsonArray takeRepeated(google::protobuf::Message* m, const google::protobuf::Reflection* r,
+                          const google::protobuf::FieldDescriptor* fd);
 
  private:
   MessageLayout& layout(const google::protobuf::Descriptor* descriptor);

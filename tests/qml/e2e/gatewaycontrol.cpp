@@ -6,7 +6,6 @@ namespace {
 
 const char kUserName[] = "demo";
 const char kPassword[] = "demo-pass-1";
-const char kUserToken[] = "demo-user-token-1";
 
 }  // namespace
 
@@ -15,7 +14,9 @@ GatewayControl::GatewayControl(QObject* parent) : QObject(parent) {}
 bool GatewayControl::start(const QList<TestGateway::Credentials>& credentials) {
   mGateway.setCredentials(credentials);
   const QByteArray md5 = QCryptographicHash::hash(kPassword, QCryptographicHash::Md5).toHex();
-  mGateway.setAccount(userName(), QString::fromLatin1(md5), userToken());
+  mGateway.setAccount(userName(), QString::fromLatin1(md5), QString());
+  // Monday 2026-03-02, 10:00 exchange time; tests step it.
+  mGateway.attachMarket(5, market::MarketClock(QDate(2026, 3, 2), 1800), false);
   return mGateway.listen();
 }
 
@@ -23,7 +24,7 @@ QString GatewayControl::userName() const { return QString::fromLatin1(kUserName)
 
 QString GatewayControl::password() const { return QString::fromLatin1(kPassword); }
 
-QString GatewayControl::userToken() const { return QString::fromLatin1(kUserToken); }
+QString GatewayControl::userToken() const { return mGateway.lastUserToken(); }
 
 QStringList GatewayControl::requestLines() const {
   const QList<QByteArray> frames = mGateway.frames();

@@ -8,14 +8,14 @@
 #include "testgateway.h"
 
 // What the end-to-end QML tests may do with the gateway the real channel talks to: read the
-// request lines it recorded, script its replies, and kill or revive it. Owns the gateway;
-// lives on the GUI thread like it.
+// request lines it recorded, script its replies, step its market's clock, push now, kick the
+// login off, and kill or revive it. Owns the gateway; lives on the GUI thread like it.
 class GatewayControl : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString host READ host CONSTANT)
   Q_PROPERTY(QString userName READ userName CONSTANT)
   Q_PROPERTY(QString password READ password CONSTANT)
-  Q_PROPERTY(QString userToken READ userToken CONSTANT)
+  Q_PROPERTY(QString userToken READ userToken)
 
  public:
   explicit GatewayControl(QObject* parent = nullptr);
@@ -26,6 +26,7 @@ class GatewayControl : public QObject {
   QString host() const { return mGateway.host(); }
   QString userName() const;
   QString password() const;
+  // The user token of the latest login (each login gets its own).
   QString userToken() const;
 
   // Request lines received on the WebSocket since the last mark, oldest first.
@@ -39,6 +40,13 @@ class GatewayControl : public QObject {
   Q_INVOKABLE void setReply(const QString& path, const QString& data, int err);
   Q_INVOKABLE void setSilent(const QString& path) { mGateway.setSilent(path); }
   Q_INVOKABLE int push(const QString& qid, const QString& data);
+
+  // Moves the market clock forward (its pushes go out); the clock moves only by this.
+  Q_INVOKABLE void stepMarket(int seconds) { mGateway.stepMarket(seconds); }
+  // Sends every market subscription its current answer.
+  Q_INVOKABLE void pushMarketNow() { mGateway.pushMarketNow(); }
+  // As if the account logged in on another terminal.
+  Q_INVOKABLE void kickOff() { mGateway.kickOff(userName()); }
 
   // As if the gateway shut down: the port closes and every WebSocket gets a close frame.
   Q_INVOKABLE void stop();

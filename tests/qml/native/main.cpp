@@ -8,6 +8,7 @@
 #include <QtQuickTest>
 #include <QtWebEngine>
 
+#include "../testlogcapture.h"
 #include "applauncher.h"
 #include "configuresetting.h"
 #include "datachannel.h"
@@ -26,6 +27,7 @@ class NativeTestSetup : public QObject {
       qputenv(name, mScratch.path().toUtf8());
     prepareApplicationAttributes();
     QtWebEngine::initialize();
+    qmlRegisterType<TestLogCapture>("ZudTest", 1, 0, "TestLogCapture");
   }
 
   // A run that ends before the tests (no files, a bad argument) skips cleanupTestCase.

@@ -24,6 +24,8 @@ QtObject {
     property var sent: []
     property int starts: 0
     property int stops: 0
+    // Settings that getConfigValue answers: "group/key" -> value.
+    property var config: ({})
 
     onStartDataChannel: ++starts
     onStopDataChannel: ++stops
@@ -38,7 +40,10 @@ QtObject {
     function getHost() { return host }
     function getToken() { return token }
     function getMachineId() { return machineId }
-    function getConfigValue(group, key) { return "" }
+    function getConfigValue(group, key) {
+        var value = config[group + "/" + key];
+        return value === undefined ? "" : value;
+    }
     function setUserInfo(text) {}
     function setUserToken(text) {}
 

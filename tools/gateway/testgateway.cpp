@@ -1,5 +1,8 @@
 #include "testgateway.h"
 
+#include <snappy.h>
+#include <zlib.h>
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
@@ -14,43 +17,68 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <snappy.h>
-#include <zlib.h>
-
+#include "httpmessage.h"
+#include "marketservice.h"
+#include "websocketframe.h"
 #include "yoxua.pb.h"
 
-namespace {
+using gateway::httpResponse;
 
-const int kMaxHeadBytes = 64 * 1024;
-const int kMaxFrameBytes = 16 * 1024 * 1024;
-const char kWebSocketGuid[] = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
-
-QByteArray httpResponse(int status, const char* reason, const QByteArray& body,
-                        const char* contentType) {
-  QByteArray r = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
-  r += "Content-Type: ";
-  r += contentType;
-  r += "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
-  return r + body;
-}
-
-}  // namespace
+struct TestGateway::Subscription {
+  bool compress = false;
+  quint32 counter = 0;  // answers sent so far
+  quint64 key = 0;      // the market's key of the subscription
+};
 
 struct TestGateway::Connection {
   enum Kind { Head, WebSocket, Done };
   QTcpSocket* socket = nullptr;
   Kind kind = Head;
   QByteArray buffer;
-  QByteArray message;                  // fragments of the data message being received
-  QHash<QString, bool> subscriptions;  // qid -> answers snappy-compressed
-  bool closing = false;                // our close frame is sent; the client's answer ends it
+  QByteArray message;                          // fragments of the data message being received
+  QHash<QString, Subscription> subscriptions;  // by qid
+  bool closing = false;  // our close frame is sent; the client's answer ends it
 };
 
 TestGateway::TestGateway(QObject* parent) : QObject(parent) {
   connect(&mServer, &QTcpServer::newConnection, this, &TestGateway::onNewConnection);
+  connect(&mMarketTimer, &QTimer::timeout, this, [this] { stepMarket(1); });
+}
+
+void TestGateway::attachMarket(quint32 seed, const market::MarketClock& clock, bool realTime) {
+  mMarket = std::make_unique<services::MarketService>(seed, clock);
+  mMarketTimer.stop();
+  if (realTime) mMarketTimer.start(1000);
+}
+
+template <typename Pushes>
+void TestGateway::deliver(const Pushes& pushes) {
+  for (const auto& push : pushes) {
+    for (Connection* c : qAsConst(mSockets)) {
+      for (auto it = c->subscriptions.begin(); it != c->subscriptions.end(); ++it) {
+        if (it.value().key != push.key) continue;
+        sendFrame(c->socket, gateway::kBinary,
+                  replyFrame(it.key(), push.reply.err, ++it.value().counter, push.reply.data,
+                             it.value().compress));
+      }
+    }
+  }
+}
+
+void TestGateway::stepMarket(int seconds) {
+  if (mMarket) deliver(mMarket->advance(seconds));
+}
+
+void TestGateway::pushMarketNow() {
+  if (mMarket) deliver(mMarket->pushNow());
+}
+
+void TestGateway::kickOff(const QString& userName) {
+  if (mMarket) deliver(mMarket->kickOff(userName));
 }
 
 TestGateway::~TestGateway() {
+  mMarketTimer.stop();
   for (Connection* c : qAsConst(mSockets)) {
     c->socket->disconnect(this);
     c->socket->abort();
@@ -178,6 +206,10 @@ void TestGateway::onNewConnection() {
 void TestGateway::closeConnection(QTcpSocket* socket) {
   Connection* c = mSockets.take(socket);
   if (!c) return;
+  if (mMarket) {
+    for (const Subscription& s : qAsConst(c->subscriptions))
+      if (s.key) mMarket->cancel(s.key);
+  }
   const bool wasWebSocket = c->kind == Connection::WebSocket;
   delete c;
   socket->disconnect(this);
@@ -200,7 +232,7 @@ void TestGateway::closeAll() {
       continue;
     }
     c->closing = true;
-    sendFrame(s, 0x8, QByteArray("\x03\xe9", 2));
+    sendFrame(s, gateway::kClose, QByteArray("\x03\xe9", 2));
     s->flush();
     const QPointer<QTcpSocket> socket(s);
     QTimer::singleShot(1000, this, [this, socket] {
@@ -216,7 +248,7 @@ void TestGateway::onReadyRead(QTcpSocket* socket) {
   if (c->kind == Connection::Head) {
     const int end = c->buffer.indexOf("\r\n\r\n");
     if (end < 0) {
-      if (c->buffer.size() > kMaxHeadBytes) closeConnection(socket);
+      if (c->buffer.size() > gateway::kMaxHeadBytes) closeConnection(socket);
       return;
     }
     const QByteArray head = c->buffer.left(end);
@@ -229,21 +261,14 @@ void TestGateway::onReadyRead(QTcpSocket* socket) {
 
 void TestGateway::handleHead(Connection& c, const QByteArray& head) {
   QTcpSocket* socket = c.socket;
-  const QList<QByteArray> lines = head.split('\n');
-  const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-  if (requestLine.size() != 3 || requestLine[0] != "GET") {
+  gateway::HttpHead request;
+  if (!gateway::parseHttpHead(head, &request) || request.method != "GET") {
     socket->write(httpResponse(400, "Bad Request", QByteArray(), "text/plain"));
     c.kind = Connection::Done;
     socket->disconnectFromHost();
     return;
   }
-  QHash<QByteArray, QByteArray> headers;
-  for (int i = 1; i < lines.size(); ++i) {
-    const int colon = lines[i].indexOf(':');
-    if (colon > 0)
-      headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
-  }
-  const QString target = QString::fromUtf8(requestLine[1]);
+  const QString target = QString::fromUtf8(request.target);
   const QUrl url(QStringLiteral("http://gateway") + target);
   if (url.path() != QLatin1String("/ws")) {
     handleHttp(c, target);
@@ -255,15 +280,14 @@ void TestGateway::handleHead(Connection& c, const QByteArray& head) {
   }
   const QString token = QUrlQuery(url).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);
   mTokens << token;
-  const QByteArray key = headers.value("sec-websocket-key");
+  const QByteArray key = request.fields.value("sec-websocket-key");
   if (key.isEmpty() || !verifyToken(token)) {
     socket->write(httpResponse(401, "Unauthorized", QByteArray(), "text/plain"));
     c.kind = Connection::Done;
     socket->disconnectFromHost();
     return;
   }
-  const QByteArray accept =
-      QCryptographicHash::hash(key + kWebSocketGuid, QCryptographicHash::Sha1).toBase64();
+  const QByteArray accept = gateway::acceptKey(key);
   socket->write(
       "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
       "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
@@ -304,15 +328,23 @@ void TestGateway::handleHttp(Connection& c, const QString& target) {
       row.insert(QStringLiteral("Result"), ok ? 0 : 1);
       row.insert(QStringLiteral("Msg"), ok ? QString() : QStringLiteral("用户名或密码错误"));
       if (ok) {
+        QList<services::MarketService::Push> kicked;
+        mLastUserToken = mMarket ? mMarket->login(mUserName, &kicked) : mUserToken;
+        deliver(kicked);
         row.insert(QStringLiteral("UserName"), mUserName);
-        row.insert(QStringLiteral("ZudToken"), mUserToken);
+        row.insert(QStringLiteral("ZudToken"), mLastUserToken);
         row.insert(QStringLiteral("UserTid"), 1);
-        row.insert(QStringLiteral("Extra"), QStringLiteral("{}"));
+        // The demo account holds the Level-2 right.
+        row.insert(QStringLiteral("Extra"), QStringLiteral("{\"PZ9\":3}"));
       }
       answer.insert(QStringLiteral("Err"), 0);
       answer.insert(QStringLiteral("Data"),
                     QJsonObject{{QStringLiteral("RepDataUserLogin"), QJsonArray{row}}});
     } else {
+      // A logout ends the login of its user token: the market answers it no more.
+      if (cmd == QLatin1String("logout") && mMarket)
+        mMarket->accounts().logout(
+            query.queryItemValue(QStringLiteral("yoxtoken"), QUrl::FullyDecoded));
       answer.insert(QStringLiteral("Err"), 0);
     }
     response = httpResponse(200, "OK", QJsonDocument(answer).toJson(QJsonDocument::Compact),
@@ -326,76 +358,32 @@ void TestGateway::handleHttp(Connection& c, const QString& target) {
 }
 
 void TestGateway::sendFrame(QTcpSocket* socket, int opcode, const QByteArray& payload) {
-  QByteArray frame;
-  frame.append(char(0x80 | opcode));
-  const quint64 n = quint64(payload.size());
-  if (n < 126) {
-    frame.append(char(n));
-  } else if (n <= 0xFFFF) {
-    frame.append(char(126));
-    frame.append(char(n >> 8));
-    frame.append(char(n & 0xFF));
-  } else {
-    frame.append(char(127));
-    for (int i = 7; i >= 0; --i) frame.append(char((n >> (8 * i)) & 0xFF));
-  }
-  frame += payload;
-  socket->write(frame);
-}
-
-int TestGateway::readFrame(const QByteArray& b, ClientFrame* frame) {
-  if (b.size() < 2) return 0;
-  const quint8 b0 = quint8(b[0]);
-  const quint8 b1 = quint8(b[1]);
-  const bool masked = b1 & 0x80;
-  quint64 length = b1 & 0x7F;
-  int offset = 2;
-  if (length == 126) {
-    if (b.size() < 4) return 0;
-    length = (quint64(quint8(b[2])) << 8) | quint8(b[3]);
-    offset = 4;
-  } else if (length == 127) {
-    if (b.size() < 10) return 0;
-    length = 0;
-    for (int i = 0; i < 8; ++i) length = (length << 8) | quint8(b[2 + i]);
-    offset = 10;
-  }
-  // Frames from a client are always masked.
-  if (!masked || length > quint64(kMaxFrameBytes)) return -1;
-  const qint64 total = offset + 4 + qint64(length);
-  if (b.size() < total) return 0;
-  frame->fin = b0 & 0x80;
-  frame->opcode = b0 & 0x0F;
-  const char* mask = b.constData() + offset;
-  frame->payload = b.mid(offset + 4, int(length));
-  for (int i = 0; i < frame->payload.size(); ++i) {
-    frame->payload[i] = char(frame->payload[i] ^ mask[i % 4]);
-  }
-  return int(total);
+  socket->write(gateway::serverFrame(opcode, payload));
 }
 
 void TestGateway::handleFrames(Connection& c) {
   QTcpSocket* socket = c.socket;
   for (;;) {
-    ClientFrame frame;
-    const int used = readFrame(c.buffer, &frame);
+    gateway::ClientFrame frame;
+    const int used = gateway::readClientFrame(c.buffer, &frame);
     if (used == 0) return;
     if (used < 0) {
       closeConnection(socket);
       return;
     }
     c.buffer.remove(0, used);
-    if (frame.opcode == 0x9) {
+    if (frame.opcode == gateway::kPing) {
       ++mPingCount;
-      if (mFault != NeverPong) sendFrame(socket, 0xA, frame.payload);
-    } else if (frame.opcode == 0x8) {
-      if (!c.closing) sendFrame(socket, 0x8, frame.payload.left(2));
+      if (mFault != NeverPong) sendFrame(socket, gateway::kPong, frame.payload);
+    } else if (frame.opcode == gateway::kClose) {
+      if (!c.closing) sendFrame(socket, gateway::kClose, frame.payload.left(2));
       socket->flush();
       closeConnection(socket);
       return;
-    } else if (frame.opcode == 0x0 || frame.opcode == 0x1 || frame.opcode == 0x2) {
+    } else if (frame.opcode == gateway::kContinuation || frame.opcode == gateway::kText ||
+               frame.opcode == gateway::kBinary) {
       c.message += frame.payload;
-      if (c.message.size() > kMaxFrameBytes) {
+      if (c.message.size() > gateway::kMaxFrameBytes) {
         closeConnection(socket);
         return;
       }
@@ -420,25 +408,41 @@ void TestGateway::handleRequest(Connection& c, const QByteArray& frame) {
   const bool compress =
       query.queryItemValue(QStringLiteral("compresser")) == QLatin1String("snappy");
   if (path == QLatin1String("/cancel")) {
-    c.subscriptions.remove(qid);
+    const Subscription ended = c.subscriptions.take(qid);
+    if (mMarket && ended.key) mMarket->cancel(ended.key);
     return;
   }
-  if (query.queryItemValue(QStringLiteral("sub")) == QLatin1String("1")) {
-    c.subscriptions.insert(qid, compress);
+  const bool subscribes = query.queryItemValue(QStringLiteral("sub")) == QLatin1String("1");
+  Subscription* sub = nullptr;
+  if (subscribes) {
+    const Subscription earlier = c.subscriptions.value(qid);
+    if (mMarket && earlier.key) mMarket->cancel(earlier.key);
+    sub = &c.subscriptions.insert(qid, Subscription{compress, 0, 0}).value();
   }
   if (mSilent.contains(path)) return;
   const auto it = mReplies.constFind(path);
-  const Reply reply = it != mReplies.constEnd()
-                          ? it.value()
-                          : Reply{QByteArray("unknown service ") + path.toUtf8(), 404};
-  sendFrame(c.socket, 0x2, replyFrame(qid, reply.err, mCounter++, reply.data, compress));
+  Reply reply;
+  if (it != mReplies.constEnd()) {
+    reply = it.value();
+  } else if (mMarket && services::MarketService::serves(path)) {
+    const quint64 key = sub ? mNextSubscriptionKey++ : 0;
+    const services::ServiceReply answer =
+        mMarket->answer(services::ServiceRequest::parse(frame), key);
+    if (sub && answer.err == 0) sub->key = key;
+    reply = Reply{answer.data, answer.err};
+  } else {
+    reply = Reply{QByteArray("unknown service ") + path.toUtf8(), 404};
+  }
+  const quint32 counter = sub ? ++sub->counter : 1;
+  sendFrame(c.socket, gateway::kBinary, replyFrame(qid, reply.err, counter, reply.data, compress));
 }
 
 int TestGateway::push(const QString& qid, const QByteArray& data) {
   int sent = 0;
   for (Connection* c : qAsConst(mSockets)) {
     if (c->kind != Connection::WebSocket || !c->subscriptions.contains(qid)) continue;
-    sendFrame(c->socket, 0x2, replyFrame(qid, 0, mCounter++, data, c->subscriptions.value(qid)));
+    Subscription& s = c->subscriptions[qid];
+    sendFrame(c->socket, gateway::kBinary, replyFrame(qid, 0, ++s.counter, data, s.compress));
     ++sent;
   }
   return sent;
@@ -446,6 +450,6 @@ int TestGateway::push(const QString& qid, const QByteArray& data) {
 
 void TestGateway::sendRawFrame(const QByteArray& frame) {
   for (Connection* c : qAsConst(mSockets)) {
-    if (c->kind == Connection::WebSocket) sendFrame(c->socket, 0x2, frame);
+    if (c->kind == Connection::WebSocket) sendFrame(c->socket, gateway::kBinary, frame);
   }
 }

@@ -9,6 +9,14 @@
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
+#include <QTimer>
+#include <memory>
+
+#include "marketclock.h"
+
+namespace services {
+class MarketService;
+}
 
 class QTcpSocket;
 
@@ -16,7 +24,10 @@ class QTcpSocket;
 // "/ws?token=" (token checked against the configured credential sets) and plain HTTP (the
 // account service "/usr/crm" and news bodies). It records every request frame, answers
 // with scripted UAResponse frames (snappy-compressed when the request asks for it), pushes
-// updates to subscriptions, honours "/cancel" and can be put into fault modes. Lives on the
+// updates to subscriptions, honours "/cancel" and can be put into fault modes. With a market
+// attached, requests without a scripted reply are answered by the simulated market, each
+// login gets a token of its own and subscriptions get the market's pushes. A reply's
+// Counter is 1 for the first answer of a request and counts up with each push. Lives on the
 // thread that created it; nothing here is thread-safe.
 class TestGateway : public QObject {
   Q_OBJECT
@@ -68,6 +79,19 @@ class TestGateway : public QObject {
   // down does; the connection is cut once the client answers it, or after a second.
   void closeAll();
 
+  // Serves the simulated market of the seed from the clock's instant on. With realTime the
+  // market clock follows the real time (a step each second); otherwise only stepMarket moves it.
+  void attachMarket(quint32 seed, const market::MarketClock& clock, bool realTime);
+  services::MarketService* market() const { return mMarket.get(); }
+  // Moves the market clock forward and sends the pushes that became due.
+  void stepMarket(int seconds);
+  // Sends every market subscription its current answer now.
+  void pushMarketNow();
+  // Ends the current login of the user; its kick-off subscriptions get their notice.
+  void kickOff(const QString& userName);
+  // The user token of the latest successful login.
+  QString lastUserToken() const { return mLastUserToken; }
+
   // The news body served at the path: the text in GB18030, zlib-compressed.
   void setNewsText(const QString& path, const QString& text);
   void setNewsBody(const QString& path, const QByteArray& body);
@@ -95,15 +119,6 @@ class TestGateway : public QObject {
   // Writes sets as the client's credentials file ([Credentials1] …); false when it cannot.
   static bool writeCredentialsFile(const QString& path, const QList<Credentials>& sets);
 
-  struct ClientFrame {
-    bool fin = false;
-    int opcode = 0;
-    QByteArray payload;  // unmasked
-  };
-  // Reads one client frame from the front of buffer: returns the bytes it took, 0 when the
-  // frame is not complete yet, -1 for a frame the gateway refuses (unmasked, over 16 MiB).
-  static int readFrame(const QByteArray& buffer, ClientFrame* frame);
-
  signals:
   void frameReceived(QByteArray frame);
   void handshakeDone();
@@ -114,6 +129,7 @@ class TestGateway : public QObject {
 
  private:
   struct Connection;
+  struct Subscription;
   void onReadyRead(QTcpSocket* socket);
   void handleHead(Connection& c, const QByteArray& head);
   void handleHttp(Connection& c, const QString& target);
@@ -121,6 +137,8 @@ class TestGateway : public QObject {
   void handleRequest(Connection& c, const QByteArray& frame);
   void sendFrame(QTcpSocket* socket, int opcode, const QByteArray& payload);
   void closeConnection(QTcpSocket* socket);
+  template <typename Pushes>
+  void deliver(const Pushes& pushes);
 
   QTcpServer mServer;
   quint16 mPort = 0;
@@ -137,7 +155,10 @@ class TestGateway : public QObject {
   QStringList mTokens;
   QStringList mHttpTargets;
   int mPingCount = 0;
-  quint32 mCounter = 0;
+  std::unique_ptr<services::MarketService> mMarket;
+  QTimer mMarketTimer;
+  quint64 mNextSubscriptionKey = 1;
+  QString mLastUserToken;
 };
 
 #endif  // TESTGATEWAY_H

@@ -1,11 +1,11 @@
-// The test gateway as a program, for local runs of the terminal: listens on 127.0.0.1 and
-// prints "listening 127.0.0.1:<port>" once it does.
+// The test gateway as a program, for local runs of the terminal: listens on 127.0.0.1, serves
+// the simulated market unless told not to, and prints "listening 127.0.0.1:<port>" once it
+// does.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QSettings>
 #include <QTextStream>
-
 #include <cstdio>
 
 #include "testgateway.h"
@@ -24,7 +24,20 @@ int main(int argc, char* argv[]) {
   QCommandLineOption accountOption(QStringLiteral("account"),
                                    QStringLiteral("Demo account as name:password."),
                                    QStringLiteral("account"));
+  QCommandLineOption seedOption(QStringLiteral("seed"),
+                                QStringLiteral("Seed of the simulated market (default 1)."),
+                                QStringLiteral("seed"), QStringLiteral("1"));
+  QCommandLineOption startOption(
+      QStringLiteral("start"),
+      QStringLiteral("Market start in exchange time, YYYYMMDD-HHmmss (default: 09:30 of the "
+                     "current trading day)."),
+      QStringLiteral("time"));
+  QCommandLineOption noMarketOption(QStringLiteral("no-market"),
+                                    QStringLiteral("Serve scripted replies only, no market."));
   parser.addOption(portOption);
+  parser.addOption(seedOption);
+  parser.addOption(startOption);
+  parser.addOption(noMarketOption);
   parser.addOption(credentialsOption);
   parser.addOption(accountOption);
   parser.process(app);
@@ -50,6 +63,24 @@ int main(int argc, char* argv[]) {
     const QString md5 = QString::fromLatin1(
         QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
     gateway.setAccount(name, md5, QStringLiteral("demo-user-token"));
+  }
+  if (!parser.isSet(noMarketOption)) {
+    bool seedOk = false;
+    const uint seed = parser.value(seedOption).toUInt(&seedOk);
+    if (!seedOk) {
+      std::fprintf(stderr, "gateway: --seed takes a number\n");
+      return 2;
+    }
+    market::MarketClock clock;
+    if (parser.isSet(startOption)) {
+      const QDateTime start = market::MarketClock::parseExchangeTime(parser.value(startOption));
+      if (!start.isValid()) {
+        std::fprintf(stderr, "gateway: --start takes YYYYMMDD-HHmmss\n");
+        return 2;
+      }
+      clock = market::MarketClock::at(start);
+    }
+    gateway.attachMarket(seed, clock, true);
   }
   if (!gateway.listen(quint16(parser.value(portOption).toUInt()))) {
     std::fprintf(stderr, "gateway: cannot listen on 127.0.0.1:%s\n",

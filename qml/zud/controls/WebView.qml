@@ -1,0 +1,161 @@
+import QtQuick 2.0
+import QtWebEngine 1.10
+import Zud.AppLauncher 1.0
+import "./"
+import "../core"
+import "../core/common"
+import "../util"
+import "../js/WebCommand.js" as WebCommand
+
+// The web view of every web page of the client. Pages drive the client through "zud://" command
+// URLs, which are acted on when their load starts; PDF links go to the viewer page beside the
+// program, and stock links of mobile news pages open the stock detail page.
+WebEngineView {
+    id: webView
+
+    property string html: ""
+    property bool showIndicator: false
+    property var context: ApplicationContext
+    property var appConfig: ApplicationConfigure
+    property string pdfViewer: Qt.platform.os === "osx"
+                               ? "/../Resources/PDFViewer/web/viewer.html?file="
+                               : "/PDFViewer/web/viewer.html?file="
+    property Component newsWindowComponent: null
+    // Opens a link of a shellexe command; tests put their own in its place.
+    property var openExternally: function(url) { Qt.openUrlExternally(url) }
+
+    signal loadStatusChanged(int loadStatus)
+
+    profile: ApplicationConfigure.webProfile
+    focus: false
+    activeFocusOnPress: true
+    settings.autoLoadImages: true
+    settings.javascriptEnabled: true
+    settings.errorPageEnabled: true
+    settings.pluginsEnabled: true
+    settings.fullScreenSupportEnabled: true
+    settings.localContentCanAccessFileUrls: true
+    settings.localContentCanAccessRemoteUrls: true
+
+    property bool _complete: false
+    property bool _loadedOnce: false
+
+    function isHttp(url) {
+        return WebCommand.isHttp(url);
+    }
+
+    function isPdf(url) {
+        return /\.pdf$/.test(String(url));
+    }
+
+    function showWebWindow(url) {
+        var window = context.commonNewsWindow;
+        if (!window) {
+            var component = newsWindowComponent
+                    || Qt.createComponent("../components/NewsWindow.qml");
+            window = component.createObject(context.mainWindow);
+            if (!window) {
+                console.warn("WebView: the news window could not be created:",
+                             component.errorString());
+                return;
+            }
+            context.commonNewsWindow = window;
+            window.closing.connect(window.clearWebView);
+        }
+        if (window.visibility === 3 /* Window.Minimized */)
+            window.visibility = 2 /* Window.Windowed */;
+        window.load(url, 2);
+        window.show();
+    }
+
+    // Acts on the URL (text) of a load that starts.
+    function handleLoadStart(url) {
+        var command = WebCommand.commandOf(url, "file://" + AppLauncher.getApplicationPath()
+                                           + pdfViewer);
+        if (!command)
+            return;
+        switch (command.action) {
+        case "stock":
+            if (context.pageNavigator)
+                context.pageNavigator.push(appConfig.routePathStockDetail, command.parameters);
+            break;
+        case "portfolio":
+            PortfolioUtil.add({ obj: command.obj });
+            break;
+        case "newsWindow":
+            showWebWindow(command.link);
+            break;
+        case "openUrl":
+            openExternally(command.url);
+            break;
+        case "trade":
+            tradeControl.doTrade(false);
+            break;
+        case "close":
+            if (context.mainWindow)
+                context.mainWindow.pressEsc();
+            break;
+        case "load":
+            webView.stop();
+            webView.url = command.url;
+            break;
+        default:
+            break;
+        }
+    }
+
+    onHtmlChanged: {
+        if (_complete)
+            loadHtml(html);
+    }
+
+    Component.onCompleted: {
+        _complete = true;
+        if (html !== "")
+            loadHtml(html);
+    }
+
+    onLoadingChanged: {
+        loadStatusChanged(loadRequest.status);
+        if (loadRequest.status === WebEngineView.LoadStartedStatus) {
+            handleLoadStart(loadRequest.url.toString());
+        } else if (loadRequest.status === WebEngineView.LoadFailedStatus) {
+            console.log("Load failed! Error code: " + loadRequest.errorCode);
+        } else if (loadRequest.status === WebEngineView.LoadSucceededStatus) {
+            _loadedOnce = true;
+        }
+    }
+
+    // A page that asks for a new window gets this view instead, when the user asked for it.
+    onNewViewRequested: {
+        if (request.userInitiated)
+            webView.url = request.requestedUrl;
+    }
+
+    onFeaturePermissionRequested: grantFeaturePermission(securityOrigin, feature, false)
+
+    onCertificateError: error.rejectCertificate()
+
+    Connections {
+        target: webView.profile
+        ignoreUnknownSignals: true
+        function onDownloadRequested(download) {
+            console.log("onDownloadRequested", download.url, download.path);
+            download.accept();
+        }
+        function onDownloadFinished(download) {
+            console.log("onDownloadFinished", download.url, download.path, download.state);
+        }
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        running: webView.showIndicator && !webView._loadedOnce
+        visible: running
+    }
+
+    TradeControl {
+        id: tradeControl
+        visible: false
+    }
+}

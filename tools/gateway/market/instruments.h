@@ -1,0 +1,73 @@
+// The instruments of the simulated market, made from a seed: A shares of both exchanges (a
+// dozen under risk warning), a few B shares, funds over the six fund lists, blocks of three
+// groups and the common indexes, with their names, static fields and fundamentals, and the
+// block tree that names every list a request can select. Immutable once built; const methods
+// may be called from several threads.
+#ifndef GATEWAY_MARKET_INSTRUMENTS_H
+#define GATEWAY_MARKET_INSTRUMENTS_H
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <cstdint>
+
+namespace market {
+
+enum class Kind { AShare, BShare, Fund, Index, Block };
+
+struct Instrument {
+  QString obj;       // "SH600000"
+  QString code;      // "600000"
+  QString name;      // short name
+  QString initials;  // pinyin initials of the name, upper case
+  Kind kind = Kind::AShare;
+  int leiXing = 1;       // 0 index and block, 1 stock, 2/10/11 funds
+  int decimals = 2;      // of prices
+  double limitRate = 0;  // daily price limit (0: none)
+  bool st = false;
+  bool margin = false;
+  double listPrice = 10;     // first previous close
+  double volatility = 0.02;  // of daily returns
+  QDate listed;
+  double totalShares = 0;  // in 10,000 shares
+  double floatShares = 0;  // tradable, in 10,000 shares
+  QDate exDate;            // invalid: none
+  double exFactor = 1;     // the previous close is divided by it on exDate
+  double eps = 0;          // earnings per share of the latest report
+  double bookPerShare = 0;
+  QVector<int> members;  // indexes and blocks: the instruments they follow
+  QString fullPath;      // blocks: the path of the block in the tree
+  uint64_t key = 0;      // seed of its prices
+};
+
+class Universe {
+ public:
+  explicit Universe(uint32_t seed);
+
+  const QVector<Instrument>& all() const { return mInstruments; }
+  const Instrument& at(int i) const { return mInstruments[i]; }
+  // Returns the instrument's position, or -1 for an unknown code.
+  int find(const QString& obj) const { return mByObj.value(obj, -1); }
+  // Returns true iff path names a list of the tree; members receives its instruments.
+  bool list(const QString& path, QVector<int>* members) const;
+  QStringList listPaths() const { return mLists.keys(); }
+  // Lists that hold the instrument as a member: blocks and funds that hold a stock.
+  QVector<int> blocksHolding(int i) const;
+  QVector<int> fundsHolding(int i) const;
+  uint32_t seed() const { return mSeed; }
+
+ private:
+  int add(Instrument instrument);
+  void addToList(const QString& path, int i) { mLists[path].append(i); }
+
+  uint32_t mSeed;
+  QVector<Instrument> mInstruments;
+  QHash<QString, int> mByObj;
+  QHash<QString, QVector<int>> mLists;
+};
+
+}  // namespace market
+
+#endif  // GATEWAY_MARKET_INSTRUMENTS_H

@@ -1,0 +1,476 @@
+#include "market.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "random.h"
+
+namespace market {
+
+namespace {
+
+// More trading at the open and before the close.
+double intradayShape(int minute) {
+  const double x = (minute + 0.5) / kMinutesPerDay;
+  return 0.6 + 1.6 * (x - 0.5) * (x - 0.5) * 4;
+}
+
+struct Step {
+  double price;
+  double volume;
+  double amount;
+};
+
+// The 20 trades of a minute: the first at the open, the last at the close, one each at the
+// high and the low, so that their OHLC is the minute's.
+void minuteSteps(const Bar& bar, uint64_t key, bool lots, double tickSize,
+                 std::array<Step, kStepsPerMinute>* out) {
+  const uint64_t h = mix(key);
+  const int atHigh = 1 + int(h % 18);
+  int atLow = 1 + int((h >> 8) % 18);
+  if (atLow == atHigh) atLow = atHigh % 18 + 1;
+  double weights[kStepsPerMinute];
+  double total = 0;
+  for (int j = 0; j < kStepsPerMinute; ++j) total += weights[j] = 0.5 + uniform(key + 100 + j);
+  const double unit = lots ? 100 : 1;
+  double left = bar.volume;
+  for (int j = 0; j < kStepsPerMinute; ++j) {
+    Step& s = (*out)[size_t(j)];
+    double p;
+    if (j == 0)
+      p = bar.open;
+    else if (j == kStepsPerMinute - 1)
+      p = bar.close;
+    else if (j == atHigh)
+      p = bar.high;
+    else if (j == atLow)
+      p = bar.low;
+    else {
+      p = bar.open + (bar.close - bar.open) * j / (kStepsPerMinute - 1) +
+          (bar.high - bar.low) * 0.3 * gaussian(key + 200 + j);
+      p = std::round(std::clamp(p, bar.low, bar.high) / tickSize) * tickSize;
+    }
+    s.price = p;
+    if (j == kStepsPerMinute - 1) {
+      s.volume = left;
+    } else {
+      const double share = std::floor(bar.volume * weights[j] / total / unit) * unit;
+      s.volume = std::min(left, std::max(unit, share));
+    }
+    left -= s.volume;
+    s.amount = bar.volume > 0 ? bar.amount * s.volume / bar.volume : 0;
+  }
+}
+
+}  // namespace
+
+Market::Market(uint32_t seed, const MarketClock& clock)
+    : mUniverse(seed), mClock(clock), mFirstLiveDay(clock.day()) {
+  mChains.resize(size_t(mUniverse.all().size()));
+}
+
+double Market::tick(int i) const {
+  static const double ticks[] = {1, 0.1, 0.01, 0.001, 0.0001};
+  const int d = mUniverse.at(i).decimals;
+  return d >= 0 && d < 5 ? ticks[d] : std::pow(10.0, -d);
+}
+
+double Market::roundPrice(int i, double p) const {
+  const double t = tick(i);
+  return std::max(t, std::round(p / t) * t);
+}
+
+int Market::dayIndex(Chain& c, const QDate& day) const {
+  const auto it = std::lower_bound(c.julian.begin(), c.julian.end(), int(day.toJulianDay()));
+  if (it == c.julian.end() || *it != int(day.toJulianDay())) return -1;
+  return int(it - c.julian.begin());
+}
+
+Market::Chain& Market::chain(int i, const QDate& until) {
+  Chain& c = mChains[size_t(i)];
+  const Instrument& s = mUniverse.at(i);
+  QDate day = c.julian.isEmpty()
+                  ? s.listed
+                  : MarketClock::nextTradingDay(QDate::fromJulianDay(c.julian.last()));
+  while (day.dayOfWeek() > 5) day = day.addDays(1);
+  for (; day <= until; day = MarketClock::nextTradingDay(day)) {
+    double ref = c.close.isEmpty() ? s.listPrice : c.close.last();
+    if (day == s.exDate) ref = roundPrice(i, ref / s.exFactor);
+    double close;
+    const uint64_t key = mix(s.key, uint64_t(day.toJulianDay()));
+    if (!s.members.isEmpty()) {
+      double sum = 0;
+      int n = 0;
+      for (int m : s.members) {
+        if (mUniverse.at(m).listed > day) continue;
+        sum += dayClose(m, day) / prevClose(m, day);
+        ++n;
+      }
+      close = n ? ref * sum / n : ref * (1 + 0.002 * gaussian(key));
+    } else {
+      close = ref * std::exp(s.volatility * gaussian(key) + 0.0002);
+    }
+    if (s.limitRate > 0)
+      close = std::clamp(close, ref * (1 - s.limitRate), ref * (1 + s.limitRate));
+    close = roundPrice(i, close);
+    if (s.limitRate > 0) {
+      // The limits are prices on the tick too: never round past them.
+      const double up = std::floor(ref * (1 + s.limitRate) / tick(i) + 1e-6) * tick(i);
+      const double down = std::ceil(ref * (1 - s.limitRate) / tick(i) - 1e-6) * tick(i);
+      close = std::clamp(close, down, up);
+    }
+    c.julian << int(day.toJulianDay());
+    c.ref << ref;
+    c.close << close;
+  }
+  return c;
+}
+
+QVector<QDate> Market::days(int i) {
+  Chain& c = chain(i, mClock.day());
+  QVector<QDate> out;
+  out.reserve(c.julian.size());
+  for (int jd : c.julian) {
+    if (jd > mClock.day().toJulianDay()) break;
+    out << QDate::fromJulianDay(jd);
+  }
+  return out;
+}
+
+double Market::prevClose(int i, const QDate& day) {
+  Chain& c = chain(i, std::max(day, mClock.day()));
+  const int k = dayIndex(c, day);
+  return k < 0 ? mUniverse.at(i).listPrice : c.ref[k];
+}
+
+double Market::dayClose(int i, const QDate& day) {
+  Chain& c = chain(i, std::max(day, mClock.day()));
+  const int k = dayIndex(c, day);
+  return k < 0 ? mUniverse.at(i).listPrice : c.close[k];
+}
+
+double Market::adjustment(int i, const QDate& day) {
+  const Instrument& s = mUniverse.at(i);
+  return s.exDate.isValid() && day < s.exDate && s.exDate <= mClock.day() ? s.exFactor : 1.0;
+}
+
+QVector<Bar> Market::makeMinutes(int i, const QDate& day) {
+  const Instrument& s = mUniverse.at(i);
+  const double ref = prevClose(i, day);
+  const double close = dayClose(i, day);
+  const double t = tick(i);
+  const double up = s.limitRate > 0 ? std::floor(ref * (1 + s.limitRate) / t + 1e-6) * t : 1e18;
+  const double down = s.limitRate > 0 ? std::ceil(ref * (1 - s.limitRate) / t - 1e-6) * t : t;
+  auto clampPrice = [&](double p) { return std::clamp(roundPrice(i, p), down, up); };
+  const uint64_t dayKey = mix(s.key, uint64_t(day.toJulianDay()), 0x3111ull);
+  QVector<Bar> bars(kMinutesPerDay);
+
+  bool followed = false;
+  if (!s.members.isEmpty() && day >= mFirstLiveDay) {
+    QVector<int> listed;
+    for (int m : s.members)
+      if (mUniverse.at(m).listed <= day) listed << m;
+    if (!listed.isEmpty()) {
+      followed = true;
+      QVector<double> memberRef;
+      QVector<QVector<Bar>> memberBars;
+      for (int m : listed) {
+        memberRef << prevClose(m, day);
+        memberBars << dayMinutes(m, day);
+      }
+      for (int k = 0; k < kMinutesPerDay; ++k) {
+        double o = 0, h = 0, l = 0, c = 0, v = 0, a = 0;
+        for (int n = 0; n < listed.size(); ++n) {
+          const Bar& mb = memberBars[n][k];
+          o += mb.open / memberRef[n];
+          h += mb.high / memberRef[n];
+          l += mb.low / memberRef[n];
+          c += mb.close / memberRef[n];
+          v += mb.volume;
+          a += mb.amount;
+        }
+        const double count = listed.size();
+        Bar& b = bars[k];
+        b.open = roundPrice(i, ref * o / count);
+        b.close = k == kMinutesPerDay - 1 ? close : roundPrice(i, ref * c / count);
+        b.high = std::max({roundPrice(i, ref * h / count), b.open, b.close});
+        b.low = std::min({roundPrice(i, ref * l / count), b.open, b.close});
+        b.volume = v;
+        b.amount = a;
+      }
+    }
+  }
+  if (!followed) {
+    const double open = clampPrice(ref * (1 + 0.3 * s.volatility * gaussian(dayKey)));
+    const double sigma = s.volatility * 1.2 / std::sqrt(double(kMinutesPerDay)) * ref;
+    QVector<double> walk(kMinutesPerDay);
+    double w = 0;
+    for (int k = 0; k < kMinutesPerDay; ++k) walk[k] = w += sigma * gaussian(dayKey + 1 + k);
+    const double end = walk.last();
+    const double turnover = 0.004 + 0.02 * uniform(dayKey + 999);
+    const double perMinute = std::max(2000.0, s.floatShares * 1e4 * turnover / kMinutesPerDay);
+    double previous = open;
+    for (int k = 0; k < kMinutesPerDay; ++k) {
+      Bar& b = bars[k];
+      const double bridge = walk[k] - end * (k + 1) / kMinutesPerDay;
+      b.open = k == 0 ? open : previous;
+      b.close = k == kMinutesPerDay - 1
+                    ? close
+                    : clampPrice(open + (close - open) * (k + 1) / kMinutesPerDay + bridge);
+      const double wick = std::fabs(gaussian(dayKey + 500 + k)) * sigma * 0.5;
+      b.high = clampPrice(std::max(b.open, b.close) + wick);
+      b.low = clampPrice(std::min(b.open, b.close) - wick);
+      b.high = std::max({b.high, b.open, b.close});
+      b.low = std::min({b.low, b.open, b.close});
+      const double volume = perMinute * intradayShape(k) * (0.5 + uniform(dayKey + 700 + k));
+      b.volume = std::max(double(kStepsPerMinute * 100), std::round(volume / 100) * 100);
+      b.amount = b.volume * (b.open + b.high + b.low + b.close) / 4;
+      previous = b.close;
+    }
+  }
+  for (int k = 0; k < kMinutesPerDay; ++k) {
+    Bar& b = bars[k];
+    b.time = MarketClock::minuteTime(day, k);
+    b.trades = kStepsPerMinute;
+    // Active buys: the minute's volume split by where it closed in its range.
+    const double up = b.high > b.low ? (b.close - b.low) / (b.high - b.low) : 0.5;
+    b.buyVolume = std::round(b.volume * up / 100) * 100;
+  }
+  return bars;
+}
+
+QVector<Bar> Market::dayMinutes(int i, const QDate& day) {
+  const quint64 key = (quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay());
+  auto it = mMinutes.find(key);
+  if (it == mMinutes.end()) {
+    if (mMinutes.size() > 8000) mMinutes.clear();
+    it = mMinutes.insert(key, makeMinutes(i, day));
+  }
+  return it.value();
+}
+
+QVector<Trade> Market::minuteTrades(int i, const QDate& day, int minute) {
+  const quint64 cacheKey =
+      ((quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay())) * 256 + quint64(minute);
+  const auto cached = mTrades.constFind(cacheKey);
+  if (cached != mTrades.constEnd()) return cached.value();
+  if (mTrades.size() > 100000) mTrades.clear();
+  const Instrument& s = mUniverse.at(i);
+  const Bar bar = dayMinutes(i, day)[minute];
+  std::array<Step, kStepsPerMinute> steps;
+  minuteSteps(bar, mix(s.key, uint64_t(day.toJulianDay()) * 1000 + uint64_t(minute)),
+              s.kind != Kind::Index && s.kind != Kind::Block, tick(i), &steps);
+  QVector<Trade> out(kStepsPerMinute);
+  double previous = minute == 0 ? prevClose(i, day) : dayMinutes(i, day)[minute - 1].close;
+  for (int j = 0; j < kStepsPerMinute; ++j) {
+    Trade& t = out[j];
+    t.id = int64_t(minute) * kStepsPerMinute + j + 1;
+    t.time = MarketClock::epochOf(day, minute * 60 + (j + 1) * kStepSeconds);
+    t.price = steps[size_t(j)].price;
+    t.volume = steps[size_t(j)].volume;
+    t.buy = t.price > previous || (t.price == previous && uniform(s.key + uint64_t(t.id)) < 0.5);
+    previous = t.price;
+  }
+  mTrades.insert(cacheKey, out);
+  return out;
+}
+
+QVector<Bar> Market::minutesNow(int i) {
+  const QDate day = mClock.day();
+  const int steps = stepsNow();
+  const int full = steps / kStepsPerMinute;
+  const int partial = steps % kStepsPerMinute;
+  const QVector<Bar> all = dayMinutes(i, day);
+  if (full >= kMinutesPerDay) return all;
+  QVector<Bar> out;
+  out.reserve(full + 1);
+  for (int k = 0; k < full; ++k) out.append(all[k]);
+  if (partial > 0) {
+    const QVector<Trade> trades = minuteTrades(i, day, full);
+    const Bar& whole = all[full];
+    Bar b;
+    b.time = whole.time;
+    b.open = trades[0].price;
+    b.high = b.low = b.open;
+    for (int j = 0; j < partial; ++j) {
+      b.high = std::max(b.high, trades[j].price);
+      b.low = std::min(b.low, trades[j].price);
+      b.close = trades[j].price;
+      b.volume += trades[j].volume;
+    }
+    b.amount = whole.volume > 0 ? whole.amount * b.volume / whole.volume : 0;
+    b.trades = partial;
+    out << b;
+  }
+  return out;
+}
+
+Bar Market::dayBar(int i, const QDate& day) {
+  if (day == mClock.day()) return snapshot(i).today;
+  const quint64 key = (quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay());
+  const auto cached = mDayBars.constFind(key);
+  if (cached != mDayBars.constEnd()) return cached.value();
+  // A past day's minutes are made for its candle and not kept: long histories stay small.
+  const auto kept = mMinutes.constFind(key);
+  const QVector<Bar> minutes = kept != mMinutes.constEnd() ? kept.value() : makeMinutes(i, day);
+  Bar b;
+  for (const Bar& m : minutes) {
+    if (b.trades == 0) {
+      b.open = m.open;
+      b.high = m.high;
+      b.low = m.low;
+    }
+    b.high = std::max(b.high, m.high);
+    b.low = std::min(b.low, m.low);
+    b.close = m.close;
+    b.volume += m.volume;
+    b.amount += m.amount;
+    b.buyVolume += m.buyVolume;
+    b.trades += m.trades;
+  }
+  b.time = MarketClock::epochOf(day, kSessionSeconds);
+  if (mDayBars.size() > 2000000) mDayBars.clear();
+  mDayBars.insert(key, b);
+  return b;
+}
+
+QVector<Trade> Market::tradesNow(int i, int from) {
+  const QDate day = mClock.day();
+  const int steps = stepsNow();
+  from = std::max(0, from);
+  QVector<Trade> out;
+  out.reserve(std::max(0, steps - from));
+  for (int m = from / kStepsPerMinute; m * kStepsPerMinute < steps && m < kMinutesPerDay; ++m) {
+    const QVector<Trade> t = minuteTrades(i, day, m);
+    const int first = std::max(0, from - m * kStepsPerMinute);
+    const int last = std::min(kStepsPerMinute, steps - m * kStepsPerMinute);
+    for (int j = first; j < last; ++j) out << t[j];
+  }
+  return out;
+}
+
+QVector<Bar> Market::runningCandles(int i, const QDate& day) {
+  const quint64 key = (quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay());
+  auto it = mRunning.find(key);
+  if (it == mRunning.end()) {
+    if (mRunning.size() > 4000) mRunning.clear();
+    const QVector<Bar> minutes = dayMinutes(i, day);
+    QVector<Bar> running;
+    running.reserve(kMinutesPerDay + 1);
+    Bar d;
+    running.append(d);
+    for (const Bar& b : minutes) {
+      if (d.trades == 0) {
+        d.open = b.open;
+        d.high = b.high;
+        d.low = b.low;
+      }
+      d.high = std::max(d.high, b.high);
+      d.low = std::min(d.low, b.low);
+      d.close = b.close;
+      d.volume += b.volume;
+      d.amount += b.amount;
+      d.buyVolume += b.buyVolume;
+      d.trades += b.trades;
+      running.append(d);
+    }
+    it = mRunning.insert(key, running);
+  }
+  return it.value();
+}
+
+const Snapshot& Market::snapshot(int i) {
+  const int64_t instant = int64_t(mClock.day().toJulianDay()) * 100000 + mClock.second();
+  if (instant != mSnapshotInstant) {
+    // Room for every instrument, so that references handed out stay valid in this instant.
+    mSnapshots.clear();
+    mSnapshots.reserve(mUniverse.all().size());
+    mSnapshotInstant = instant;
+  }
+  auto it = mSnapshots.find(i);
+  if (it == mSnapshots.end()) it = mSnapshots.insert(i, makeSnapshot(i));
+  return it.value();
+}
+
+Snapshot Market::makeSnapshot(int i) {
+  const Instrument& s = mUniverse.at(i);
+  Snapshot snap;
+  snap.day = mClock.day();
+  snap.time = mClock.now();
+  snap.prevClose = prevClose(i, snap.day);
+  const double t = tick(i);
+  if (s.limitRate > 0) {
+    snap.limitUp = std::floor(snap.prevClose * (1 + s.limitRate) / t + 1e-6) * t;
+    snap.limitDown = std::ceil(snap.prevClose * (1 - s.limitRate) / t - 1e-6) * t;
+  }
+  const int steps = stepsNow();
+  const int full = std::min(steps / kStepsPerMinute, kMinutesPerDay);
+  const int partial = full < kMinutesPerDay ? steps % kStepsPerMinute : 0;
+  const QVector<Bar> running = runningCandles(i, snap.day);
+  snap.today = running[full];
+  snap.today.time = MarketClock::epochOf(snap.day, kSessionSeconds);
+  QVector<Trade> current;
+  if (partial > 0) {
+    current = minuteTrades(i, snap.day, full);
+    const Bar whole = dayMinutes(i, snap.day)[full];
+    Bar b;
+    b.open = current[0].price;
+    b.high = b.low = b.open;
+    for (int j = 0; j < partial; ++j) {
+      b.high = std::max(b.high, current[j].price);
+      b.low = std::min(b.low, current[j].price);
+      b.close = current[j].price;
+      b.volume += current[j].volume;
+    }
+    b.amount = whole.volume > 0 ? whole.amount * b.volume / whole.volume : 0;
+    b.trades = partial;
+    if (snap.today.trades == 0) {
+      snap.today.open = b.open;
+      snap.today.high = b.high;
+      snap.today.low = b.low;
+    }
+    snap.today.high = std::max(snap.today.high, b.high);
+    snap.today.low = std::min(snap.today.low, b.low);
+    snap.today.close = b.close;
+    snap.today.volume += b.volume;
+    snap.today.amount += b.amount;
+    snap.today.trades += b.trades;
+  }
+  snap.price = snap.today.trades ? snap.today.close : snap.prevClose;
+  bool lastBuy = true;
+  if (steps > 0) {
+    const Trade trade = partial > 0 ? current[partial - 1]
+                                    : minuteTrades(i, snap.day, full - 1)[kStepsPerMinute - 1];
+    snap.lastVolume = trade.volume;
+    lastBuy = trade.buy;
+    const QVector<Bar> minutes = dayMinutes(i, snap.day);
+    snap.buyVolume = running[full].buyVolume;
+    for (int j = 0; j < partial; ++j)
+      if (current[j].buy) snap.buyVolume += current[j].volume;
+    snap.sellVolume = snap.today.volume - snap.buyVolume;
+    const int minutesSoFar = full + (partial > 0 ? 1 : 0);
+    const int back = minutesSoFar - 1 - 5;
+    const double before = back >= 0 ? minutes[back].close : snap.prevClose;
+    snap.change5 = before > 0 ? (snap.price - before) / before * 100 : 0;
+  }
+  const uint64_t bookKey = mix(s.key, uint64_t(snap.day.toJulianDay()), uint64_t(steps));
+  const double bestBid = lastBuy ? snap.price - t : snap.price;
+  const double bestAsk = lastBuy ? snap.price : snap.price + t;
+  const double unit = s.kind == Kind::Index || s.kind == Kind::Block ? 0 : 100;
+  for (int l = 0; l < kBookLevels; ++l) {
+    const double bid = roundPrice(i, bestBid - l * t);
+    const double ask = roundPrice(i, bestAsk + l * t);
+    const bool bidOk =
+        unit > 0 && bestBid - l * t > t / 2 && (!snap.limitDown || bid >= snap.limitDown - t / 2);
+    const bool askOk = unit > 0 && (!snap.limitUp || ask <= snap.limitUp + t / 2);
+    snap.book.bid[size_t(l)] = bidOk ? bid : 0;
+    snap.book.bidVolume[size_t(l)] =
+        bidOk ? unit * (1 + std::floor(uniform(bookKey + l) * 300)) : 0;
+    snap.book.ask[size_t(l)] = askOk ? ask : 0;
+    snap.book.askVolume[size_t(l)] =
+        askOk ? unit * (1 + std::floor(uniform(bookKey + 50 + l) * 300)) : 0;
+  }
+  return snap;
+}
+
+}  // namespace market

@@ -1,0 +1,131 @@
+// The simulated market: prices of every instrument of a Universe from its seed, driven by a
+// MarketClock. Each trading day of an instrument has a previous close and a close (a daily
+// walk within the price limits, adjusted on an ex-rights day), 240 minutes between them and
+// 20 trades of 3 s in each minute; a day's candle is the OHLC of its minutes, a minute the
+// OHLC of its trades, so every view of the same instant agrees. Blocks and indexes follow
+// their members. Nothing is stored but caches: the same seed and clock give the same
+// numbers. Not thread-safe.
+#ifndef GATEWAY_MARKET_MARKET_H
+#define GATEWAY_MARKET_MARKET_H
+
+#include <QDate>
+#include <QHash>
+#include <QVector>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "instruments.h"
+#include "marketclock.h"
+
+namespace market {
+
+constexpr int kStepSeconds = 3;
+constexpr int kStepsPerMinute = 60 / kStepSeconds;
+constexpr int kBookLevels = 10;
+
+struct Bar {
+  int64_t time = 0;  // Unix seconds of the bar's end (a day: its 15:00)
+  double open = 0;
+  double high = 0;
+  double low = 0;
+  double close = 0;
+  double volume = 0;     // shares
+  double amount = 0;     // yuan
+  double buyVolume = 0;  // of trades where the buyer was active
+  int trades = 0;
+  bool empty() const { return trades == 0; }
+};
+
+struct Trade {
+  int64_t id = 0;  // step number of the day, from 1
+  int64_t time = 0;
+  double price = 0;
+  double volume = 0;
+  bool buy = true;  // the active side bought
+};
+
+struct Book {
+  std::array<double, kBookLevels> bid{}, bidVolume{}, ask{}, askVolume{};
+};
+
+struct Snapshot {
+  QDate day;
+  int64_t time = 0;
+  double prevClose = 0;
+  double limitUp = 0;  // 0: no limits
+  double limitDown = 0;
+  Bar today;         // open/high/low/close/volume/amount/trades so far
+  double price = 0;  // last trade, or the previous close before the first
+  double lastVolume = 0;
+  double buyVolume = 0;   // active buys (WaiPan)
+  double sellVolume = 0;  // active sells (NeiPan)
+  double change5 = 0;     // rise over the last five minutes, percent
+  Book book;
+};
+
+class Market {
+ public:
+  Market(uint32_t seed, const MarketClock& clock);
+
+  const Universe& universe() const { return mUniverse; }
+  const MarketClock& clock() const { return mClock; }
+  // Steps the clock; true iff a new trading day began.
+  bool advance(int seconds) { return mClock.advance(seconds); }
+
+  double tick(int i) const;
+  // Trading days of the instrument from its listing to the clock's day, oldest first.
+  QVector<QDate> days(int i);
+  // The previous close the day starts from (adjusted on an ex-rights day) and its close.
+  double prevClose(int i, const QDate& day);
+  double dayClose(int i, const QDate& day);
+  // The product of the ex-rights factors of days after day, up to the clock's day: prices of
+  // that day divided by it are the adjusted prices of today's scale.
+  double adjustment(int i, const QDate& day);
+  // The 240 minutes of a whole day; the clock's day needs minutesUntil.
+  QVector<Bar> dayMinutes(int i, const QDate& day);
+  // The minutes of the clock's day so far, the running one included.
+  QVector<Bar> minutesNow(int i);
+  // The day candle: the OHLC of its minutes (the clock's day: so far).
+  Bar dayBar(int i, const QDate& day);
+  // Trades of the clock's day so far, oldest first, from the one of index from (its id is
+  // from + 1) on.
+  QVector<Trade> tradesNow(int i, int from = 0);
+  // Trades of one minute of a day, with their ids.
+  QVector<Trade> minuteTrades(int i, const QDate& day, int minute);
+  // The instrument at the clock's instant; kept, and the reference valid, until the clock
+  // moves, so that every request of one instant shares it.
+  const Snapshot& snapshot(int i);
+  // Trades done so far on the clock's day (0 before 09:30:03).
+  int stepsNow() const { return mClock.second() / kStepSeconds; }
+
+ private:
+  struct Chain {
+    QVector<int> julian;  // trading days
+    QVector<double> ref;  // previous close of the day
+    QVector<double> close;
+  };
+  Chain& chain(int i, const QDate& until);
+  int dayIndex(Chain& c, const QDate& day) const;
+  QVector<Bar> makeMinutes(int i, const QDate& day);
+  Snapshot makeSnapshot(int i);
+  // The day's candle after each count of whole minutes: entry k covers minutes 0..k-1.
+  QVector<Bar> runningCandles(int i, const QDate& day);
+  double limitRate(int i) const { return mUniverse.at(i).limitRate; }
+  double roundPrice(int i, double p) const;
+
+  Universe mUniverse;
+  MarketClock mClock;
+  QDate mFirstLiveDay;         // blocks and indexes follow members' minutes from this day on
+  std::vector<Chain> mChains;  // by instrument; never resized, so references stay valid
+  QHash<quint64, QVector<Bar>> mMinutes;   // (instrument, julian day)
+  QHash<quint64, QVector<Bar>> mRunning;   // (instrument, julian day)
+  QHash<quint64, Bar> mDayBars;            // past days: (instrument, julian day)
+  QHash<quint64, QVector<Trade>> mTrades;  // (instrument, julian day, minute)
+  int64_t mSnapshotInstant = -1;           // the clock's instant of mSnapshots
+  QHash<int, Snapshot> mSnapshots;
+};
+
+}  // namespace market
+
+#endif  // GATEWAY_MARKET_MARKET_H

@@ -1,0 +1,21 @@
+#include "packeddecimal.h"
+
+#include <cmath>
+
+namespace market {
+
+int64_t packDecimal(double value, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > 9) decimals = 9;
+  if (!std::isfinite(value)) value = 0;
+  const double scaled = std::llround(std::fabs(value) * std::pow(10.0, decimals));
+  // 56 bits of mantissa fit the layout; larger values are held at the limit.
+  const uint64_t mantissa = uint64_t(std::fmin(scaled, double((uint64_t(1) << 55) - 1)));
+  const uint64_t scale = decimals == 0 ? 10 : decimals == 1 ? 1 : decimals == 2 ? 0 : decimals;
+  const uint64_t sign = value < 0 && mantissa != 0 ? 1 : 0;
+  const uint64_t raw =
+      (mantissa & 0xFFFF) | (scale << 16) | (sign << 20) | ((mantissa >> 16) << 24);
+  return int64_t(raw);
+}
+
+}  // namespace market

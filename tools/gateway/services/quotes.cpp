@@ -1,0 +1,274 @@
+// The chart and trade services of one instrument: minutes, candles, trades, tick-by-tick
+// trades and the order queue.
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+#include "MSG.pb.h"
+#include "random.h"
+#include "replyhelpers.h"
+#include "services.h"
+
+namespace services {
+
+namespace {
+
+using market::Bar;
+using market::packDecimal;
+using market::packInteger;
+
+void setMinute(const Bar& b, double average, int decimals, zuzavu::FenShi* row) {
+  row->set_shijian(packInteger(b.time));
+  row->set_chengjiaojia(packDecimal(b.close, decimals));
+  row->set_chengjiaoliang(packInteger(int64_t(b.volume)));
+  row->set_chengjiaoe(packDecimal(b.amount, 0));
+  row->set_junjia(packDecimal(average, decimals + 1));
+}
+
+// Rows of minutes with their running average price; only minutes at or after from.
+template <typename AddRow>
+void addMinutes(const QVector<Bar>& minutes, int decimals, int64_t from, AddRow add) {
+  double volume = 0, amount = 0;
+  for (const Bar& b : minutes) {
+    volume += b.volume;
+    amount += b.amount;
+    if (b.time < from) continue;
+    setMinute(b, volume > 0 ? amount / volume : b.close, decimals, add());
+  }
+}
+
+void setPeriods(
+    const QDate& day,
+    google::protobuf::RepeatedPtrField<zuzavu::QuoteMinSingle::JiaoYiShiJianDuanJieGou>* out) {
+  const int periods[2][2] = {{930, 1130}, {1300, 1500}};
+  for (const auto& p : periods) {
+    auto* period = out->Add();
+    period->set_kaishishijian(packInteger(p[0]));
+    period->set_jieshushijian(packInteger(p[1]));
+    period->set_kaishiriqi(packInteger(yyyymmdd(day)));
+    period->set_jieshuriqi(packInteger(yyyymmdd(day)));
+  }
+}
+
+void fillHistoryDay(market::Market& m, int i, const QDate& day, zuzavu::FenShiLishi* out) {
+  const int d = m.universe().at(i).decimals;
+  addMinutes(m.dayMinutes(i, day), d, 0, [out] { return out->add_rows(); });
+  out->set_riqi(packInteger(yyyymmdd(day)));
+  out->set_zuoshou(packDecimal(m.prevClose(i, day), d));
+  const int periods[2][2] = {{930, 1130}, {1300, 1500}};
+  for (const auto& p : periods) {
+    zuzavu::JiaoYiShiJianDuanJieGou* period = out->add_jiaoyishijianduan();
+    period->set_kaishishijian(packInteger(p[0]));
+    period->set_jieshushijian(packInteger(p[1]));
+    period->set_kaishiriqi(packInteger(yyyymmdd(day)));
+    period->set_jieshuriqi(packInteger(yyyymmdd(day)));
+  }
+}
+
+}  // namespace
+
+ServiceReply quoteMin(ServiceContext& ctx, const ServiceRequest& r, PushState* state) {
+  ServiceReply error;
+  const int i = oneInstrument(ctx.market, r, &error);
+  if (i < 0) return error;
+  bool daysOk = true;
+  const int days = r.integer(QStringLiteral("days"), 1, &daysOk);
+  if (!daysOk || days < 0) return errorReply(1, QStringLiteral("days must be a number"));
+  int64_t from = beginTime(r);
+  if (from < 0)
+    return errorReply(
+        1, QStringLiteral("malformed begin_time: ") + r.value(QStringLiteral("begin_time")));
+  const QDate today = ctx.market.clock().day();
+  bool newDay = false;
+  if (state && state->answered) {
+    newDay = state->day != today;
+    // Later answers: from the newest minute sent on, which may have grown since.
+    from = newDay ? 0 : state->lastTime;
+  }
+  const int d = ctx.market.universe().at(i).decimals;
+  const QVector<Bar> minutes = ctx.market.minutesNow(i);
+  zuzavu::MSG msg;
+  msg.set_id(zuzavu::IDQuoteMinSingle);
+  zuzavu::QuoteMinSingle* single = msg.add_repdataquoteminsingle();
+  single->set_obj(ctx.market.universe().at(i).obj.toStdString());
+  addMinutes(minutes, d, from, [single] { return single->add_data(); });
+  single->set_riqi(packInteger(yyyymmdd(today)));
+  single->set_shiqu(packInteger(market::kExchangeOffset / 3600));
+  single->set_jihejingjiadianshu(packInteger(15));
+  setPeriods(today, single->mutable_jiaoyishijianduan());
+  single->set_zuoshou(packDecimal(ctx.market.prevClose(i, today), d));
+  single->set_qingpan(packInteger(newDay ? 1 : 0));
+  if (!(state && state->answered)) {
+    QDate day = today;
+    for (int k = 1; k < days; ++k) {
+      day = market::MarketClock::previousTradingDay(day);
+      if (day < ctx.market.universe().at(i).listed) break;
+      fillHistoryDay(ctx.market, i, day, single->add_lishifenshi());
+    }
+  }
+  if (state) {
+    state->day = today;
+    state->lastTime = minutes.isEmpty() ? 0 : minutes.last().time;
+  }
+  return msgReply(msg);
+}
+
+ServiceReply quoteHistoryMin(ServiceContext& ctx, const ServiceRequest& r, PushState*) {
+  ServiceReply error;
+  const int i = oneInstrument(ctx.market, r, &error);
+  if (i < 0) return error;
+  const QString text = r.value(QStringLiteral("date"));
+  const QDate day = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+  if (text.size() != 8 || !day.isValid())
+    return errorReply(1, QStringLiteral("malformed date: ") + text);
+  zuzavu::MSG msg;
+  msg.set_id(zuzavu::IDQuoteHistoryMinSingle);
+  zuzavu::QuoteHistoryMinSingle* single = msg.add_repdataquotehistoryminsingle();
+  single->set_obj(ctx.market.universe().at(i).obj.toStdString());
+  const int d = ctx.market.universe().at(i).decimals;
+  const bool traded = day.dayOfWeek() <= 5 && day >= ctx.market.universe().at(i).listed &&
+                      day <= ctx.market.clock().day();
+  if (traded) {
+    zuzavu::FenShiLishi* rows = single->add_data();
+    if (day == ctx.market.clock().day()) {
+      addMinutes(ctx.market.minutesNow(i), d, 0, [rows] { return rows->add_rows(); });
+      rows->set_riqi(packInteger(yyyymmdd(day)));
+      rows->set_zuoshou(packDecimal(ctx.market.prevClose(i, day), d));
+    } else {
+      fillHistoryDay(ctx.market, i, day, rows);
+    }
+    single->set_zuoshou(packDecimal(ctx.market.prevClose(i, day), d));
+  }
+  return msgReply(msg);
+}
+
+ServiceReply quoteTick(ServiceContext& ctx, const ServiceRequest& r, PushState* state) {
+  ServiceReply error;
+  const int i = oneInstrument(ctx.market, r, &error);
+  if (i < 0) return error;
+  bool ok = true;
+  const int start = r.integer(QStringLiteral("start"), 0, &ok);
+  if (!ok) return errorReply(1, QStringLiteral("start must be a number"));
+  const QDate today = ctx.market.clock().day();
+  const bool newDay = state && state->answered && state->day != today;
+  const int steps = ctx.market.stepsNow();
+  // Trade k has the id k + 1; later answers start after the newest trade sent.
+  int from = start < 0 ? std::max(0, steps + start) : start;
+  if (state && state->answered) from = newDay ? 0 : int(state->lastId);
+  const QVector<market::Trade> trades = ctx.market.tradesNow(i, from);
+  const int d = ctx.market.universe().at(i).decimals;
+  zuzavu::MSG msg;
+  msg.set_id(zuzavu::IDQuoteTickSingle);
+  zuzavu::QuoteTickSingle* single = msg.add_repdataquoteticksingle();
+  single->set_obj(ctx.market.universe().at(i).obj.toStdString());
+  for (const market::Trade& t : trades) {
+    zuzavu::FenBiChengJiao* row = single->add_data();
+    row->set_id(packInteger(t.id));
+    row->set_shijian(packInteger(t.time));
+    row->set_chengjiaojia(packDecimal(t.price, d));
+    row->set_chengjiaoliang(packInteger(int64_t(t.volume)));
+    row->set_chengjiaoe(packDecimal(t.price * t.volume, 0));
+    row->set_chengjiaodanbishu(packInteger(1));
+    row->set_shifouzhudongxingmaidan(packInteger(t.buy ? 1 : 0));
+    row->set_maimaifangxiang(packInteger(t.buy ? 1 : 2));
+  }
+  single->set_qingpan(packInteger(newDay ? 1 : 0));
+  if (state) {
+    state->day = today;
+    if (!trades.isEmpty()) state->lastId = trades.last().id;
+  }
+  return msgReply(msg);
+}
+
+ServiceReply quoteReport(ServiceContext& ctx, const ServiceRequest& r, PushState* state) {
+  ServiceReply error;
+  const int i = oneInstrument(ctx.market, r, &error);
+  if (i < 0) return error;
+  bool ok = true;
+  const int start = r.integer(QStringLiteral("start"), 0, &ok);
+  if (!ok) return errorReply(1, QStringLiteral("start must be a number"));
+  // Each trade of 3 s is one to three orders filled tick by tick.
+  const QDate today = ctx.market.clock().day();
+  const bool newDay = state && state->answered && state->day != today;
+  const int steps = ctx.market.stepsNow();
+  // A trade gives at least one fill, so the last n fills lie within the last n trades.
+  int from = start < 0 ? std::max(0, steps + start) : 0;
+  if (state && state->answered) from = newDay ? 0 : int(state->lastId / 4);
+  const QVector<market::Trade> trades = ctx.market.tradesNow(i, from);
+  struct Fill {
+    int64_t id;
+    const market::Trade* trade;
+    double volume;
+  };
+  QVector<Fill> fills;
+  const market::Instrument& s = ctx.market.universe().at(i);
+  for (const market::Trade& t : trades) {
+    const int parts = 1 + int(market::mix(s.key, uint64_t(t.id)) % 3);
+    double left = t.volume;
+    for (int p = 0; p < parts; ++p) {
+      const double v = p == parts - 1 ? left : std::floor(t.volume / parts / 100) * 100;
+      left -= v;
+      fills << Fill{t.id * 4 + p, &t, v};
+    }
+  }
+  int first = 0;
+  if (!(state && state->answered))
+    first = start < 0 ? std::max(0, int(fills.size()) + start) : std::min(start, int(fills.size()));
+  zuzavu::MSG msg;
+  msg.set_id(zuzavu::IDQuoteReportSingle);
+  zuzavu::QuoteReportSingle* single = msg.add_repdataquotereportsingle();
+  single->set_obj(s.obj.toStdString());
+  for (int k = first; k < fills.size(); ++k) {
+    zuzavu::ZhubiDangri* row = single->add_data();
+    row->set_id(packInteger(fills[k].id));
+    row->set_shijian(packInteger(fills[k].trade->time));
+    row->set_zuixinjia(packDecimal(fills[k].trade->price, s.decimals));
+    row->set_chengjiaoliang(packInteger(int64_t(fills[k].volume)));
+    row->set_zhubiid(packInteger(fills[k].id));
+  }
+  single->set_qingpan(packInteger(newDay ? 1 : 0));
+  if (state) {
+    state->day = today;
+    if (!fills.isEmpty()) state->lastId = fills.last().id;
+  }
+  return msgReply(msg);
+}
+
+ServiceReply quoteQueue(ServiceContext& ctx, const ServiceRequest& r, PushState*) {
+  ServiceReply error;
+  const int i = oneInstrument(ctx.market, r, &error);
+  if (i < 0) return error;
+  const market::Snapshot q = ctx.market.snapshot(i);
+  const market::Instrument& s = ctx.market.universe().at(i);
+  zuzavu::MSG msg;
+  msg.set_id(zuzavu::IDQuoteQueueSingle);
+  zuzavu::QuoteQueueSingle* single = msg.add_repdataquotequeuesingle();
+  single->set_obj(s.obj.toStdString());
+  zuzavu::WeiTuoDuiLie* queue = single->add_data();
+  queue->set_obj(s.obj.toStdString());
+  queue->set_shijian(packInteger(q.time));
+  // The orders waiting at the best bid and ask: their sizes add up to the book's level.
+  auto addLevel = [&](double price, double volume, uint64_t salt, auto* levels) {
+    if (price <= 0 || volume <= 0) return;
+    auto* level = levels->Add();
+    level->set_jia(packDecimal(price, s.decimals));
+    double left = volume;
+    int orders = 0;
+    while (left > 0 && orders < 50) {
+      const double lots =
+          1 + std::floor(market::uniform(market::mix(s.key, salt, uint64_t(orders))) * 20);
+      const double v = orders == 49 ? left : std::min(left, lots * 100);
+      level->add_liang(packInteger(int64_t(v)));
+      left -= v;
+      ++orders;
+    }
+    level->set_bishu(packInteger(orders));
+    level->set_zongliang(packInteger(int64_t(volume)));
+  };
+  const uint64_t salt = uint64_t(q.time);
+  addLevel(q.book.bid[0], q.book.bidVolume[0], salt, queue->mutable_mairuduilie());
+  addLevel(q.book.ask[0], q.book.askVolume[0], salt + 7, queue->mutable_maichuduilie());
+  return msgReply(msg);
+}
+
+}  // namespace services

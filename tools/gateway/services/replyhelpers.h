@@ -1,0 +1,49 @@
+// Pieces shared by the services: the one-instrument lookup, time parameters and the
+// serialising of a finished MSG.
+#ifndef GATEWAY_SERVICES_REPLYHELPERS_H
+#define GATEWAY_SERVICES_REPLYHELPERS_H
+
+#include <QDate>
+#include <QString>
+
+#include "MSG.pb.h"
+#include "market.h"
+#include "packeddecimal.h"
+#include "servicerequest.h"
+
+namespace services {
+
+inline ServiceReply msgReply(const zuzavu::MSG& msg) {
+  return ServiceReply{0, QByteArray::fromStdString(msg.SerializeAsString())};
+}
+
+// The instrument that obj names; -1 with an error reply when obj is missing or unknown.
+inline int oneInstrument(market::Market& m, const ServiceRequest& r, ServiceReply* error) {
+  const QString obj = r.value(QStringLiteral("obj")).trimmed();
+  if (obj.isEmpty()) {
+    *error = errorReply(1, QStringLiteral("obj is required"));
+    return -1;
+  }
+  const int i = m.universe().find(obj);
+  if (i < 0) *error = errorReply(1, QStringLiteral("unknown code: ") + obj);
+  return i;
+}
+
+// Unix seconds of begin_time ("YYYYMMDD-HHmmss", exchange time); 0 when absent, -1 when
+// malformed.
+inline int64_t beginTime(const ServiceRequest& r) {
+  if (!r.has(QStringLiteral("begin_time")) || r.value(QStringLiteral("begin_time")).isEmpty())
+    return 0;
+  const QString text = r.value(QStringLiteral("begin_time"));
+  if (text.size() != 15) return -1;
+  const QDateTime t = market::MarketClock::parseExchangeTime(text);
+  return t.isValid() ? t.toSecsSinceEpoch() : -1;
+}
+
+inline int64_t yyyymmdd(const QDate& day) {
+  return int64_t(day.year()) * 10000 + day.month() * 100 + day.day();
+}
+
+}  // namespace services
+
+#endif  // GATEWAY_SERVICES_REPLYHELPERS_H

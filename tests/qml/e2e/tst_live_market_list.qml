@@ -1,0 +1,68 @@
+import QtQuick 2.7
+import QtTest 1.1
+import Zud.Data 1.0
+import "qrc:/zud/core/data"
+import "../data"
+
+// A live list of the market's A shares in the grid, sorted by 涨幅: the list order and the rows
+// on screen come from two subscriptions, and the market's moves reach the cells.
+TestCase {
+    name: "LiveMarketList"
+    visible: true
+    width: 640
+    height: 400
+    when: windowShown
+
+    Component { id: pageComponent; LiveMarketList {} }
+
+    function login() {
+        var logins = [];
+        UserService.login(gateway.userName, gateway.password, false, function (result) {
+            logins.push(result);
+        });
+        tryVerify(function () { return logins.length === 1; }, 20000, "login answered");
+        DataChannel.openChannel();
+        tryCompare(DataChannel, "state", Channel.Connected, 20000);
+    }
+
+    function test_live_list_sorted_by_rate() {
+        gateway.revive();
+        login();
+        gateway.markRequests();
+        var page = createTemporaryObject(pageComponent, this);
+        page.subscribeOrder(true);
+        var grid = page.grid;
+        tryVerify(function () {
+            return grid._showRowData.length > 5 && grid._showRowData[0].ZhangFu !== undefined;
+        }, 20000, "quotes of the rows on screen");
+        var lines = gateway.requestLines();
+        var first = lines.filter(function (l) { return l.indexOf("orderBy=ZhangFu") >= 0; });
+        verify(first.length >= 2, "the list order asked with and then without count");
+        verify(first[0].indexOf("count=") >= 0 && first[0].indexOf("desc=true") >= 0, first[0]);
+        verify(first[first.length - 1].indexOf("count=") < 0, first[first.length - 1]);
+        for (var i = 1; i < grid.showRowCount; ++i)
+            verify(grid._showRowData[i - 1].ZhangFu >= grid._showRowData[i].ZhangFu,
+                   "descending by 涨幅 at " + i);
+        compare(grid.model.length, page.order.length);
+        verify(page.order.length > grid._showRowCount, "the whole market, not only the page");
+
+        grid.positionRow(10);
+        tryVerify(function () {
+            return grid._showRowData.length > 0 && grid._showRowData[0].Obj === page.order[10]
+                    && grid._showRowData[0].ZhangFu !== undefined;
+        }, 20000, "scrolled rows get their quotes");
+
+        var flashed = false;
+        for (var step = 0; step < 10 && !flashed; ++step) {
+            gateway.stepMarket(3);
+            gateway.pushMarketNow();
+            wait(300);
+            flashed = grid._showRowData.some(function (row) {
+                return row.ZuiXinJia_highlight || row.ZhangFu_highlight;
+            });
+        }
+        verify(flashed, "a market move flashes cells");
+        page.stop();
+        DataChannel.closeChannel();
+    }
+}

@@ -90,7 +90,7 @@ Item {
                                sortable: false },
             StockTableColumn { field: "ZuiXinJia"; title: "最新"; updownStyle: true;
                                compareField: "ZuoShou"; highlightPolicy: "updown" },
-            StockTableColumn { id: rateColumn; field: "ZhangFu"; title: "涨幅"; unit: "%";
+            StockTableColumn { id: rateColumn; field: "ZhangFu"; title: "涨幅"; unit: "%"; ratio: 0.01;
                                updownStyle: true; highlightPolicy: "updown" },
             StockTableColumn { field: "ZhangDie"; title: "涨跌"; updownStyle: true;
                                highlightPolicy: "updown" },

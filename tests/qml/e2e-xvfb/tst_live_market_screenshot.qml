@@ -1,0 +1,57 @@
+import QtQuick 2.7
+import QtQuick.Window 2.2
+import QtTest 1.1
+import Zud.Data 1.0
+import "qrc:/zud/core/data"
+import "../data"
+
+// The live list of the market's A shares sorted by 涨幅, scrolled, with flashing cells, on a real
+// screen: saved as live-market-list.png in the test's build folder.
+TestCase {
+    name: "LiveMarketScreenshot"
+    when: windowShown
+
+    Window {
+        id: window
+        width: 640
+        height: 400
+        visible: true
+        LiveMarketList { id: page; anchors.fill: parent }
+    }
+
+    function test_screenshot() {
+        gateway.revive();
+        var logins = [];
+        UserService.login(gateway.userName, gateway.password, false, function (r) { logins.push(r); });
+        tryVerify(function () { return logins.length === 1; }, 20000, "login answered");
+        DataChannel.openChannel();
+        tryCompare(DataChannel, "state", Channel.Connected, 20000);
+        page.subscribeOrder(true);
+        var grid = page.grid;
+        tryVerify(function () {
+            return grid._showRowData.length > 5 && grid._showRowData[0].ZhangFu !== undefined;
+        }, 20000);
+        grid.positionRow(3);
+        tryVerify(function () {
+            return grid._showRowData[0].Obj === page.order[3] && grid._showRowData[0].ZhangFu !== undefined;
+        }, 20000);
+        var flashed = false;
+        for (var step = 0; step < 10 && !flashed; ++step) {
+            gateway.stepMarket(3);
+            gateway.pushMarketNow();
+            wait(250);
+            flashed = grid._showRowData.some(function (row) {
+                return row.ZuiXinJia_highlight || row.ZhangFu_highlight;
+            });
+        }
+        verify(flashed, "cells flash");
+        waitForRendering(grid);
+        var image = grabImage(grid);
+        verify(image.width === grid.width && image.height === grid.height);
+        var saved = false;
+        grid.grabToImage(function (result) { saved = result.saveToFile("live-market-list.png"); });
+        tryVerify(function () { return saved; }, 5000, "screenshot saved");
+        page.stop();
+        DataChannel.closeChannel();
+    }
+}

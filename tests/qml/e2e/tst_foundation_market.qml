@@ -85,7 +85,8 @@ TestCase {
         compare(lines[0].field, "ZhongWenJianCheng");
         compare(lines[1].gql, "block=股票/岚湾自定义/其它概念");
         compare(lines[1].field, "ZhongWenJianCheng");
-        compare(lines[2].obj, "SH600000,SZ399001,SH000001,SZ399006", "each code once, in call order");
+        compare(lines[2].obj, "SH600000,SZ399001,SH000001,SZ399006",
+                "each code once, in call order");
         compare(lines[2].field, staticFields);
         compare(lines[2].gql, undefined);
 
@@ -119,8 +120,8 @@ TestCase {
             members.forEach(function(member) {
                 compare(BlockUtil.getBlockFullName(member.Obj), list[1] + member.ZhongWenJianCheng);
             });
-            var inner = ask("/stkdata", { gql: "block=" + BlockUtil.getBlockFullName(members[0].Obj),
-                                          field: "ZhongWenJianCheng" });
+            var path = BlockUtil.getBlockFullName(members[0].Obj);
+            var inner = ask("/stkdata", { gql: "block=" + path, field: "ZhongWenJianCheng" });
             verify(inner.length > 0, "members of " + members[0].Obj);
         });
     }
@@ -140,7 +141,8 @@ TestCase {
         compare(codesOf(PortfolioUtil.localList), ["SZ399006", "SH600000", "SZ399001", "SH999999"]);
         tryVerify(function() { return requestsTo("/selfstocksync").length === 2 }, 20000,
                   "upload then download");
-        tryVerify(function() { return PortfolioUtil.remoteList !== null }, 20000, "download answered");
+        tryVerify(function() { return PortfolioUtil.remoteList !== null }, 20000,
+                  "download answered");
         wait(300);
         var sync = requestsTo("/selfstocksync");
         compare(sync.length, 2);
@@ -167,7 +169,8 @@ TestCase {
         compare(changed[0].CaoZuoJieGuo, 0);
         gateway.markRequests();
         PortfolioUtil.requestRemoteList();
-        tryVerify(function() { return PortfolioUtil.remoteList !== null }, 20000, "download answered");
+        tryVerify(function() { return PortfolioUtil.remoteList !== null }, 20000,
+                  "download answered");
         sync = requestsTo("/selfstocksync");
         compare(sync.length, 1);
         compare(sync[0].type, "106");

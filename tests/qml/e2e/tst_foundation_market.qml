@@ -41,6 +41,14 @@ TestCase {
         return answers[0];
     }
 
+    // The names of a request's own parameters, without those the channel adds to every request.
+    function paramNames(items) {
+        var channel = ["", "qid", "yoxtoken", "compresser", "output"];
+        return Object.keys(items).filter(function(key) {
+            return channel.indexOf(key) < 0;
+        }).sort();
+    }
+
     function codesOf(entries) {
         return entries.map(function(entry) { return entry.obj });
     }
@@ -81,14 +89,16 @@ TestCase {
 
         var lines = requestsTo("/stkdata");
         compare(lines.length, 3, "two block lists and one batch");
+        compare(paramNames(lines[0]), ["field", "gql"]);
         compare(lines[0].gql, "block=股票/岚湾自定义/板块综合");
         compare(lines[0].field, "ZhongWenJianCheng");
+        compare(paramNames(lines[1]), ["field", "gql"]);
         compare(lines[1].gql, "block=股票/岚湾自定义/其它概念");
         compare(lines[1].field, "ZhongWenJianCheng");
+        compare(paramNames(lines[2]), ["field", "obj"]);
         compare(lines[2].obj, "SH600000,SZ399001,SH000001,SZ399006",
                 "each code once, in call order");
         compare(lines[2].field, staticFields);
-        compare(lines[2].gql, undefined);
 
         // The rows the utility cached are the market's own.
         var rows = ask("/stkdata", { obj: ["SH600000", "SZ399001", "SH000001", "SZ399006"],
@@ -131,6 +141,7 @@ TestCase {
         tryVerify(function() { return PortfolioUtil.remoteList !== null }, 20000, "first download");
         var downloads = requestsTo("/selfstocksync");
         compare(downloads.length, 1);
+        compare(paramNames(downloads[0]), ["type", "username"]);
         compare(downloads[0].type, "106");
         compare(downloads[0].username, gateway.userName);
 
@@ -146,11 +157,13 @@ TestCase {
         wait(300);
         var sync = requestsTo("/selfstocksync");
         compare(sync.length, 2);
+        compare(paramNames(sync[0]), ["action", "objs", "objsdesc", "type", "username"]);
         compare(sync[0].type, "105");
         compare(sync[0].action, "2");
         compare(sync[0].username, gateway.userName);
         compare(sync[0].objsdesc, "1");
         compare(sync[0].objs, "SZ399006,SH600000,SZ399001,SH999999");
+        compare(paramNames(sync[1]), ["type", "username"]);
         compare(sync[1].type, "106");
         compare(sync[1].username, gateway.userName);
 

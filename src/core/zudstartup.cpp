@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "applauncher.h"
+#include "chartsurface.h"
 #include "datachannel.h"
 #include "filesetting.h"
 #include "qframelesswindow.h"
@@ -53,7 +54,10 @@ void prepareApplicationAttributes(const QString& folder) {
   ZUDUrlSchemeHandler::registerScheme();
 }
 
+void registerChartTypes() { qmlRegisterType<ChartSurface>("Zud.Chart", 1, 0, "ChartSurface"); }
+
 void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher) {
+  registerChartTypes();
   gChannel = channel;
   gLauncher = launcher;
   qmlRegisterType<FileSetting>("Zud.FileSetting", 1, 0, "FileSetting");

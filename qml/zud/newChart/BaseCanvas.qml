@@ -62,7 +62,7 @@ ContextComponent {
     property real mouseY: enableCrossline ? _mouseY : -1
     property var tooltipComponentModel: _joinOf("tooltipComponentModel")
     property var customButtons: _joinOf("customButtons")
-    property Component tooltipComponent: null
+    property Component tooltipComponent: defaultTooltipComponent
     readonly property var _canvas: canvas
     property alias chartContainer: chartContainer
     property alias crossLineCanvas: crossLineCanvas
@@ -497,10 +497,12 @@ ContextComponent {
         width: canvas.width
         height: Math.max(0, indicatorTabBarLoader.y - xAxisHeight)
 
-        Item {
+        MultiplateChart {
             id: mainMultiplateChart
-            width: canvas.width
-            height: heightPerChart * 2
+            flex: 2
+            separatorLineWidth: 0
+            mainChart: canvas.mainChart
+            attachCharts: canvas.attachCharts
         }
 
         Column {
@@ -509,10 +511,15 @@ ContextComponent {
         }
     }
 
+    Component {
+        id: defaultTooltipComponent
+        ChartTooltip {}
+    }
+
     Loader {
         id: tooltipLoader
         x: 0
-        y: mainChart && mainChart.topComponentHeight ? mainChart.topComponentHeight : 0
+        y: mainMultiplateChart.topComponentHeight
         width: leftYAxisWidth
         sourceComponent: tooltipComponent
         onLoaded: item.model = Qt.binding(function () { return tooltipComponentModel })
@@ -542,16 +549,6 @@ ContextComponent {
     }
 
     function _placeCharts() {
-        if (mainChart) {
-            mainChart.parent = mainMultiplateChart
-            mainChart.width = Qt.binding(function () { return canvas.width })
-            mainChart.height = Qt.binding(function () { return mainMultiplateChart.height })
-        }
-        attachCharts.forEach(function (chart) {
-            chart.parent = mainMultiplateChart
-            chart.width = Qt.binding(function () { return canvas.width })
-            chart.height = Qt.binding(function () { return mainMultiplateChart.height })
-        })
         commonCharts.forEach(function (chart) {
             chart.parent = commonColumn
             chart.width = Qt.binding(function () { return canvas.width })
@@ -559,8 +556,6 @@ ContextComponent {
         })
     }
 
-    onMainChartChanged: _placeCharts()
-    onAttachChartsChanged: _placeCharts()
     onCommonChartsChanged: _placeCharts()
     Component.onCompleted: {
         if (!indicatorTabBarComponent) {

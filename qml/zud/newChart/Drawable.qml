@@ -38,6 +38,11 @@ ContextComponent {
         if (redrawCount === canvas.redrawCount)
             return
         redrawCount = canvas.redrawCount
+        _drawFigures()
+    }
+
+    // Recomputes the figures when dirty, else draws the cached ones.
+    function _drawFigures() {
         if (isDirty) {
             canvas._beginList(drawable)
             _redraw()

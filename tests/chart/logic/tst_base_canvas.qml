@@ -29,7 +29,6 @@ Item {
             chartType: chart_type_main
             drawLog: root.drawLog
             xAxis: TestTimeAxis { canvas: host }
-            yAxis: TestValueAxis { canvas: host }
             tooltipComponentModel: [{ text: "open" }]
         }
         TestChart {
@@ -285,6 +284,18 @@ Item {
             compare(mainChart.xAxis.getXAxisCrossLine(), null)
             compare(mainChart.yAxis.getYAxisCrossLine(), null)
             verify(host._enableCrossline)
+        }
+
+        function test_main_area_wires_its_charts() {
+            var area = host.chartContainer.children[0]
+            compare(mainChart.parent, area)
+            compare(maChart.parent, area)
+            compare(mainChart.yAxis, area.yAxis)
+            compare(maChart.yAxis, area.yAxis)
+            verify(volumeChart.yAxis !== area.yAxis)
+            compare(mainChart.separatorLineWidth, 0)
+            compare(mainChart.topComponent, null)
+            compare(volumeChart.parent, host.chartContainer.children[1])
         }
     }
 }

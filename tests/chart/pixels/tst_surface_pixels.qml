@@ -23,6 +23,7 @@ Rectangle {
             objectName: "mainChart"
             canvas: host
             chartType: chart_type_main
+            xAxis: TestTimeAxis { canvas: host }
         }
     }
 
@@ -61,6 +62,13 @@ Rectangle {
                 }
             }
             return rows
+        }
+
+        function initTestCase() {
+            // Pixels of the figures alone: no value grid.
+            var axis = host.chartContainer.children[0].yAxis
+            axis.minHeightPerTick = 1e6
+            axis.isDirty = true
         }
 
         function test_ratio_is_one() {

@@ -4,6 +4,10 @@ import QtQuick 2.0
 QtObject {
     property var canvas: null
     property var moves: []
+    property bool isDirty: false
+
+    function redraw() {
+    }
 
     function getXAxisCrossLine() {
         if (!canvas || canvas.mouseX < 0)

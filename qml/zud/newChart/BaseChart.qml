@@ -1,0 +1,134 @@
+import QtQuick 2.0
+
+// The base of every chart on a host canvas: kind, height share, data, the shared time axis and
+// its own value axis, header row, tooltip rows, separator line and the per-paint order (axes,
+// then figures). Supplies the default tick and range functions the axes call.
+Drawable {
+    id: chart
+
+    readonly property int chart_type_common: 0
+    readonly property int chart_type_main: 1
+    readonly property int chart_type_attach: 2
+
+    property int flex: 1
+    property bool availability: true
+    property int chartType: chart_type_common
+    property var dataProvider: null
+    property var chartData: dataProvider ? dataProvider.chartData : []
+    property var xAxis: canvas && canvas.mainChart && canvas.mainChart !== chart
+                        ? canvas.mainChart.xAxis : null
+    property var yAxis: ownYAxis
+    property bool axisDirty: !!((xAxis && xAxis.isDirty) || (yAxis && yAxis.isDirty))
+    property var topComponentModel: []
+    property Component topComponent: defaultTopComponent
+    property alias topComponentLoader: topComponentLoader
+    readonly property real topComponentHeight: topComponentLoader.visible
+                                               ? topComponentLoader.height : 0
+    property var tooltipComponentModel: []
+    property int separatorLineWidth: 1
+    property bool skip: false
+    property string skipTip: ""
+
+    objectName: "BaseChart"
+    width: parent ? parent.width : 0
+    height: {
+        var h = canvas ? canvas.heightPerChart * flex : 0
+        return isNaN(h) ? 0 : h
+    }
+
+    onAxisDirtyChanged: {
+        isDirty = axisDirty || isDirty
+        if (isDirty && canvas)
+            canvas.requestPaint()
+    }
+
+    function redraw() {
+        if (skip || !visible || !canvas || redrawCount === canvas.redrawCount)
+            return
+        redrawCount = canvas.redrawCount
+        if (xAxis)
+            xAxis.redraw()
+        if (yAxis)
+            yAxis.redraw()
+        _drawFigures()
+    }
+
+    function getYTicks(max, min, yOffset, height, minHeightPerTick) {
+        if (max === Number.MIN_VALUE) {
+            max = 0
+            min = 0
+        }
+        var count = Math.floor(height / minHeightPerTick)
+        var ticks = []
+        if (!(count > 0))
+            return ticks
+        var spacing = height / count
+        var step = (max - min) / count
+        for (var i = 0; i < count; ++i) {
+            var value = max - step * i
+            ticks.push({ position: yOffset + spacing * i, value: value,
+                         label: getYTickLabel(value) })
+        }
+        return ticks
+    }
+
+    function getYTickLabel(value) {
+        return value
+    }
+
+    function getXTicks(pixelPer, xOffset, eachDataCallback) {
+        if (typeof eachDataCallback === "function") {
+            var data = chartData || []
+            for (var i = 0; i < data.length; ++i)
+                eachDataCallback(data[i], i)
+        }
+        return []
+    }
+
+    function getRange() {
+        return [Number.MIN_VALUE, Number.MAX_VALUE]
+    }
+
+    YAxis {
+        id: ownYAxis
+        chart: chart
+    }
+
+    Component {
+        id: defaultTopComponent
+        TopComponent {
+            chart: chart
+            model: chart.topComponentModel
+        }
+    }
+
+    Loader {
+        id: topComponentLoader
+        width: chart.width
+        visible: chart.topComponentModel.length > 0 && sourceComponent !== null
+        active: visible
+        sourceComponent: chart.topComponent
+    }
+
+    Rectangle {
+        width: chart.width
+        height: chart.separatorLineWidth
+        visible: chart.separatorLineWidth > 0
+        color: theme.borderColor
+    }
+
+    Item {
+        y: topComponentLoader.y
+        width: chart.width
+        height: chart.height - y
+        visible: chart.skip
+
+        Text {
+            anchors.centerIn: parent
+            text: chart.skipTip
+            font.family: theme.fontFamily
+            font.pixelSize: theme.fontSize
+            color: theme.textColor
+        }
+    }
+}

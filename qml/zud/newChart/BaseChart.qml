@@ -4,7 +4,7 @@ import QtQuick 2.0
 // its own value axis, header row, tooltip rows, separator line and the per-paint order (axes,
 // then figures). Supplies the default tick and range functions the axes call.
 Drawable {
-    id: chart
+    id: baseChart
 
     readonly property int chart_type_common: 0
     readonly property int chart_type_main: 1
@@ -15,7 +15,7 @@ Drawable {
     property int chartType: chart_type_common
     property var dataProvider: null
     property var chartData: dataProvider ? dataProvider.chartData : []
-    property var xAxis: canvas && canvas.mainChart && canvas.mainChart !== chart
+    property var xAxis: canvas && canvas.mainChart && canvas.mainChart !== baseChart
                         ? canvas.mainChart.xAxis : null
     property var yAxis: ownYAxis
     property bool axisDirty: !!((xAxis && xAxis.isDirty) || (yAxis && yAxis.isDirty))
@@ -91,41 +91,42 @@ Drawable {
 
     YAxis {
         id: ownYAxis
-        chart: chart
+        chart: baseChart
+        canvas: baseChart.canvas
     }
 
     Component {
         id: defaultTopComponent
         TopComponent {
-            chart: chart
-            model: chart.topComponentModel
+            chart: baseChart
+            model: baseChart.topComponentModel
         }
     }
 
     Loader {
         id: topComponentLoader
-        width: chart.width
-        visible: chart.topComponentModel.length > 0 && sourceComponent !== null
+        width: baseChart.width
+        visible: baseChart.topComponentModel.length > 0 && sourceComponent !== null
         active: visible
-        sourceComponent: chart.topComponent
+        sourceComponent: baseChart.topComponent
     }
 
     Rectangle {
-        width: chart.width
-        height: chart.separatorLineWidth
-        visible: chart.separatorLineWidth > 0
+        width: baseChart.width
+        height: baseChart.separatorLineWidth
+        visible: baseChart.separatorLineWidth > 0
         color: theme.borderColor
     }
 
     Item {
         y: topComponentLoader.y
-        width: chart.width
-        height: chart.height - y
-        visible: chart.skip
+        width: baseChart.width
+        height: baseChart.height - y
+        visible: baseChart.skip
 
         Text {
             anchors.centerIn: parent
-            text: chart.skipTip
+            text: baseChart.skipTip
             font.family: theme.fontFamily
             font.pixelSize: theme.fontSize
             color: theme.textColor

@@ -38,7 +38,7 @@ Item {
             drawLog: root.drawLog
             customButtons: [{ name: "yitu" }]
         }
-        TestChart {
+        TestIndicatorChart {
             id: maChart
             objectName: "maChart"
             canvas: host
@@ -46,7 +46,7 @@ Item {
             indicatorChart: true
             drawLog: root.drawLog
         }
-        TestChart {
+        TestIndicatorChart {
             id: nineChart
             objectName: "nineChart"
             canvas: host
@@ -54,7 +54,7 @@ Item {
             indicatorChart: true
             drawLog: root.drawLog
         }
-        TestChart {
+        TestIndicatorChart {
             id: macdChart
             objectName: "macdChart"
             canvas: host
@@ -62,7 +62,7 @@ Item {
             drawLog: root.drawLog
             tooltipComponentModel: [{ text: "diff" }]
         }
-        TestChart {
+        TestIndicatorChart {
             id: kdjChart
             objectName: "kdjChart"
             canvas: host

@@ -15,8 +15,6 @@ BaseChart {
     property int tabWidth: 60
     property var range: [Number.MIN_VALUE, Number.MAX_VALUE]
 
-    signal close()
-
     objectName: "testChart"
 
     onFiguresChanged: {

@@ -62,9 +62,4 @@ ContextComponent {
     // Recomputes figureData and draws it; every chart and axis supplies its own.
     function _redraw() {
     }
-
-    Component.onDestruction: {
-        if (canvas && canvas._releaseLists)
-            canvas._releaseLists(_nativeLists)
-    }
 }

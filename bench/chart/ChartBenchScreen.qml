@@ -1,0 +1,159 @@
+import QtQuick 2.0
+import "qrc:/zud/newChart"
+
+// A K-line-like test screen on the real host and surface: 1,000 bars as wicks, six 1,000-point
+// average lines, a volume pane and a MACD-like pane. changeData() swaps in a new series.
+BaseCanvas {
+    id: screen
+
+    property int barCount: 1000
+    property int dataVersion: 0
+    property var series: makeSeries(0)
+    property int figureCount: {
+        var sum = 0
+        var charts = [candleChart, volumeChart, macdChart]
+        for (var i = 0; i < charts.length; ++i)
+            sum += charts[i].figureData.length
+        return sum
+    }
+
+    leftYAxisWidth: 60
+    rightYAxisWidth: 60
+
+    // Bar i of version v; the C++ baseline uses the same formulas.
+    function makeSeries(version) {
+        var bars = []
+        for (var i = 0; i < barCount; ++i) {
+            var mid = 100 + 10 * Math.sin((i + version) / 40)
+            bars.push({ ShiJian: 1600000000 + 86400 * i, high: mid + 2, low: mid - 2,
+                        close: mid, volume: 1000 + 500 * Math.sin((i + version) / 7),
+                        macd: Math.sin((i + version) / 15) })
+        }
+        return bars
+    }
+
+    function changeData() {
+        dataVersion += 1
+        series = makeSeries(dataVersion)
+    }
+
+    BaseChart {
+        id: candleChart
+        objectName: "candleChart"
+        chartType: chart_type_main
+        flex: 2
+        chartData: screen.series
+        xAxis: XAxis {
+            chart: candleChart
+            count: screen.barCount
+        }
+
+        function getRange() {
+            var max = Number.MIN_VALUE
+            var min = Number.MAX_VALUE
+            for (var i = 0; i < chartData.length; ++i) {
+                max = Math.max(max, chartData[i].high)
+                min = Math.min(min, chartData[i].low)
+            }
+            return [max, min]
+        }
+
+        function getXTicks(pixelPer, xOffset) {
+            var ticks = []
+            for (var i = 0; i < chartData.length; i += 100)
+                ticks.push({ position: xOffset + (i + 0.5) * pixelPer, label: String(i) })
+            return ticks
+        }
+
+        function getXTickLabel(time, detail) {
+            return String(time)
+        }
+
+        function _redraw() {
+            figureData = []
+            var data = chartData
+            var axis = yAxis
+            for (var i = 0; i < data.length; ++i) {
+                var x = xAxis.getCenterX(null, i)
+                var wick = { name: "Line", x1: x, y1: axis.getY(data[i].high), x2: x,
+                             y2: axis.getY(data[i].low), lineWidth: 1,
+                             style: data[i].close >= 100 ? upColor : downColor }
+                figureData.push(wick)
+                canvas.draw(wick)
+            }
+            var colors = ["#222222", "#ff8802", "#d3141a", "#4ca92a", "#3e6ac5", "#e66de6"]
+            for (var k = 0; k < 6; ++k) {
+                var points = new Float64Array(2 * data.length)
+                for (var j = 0; j < data.length; ++j) {
+                    points[2 * j] = xAxis.getCenterX(null, j)
+                    points[2 * j + 1] = axis.getY(data[j].close + k * 0.5)
+                }
+                var line = { name: "Path", points: points, lineWidth: 1, strokeStyle: colors[k] }
+                figureData.push(line)
+                canvas.draw(line)
+            }
+        }
+    }
+
+    BaseChart {
+        id: volumeChart
+        objectName: "volumeChart"
+        chartData: screen.series
+
+        function getRange() {
+            var max = Number.MIN_VALUE
+            for (var i = 0; i < chartData.length; ++i)
+                max = Math.max(max, chartData[i].volume)
+            return [max, 0]
+        }
+
+        function _redraw() {
+            figureData = []
+            var data = chartData
+            var bottom = yAxis.yOffset + yAxis.height
+            for (var i = 0; i < data.length; ++i) {
+                var x = xAxis.getCenterX(null, i)
+                var bar = { name: "Line", x1: x, y1: yAxis.getY(data[i].volume), x2: x,
+                            y2: bottom, lineWidth: 1, style: upColor }
+                figureData.push(bar)
+                canvas.draw(bar)
+            }
+        }
+    }
+
+    BaseChart {
+        id: macdChart
+        objectName: "macdChart"
+        chartData: screen.series
+
+        function getRange() {
+            return [1.2, -1.2]
+        }
+
+        function _redraw() {
+            figureData = []
+            var data = chartData
+            var zero = yAxis.getY(0)
+            var diff = new Float64Array(2 * data.length)
+            var dea = new Float64Array(2 * data.length)
+            for (var i = 0; i < data.length; ++i) {
+                var x = xAxis.getCenterX(null, i)
+                var value = data[i].macd
+                var bar = { name: "Line", x1: x, y1: zero, x2: x, y2: yAxis.getY(value),
+                            lineWidth: 1, style: value >= 0 ? upColor : downColor }
+                figureData.push(bar)
+                canvas.draw(bar)
+                diff[2 * i] = x
+                diff[2 * i + 1] = yAxis.getY(value * 0.8)
+                dea[2 * i] = x
+                dea[2 * i + 1] = yAxis.getY(value * 0.6)
+            }
+            var lines = [{ name: "Path", points: diff, lineWidth: 1, strokeStyle: "#3e6ac5" },
+                         { name: "Path", points: dea, lineWidth: 1, strokeStyle: "#ff8802" }]
+            for (var k = 0; k < lines.length; ++k) {
+                figureData.push(lines[k])
+                canvas.draw(lines[k])
+            }
+        }
+    }
+}

@@ -9,13 +9,6 @@ BaseCanvas {
     property int barCount: 1000
     property int dataVersion: 0
     property var series: makeSeries(0)
-    property int figureCount: {
-        var sum = 0
-        var charts = [candleChart, volumeChart, macdChart]
-        for (var i = 0; i < charts.length; ++i)
-            sum += charts[i].figureData.length
-        return sum
-    }
 
     leftYAxisWidth: 60
     rightYAxisWidth: 60
@@ -30,6 +23,15 @@ BaseCanvas {
                         macd: Math.sin((i + version) / 15) })
         }
         return bars
+    }
+
+    function figureCount() {
+        var sum = 0
+        var drawables = [candleChart, volumeChart, macdChart, candleChart.xAxis, candleChart.yAxis,
+                         volumeChart.yAxis, macdChart.yAxis]
+        for (var i = 0; i < drawables.length; ++i)
+            sum += drawables[i].figureData.length
+        return sum
     }
 
     function changeData() {

@@ -221,9 +221,11 @@ int main(int argc, char** argv) {
     Baseline baseline;
     baseline.paint(0);
     gBaseline = &baseline;
+    QVariant figureCount;
+    QMetaObject::invokeMethod(view.rootObject(), "figureCount",
+                              Q_RETURN_ARG(QVariant, figureCount));
     std::printf("figures: screen %d (kept natively in %d lists), QPainter baseline %d\n",
-                view.rootObject()->property("figureCount").toInt(), gSurface->keptListCount(),
-                baseline.figures);
+                figureCount.toInt(), gSurface->keptListCount(), baseline.figures);
     zud_bench::RunWithRatios(argc, argv,
                              {{"fullRepaint", "qpainterFigures"},
                               {"replay", "qpainterFigures"},

@@ -284,13 +284,12 @@ void ChartFigureList::paint(QPainter* painter, State* state) const {
         painter->setOpacity(state->alpha);
         painter->fillRect(QRectF(n[0], n[1], n[2], n[3]).normalized(), state->fill);
         break;
-      case OpStrokeRect: {
+      case OpStrokeRect:
         painter->setOpacity(state->alpha);
-        QPainterPath rect;
-        rect.addRect(QRectF(n[0], n[1], n[2], n[3]).normalized());
-        painter->strokePath(rect, strokePen(*state));
+        painter->setPen(strokePen(*state));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(n[0], n[1], n[2], n[3]).normalized());
         break;
-      }
       case OpClearRect: {
         const QPainter::CompositionMode mode = painter->compositionMode();
         painter->setCompositionMode(QPainter::CompositionMode_Clear);
@@ -333,7 +332,10 @@ void ChartFigureList::paint(QPainter* painter, State* state) const {
           std::vector<State> rest = std::move(state->saved);
           State top = rest.back();
           rest.pop_back();
-          top.path = state->path;  // the current path is not part of the saved state
+          // The current path is not part of the saved state.
+          top.path = state->path;
+          top.polyline = state->polyline;
+          top.simple = state->simple;
           *state = top;
           state->saved = std::move(rest);
         }

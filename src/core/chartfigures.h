@@ -4,6 +4,7 @@
 #include <QBrush>
 #include <QFont>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -65,6 +66,10 @@ class ChartFigureList {
     Qt::PenJoinStyle join = Qt::MiterJoin;
     qreal alpha = 1.0;
     QPainterPath path;
+    // The current path as one open polyline while it is nothing else; painted without a
+    // stroker, which is most of the cost of a thin chart line.
+    QPolygonF polyline;
+    bool simple = true;
     std::vector<State> saved;
   };
 

@@ -90,7 +90,13 @@ ContextComponent {
     function draw(figure) {
         if (!figure)
             return
-        var routine = canvas["draw" + figure.name]
+        // The built-in kinds go straight to their routine; this runs for every figure.
+        var routine = ChartContext.routines[figure.name]
+        if (routine) {
+            routine(ctx, figure, devicePixelRatio)
+            return
+        }
+        routine = canvas["draw" + figure.name]
         if (typeof routine !== "function")
             routine = noop
         routine(figure)
@@ -107,93 +113,18 @@ ContextComponent {
     }
 
     function _normalizeDrawLinePoint(point) {
-        return devicePixelRatio === 1 ? Math.floor(point) + 0.5 : point
+        return ChartContext.alignPoint(point, devicePixelRatio)
     }
 
     function _normalizeSize(size) {
-        return devicePixelRatio === 1 ? Math.floor(size) : size
+        return ChartContext.alignSize(size, devicePixelRatio)
     }
 
-    function _drawLine(context, o) {
-        if (o.x1 === o.x2 && Math.abs(o.y1 - o.y2) < 0.5) {
-            _drawRect(context, { x: o.x1, y: o.y1, width: 0.5, height: 1, strokeStyle: o.style,
-                                lineWidth: 1 })
-            return
-        }
-        context.beginPath()
-        context.lineWidth = o.lineWidth
-        context.strokeStyle = o.style
-        context.moveTo(_normalizeDrawLinePoint(o.x1), _normalizeDrawLinePoint(o.y1))
-        context.lineTo(_normalizeDrawLinePoint(o.x2), _normalizeDrawLinePoint(o.y2))
-        context.stroke()
-    }
-
-    function _drawRect(context, o) {
-        context.lineWidth = o.lineWidth
-        var x = _normalizeDrawLinePoint(o.x)
-        var y = _normalizeDrawLinePoint(o.y)
-        var width = _normalizeSize(o.width)
-        var height = _normalizeSize(o.height)
-        if (o.fillStyle) {
-            context.fillStyle = o.fillStyle
-            context.fillRect(x, y, width, height)
-        }
-        context.strokeStyle = o.strokeStyle
-        context.strokeRect(x, y, width, height)
-    }
-
-    function _drawText(context, o) {
-        context.font = o.fontStyle
-        context.fillStyle = o.fillStyle
-        context._textFigure(o.text, o.x, o.y, o.align, o.bound)
-    }
-
-    // `points` is an array of [x, y] pairs or a flat Float64Array (x0, y0, x1, y1, ...).
-    function _drawPath(context, o) {
-        var points = o.points || []
-        var flat
-        var count
-        if (points instanceof Float64Array) {
-            count = Math.floor(points.length / 2)
-            if (devicePixelRatio === 1) {
-                flat = new Float64Array(2 * count)
-                for (var k = 0; k < 2 * count; ++k)
-                    flat[k] = Math.floor(points[k]) + 0.5
-            } else {
-                flat = points
-            }
-        } else {
-            count = points.length
-            flat = new Float64Array(2 * count)
-            for (var i = 0; i < count; ++i) {
-                flat[2 * i] = _normalizeDrawLinePoint(points[i][0])
-                flat[2 * i + 1] = _normalizeDrawLinePoint(points[i][1])
-            }
-        }
-        context.beginPath()
-        if (count > 0)
-            context._polyline(flat, count)
-        context.lineJoin = "round"
-        context.lineWidth = o.lineWidth
-        context.strokeStyle = o.strokeStyle
-        context.stroke()
-        context.closePath()
-        if (o.fillStyle && count >= 2) {
-            context.fillStyle = o.fillStyle
-            context.fill()
-        }
-    }
-
-    function _drawCircle(context, o) {
-        context.beginPath()
-        context.arc(o.x, o.y, o.radius, 0, 2 * Math.PI, false)
-        context.closePath()
-        context.fillStyle = o.fillStyle
-        context.lineWidth = o.lineWidth
-        context.strokeStyle = o.strokeStyle
-        context.fill()
-        context.stroke()
-    }
+    function _drawLine(context, o) { ChartContext.drawLine(context, o, devicePixelRatio) }
+    function _drawRect(context, o) { ChartContext.drawRect(context, o, devicePixelRatio) }
+    function _drawText(context, o) { ChartContext.drawText(context, o) }
+    function _drawPath(context, o) { ChartContext.drawPath(context, o, devicePixelRatio) }
+    function _drawCircle(context, o) { ChartContext.drawCircle(context, o) }
 
     function drawCrossLineXAxisTick(context, label, x) {
         var top = chartContainer.height

@@ -253,3 +253,140 @@ Recorder.prototype._textFigure = function (text, x, y, align, bound) {
 function create(surface) {
     return new Recorder(surface)
 }
+
+// The figure routines, writing straight into the recorder; `ratio` is the canvas's whole pixel
+// ratio, at 1 of which coordinates move to pixel centres and rectangle sizes round down.
+function alignPoint(p, ratio) {
+    return ratio === 1 ? Math.floor(p) + 0.5 : p
+}
+
+function alignSize(size, ratio) {
+    return ratio === 1 ? Math.floor(size) : size
+}
+
+function _lineWidth(r, data, n, width) {
+    if (width > 0 && isFinite(width)) {
+        data[n++] = OpLineWidth
+        data[n++] = width
+        r._state.lineWidth = width
+    }
+    return n
+}
+
+function drawLine(r, o, ratio) {
+    var x1 = o.x1, y1 = o.y1, x2 = o.x2, y2 = o.y2
+    if (x1 === x2 && Math.abs(y1 - y2) < 0.5) {
+        drawRect(r, { x: x1, y: y1, width: 0.5, height: 1, strokeStyle: o.style, lineWidth: 1 },
+                 ratio)
+        return
+    }
+    if (ratio === 1) {
+        x1 = Math.floor(x1) + 0.5
+        y1 = Math.floor(y1) + 0.5
+        x2 = Math.floor(x2) + 0.5
+        y2 = Math.floor(y2) + 0.5
+    }
+    var style = o.style
+    r._reserve(12)
+    var data = r._data
+    var n = r._n
+    data[n++] = OpBeginPath
+    n = _lineWidth(r, data, n, Number(o.lineWidth))
+    data[n++] = OpStrokeStyle
+    data[n++] = r._str(styleString(style))
+    data[n++] = OpMoveTo
+    data[n++] = x1
+    data[n++] = y1
+    data[n++] = OpLineTo
+    data[n++] = x2
+    data[n++] = y2
+    data[n++] = OpStroke
+    r._n = n
+    r._state.strokeStyle = style
+}
+
+function drawRect(r, o, ratio) {
+    var x = alignPoint(o.x, ratio)
+    var y = alignPoint(o.y, ratio)
+    var w = alignSize(o.width, ratio)
+    var h = alignSize(o.height, ratio)
+    r._reserve(16)
+    var data = r._data
+    var n = r._n
+    n = _lineWidth(r, data, n, Number(o.lineWidth))
+    if (o.fillStyle) {
+        data[n++] = OpFillStyle
+        data[n++] = r._str(styleString(o.fillStyle))
+        data[n++] = OpFillRect
+        data[n++] = x
+        data[n++] = y
+        data[n++] = w
+        data[n++] = h
+        r._state.fillStyle = o.fillStyle
+    }
+    data[n++] = OpStrokeStyle
+    data[n++] = r._str(styleString(o.strokeStyle))
+    data[n++] = OpStrokeRect
+    data[n++] = x
+    data[n++] = y
+    data[n++] = w
+    data[n++] = h
+    r._n = n
+    r._state.strokeStyle = o.strokeStyle
+}
+
+function drawText(r, o) {
+    r.font = o.fontStyle
+    r.fillStyle = o.fillStyle
+    r._textFigure(o.text, o.x, o.y, o.align, o.bound)
+}
+
+// `points` is an array of [x, y] pairs or a flat Float64Array (x0, y0, x1, y1, ...).
+function drawPath(r, o, ratio) {
+    var points = o.points || []
+    var count
+    var flat
+    if (points instanceof Float64Array) {
+        count = points.length >> 1
+        if (ratio === 1) {
+            flat = new Float64Array(2 * count)
+            for (var k = 0; k < 2 * count; ++k)
+                flat[k] = Math.floor(points[k]) + 0.5
+        } else {
+            flat = points
+        }
+    } else {
+        count = points.length
+        flat = new Float64Array(2 * count)
+        for (var i = 0; i < count; ++i) {
+            flat[2 * i] = alignPoint(points[i][0], ratio)
+            flat[2 * i + 1] = alignPoint(points[i][1], ratio)
+        }
+    }
+    r.beginPath()
+    if (count > 0)
+        r._polyline(flat, count)
+    r.lineJoin = "round"
+    r.lineWidth = o.lineWidth
+    r.strokeStyle = o.strokeStyle
+    r.stroke()
+    r.closePath()
+    if (o.fillStyle && count >= 2) {
+        r.fillStyle = o.fillStyle
+        r.fill()
+    }
+}
+
+function drawCircle(r, o) {
+    r.beginPath()
+    r.arc(o.x, o.y, o.radius, 0, 2 * Math.PI, false)
+    r.closePath()
+    r.fillStyle = o.fillStyle
+    r.lineWidth = o.lineWidth
+    r.strokeStyle = o.strokeStyle
+    r.fill()
+    r.stroke()
+}
+
+var routines = { "Line": drawLine, "Rect": drawRect, "Text": drawText, "Path": drawPath,
+                 "Circle": drawCircle }

@@ -34,6 +34,21 @@ BaseCanvas {
         return sum
     }
 
+    // The axes' slot centres and value positions with their parameters read once: what
+    // getCenterX and getY compute, without a property lookup per point.
+    function mapping(xAxis, yAxis) {
+        var left = leftYAxisWidth
+        var per = xAxis.pixelPer
+        var top = yAxis.yOffset
+        var height = yAxis.height
+        var max = yAxis.max
+        var span = yAxis.max - yAxis.min
+        return {
+            x: function (i) { return left + (i + 0.5) * per },
+            y: function (value) { return height * (max - value) / span + top }
+        }
+    }
+
     function changeData() {
         dataVersion += 1
         series = makeSeries(dataVersion)
@@ -72,27 +87,31 @@ BaseCanvas {
         }
 
         function _redraw() {
-            figureData = []
+            var figures = []
+            figureData = figures
             var data = chartData
-            var axis = yAxis
+            var host = canvas
+            var map = screen.mapping(xAxis, yAxis)
+            var up = String(upColor)
+            var down = String(downColor)
             for (var i = 0; i < data.length; ++i) {
-                var x = xAxis.getCenterX(null, i)
-                var wick = { name: "Line", x1: x, y1: axis.getY(data[i].high), x2: x,
-                             y2: axis.getY(data[i].low), lineWidth: 1,
-                             style: data[i].close >= 100 ? upColor : downColor }
-                figureData.push(wick)
-                canvas.draw(wick)
+                var x = map.x(i)
+                var wick = { name: "Line", x1: x, y1: map.y(data[i].high), x2: x,
+                             y2: map.y(data[i].low), lineWidth: 1,
+                             style: data[i].close >= 100 ? up : down }
+                figures.push(wick)
+                host.draw(wick)
             }
             var colors = ["#222222", "#ff8802", "#d3141a", "#4ca92a", "#3e6ac5", "#e66de6"]
             for (var k = 0; k < 6; ++k) {
                 var points = new Float64Array(2 * data.length)
                 for (var j = 0; j < data.length; ++j) {
-                    points[2 * j] = xAxis.getCenterX(null, j)
-                    points[2 * j + 1] = axis.getY(data[j].close + k * 0.5)
+                    points[2 * j] = map.x(j)
+                    points[2 * j + 1] = map.y(data[j].close + k * 0.5)
                 }
                 var line = { name: "Path", points: points, lineWidth: 1, strokeStyle: colors[k] }
-                figureData.push(line)
-                canvas.draw(line)
+                figures.push(line)
+                host.draw(line)
             }
         }
     }
@@ -110,15 +129,19 @@ BaseCanvas {
         }
 
         function _redraw() {
-            figureData = []
+            var figures = []
+            figureData = figures
             var data = chartData
+            var host = canvas
+            var map = screen.mapping(xAxis, yAxis)
             var bottom = yAxis.yOffset + yAxis.height
+            var up = String(upColor)
             for (var i = 0; i < data.length; ++i) {
-                var x = xAxis.getCenterX(null, i)
-                var bar = { name: "Line", x1: x, y1: yAxis.getY(data[i].volume), x2: x,
-                            y2: bottom, lineWidth: 1, style: upColor }
-                figureData.push(bar)
-                canvas.draw(bar)
+                var x = map.x(i)
+                var bar = { name: "Line", x1: x, y1: map.y(data[i].volume), x2: x,
+                            y2: bottom, lineWidth: 1, style: up }
+                figures.push(bar)
+                host.draw(bar)
             }
         }
     }
@@ -133,28 +156,33 @@ BaseCanvas {
         }
 
         function _redraw() {
-            figureData = []
+            var figures = []
+            figureData = figures
             var data = chartData
-            var zero = yAxis.getY(0)
+            var host = canvas
+            var map = screen.mapping(xAxis, yAxis)
+            var up = String(upColor)
+            var down = String(downColor)
+            var zero = map.y(0)
             var diff = new Float64Array(2 * data.length)
             var dea = new Float64Array(2 * data.length)
             for (var i = 0; i < data.length; ++i) {
-                var x = xAxis.getCenterX(null, i)
+                var x = map.x(i)
                 var value = data[i].macd
-                var bar = { name: "Line", x1: x, y1: zero, x2: x, y2: yAxis.getY(value),
-                            lineWidth: 1, style: value >= 0 ? upColor : downColor }
-                figureData.push(bar)
-                canvas.draw(bar)
+                var bar = { name: "Line", x1: x, y1: zero, x2: x, y2: map.y(value),
+                            lineWidth: 1, style: value >= 0 ? up : down }
+                figures.push(bar)
+                host.draw(bar)
                 diff[2 * i] = x
-                diff[2 * i + 1] = yAxis.getY(value * 0.8)
+                diff[2 * i + 1] = map.y(value * 0.8)
                 dea[2 * i] = x
-                dea[2 * i + 1] = yAxis.getY(value * 0.6)
+                dea[2 * i + 1] = map.y(value * 0.6)
             }
             var lines = [{ name: "Path", points: diff, lineWidth: 1, strokeStyle: "#3e6ac5" },
                          { name: "Path", points: dea, lineWidth: 1, strokeStyle: "#ff8802" }]
             for (var k = 0; k < lines.length; ++k) {
-                figureData.push(lines[k])
-                canvas.draw(lines[k])
+                figures.push(lines[k])
+                host.draw(lines[k])
             }
         }
     }

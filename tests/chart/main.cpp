@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -35,6 +36,9 @@ class ChartTestSetup : public QObject {
     engine->rootContext()->setContextProperty(
         QStringLiteral("requestedScaleFactor"),
         qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
+    QDir().mkpath(QStringLiteral(CHART_SCREENSHOT_DIR));
+    engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"),
+                                              QStringLiteral(CHART_SCREENSHOT_DIR));
   }
 
  private:

@@ -1,7 +1,10 @@
 import QtQuick 2.0
 
-// Stands in for the foundation's tab bar: its properties and the click of a checkable tab.
+// Stands in for the foundation's tab bar: its properties, a row of tab buttons and the click of
+// a checkable tab.
 Item {
+    id: bar
+
     property var tabs: []
     property int initTabIndex: 0
     property int currentIndex: -1
@@ -20,6 +23,33 @@ Item {
         } else {
             currentIndex = index
             checkedTabs = [tab]
+        }
+    }
+
+    Row {
+        anchors.fill: parent
+
+        Repeater {
+            model: bar.tabs
+
+            Rectangle {
+                visible: modelData.tabVisible === true
+                width: modelData.tabWidth || 60
+                height: bar.height
+                color: bar.checkedTabs.indexOf(modelData) >= 0 ? "#dde9f8" : "white"
+                border.color: "#aec1da"
+
+                Text {
+                    anchors.centerIn: parent
+                    text: modelData.tabTitle || ""
+                    font.pixelSize: 13
+                }
+
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: bar.click(index)
+                }
+            }
         }
     }
 }

@@ -291,6 +291,25 @@ Item {
             verify(!tip.visible)
         }
 
+        function test_skipped_chart_draws_nothing_and_has_no_value_label() {
+            volumeChart.skip = true
+            volumeChart.skipTip = "no volume"
+            var before = volumeChart.recomputeCount
+            mainChart.chartData = root.bars(7, 1700000000)
+            paintOnce()
+            compare(volumeChart.recomputeCount, before, "skipped: not drawn")
+            verify(volumeChart.isDirty, "stays dirty until drawn")
+            host._enableCrossline = true
+            var axis = volumeChart.yAxis
+            host._mouseY = volumeChart.mapToItem(host, 0, volumeChart.height / 2).y
+            compare(axis.lineY, -1)
+            compare(axis.getYAxisCrossLine(), null)
+            volumeChart.skip = false
+            verify(axis.lineY > 0)
+            paintOnce()
+            compare(volumeChart.recomputeCount, before + 1)
+        }
+
         function test_data_change_marks_every_chart_dirty() {
             var before = volumeChart.recomputeCount
             mainChart.chartData = root.bars(6, 1700000000)

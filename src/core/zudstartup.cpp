@@ -13,6 +13,7 @@
 
 #include "analyticssender.h"
 #include "applauncher.h"
+#include "chartsurface.h"
 #include "datachannel.h"
 #include "filesetting.h"
 #include "qframelesswindow.h"
@@ -54,7 +55,10 @@ void prepareApplicationAttributes(const QString& folder) {
   ZUDUrlSchemeHandler::registerScheme();
 }
 
+void registerChartTypes() { qmlRegisterType<ChartSurface>("Zud.Chart", 1, 0, "ChartSurface"); }
+
 void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher) {
+  registerChartTypes();
   gChannel = channel;
   gLauncher = launcher;
   // The controls are drawn for the plain style; a platform style would change their looks.

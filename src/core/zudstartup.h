@@ -20,10 +20,14 @@ QString programFolder();
 // (group ZudClient, isSoftwareOpenGL), and the "zud" command scheme of the web engine.
 void prepareApplicationAttributes(const QString& folder = programFolder());
 
-// Registers the six native QML types, all version 1.0, in this order: FileSetting,
-// FrameLessWindow, MainWindow, the singleton Channel (Zud.Data), ZUDWebEngineProfile and the
-// singleton AppLauncher. The singletons hand out the given instances, which stay owned by
-// the caller; the instances must outlive every engine that uses them.
+// Registers the native chart items (module Zud.Chart, ChartSurface 1.0).
+void registerChartTypes();
+
+// Registers the chart items, then the six native QML types, all version 1.0, in this order:
+// FileSetting, FrameLessWindow, MainWindow, the singleton Channel (Zud.Data),
+// ZUDWebEngineProfile and the singleton AppLauncher. The singletons hand out the given
+// instances, which stay owned by the caller; the instances must outlive every engine that uses
+// them.
 void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher);
 
 // Stops the channel as its stopDataChannel() does (socket closed with code 1000, timers

@@ -1,0 +1,500 @@
+import QtQuick 2.0
+import QtQuick.Window 2.2
+import Zud.Chart 1.0
+import "../core"
+import "ChartContext.js" as ChartContext
+
+// Hosts one chart screen: the shared chart surface and the cross-line surface above it, the
+// layout of the declared charts, the pointer and keys of the cross-line, the indicator tab bar,
+// the tooltip and the header buttons of the visible charts.
+ContextComponent {
+    id: canvas
+
+    default property list<QtObject> charts
+    property var chartArray: {
+        var found = []
+        for (var i = 0; i < charts.length; ++i) {
+            var name = String(charts[i].objectName || "").toLowerCase()
+            if (name.indexOf("chart") >= 0)
+                found.push(charts[i])
+        }
+        return found
+    }
+    property var visibleCharts: chartArray.filter(function (chart) {
+        return chart.visible && chart.availability
+    })
+    property var mainChart: null
+    property var attachCharts: []
+    property var commonCharts: []
+
+    property bool _enableCrossline: false
+    property bool enableCrossline: _enableCrossline
+    property int xAxisHeight: 20
+    property int leftYAxisWidth: 80
+    property int rightYAxisWidth: 80
+    property int visibleChartFlexCount: {
+        var sum = 0
+        for (var i = 0; i < visibleCharts.length; ++i) {
+            var chart = visibleCharts[i]
+            if (chart.chartType !== chart.chart_type_attach)
+                sum += chart.flex
+        }
+        return sum === 0 ? 1 : sum
+    }
+    property real heightPerChart: chartContainer.height / visibleChartFlexCount
+    readonly property int devicePixelRatio: Math.max(1, Math.round(Screen.devicePixelRatio))
+    readonly property var ctx: ChartContext.create(internalCanvas)
+    readonly property int redrawCount: _redrawCount
+    property int _redrawCount: 0
+
+    property real crossLineWidth: theme.chartCrossLineWidth
+    property color crossLineColor: theme.chartCrossLineColor
+    property color crossLineLabelColor: theme.chartCrossLineLabelColor
+    property color crossLineLabelTextColor: theme.chartCrossLineLabelTextColor
+    property string crossLineLabelFontFamily: theme.chartCrossLineLabelFontFamily
+    property int crossLineLabelFontSize: theme.chartCrossLineLabelFontSize
+    property string crossLineLabelFontStyle: crossLineLabelFontSize + "px \""
+                                             + crossLineLabelFontFamily + "\""
+    property bool forceFocus: true
+    property real _mouseX: -1
+    property real _mouseY: -1
+    property real mouseX: enableCrossline ? _mouseX : -1
+    property real mouseY: enableCrossline ? _mouseY : -1
+    property var tooltipComponentModel: _joinOf("tooltipComponentModel")
+    property var customButtons: _joinOf("customButtons")
+    property Component tooltipComponent: defaultTooltipComponent
+    readonly property var _canvas: canvas
+    property alias chartContainer: chartContainer
+    property alias crossLineCanvas: crossLineCanvas
+    property alias indicatorTabBar: indicatorTabBarLoader.item
+    // The indicator tab bar; the foundation's TabBar is made at start when the tree holds it.
+    property Component indicatorTabBarComponent: null
+
+    property var _indicatorCharts: chartArray.filter(function (chart) {
+        return chart.indicatorChart === true
+    })
+    property var _boundIndicators: []
+    property bool _filteringTabs: false
+    // The open native lists of the Drawables recording in this paint, outermost first.
+    property var _listStack: []
+
+    focusAvailable: true
+
+    function requestPaint() {
+        internalCanvas.requestPaint()
+    }
+
+    function noop() {
+    }
+
+    function draw(figure) {
+        if (!figure)
+            return
+        // The built-in kinds go straight to their routine; this runs for every figure.
+        var routine = ChartContext.routines[figure.name]
+        if (routine) {
+            routine(ctx, figure, devicePixelRatio)
+            return
+        }
+        routine = canvas["draw" + figure.name]
+        if (typeof routine !== "function")
+            routine = noop
+        routine(figure)
+    }
+
+    function drawLine(options) { _drawLine(ctx, options) }
+    function drawRect(options) { _drawRect(ctx, options) }
+    function drawText(options) { _drawText(ctx, options) }
+    function drawPath(options) { _drawPath(ctx, options) }
+    function drawCircle(options) { _drawCircle(ctx, options) }
+    function drawCustom(options) {
+        if (options && typeof options.drawCustomFigure === "function")
+            options.drawCustomFigure(ctx)
+    }
+
+    function _normalizeDrawLinePoint(point) {
+        return ChartContext.alignPoint(point, devicePixelRatio)
+    }
+
+    function _normalizeSize(size) {
+        return ChartContext.alignSize(size, devicePixelRatio)
+    }
+
+    function _drawLine(context, o) { ChartContext.drawLine(context, o, devicePixelRatio) }
+    function _drawRect(context, o) { ChartContext.drawRect(context, o, devicePixelRatio) }
+    function _drawText(context, o) { ChartContext.drawText(context, o) }
+    function _drawPath(context, o) { ChartContext.drawPath(context, o, devicePixelRatio) }
+    function _drawCircle(context, o) { ChartContext.drawCircle(context, o) }
+
+    function drawCrossLineXAxisTick(context, label, x) {
+        var top = chartContainer.height
+        context.beginPath()
+        context.lineWidth = crossLineWidth
+        context.strokeStyle = context.createPattern(crossLineColor, Qt.Dense5Pattern)
+        context.moveTo(x, 0)
+        context.lineTo(x, chartContainer.height)
+        context.stroke()
+        // The string form: one colour object shared by fill and stroke spoils later patterns.
+        var labelColor = String(crossLineLabelColor)
+        context.fillStyle = labelColor
+        context.strokeStyle = labelColor
+        context.fillRect(x - 50, top, 100, xAxisHeight)
+        context.strokeRect(x - 50, top, 100, xAxisHeight)
+        context.font = crossLineLabelFontStyle
+        context.fillStyle = String(crossLineLabelTextColor)
+        context.textAlign = "center"
+        context.fillText(label, x, top + crossLineLabelFontSize + 2)
+        context.textAlign = "start"
+    }
+
+    function drawCrossLineYAxisTick(context, label, y, bound) {
+        var h = crossLineLabelFontSize + 4
+        var bottom = y + h / 2
+        if (bound) {
+            if (typeof bound.top === "number" && bottom < bound.top + h)
+                bottom = bound.top + h
+            if (typeof bound.bottom === "number" && bottom > bound.bottom)
+                bottom = bound.bottom
+        }
+        context.beginPath()
+        context.lineWidth = crossLineWidth
+        context.strokeStyle = context.createPattern(crossLineColor, Qt.Dense5Pattern)
+        context.moveTo(leftYAxisWidth, y)
+        context.lineTo(width - rightYAxisWidth, y)
+        context.stroke()
+        var labelColor = String(crossLineLabelColor)
+        context.font = crossLineLabelFontStyle
+        if (leftYAxisWidth !== 0) {
+            context.fillStyle = labelColor
+            context.strokeStyle = labelColor
+            context.fillRect(0, bottom - h, leftYAxisWidth, h)
+            context.strokeRect(0, bottom - h, leftYAxisWidth, h)
+            context.fillStyle = String(crossLineLabelTextColor)
+            context.textAlign = "right"
+            context.fillText(label, leftYAxisWidth - 10, bottom - 2)
+        }
+        if (rightYAxisWidth !== 0) {
+            var left = width - rightYAxisWidth
+            context.fillStyle = labelColor
+            context.strokeStyle = labelColor
+            context.fillRect(left, bottom - h, rightYAxisWidth, h)
+            context.strokeRect(left, bottom - h, rightYAxisWidth, h)
+            context.fillStyle = String(crossLineLabelTextColor)
+            context.textAlign = "left"
+            context.fillText(label, left + 10, bottom - 2)
+        }
+        context.textAlign = "start"
+    }
+
+    function beforeLeftPressed(event) {}
+    function afterLeftPressed(event) {}
+    function beforeRightPressed(event) {}
+    function afterRightPressed(event) {}
+    function beforeEscapePressed(event) {}
+    function afterEscapePressed(event) {}
+
+    // Starts the native list of `drawable`; what was recorded before goes out as its own piece,
+    // so the frame keeps the order in which things were drawn.
+    function _beginList(drawable) {
+        _flushPiece()
+        _listStack.push({ drawable: drawable, lists: [] })
+    }
+
+    function _endList(drawable) {
+        _flushPiece()
+        var entry = _listStack.pop()
+        _releaseLists(drawable._nativeLists)
+        drawable._nativeLists = entry.lists
+        drawable._nativeFigures = drawable.figureData
+    }
+
+    function _flushPiece() {
+        var piece = ctx._take()
+        if (!piece)
+            return
+        if (_listStack.length === 0) {
+            internalCanvas.paintOnce(piece.buffer, piece.strings)
+            return
+        }
+        var id = internalCanvas.storeFigures(0, piece.buffer, piece.strings)
+        if (id > 0) {
+            _listStack[_listStack.length - 1].lists.push(id)
+            internalCanvas.paintFigures(id)
+        }
+    }
+
+    function _replayLists(lists) {
+        _flushPiece()
+        for (var i = 0; i < lists.length; ++i)
+            internalCanvas.paintFigures(lists[i])
+    }
+
+    function _releaseLists(lists) {
+        for (var i = 0; i < (lists || []).length; ++i)
+            internalCanvas.releaseFigures(lists[i])
+    }
+
+    function _joinOf(key) {
+        var joined = []
+        for (var i = 0; i < visibleCharts.length; ++i) {
+            var part = visibleCharts[i][key]
+            if (part && part.length)
+                joined = joined.concat(part)
+        }
+        return joined
+    }
+
+    function _sortCharts() {
+        var main = null
+        var attach = []
+        var common = []
+        for (var i = 0; i < chartArray.length; ++i) {
+            var chart = chartArray[i]
+            if (chart.chartType === chart.chart_type_main)
+                main = chart
+            else if (chart.chartType === chart.chart_type_attach)
+                attach.push(chart)
+            else if (chart.chartType === chart.chart_type_common)
+                common.push(chart)
+        }
+        mainChart = main
+        attachCharts = attach
+        commonCharts = common
+    }
+
+    // One indicator per kind, newest first: `tabs` in the order they were checked.
+    function _filterCheckedTabs(tabs) {
+        var kept = []
+        var kinds = 0
+        for (var i = tabs.length - 1; i >= 0; --i) {
+            var chart = tabs[i]
+            var kind = chart.chartType === chart.chart_type_main ? 2
+                     : chart.chartType === chart.chart_type_attach ? 4 : 1
+            if (kinds & kind)
+                continue
+            kinds |= kind
+            kept.push(chart)
+        }
+        return kept
+    }
+
+    function _onCheckedTabsChanged() {
+        var bar = indicatorTabBarLoader.item
+        if (!bar || _filteringTabs || bar.checkedTabs.length <= 1)
+            return
+        _filteringTabs = true
+        bar.checkedTabs = _filterCheckedTabs(bar.checkedTabs)
+        _filteringTabs = false
+    }
+
+    function _bindIndicators() {
+        var bar = indicatorTabBarLoader.item
+        if (!bar)
+            return
+        _indicatorCharts.forEach(function (chart) {
+            if (_boundIndicators.indexOf(chart) >= 0)
+                return
+            _boundIndicators.push(chart)
+            chart.visible = Qt.binding(function () {
+                return chart.tabVisible === true && bar.checkedTabs.indexOf(chart) >= 0
+            })
+            chart.close.connect(function () {
+                bar.currentIndex = -1
+                bar.checkedTabs = bar.checkedTabs.filter(function (tab) { return tab !== chart })
+            })
+        })
+    }
+
+    function _moveCrossline(key, event) {
+        var left = key === Qt.Key_Left
+        var before = left ? beforeLeftPressed(event) : beforeRightPressed(event)
+        if (before === false)
+            return
+        var axis = mainChart ? mainChart.xAxis : null
+        if (enableCrossline) {
+            if (axis)
+                left ? axis.moveLeft() : axis.moveRight()
+        } else {
+            _enableCrossline = true
+            if (axis)
+                left ? axis.moveLeft(true) : axis.moveRight(true)
+        }
+        left ? afterLeftPressed(event) : afterRightPressed(event)
+        event.accepted = true
+    }
+
+    onChartArrayChanged: _sortCharts()
+    on_IndicatorChartsChanged: _bindIndicators()
+    onVisibleChanged: {
+        if (visible && forceFocus)
+            forceActiveFocus()
+    }
+    onEnableCrosslineChanged: crossLineCanvas.requestPaint()
+    on_MouseXChanged: crossLineCanvas.requestPaint()
+    on_MouseYChanged: crossLineCanvas.requestPaint()
+
+    Keys.onPressed: {
+        if (event.key === Qt.Key_Left || event.key === Qt.Key_Right) {
+            _moveCrossline(event.key, event)
+        } else if (event.key === Qt.Key_Escape) {
+            if (beforeEscapePressed(event) === false)
+                return
+            if (_enableCrossline) {
+                _enableCrossline = false
+                event.accepted = true
+            }
+            afterEscapePressed(event)
+        }
+    }
+
+    ChartSurface {
+        id: internalCanvas
+        width: canvas.width
+        height: canvas.height
+
+        onDrawFrame: {
+            ctx.reset()
+            _listStack = []
+            canvas._redrawCount += 1
+            var charts = visibleCharts
+            for (var i = 0; i < charts.length; ++i) {
+                if (charts[i].visible)
+                    charts[i].redraw()
+            }
+            _flushPiece()
+        }
+
+        ChartSurface {
+            id: crossLineCanvas
+            anchors.fill: parent
+            property var crossCtx: ChartContext.create(crossLineCanvas)
+
+            onDrawFrame: {
+                crossCtx.reset()
+                if (!enableCrossline)
+                    return
+                var axis = mainChart && mainChart.xAxis
+                var record = axis && axis.getXAxisCrossLine ? axis.getXAxisCrossLine() : null
+                if (record)
+                    drawCrossLineXAxisTick(crossCtx, record.label, record.position)
+                var charts = visibleCharts
+                for (var i = 0; i < charts.length; ++i) {
+                    var yAxis = charts[i].yAxis
+                    var line = yAxis && yAxis.getYAxisCrossLine ? yAxis.getYAxisCrossLine() : null
+                    if (line) {
+                        drawCrossLineYAxisTick(crossCtx, line.label, line.position, line.bound)
+                        break
+                    }
+                }
+                var piece = crossCtx._take()
+                if (piece)
+                    crossLineCanvas.paintOnce(piece.buffer, piece.strings)
+            }
+        }
+    }
+
+    MouseArea {
+        id: crossLineMouseArea
+        width: canvas.width
+        height: indicatorTabBarLoader.y
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton
+        propagateComposedEvents: true
+
+        onPositionChanged: {
+            canvas._mouseX = mouse.x
+            canvas._mouseY = mouse.y
+        }
+        onExited: {
+            canvas._mouseX = -1
+            canvas._mouseY = -1
+        }
+        onPressed: {
+            canvas._mouseX = mouse.x
+            canvas._mouseY = mouse.y
+            if (forceFocus)
+                canvas.forceActiveFocus()
+            if (!_enableCrossline)
+                _enableCrossline = true
+            mouse.accepted = true
+        }
+        onClicked: mouse.accepted = false
+        onDoubleClicked: mouse.accepted = false
+        onWheel: wheel.accepted = false
+    }
+
+    Column {
+        id: chartContainer
+        width: canvas.width
+        height: Math.max(0, indicatorTabBarLoader.y - xAxisHeight)
+
+        MultiplateChart {
+            id: mainMultiplateChart
+            flex: 2
+            separatorLineWidth: 0
+            mainChart: canvas.mainChart
+            attachCharts: canvas.attachCharts
+        }
+
+        Column {
+            id: commonColumn
+            width: canvas.width
+        }
+    }
+
+    Component {
+        id: defaultTooltipComponent
+        ChartTooltip {}
+    }
+
+    Loader {
+        id: tooltipLoader
+        x: 0
+        y: mainMultiplateChart.topComponentHeight
+        width: leftYAxisWidth
+        sourceComponent: tooltipComponent
+        onLoaded: item.model = Qt.binding(function () { return tooltipComponentModel })
+    }
+
+    Loader {
+        id: indicatorTabBarLoader
+        y: canvas.height - height
+        width: canvas.width
+        height: _indicatorCharts.some(function (chart) { return chart.tabVisible === true })
+                ? 24 : 0
+        sourceComponent: indicatorTabBarComponent
+        onLoaded: {
+            item.multipleCheckedEnable = true
+            item.initTabIndex = -1
+            item.tabs = Qt.binding(function () { return _indicatorCharts })
+            item.checkedTabsChanged.connect(_onCheckedTabsChanged)
+            _bindIndicators()
+        }
+
+        Rectangle {
+            width: parent.width
+            height: 1
+            visible: parent.height > 0
+            color: theme.chartGridLineColor
+        }
+    }
+
+    function _placeCharts() {
+        commonCharts.forEach(function (chart) {
+            chart.parent = commonColumn
+            chart.width = Qt.binding(function () { return canvas.width })
+            chart.height = Qt.binding(function () { return heightPerChart * chart.flex })
+        })
+    }
+
+    onCommonChartsChanged: _placeCharts()
+    Component.onCompleted: {
+        if (!indicatorTabBarComponent) {
+            var tabBar = Qt.createComponent("../controls/TabBar.qml")
+            if (tabBar.status === Component.Ready)
+                indicatorTabBarComponent = tabBar
+        }
+        if (visible && forceFocus)
+            forceActiveFocus()
+    }
+}

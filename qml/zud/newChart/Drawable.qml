@@ -1,0 +1,65 @@
+import QtQuick 2.0
+import "../core"
+
+// The base of every chart and axis: a cache of figures, a dirty flag and the guard that lets an
+// object draw once per paint of its canvas.
+ContextComponent {
+    id: drawable
+
+    property var canvas: typeof _canvas !== "undefined" ? _canvas : null
+    property var figureData: []
+    property bool isDirty: false
+    property int redrawCount: 0
+
+    property int fontSize: theme.chartFontSize
+    property string fontFamily: theme.chartFontFamily
+    property string fontStyle: fontSize + "px \"" + fontFamily + "\""
+    property color upColor: theme.chartUpColor
+    property color downColor: theme.chartDownColor
+    property color textColor: theme.chartTextColor
+    property real defaultLineWidth: theme.chartDefaultLineWidth
+    property real gridLineWidth: theme.chartGridLineWidth
+    property color gridLineColor: theme.chartGridLineColor
+    property color tickColor: theme.chartTickColor
+    property string tickFontFamily: theme.chartTickFontFamily
+    property int tickFontSize: theme.chartTickFontSize
+    property string tickFontStyle: tickFontSize + "px \"" + tickFontFamily + "\""
+
+    // The native lists recorded at the last recompute and the figures they were recorded from.
+    property var _nativeLists: []
+    property var _nativeFigures: null
+
+    focusAvailable: false
+
+    // Draws the object once per paint of its canvas.
+    function redraw() {
+        if (!visible || !canvas)
+            return
+        if (redrawCount === canvas.redrawCount)
+            return
+        redrawCount = canvas.redrawCount
+        _drawFigures()
+    }
+
+    // Recomputes the figures when dirty, else draws the cached ones.
+    function _drawFigures() {
+        if (isDirty) {
+            canvas._beginList(drawable)
+            _redraw()
+            canvas._endList(drawable)
+            isDirty = false
+        } else if (_nativeFigures === figureData && _nativeLists.length > 0) {
+            canvas._replayLists(_nativeLists)
+        } else {
+            canvas._beginList(drawable)
+            var figures = figureData || []
+            for (var i = 0; i < figures.length; ++i)
+                canvas.draw(figures[i])
+            canvas._endList(drawable)
+        }
+    }
+
+    // Recomputes figureData and draws it; every chart and axis supplies its own.
+    function _redraw() {
+    }
+}

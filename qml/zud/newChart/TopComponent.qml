@@ -1,0 +1,76 @@
+import QtQuick 2.9
+import "../core"
+
+// A chart's header row: coloured texts and, while the chart can be closed, a close button.
+BaseComponent {
+    id: top
+
+    property var chart: null
+    property var model: []
+    property color backgroundColor: theme.chartTopBackgroundColor
+    property color borderColor: theme.chartTopBorderColor
+    property real topComponentHeight: theme.chartTopHeight
+    property bool withBackground: true
+    readonly property bool closeVisible: !!(chart && chart.close)
+
+    width: chart ? chart.width : 0
+    height: topComponentHeight
+
+    Rectangle {
+        anchors.fill: parent
+        visible: top.withBackground
+        color: top.backgroundColor
+
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: top.borderColor
+        }
+    }
+
+    Row {
+        height: parent.height
+
+        Repeater {
+            model: top.model
+
+            Text {
+                height: top.height
+                leftPadding: 10
+                rightPadding: 10
+                verticalAlignment: Text.AlignVCenter
+                text: modelData && modelData.text !== undefined ? modelData.text : ""
+                color: modelData && modelData.color ? modelData.color : theme.textColor
+                font.family: theme.fontFamily
+                font.pixelSize: theme.fontSize
+            }
+        }
+    }
+
+    Rectangle {
+        id: closeButton
+        objectName: "closeButton"
+        width: 20
+        height: 20
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        visible: top.closeVisible
+        color: top.backgroundColor
+
+        Image {
+            anchors.centerIn: parent
+            width: 16
+            height: 16
+            source: closeArea.containsMouse ? theme.iconIndicatorClose.hoverIcon
+                                            : theme.iconIndicatorClose.defaultIcon
+        }
+
+        MouseArea {
+            id: closeArea
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: top.chart.close()
+        }
+    }
+}

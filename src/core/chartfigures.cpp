@@ -1,0 +1,347 @@
+#include "chartfigures.h"
+
+#include <QColor>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QtMath>
+#include <cmath>
+
+namespace {
+
+// Operands each operation takes; -1 for the polyline, whose count is its first operand.
+int operandCount(int op) {
+  switch (op) {
+    case ChartFigureList::OpLineWidth:
+    case ChartFigureList::OpStrokeStyle:
+    case ChartFigureList::OpFillStyle:
+    case ChartFigureList::OpFont:
+    case ChartFigureList::OpTextAlign:
+    case ChartFigureList::OpLineJoin:
+    case ChartFigureList::OpGlobalAlpha:
+      return 1;
+    case ChartFigureList::OpBeginPath:
+    case ChartFigureList::OpClosePath:
+    case ChartFigureList::OpFill:
+    case ChartFigureList::OpStroke:
+    case ChartFigureList::OpSave:
+    case ChartFigureList::OpRestore:
+      return 0;
+    case ChartFigureList::OpMoveTo:
+    case ChartFigureList::OpLineTo:
+      return 2;
+    case ChartFigureList::OpRect:
+    case ChartFigureList::OpFillRect:
+    case ChartFigureList::OpStrokeRect:
+    case ChartFigureList::OpClearRect:
+      return 4;
+    case ChartFigureList::OpArc:
+      return 6;
+    case ChartFigureList::OpFillText:
+      return 3;
+    case ChartFigureList::OpTextFigure:
+      return 8;
+    case ChartFigureList::OpPolyline:
+      return -1;
+    default:
+      return -2;
+  }
+}
+
+bool parseColor(const QString& text, QColor* color) {
+  const QString t = text.trimmed();
+  if (t.startsWith(QLatin1String("rgb"), Qt::CaseInsensitive)) {
+    static const QRegularExpression re(
+        QStringLiteral("^rgba?\\(\\s*([\\d.]+)\\s*,\\s*([\\d.]+)\\s*,\\s*([\\d.]+)\\s*"
+                       "(?:,\\s*([\\d.]+)\\s*)?\\)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(t);
+    if (!m.hasMatch()) return false;
+    const auto channel = [&](int i) { return qBound(0, qRound(m.captured(i).toDouble()), 255); };
+    const qreal alpha = m.captured(4).isEmpty() ? 1.0 : qBound(0.0, m.captured(4).toDouble(), 1.0);
+    *color = QColor(channel(1), channel(2), channel(3));
+    color->setAlphaF(alpha);
+    return true;
+  }
+  if (t.compare(QLatin1String("transparent"), Qt::CaseInsensitive) == 0) {
+    *color = QColor(Qt::transparent);
+    return true;
+  }
+  const QColor parsed(t);
+  if (!parsed.isValid()) return false;
+  *color = parsed;
+  return true;
+}
+
+QPen strokePen(const ChartFigureList::State& state) {
+  QPen pen(state.stroke, state.lineWidth, Qt::SolidLine, Qt::FlatCap, state.join);
+  pen.setMiterLimit(10);
+  return pen;
+}
+
+qreal textShift(int align, qreal width) {
+  if (align == 1) return width / 2;
+  if (align == 2) return width;
+  return 0;
+}
+
+void addArc(QPainterPath* path, qreal x, qreal y, qreal r, qreal start, qreal end,
+            bool anticlockwise) {
+  if (r < 0) return;
+  qreal sweep = end - start;
+  if (!anticlockwise) {
+    if (sweep >= 2 * M_PI)
+      sweep = 2 * M_PI;
+    else if (sweep < 0)
+      sweep = std::fmod(sweep, 2 * M_PI) + 2 * M_PI;
+  } else {
+    if (sweep <= -2 * M_PI)
+      sweep = -2 * M_PI;
+    else if (sweep > 0)
+      sweep = std::fmod(sweep, 2 * M_PI) - 2 * M_PI;
+  }
+  const QPointF begin(x + r * std::cos(start), y + r * std::sin(start));
+  if (path->elementCount() == 0)
+    path->moveTo(begin);
+  else
+    path->lineTo(begin);
+  // Screen angles grow clockwise, QPainterPath's anticlockwise.
+  path->arcTo(QRectF(x - r, y - r, 2 * r, 2 * r), -qRadiansToDegrees(start),
+              -qRadiansToDegrees(sweep));
+}
+
+}  // namespace
+
+bool ChartFigureList::parseStyle(const QString& text, QBrush* brush) {
+  if (text.startsWith(QLatin1String("pattern:"))) {
+    const int colon = text.indexOf(QLatin1Char(':'), 8);
+    if (colon < 0) return false;
+    bool ok = false;
+    const int style = text.mid(8, colon - 8).toInt(&ok);
+    QColor color;
+    if (!ok || style < Qt::NoBrush || style > Qt::DiagCrossPattern ||
+        !parseColor(text.mid(colon + 1), &color))
+      return false;
+    *brush = QBrush(color, static_cast<Qt::BrushStyle>(style));
+    return true;
+  }
+  QColor color;
+  if (!parseColor(text, &color)) return false;
+  *brush = QBrush(color);
+  return true;
+}
+
+QFont ChartFigureList::parseFont(const QString& text) {
+  static const QRegularExpression sizeRe(QStringLiteral("(\\d+(?:\\.\\d+)?)px"));
+  static const QRegularExpression familyRe(
+      QStringLiteral("px\\s+(?:\"([^\"]*)\"|'([^']*)'|(.+))$"));
+  QFont font;
+  const QRegularExpressionMatch size = sizeRe.match(text);
+  font.setPixelSize(size.hasMatch() ? qMax(1, qRound(size.captured(1).toDouble())) : 10);
+  const QRegularExpressionMatch family = familyRe.match(text.trimmed());
+  if (family.hasMatch()) {
+    QString name = family.captured(1);
+    if (name.isEmpty()) name = family.captured(2);
+    if (name.isEmpty()) name = family.captured(3).trimmed();
+    if (!name.isEmpty()) font.setFamily(name);
+  }
+  const QString head = size.hasMatch() ? text.left(size.capturedStart()) : QString();
+  if (head.contains(QLatin1String("bold"))) font.setBold(true);
+  if (head.contains(QLatin1String("italic"))) font.setItalic(true);
+  return font;
+}
+
+bool ChartFigureList::decode(const double* data, int count, const QStringList& strings) {
+  QHash<int, int> brushOf;
+  QHash<int, int> fontOf;
+  int i = 0;
+  while (i < count) {
+    const double code = data[i];
+    const int op = std::isfinite(code) ? static_cast<int>(code) : 0;
+    int operands = operandCount(op);
+    if (operands == -2) return false;
+    int first = i + 1;
+    if (operands == -1) {
+      if (first >= count || !(data[first] >= 0) || data[first] > (count - first - 1) / 2)
+        return false;
+      operands = 2 * static_cast<int>(data[first]);
+      ++first;
+    }
+    if (first + operands > count) return false;
+    Command command{op, mNumbers.size(), operands, -1};
+    const auto stringAt = [&](int at, int* index) {
+      const double v = data[at];
+      if (!(v >= 0) || v >= strings.size()) return false;
+      *index = static_cast<int>(v);
+      return true;
+    };
+    int text = 0;
+    switch (op) {
+      case OpStrokeStyle:
+      case OpFillStyle: {
+        if (!stringAt(first, &text)) return false;
+        auto it = brushOf.find(text);
+        if (it == brushOf.end()) {
+          QBrush brush;
+          // An invalid style is ignored, as by the 2-D context.
+          const int slot = parseStyle(strings.at(text), &brush) ? mBrushes.size() : -1;
+          if (slot >= 0) mBrushes.append(brush);
+          it = brushOf.insert(text, slot);
+        }
+        command.resource = *it;
+        break;
+      }
+      case OpFont: {
+        if (!stringAt(first, &text)) return false;
+        auto it = fontOf.find(text);
+        if (it == fontOf.end()) {
+          mFonts.append(parseFont(strings.at(text)));
+          it = fontOf.insert(text, mFonts.size() - 1);
+        }
+        command.resource = *it;
+        break;
+      }
+      case OpFillText:
+      case OpTextFigure:
+        if (!stringAt(first, &text)) return false;
+        mTexts.append(strings.at(text));
+        command.resource = mTexts.size() - 1;
+        break;
+      default:
+        break;
+    }
+    for (int k = 0; k < operands; ++k) mNumbers.append(data[first + k]);
+    mCommands.append(command);
+    i = first + operands;
+  }
+  return true;
+}
+
+void ChartFigureList::paint(QPainter* painter, State* state) const {
+  for (const Command& c : mCommands) {
+    const double* n = mNumbers.constData() + c.first;
+    switch (c.op) {
+      case OpLineWidth:
+        // A width of 0 (or less, or not a number) keeps the previous one.
+        if (n[0] > 0 && std::isfinite(n[0])) state->lineWidth = n[0];
+        break;
+      case OpStrokeStyle:
+        if (c.resource >= 0) state->stroke = mBrushes.at(c.resource);
+        break;
+      case OpFillStyle:
+        if (c.resource >= 0) state->fill = mBrushes.at(c.resource);
+        break;
+      case OpFont:
+        state->font = mFonts.at(c.resource);
+        break;
+      case OpTextAlign:
+        state->textAlign = static_cast<int>(n[0]);
+        break;
+      case OpLineJoin:
+        state->join = n[0] == 1 ? Qt::RoundJoin : n[0] == 2 ? Qt::BevelJoin : Qt::MiterJoin;
+        break;
+      case OpGlobalAlpha:
+        if (n[0] >= 0 && n[0] <= 1) state->alpha = n[0];
+        break;
+      case OpBeginPath:
+        state->path = QPainterPath();
+        state->path.setFillRule(Qt::WindingFill);
+        break;
+      case OpMoveTo:
+        state->path.moveTo(n[0], n[1]);
+        break;
+      case OpLineTo:
+        if (state->path.elementCount() == 0)
+          state->path.moveTo(n[0], n[1]);
+        else
+          state->path.lineTo(n[0], n[1]);
+        break;
+      case OpPolyline:
+        if (c.count >= 2) {
+          state->path.moveTo(n[0], n[1]);
+          for (int k = 2; k < c.count; k += 2) state->path.lineTo(n[k], n[k + 1]);
+        }
+        break;
+      case OpRect:
+        state->path.addRect(QRectF(n[0], n[1], n[2], n[3]));
+        break;
+      case OpArc:
+        addArc(&state->path, n[0], n[1], n[2], n[3], n[4], n[5] != 0);
+        break;
+      case OpClosePath:
+        if (state->path.elementCount() > 0) state->path.closeSubpath();
+        break;
+      case OpFill:
+        painter->setOpacity(state->alpha);
+        painter->fillPath(state->path, state->fill);
+        break;
+      case OpStroke:
+        painter->setOpacity(state->alpha);
+        painter->strokePath(state->path, strokePen(*state));
+        break;
+      case OpFillRect:
+        painter->setOpacity(state->alpha);
+        painter->fillRect(QRectF(n[0], n[1], n[2], n[3]).normalized(), state->fill);
+        break;
+      case OpStrokeRect:
+        painter->setOpacity(state->alpha);
+        painter->setPen(strokePen(*state));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(n[0], n[1], n[2], n[3]).normalized());
+        break;
+      case OpClearRect: {
+        const QPainter::CompositionMode mode = painter->compositionMode();
+        painter->setCompositionMode(QPainter::CompositionMode_Clear);
+        painter->fillRect(QRectF(n[0], n[1], n[2], n[3]).normalized(), Qt::transparent);
+        painter->setCompositionMode(mode);
+        break;
+      }
+      case OpFillText:
+      case OpTextFigure: {
+        const QString& text = mTexts.at(c.resource);
+        const QFontMetricsF metrics(state->font);
+        const qreal width = metrics.horizontalAdvance(text);
+        qreal x = n[1];
+        qreal y = n[2];
+        if (c.op == OpFillText) {
+          x -= textShift(state->textAlign, width);
+        } else {
+          x -= textShift(static_cast<int>(n[3]), width);
+          // The font's pixel size stands for the text height.
+          const qreal height = state->font.pixelSize();
+          if (std::isfinite(n[5]) && x + width > n[5]) x = n[5] - width;
+          if (std::isfinite(n[4]) && x < n[4]) x = n[4];
+          if (std::isfinite(n[7]) && y > n[7]) y = n[7];
+          if (std::isfinite(n[6]) && y < n[6] + height) y = n[6] + height;
+        }
+        painter->setOpacity(state->alpha);
+        painter->setFont(state->font);
+        painter->setPen(QPen(state->fill, 0));
+        painter->drawText(QPointF(x, y), text);
+        break;
+      }
+      case OpSave: {
+        State copy = *state;
+        copy.saved.clear();
+        state->saved.push_back(copy);
+        break;
+      }
+      case OpRestore:
+        if (!state->saved.empty()) {
+          std::vector<State> rest = std::move(state->saved);
+          State top = rest.back();
+          rest.pop_back();
+          // The current path is not part of the saved state.
+          top.path = state->path;
+          top.polyline = state->polyline;
+          top.simple = state->simple;
+          *state = top;
+          state->saved = std::move(rest);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}

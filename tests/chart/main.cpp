@@ -6,10 +6,12 @@
 #include <QtQuickTest>
 #include <QtWebEngine>
 
+#include "analyticssender.h"
 #include "zudstartup.h"
 
 // Chart suites: the program's resource trees, the native chart items as the program registers
-// them, and the QML stand-ins of the data channel and launcher from the QML suites.
+// them with the analytics sender, and the QML stand-ins of the data channel and launcher from
+// the QML suites.
 class ChartTestSetup : public QObject {
   Q_OBJECT
 
@@ -21,6 +23,7 @@ class ChartTestSetup : public QObject {
     // The application context the charts derive from reaches the web engine.
     QtWebEngine::initialize();
     registerChartTypes();
+    qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
   }
 
  public slots:

@@ -38,12 +38,14 @@ bool UsePthreadsOnce() {
   return result == 0;
 }
 
-// What the reader hands to each packet it frames.
+// Collects the packets one read pass frames.
 struct ReaderContext {
-  DMKernel* kernel;
-  unsigned int socket;
-  uint64_t serial;
+  std::vector<ReadCmd::Packet> packets;
 };
+
+// The kernel whose wake-ups for sends are held back on this thread while a batch of read
+// callbacks runs.
+thread_local DMKernel* held_kernel = nullptr;
 
 void Post(DMKernel* kernel, CmdBase* cmd) {
   if (!kernel->executor().AsyncExeCmd(cmd, CCmdExecutor::POSITION_TAIL)) delete cmd;
@@ -60,6 +62,8 @@ DMKernel::DMKernel(ZudLog* log)
 DMKernel::~DMKernel() {}
 
 bool DMKernel::StartExecutor(int mode) {
+  // A window-mode client runs one command per dispatch, so there every packet stays its own.
+  batch_reads_ = mode == 0;
   return executor_.Start(
       mode == 0 ? CCmdExecutor::TYPE_WORKER_THREAD : CCmdExecutor::TYPE_MESSAGE_WINDOW, log_);
 }
@@ -92,6 +96,12 @@ bool DMKernel::StartNetwork() {
   }
   if (event_add(wake_event_, nullptr) != 0) {
     log_->OutputA(kError, "fail to add event to base");
+    TearDownNetwork();
+    return false;
+  }
+  flush_event_ = event_new(base_, -1, 0, OnFlush, this);
+  if (!flush_event_) {
+    log_->OutputA(kError, "fail to create event");
     TearDownNetwork();
     return false;
   }
@@ -147,6 +157,7 @@ void DMKernel::TearDownNetwork() {
     for (auto& entry : sockets_) {
       SocketRecord& rec = entry.second;
       if (rec.kind == 0) {
+        evbuffer_free(rec.pending);
         releases_.push_back({1, rec.bev, rec.link});
       } else {
         releases_.push_back({0, rec.listener, rec.link});
@@ -157,7 +168,12 @@ void DMKernel::TearDownNetwork() {
   }
   sockets_.clear();
   timers_.clear();
+  flushes_.clear();
+  flush_scheduled_ = false;
+  flush_owed_ = false;
   for (const ReleaseOrder& order : orders) CarryOut(order);
+  if (flush_event_) event_free(flush_event_);
+  flush_event_ = nullptr;
   if (wake_event_) event_free(wake_event_);
   wake_event_ = nullptr;
   for (int& fd : wake_pair_) {
@@ -248,9 +264,15 @@ unsigned int DMKernel::Connect(const char* address, unsigned short port, DMReadC
     log_->OutputA(kError, "fail to connect %s:%d", address, port);
     return kDMInvalidSocket;
   }
+  evbuffer* pending = evbuffer_new();
+  if (!pending) {
+    bufferevent_free(bev);
+    delete link;
+    return kDMInvalidSocket;
+  }
   unsigned int id = static_cast<unsigned int>(bufferevent_getfd(bev));
-  sockets_[id] = {0,       kDmHeadVersion1, bev,     nullptr,      read,
-                  nullptr, status,          context, link->serial, link};
+  sockets_[id] = {0,       kDmHeadVersion1, bev,          nullptr, read, nullptr,
+                  status,  context,         link->serial, link,    pending, false};
   return id;
 }
 
@@ -274,7 +296,8 @@ unsigned int DMKernel::Listen(unsigned short port, DMAcceptCallback accept, void
   }
   evconnlistener_set_error_cb(listener, [](evconnlistener*, void*) {});
   unsigned int id = static_cast<unsigned int>(evconnlistener_get_fd(listener));
-  sockets_[id] = {1, 0, nullptr, listener, nullptr, accept, nullptr, context, link->serial, link};
+  sockets_[id] = {1,       0,    nullptr, listener, nullptr, accept,
+                  nullptr, context, link->serial, link, nullptr, false};
   return id;
 }
 
@@ -287,13 +310,17 @@ bool DMKernel::Attach(unsigned int socket, DMReadCallback read, DMStatusCallback
   }
   int fd = static_cast<int>(socket);
   evutil_make_socket_nonblocking(fd);
+  evbuffer* pending = evbuffer_new();
+  if (!pending) return false;
   Link* link = new Link{this, next_serial_++, 0};
   bufferevent* bev = NewBufferedSocket(fd, link);
   if (!bev) {
+    evbuffer_free(pending);
     delete link;
     return false;
   }
-  sockets_[socket] = {0, 0, bev, nullptr, read, nullptr, status, context, link->serial, link};
+  sockets_[socket] = {0,      0,       bev,          nullptr, read,    nullptr,
+                      status, context, link->serial, link,    pending, false};
   return true;
 }
 
@@ -303,6 +330,9 @@ bool DMKernel::CloseSocket(unsigned int socket) {
   if (it == sockets_.end()) return false;
   SocketRecord& rec = it->second;
   if (rec.kind == 0) {
+    // What was sent before the close goes out as it would have without the close.
+    FlushNow(&rec);
+    evbuffer_free(rec.pending);
     QueueRelease(1, rec.bev, rec.link);
   } else {
     QueueRelease(0, rec.listener, rec.link);
@@ -328,26 +358,67 @@ bool DMKernel::Send(unsigned int socket, int type, const char* data, unsigned in
     return false;
   }
   uint32_t total = length + kDmHeadV1Size;
-  evbuffer* output = bufferevent_get_output(it->second.bev);
+  SocketRecord& rec = it->second;
+  // Sends wait in the connection's pending buffer, in order, until the loop moves them to the
+  // output: one wake-up then carries every send made meanwhile.
   bool ok;
   if (total <= kSmallPacket) {
     unsigned char packet[kSmallPacket];
     FillDmHeadV1(packet, length, type);
     if (length > 0) std::memcpy(packet + kDmHeadV1Size, data, length);
-    ok = evbuffer_add(output, packet, total) == 0;
+    ok = evbuffer_add(rec.pending, packet, total) == 0;
   } else {
     unsigned char head[kDmHeadV1Size];
     FillDmHeadV1(head, length, type);
     // Room for the whole packet first, so the two appends cannot leave half of it queued.
-    evbuffer_lock(output);
-    ok = evbuffer_expand(output, total) == 0 && evbuffer_add(output, head, kDmHeadV1Size) == 0 &&
-         evbuffer_add(output, data, length) == 0;
-    evbuffer_unlock(output);
+    ok = evbuffer_expand(rec.pending, total) == 0 &&
+         evbuffer_add(rec.pending, head, kDmHeadV1Size) == 0 &&
+         evbuffer_add(rec.pending, data, length) == 0;
   }
   if (!ok) {
     log_->OutputA(kError, "fail to append %d data to evbuffer.", static_cast<int>(total));
+    return false;
   }
-  return ok;
+  if (!rec.queued) {
+    rec.queued = true;
+    flushes_.push_back(socket);
+  }
+  if (held_kernel == this) {
+    flush_owed_ = true;
+  } else {
+    ScheduleFlush();
+  }
+  return true;
+}
+
+void DMKernel::ScheduleFlush() {
+  flush_owed_ = false;
+  if (flush_scheduled_ || flushes_.empty() || !flush_event_) return;
+  flush_scheduled_ = true;
+  event_active(flush_event_, 0, 0);
+}
+
+void DMKernel::FlushNow(SocketRecord* rec) {
+  rec->queued = false;
+  size_t length = evbuffer_get_length(rec->pending);
+  if (length == 0) return;
+  if (evbuffer_add_buffer(bufferevent_get_output(rec->bev), rec->pending) != 0) {
+    log_->OutputA(kError, "fail to append %d data to evbuffer.", static_cast<int>(length));
+  }
+}
+
+void DMKernel::OnFlush(int, short, void* arg) {
+  DMKernel* self = static_cast<DMKernel*>(arg);
+  CriticalSectionLock hold(&self->sockets_lock_);
+  self->flush_scheduled_ = false;
+  for (unsigned int socket : self->flushes_) {
+    auto it = self->sockets_.find(socket);
+    // A record closed meanwhile took its sends along; a reuse of its number lists itself.
+    if (it != self->sockets_.end() && it->second.kind == 0 && it->second.queued) {
+      self->FlushNow(&it->second);
+    }
+  }
+  self->flushes_.clear();
 }
 
 int DMKernel::CreateTimer(DMTimerCallback callback, void* context, unsigned long interval,
@@ -426,19 +497,31 @@ int DMKernel::DestroyTimer(int timer) {
 }
 
 void DMKernel::OnPacket(void* context, char* packet, uint32_t length) {
-  ReaderContext* reader = static_cast<ReaderContext*>(context);
-  Post(reader->kernel, new ReadCmd(reader->kernel, reader->socket, reader->serial, packet, length));
+  try {
+    static_cast<ReaderContext*>(context)->packets.push_back({packet, length});
+  } catch (...) {
+    delete[] packet;
+    throw;
+  }
 }
 
 void DMKernel::OnRead(bufferevent* bev, void* arg) {
   Link* link = static_cast<Link*>(arg);
   DMKernel* self = link->kernel;
-  ReaderContext reader{self, static_cast<unsigned int>(bufferevent_getfd(bev)), link->serial};
-  if (!TakeDmPackets(bufferevent_get_input(bev), self->max_packet_.load(), self->log_, OnPacket,
-                     &reader)) {
-    Post(self,
-         new NetCmd(self, NetCmd::kReadError, {static_cast<int>(reader.socket)}, link->serial));
+  unsigned int socket = static_cast<unsigned int>(bufferevent_getfd(bev));
+  ReaderContext reader;
+  bool ok = TakeDmPackets(bufferevent_get_input(bev), self->max_packet_.load(), self->log_,
+                          OnPacket, &reader);
+  if (self->batch_reads_) {
+    if (!reader.packets.empty()) {
+      Post(self, new ReadCmd(self, socket, link->serial, std::move(reader.packets)));
+    }
+  } else {
+    for (const ReadCmd::Packet& packet : reader.packets) {
+      Post(self, new ReadCmd(self, socket, link->serial, {packet}));
+    }
   }
+  if (!ok) Post(self, new NetCmd(self, NetCmd::kReadError, {static_cast<int>(socket)}, link->serial));
 }
 
 void DMKernel::OnEvent(bufferevent* bev, short events, void* arg) {
@@ -457,6 +540,23 @@ void DMKernel::OnAccept(evconnlistener* listener, int fd, sockaddr*, int, void* 
 void DMKernel::OnTimer(int, short, void* arg) {
   Link* link = static_cast<Link*>(arg);
   Post(link->kernel, new TimerCmd(link->kernel, link->timer));
+}
+
+void DMKernel::DeliverPackets(unsigned int socket, uint64_t serial,
+                              const std::vector<ReadCmd::Packet>& packets) {
+  if (packets.size() == 1) {
+    DeliverPacket(socket, serial, packets[0].data, packets[0].length);
+    return;
+  }
+  DMKernel* outer = held_kernel;
+  held_kernel = this;
+  for (const ReadCmd::Packet& packet : packets) {
+    DeliverPacket(socket, serial, packet.data, packet.length);
+  }
+  held_kernel = outer;
+  if (outer == this) return;
+  CriticalSectionLock hold(&sockets_lock_);
+  if (flush_owed_) ScheduleFlush();
 }
 
 void DMKernel::DeliverPacket(unsigned int socket, uint64_t serial, const char* packet,

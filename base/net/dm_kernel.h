@@ -12,15 +12,18 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "compat/critical_section.h"
 #include "compat/thread.h"
 #include "net/cmd_executor.h"
+#include "net/dm_commands.h"
 #include "net/dm_socket.h"
 
 struct event;
 struct event_base;
 struct bufferevent;
+struct evbuffer;
 struct evconnlistener;
 struct sockaddr;
 
@@ -67,8 +70,10 @@ class DMKernel : public CDMEvent {
   void SetMaxPacket(uint32_t bytes) { max_packet_.store(bytes); }
 
   // Executor thread: hand what the loop saw to the client. `serial` tells a record apart
-  // from a later one that reuses its socket number.
-  void DeliverPacket(unsigned int socket, uint64_t serial, const char* packet, uint32_t length);
+  // from a later one that reuses its socket number. The sends made by the read callbacks of
+  // several packets reach the loop together, after the last of them.
+  void DeliverPackets(unsigned int socket, uint64_t serial,
+                      const std::vector<ReadCmd::Packet>& packets);
   // Returns true iff the new socket was handed to an accept callback.
   bool DeliverAccept(unsigned int listener, uint64_t serial, unsigned int socket);
   void DeliverEvent(unsigned int socket, uint64_t serial, short events);
@@ -94,6 +99,8 @@ class DMKernel : public CDMEvent {
     void* context;
     uint64_t serial;
     Link* link;
+    evbuffer* pending;  // connections: sent packets the loop has not taken yet
+    bool queued;        // listed in flushes_
   };
   struct TimerRecord {
     int id;
@@ -116,6 +123,14 @@ class DMKernel : public CDMEvent {
   static void OnAccept(evconnlistener* listener, int fd, sockaddr* addr, int len, void* arg);
   static void OnTimer(int fd, short what, void* arg);
   static void OnPacket(void* context, char* packet, uint32_t length);
+  static void OnFlush(int fd, short what, void* arg);
+
+  void DeliverPacket(unsigned int socket, uint64_t serial, const char* packet, uint32_t length);
+  // Sockets lock held: wake the loop to move the pending sends into the outputs, unless a
+  // wake-up is already on its way.
+  void ScheduleFlush();
+  // Sockets lock held: hand a connection's pending sends to its output at once.
+  void FlushNow(SocketRecord* rec);
 
   bufferevent* NewBufferedSocket(int fd, Link* link);
   // Sockets lock held: queue the release of an object and wake the loop.
@@ -134,6 +149,11 @@ class DMKernel : public CDMEvent {
   event_base* base_ = nullptr;
   event* wake_event_ = nullptr;
   int wake_pair_[2] = {-1, -1};  // receiving end, sending end
+  event* flush_event_ = nullptr;
+  std::vector<unsigned int> flushes_;  // guarded by sockets_lock_; connections with pending sends
+  bool flush_scheduled_ = false;       // guarded by sockets_lock_
+  bool flush_owed_ = false;            // guarded by sockets_lock_; held back during a batch
+  bool batch_reads_ = false;           // set before the loop starts; one ReadCmd per read pass
   std::unique_ptr<Thread> loop_thread_;
   std::atomic<bool> loop_running_{false};
   CriticalSection release_lock_;

@@ -10,6 +10,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <climits>
@@ -99,12 +100,6 @@ bool DMKernel::StartNetwork() {
     TearDownNetwork();
     return false;
   }
-  flush_event_ = event_new(base_, -1, 0, OnFlush, this);
-  if (!flush_event_) {
-    log_->OutputA(kError, "fail to create event");
-    TearDownNetwork();
-    return false;
-  }
   loop_running_.store(true);
   loop_thread_.reset(new Thread());
   if (!loop_thread_->Start([this] {
@@ -169,11 +164,7 @@ void DMKernel::TearDownNetwork() {
   sockets_.clear();
   timers_.clear();
   flushes_.clear();
-  flush_scheduled_ = false;
-  flush_owed_ = false;
   for (const ReleaseOrder& order : orders) CarryOut(order);
-  if (flush_event_) event_free(flush_event_);
-  flush_event_ = nullptr;
   if (wake_event_) event_free(wake_event_);
   wake_event_ = nullptr;
   for (int& fd : wake_pair_) {
@@ -313,6 +304,7 @@ bool DMKernel::Attach(unsigned int socket, DMReadCallback read, DMStatusCallback
   evbuffer* pending = evbuffer_new();
   if (!pending) return false;
   Link* link = new Link{this, next_serial_++, 0};
+  link->connected.store(true);
   bufferevent* bev = NewBufferedSocket(fd, link);
   if (!bev) {
     evbuffer_free(pending);
@@ -359,8 +351,8 @@ bool DMKernel::Send(unsigned int socket, int type, const char* data, unsigned in
   }
   uint32_t total = length + kDmHeadV1Size;
   SocketRecord& rec = it->second;
-  // Sends wait in the connection's pending buffer, in order, until the loop moves them to the
-  // output: one wake-up then carries every send made meanwhile.
+  // The packet goes through the pending buffer, so sends held back during a batch of read
+  // callbacks keep their order with it.
   bool ok;
   if (total <= kSmallPacket) {
     unsigned char packet[kSmallPacket];
@@ -384,41 +376,61 @@ bool DMKernel::Send(unsigned int socket, int type, const char* data, unsigned in
     flushes_.push_back(socket);
   }
   if (held_kernel == this) {
-    flush_owed_ = true;
+    if (!rec.queued) {
+      rec.queued = true;
+      flushes_.push_back(socket);
+    }
   } else {
-    ScheduleFlush();
+    FlushNow(&rec);
   }
   return true;
 }
 
-void DMKernel::ScheduleFlush() {
-  flush_owed_ = false;
-  if (flush_scheduled_ || flushes_.empty() || !flush_event_) return;
-  flush_scheduled_ = true;
-  event_active(flush_event_, 0, 0);
+namespace {
+
+// Writes as much of `pending` to `fd` as the socket takes without blocking.
+void WriteWhatFits(int fd, evbuffer* pending) {
+  constexpr int kPieces = 16;
+  while (evbuffer_get_length(pending) > 0) {
+    evbuffer_iovec pieces[kPieces];
+    int n = evbuffer_peek(pending, -1, nullptr, pieces, kPieces);
+    if (n > kPieces) n = kPieces;
+    iovec iov[kPieces];
+    size_t want = 0;
+    for (int i = 0; i < n; ++i) {
+      iov[i].iov_base = pieces[i].iov_base;
+      iov[i].iov_len = pieces[i].iov_len;
+      want += pieces[i].iov_len;
+    }
+    msghdr msg;
+    std::memset(&msg, 0, sizeof msg);
+    msg.msg_iov = iov;
+    msg.msg_iovlen = static_cast<size_t>(n);
+    // The loop's write path meets any error again and reports it.
+    ssize_t sent = ::sendmsg(fd, &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent <= 0) return;
+    evbuffer_drain(pending, static_cast<size_t>(sent));
+    if (static_cast<size_t>(sent) < want) return;
+  }
 }
+
+}  // namespace
 
 void DMKernel::FlushNow(SocketRecord* rec) {
   rec->queued = false;
-  size_t length = evbuffer_get_length(rec->pending);
-  if (length == 0) return;
-  if (evbuffer_add_buffer(bufferevent_get_output(rec->bev), rec->pending) != 0) {
-    log_->OutputA(kError, "fail to append %d data to evbuffer.", static_cast<int>(length));
+  if (evbuffer_get_length(rec->pending) == 0) return;
+  // The buffered socket's lock keeps the loop from writing meanwhile; an empty output means
+  // nothing may go before these bytes.
+  bufferevent_lock(rec->bev);
+  evbuffer* output = bufferevent_get_output(rec->bev);
+  if (rec->link->connected.load() && evbuffer_get_length(output) == 0) {
+    WriteWhatFits(bufferevent_getfd(rec->bev), rec->pending);
   }
-}
-
-void DMKernel::OnFlush(int, short, void* arg) {
-  DMKernel* self = static_cast<DMKernel*>(arg);
-  CriticalSectionLock hold(&self->sockets_lock_);
-  self->flush_scheduled_ = false;
-  for (unsigned int socket : self->flushes_) {
-    auto it = self->sockets_.find(socket);
-    // A record closed meanwhile took its sends along; a reuse of its number lists itself.
-    if (it != self->sockets_.end() && it->second.kind == 0 && it->second.queued) {
-      self->FlushNow(&it->second);
-    }
+  size_t left = evbuffer_get_length(rec->pending);
+  if (left > 0 && evbuffer_add_buffer(output, rec->pending) != 0) {
+    log_->OutputA(kError, "fail to append %d data to evbuffer.", static_cast<int>(left));
   }
-  self->flushes_.clear();
+  bufferevent_unlock(rec->bev);
 }
 
 int DMKernel::CreateTimer(DMTimerCallback callback, void* context, unsigned long interval,
@@ -527,6 +539,7 @@ void DMKernel::OnRead(bufferevent* bev, void* arg) {
 void DMKernel::OnEvent(bufferevent* bev, short events, void* arg) {
   Link* link = static_cast<Link*>(arg);
   DMKernel* self = link->kernel;
+  if (events & BEV_EVENT_CONNECTED) link->connected.store(true);
   Post(self, new NetCmd(self, NetCmd::kEvent, {bufferevent_getfd(bev), events}, link->serial));
 }
 
@@ -556,7 +569,12 @@ void DMKernel::DeliverPackets(unsigned int socket, uint64_t serial,
   held_kernel = outer;
   if (outer == this) return;
   CriticalSectionLock hold(&sockets_lock_);
-  if (flush_owed_) ScheduleFlush();
+  for (unsigned int id : flushes_) {
+    auto it = sockets_.find(id);
+    // A record closed meanwhile took its sends along.
+    if (it != sockets_.end() && it->second.kind == 0 && it->second.queued) FlushNow(&it->second);
+  }
+  flushes_.clear();
 }
 
 void DMKernel::DeliverPacket(unsigned int socket, uint64_t serial, const char* packet,

@@ -85,6 +85,7 @@ class DMKernel : public CDMEvent {
     DMKernel* kernel;
     uint64_t serial;  // connections and listeners
     int timer;        // timers
+    std::atomic<bool> connected{false};  // connections: sends may go straight to the socket
   };
 
  private:
@@ -99,7 +100,7 @@ class DMKernel : public CDMEvent {
     void* context;
     uint64_t serial;
     Link* link;
-    evbuffer* pending;  // connections: sent packets the loop has not taken yet
+    evbuffer* pending;  // connections: sent packets held back during a batch of callbacks
     bool queued;        // listed in flushes_
   };
   struct TimerRecord {
@@ -123,13 +124,11 @@ class DMKernel : public CDMEvent {
   static void OnAccept(evconnlistener* listener, int fd, sockaddr* addr, int len, void* arg);
   static void OnTimer(int fd, short what, void* arg);
   static void OnPacket(void* context, char* packet, uint32_t length);
-  static void OnFlush(int fd, short what, void* arg);
 
   void DeliverPacket(unsigned int socket, uint64_t serial, const char* packet, uint32_t length);
-  // Sockets lock held: wake the loop to move the pending sends into the outputs, unless a
-  // wake-up is already on its way.
-  void ScheduleFlush();
-  // Sockets lock held: hand a connection's pending sends to its output at once.
+  // Sockets lock held: hand a connection's pending sends on. While its output is empty they
+  // go straight to the socket from the calling thread; the loop gets only what the socket
+  // does not take at once.
   void FlushNow(SocketRecord* rec);
 
   bufferevent* NewBufferedSocket(int fd, Link* link);
@@ -149,10 +148,7 @@ class DMKernel : public CDMEvent {
   event_base* base_ = nullptr;
   event* wake_event_ = nullptr;
   int wake_pair_[2] = {-1, -1};  // receiving end, sending end
-  event* flush_event_ = nullptr;
   std::vector<unsigned int> flushes_;  // guarded by sockets_lock_; connections with pending sends
-  bool flush_scheduled_ = false;       // guarded by sockets_lock_
-  bool flush_owed_ = false;            // guarded by sockets_lock_; held back during a batch
   bool batch_reads_ = false;           // set before the loop starts; one ReadCmd per read pass
   std::unique_ptr<Thread> loop_thread_;
   std::atomic<bool> loop_running_{false};

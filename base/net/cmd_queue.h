@@ -112,9 +112,9 @@ class CDMQueue {
 
   std::mutex mutex_;
   std::condition_variable pushed_;
-  std::deque<T> items_;     // guarded by mutex_
-  bool signalled_ = false;  // guarded by mutex_; the auto-reset signal
-  int waiters_ = 0;         // guarded by mutex_
+  std::deque<T> items_;                      // guarded by mutex_
+  bool signalled_ = false;                   // guarded by mutex_; the auto-reset signal
+  int waiters_ = 0;                          // guarded by mutex_
   std::atomic<bool> signalled_hint_{false};  // signalled_, readable without the lock
 };
 

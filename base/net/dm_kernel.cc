@@ -44,8 +44,8 @@ struct ReaderContext {
   std::vector<ReadCmd::Packet> packets;
 };
 
-// The kernel whose wake-ups for sends are held back on this thread while a batch of read
-// callbacks runs.
+// The kernel whose sends are held back on this thread while a batch of read callbacks runs;
+// they go out together after the batch.
 thread_local DMKernel* held_kernel = nullptr;
 
 void Post(DMKernel* kernel, CmdBase* cmd) {
@@ -262,8 +262,8 @@ unsigned int DMKernel::Connect(const char* address, unsigned short port, DMReadC
     return kDMInvalidSocket;
   }
   unsigned int id = static_cast<unsigned int>(bufferevent_getfd(bev));
-  sockets_[id] = {0,       kDmHeadVersion1, bev,          nullptr, read, nullptr,
-                  status,  context,         link->serial, link,    pending, false};
+  sockets_[id] = {0,      kDmHeadVersion1, bev,          nullptr, read,    nullptr,
+                  status, context,         link->serial, link,    pending, false};
   return id;
 }
 
@@ -287,8 +287,8 @@ unsigned int DMKernel::Listen(unsigned short port, DMAcceptCallback accept, void
   }
   evconnlistener_set_error_cb(listener, [](evconnlistener*, void*) {});
   unsigned int id = static_cast<unsigned int>(evconnlistener_get_fd(listener));
-  sockets_[id] = {1,       0,    nullptr, listener, nullptr, accept,
-                  nullptr, context, link->serial, link, nullptr, false};
+  sockets_[id] = {1,       0,       nullptr,      listener, nullptr, accept,
+                  nullptr, context, link->serial, link,     nullptr, false};
   return id;
 }
 
@@ -370,10 +370,6 @@ bool DMKernel::Send(unsigned int socket, int type, const char* data, unsigned in
   if (!ok) {
     log_->OutputA(kError, "fail to append %d data to evbuffer.", static_cast<int>(total));
     return false;
-  }
-  if (!rec.queued) {
-    rec.queued = true;
-    flushes_.push_back(socket);
   }
   if (held_kernel == this) {
     if (!rec.queued) {
@@ -533,7 +529,8 @@ void DMKernel::OnRead(bufferevent* bev, void* arg) {
       Post(self, new ReadCmd(self, socket, link->serial, {packet}));
     }
   }
-  if (!ok) Post(self, new NetCmd(self, NetCmd::kReadError, {static_cast<int>(socket)}, link->serial));
+  if (!ok)
+    Post(self, new NetCmd(self, NetCmd::kReadError, {static_cast<int>(socket)}, link->serial));
 }
 
 void DMKernel::OnEvent(bufferevent* bev, short events, void* arg) {

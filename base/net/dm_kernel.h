@@ -3,6 +3,8 @@
 // command (dm_commands.h) that the kernel's executor runs on the client's side. libevent
 // objects are freed only on the loop thread, through release orders woken by a socket pair,
 // except at shutdown after the loop thread has ended.
+// A send goes straight to the socket from the sending thread while the connection's output is
+// empty, and through the loop otherwise.
 // Thread-safe as dm_socket.h says; the Deliver* members run on the executor thread only.
 #ifndef ZUD_BASE_NET_DM_KERNEL_H_
 #define ZUD_BASE_NET_DM_KERNEL_H_
@@ -71,7 +73,7 @@ class DMKernel : public CDMEvent {
 
   // Executor thread: hand what the loop saw to the client. `serial` tells a record apart
   // from a later one that reuses its socket number. The sends made by the read callbacks of
-  // several packets reach the loop together, after the last of them.
+  // several packets go out together, after the last of them.
   void DeliverPackets(unsigned int socket, uint64_t serial,
                       const std::vector<ReadCmd::Packet>& packets);
   // Returns true iff the new socket was handed to an accept callback.
@@ -83,8 +85,8 @@ class DMKernel : public CDMEvent {
   // The libevent callback argument of a connection, listener or timer.
   struct Link {
     DMKernel* kernel;
-    uint64_t serial;  // connections and listeners
-    int timer;        // timers
+    uint64_t serial;                     // connections and listeners
+    int timer;                           // timers
     std::atomic<bool> connected{false};  // connections: sends may go straight to the socket
   };
 
@@ -147,7 +149,7 @@ class DMKernel : public CDMEvent {
   bool ready_ = false;                            // guarded by sockets_lock_
   event_base* base_ = nullptr;
   event* wake_event_ = nullptr;
-  int wake_pair_[2] = {-1, -1};  // receiving end, sending end
+  int wake_pair_[2] = {-1, -1};        // receiving end, sending end
   std::vector<unsigned int> flushes_;  // guarded by sockets_lock_; connections with pending sends
   bool batch_reads_ = false;           // set before the loop starts; one ReadCmd per read pass
   std::unique_ptr<Thread> loop_thread_;

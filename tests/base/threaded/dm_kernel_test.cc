@@ -485,7 +485,8 @@ TEST_F(KernelTest, EchoesOfABurstAndClientThreadSendsEachKeepTheirOrder) {
   std::thread client([&] {
     for (int i = 0; i < kClient; ++i) {
       std::string payload = "c" + std::to_string(i);
-      EXPECT_TRUE(DMSend(kernel_, id, 2, payload.data(), static_cast<unsigned int>(payload.size())));
+      EXPECT_TRUE(
+          DMSend(kernel_, id, 2, payload.data(), static_cast<unsigned int>(payload.size())));
     }
   });
   // One write, so the kernel frames many packets in one read pass.

@@ -102,7 +102,7 @@ class CDMQueue {
     if (wake) pushed_.notify_one();
   }
 
-  static constexpr std::chrono::microseconds kSpin{50};
+  static constexpr std::chrono::microseconds kSpin{200};
 
   // mutex_ held.
   void SetSignalled(bool on) {

@@ -7,12 +7,14 @@
 #ifndef ZUD_BASE_NET_CMD_QUEUE_H_
 #define ZUD_BASE_NET_CMD_QUEUE_H_
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #include "compat/event.h"
 
@@ -41,7 +43,7 @@ class CDMQueue {
   bool PopHeadOrResetEvent(T* item) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (items_.empty()) {
-      signalled_ = false;
+      SetSignalled(false);
       return false;
     }
     *item = items_.front();
@@ -55,6 +57,13 @@ class CDMQueue {
   // Returns true iff the signal was set (by a push or Wake) within `timeout_ms`
   // (kWaitInfinite: no limit); the signal is cleared again.
   bool WaitPushed(uint32_t timeout_ms) {
+    // A push that follows closely (the next read of a busy connection) is caught without
+    // sleeping, which spares both sides a system call and the consumer its wake-up latency.
+    auto spin_end = std::chrono::steady_clock::now() + kSpin;
+    while (!signalled_hint_.load(std::memory_order_acquire) &&
+           std::chrono::steady_clock::now() < spin_end) {
+      std::this_thread::yield();
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     ++waiters_;
     auto signalled = [this] { return signalled_; };
@@ -65,14 +74,14 @@ class CDMQueue {
       got = pushed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), signalled);
     }
     --waiters_;
-    if (got) signalled_ = false;
+    if (got) SetSignalled(false);
     return got;
   }
   // Sets the signal without pushing anything.
   void Wake() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      signalled_ = true;
+      SetSignalled(true);
     }
     pushed_.notify_one();
   }
@@ -87,17 +96,26 @@ class CDMQueue {
       } else {
         items_.push_back(item);
       }
-      signalled_ = true;
+      SetSignalled(true);
       wake = waiters_ > 0;
     }
     if (wake) pushed_.notify_one();
   }
 
+  static constexpr std::chrono::microseconds kSpin{200};
+
+  // mutex_ held.
+  void SetSignalled(bool on) {
+    signalled_ = on;
+    signalled_hint_.store(on, std::memory_order_release);
+  }
+
   std::mutex mutex_;
   std::condition_variable pushed_;
-  std::deque<T> items_;     // guarded by mutex_
-  bool signalled_ = false;  // guarded by mutex_; the auto-reset signal
-  int waiters_ = 0;         // guarded by mutex_
+  std::deque<T> items_;                      // guarded by mutex_
+  bool signalled_ = false;                   // guarded by mutex_; the auto-reset signal
+  int waiters_ = 0;                          // guarded by mutex_
+  std::atomic<bool> signalled_hint_{false};  // signalled_, readable without the lock
 };
 
 }  // namespace zud_base

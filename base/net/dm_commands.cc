@@ -29,8 +29,12 @@ int NetCmd::Execute() {
   return 1;
 }
 
+ReadCmd::~ReadCmd() {
+  for (const Packet& packet : packets_) delete[] packet.data;
+}
+
 int ReadCmd::Execute() {
-  kernel_->DeliverPacket(socket_, serial_, packet_, length_);
+  kernel_->DeliverPackets(socket_, serial_, packets_);
   return 1;
 }
 

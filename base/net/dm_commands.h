@@ -4,6 +4,7 @@
 #define ZUD_BASE_NET_DM_COMMANDS_H_
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "net/cmd_base.h"
@@ -53,20 +54,25 @@ class NetCmd : public CmdBaseEx {
   bool handed_over_ = false;
 };
 
-// One received packet, head included; the command owns the buffer.
+// Received packets of one connection, each whole with its head; the command owns the
+// buffers. The reader hands over all packets of one read pass at once, so a burst costs one
+// hand-off to the executor.
 class ReadCmd : public CmdBase {
  public:
-  ReadCmd(DMKernel* kernel, unsigned int socket, uint64_t serial, char* packet, uint32_t length)
-      : kernel_(kernel), socket_(socket), serial_(serial), packet_(packet), length_(length) {}
-  ~ReadCmd() override { delete[] packet_; }
+  struct Packet {
+    char* data;
+    uint32_t length;
+  };
+  ReadCmd(DMKernel* kernel, unsigned int socket, uint64_t serial, std::vector<Packet> packets)
+      : kernel_(kernel), socket_(socket), serial_(serial), packets_(std::move(packets)) {}
+  ~ReadCmd() override;
   int Execute() override;
 
  private:
   DMKernel* kernel_;
   unsigned int socket_;
   uint64_t serial_;
-  char* packet_;
-  uint32_t length_;
+  std::vector<Packet> packets_;
 };
 
 class TimerCmd : public CmdBase {

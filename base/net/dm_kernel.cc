@@ -10,6 +10,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <climits>
@@ -38,12 +39,14 @@ bool UsePthreadsOnce() {
   return result == 0;
 }
 
-// What the reader hands to each packet it frames.
+// Collects the packets one read pass frames.
 struct ReaderContext {
-  DMKernel* kernel;
-  unsigned int socket;
-  uint64_t serial;
+  std::vector<ReadCmd::Packet> packets;
 };
+
+// The kernel whose sends are held back on this thread while a batch of read callbacks runs;
+// they go out together after the batch.
+thread_local DMKernel* held_kernel = nullptr;
 
 void Post(DMKernel* kernel, CmdBase* cmd) {
   if (!kernel->executor().AsyncExeCmd(cmd, CCmdExecutor::POSITION_TAIL)) delete cmd;
@@ -60,6 +63,8 @@ DMKernel::DMKernel(ZudLog* log)
 DMKernel::~DMKernel() {}
 
 bool DMKernel::StartExecutor(int mode) {
+  // A window-mode client runs one command per dispatch, so there every packet stays its own.
+  batch_reads_ = mode == 0;
   return executor_.Start(
       mode == 0 ? CCmdExecutor::TYPE_WORKER_THREAD : CCmdExecutor::TYPE_MESSAGE_WINDOW, log_);
 }
@@ -147,6 +152,7 @@ void DMKernel::TearDownNetwork() {
     for (auto& entry : sockets_) {
       SocketRecord& rec = entry.second;
       if (rec.kind == 0) {
+        evbuffer_free(rec.pending);
         releases_.push_back({1, rec.bev, rec.link});
       } else {
         releases_.push_back({0, rec.listener, rec.link});
@@ -157,6 +163,7 @@ void DMKernel::TearDownNetwork() {
   }
   sockets_.clear();
   timers_.clear();
+  flushes_.clear();
   for (const ReleaseOrder& order : orders) CarryOut(order);
   if (wake_event_) event_free(wake_event_);
   wake_event_ = nullptr;
@@ -248,9 +255,15 @@ unsigned int DMKernel::Connect(const char* address, unsigned short port, DMReadC
     log_->OutputA(kError, "fail to connect %s:%d", address, port);
     return kDMInvalidSocket;
   }
+  evbuffer* pending = evbuffer_new();
+  if (!pending) {
+    bufferevent_free(bev);
+    delete link;
+    return kDMInvalidSocket;
+  }
   unsigned int id = static_cast<unsigned int>(bufferevent_getfd(bev));
-  sockets_[id] = {0,       kDmHeadVersion1, bev,     nullptr,      read,
-                  nullptr, status,          context, link->serial, link};
+  sockets_[id] = {0,      kDmHeadVersion1, bev,          nullptr, read,    nullptr,
+                  status, context,         link->serial, link,    pending, false};
   return id;
 }
 
@@ -274,7 +287,8 @@ unsigned int DMKernel::Listen(unsigned short port, DMAcceptCallback accept, void
   }
   evconnlistener_set_error_cb(listener, [](evconnlistener*, void*) {});
   unsigned int id = static_cast<unsigned int>(evconnlistener_get_fd(listener));
-  sockets_[id] = {1, 0, nullptr, listener, nullptr, accept, nullptr, context, link->serial, link};
+  sockets_[id] = {1,       0,       nullptr,      listener, nullptr, accept,
+                  nullptr, context, link->serial, link,     nullptr, false};
   return id;
 }
 
@@ -287,13 +301,18 @@ bool DMKernel::Attach(unsigned int socket, DMReadCallback read, DMStatusCallback
   }
   int fd = static_cast<int>(socket);
   evutil_make_socket_nonblocking(fd);
+  evbuffer* pending = evbuffer_new();
+  if (!pending) return false;
   Link* link = new Link{this, next_serial_++, 0};
+  link->connected.store(true);
   bufferevent* bev = NewBufferedSocket(fd, link);
   if (!bev) {
+    evbuffer_free(pending);
     delete link;
     return false;
   }
-  sockets_[socket] = {0, 0, bev, nullptr, read, nullptr, status, context, link->serial, link};
+  sockets_[socket] = {0,      0,       bev,          nullptr, read,    nullptr,
+                      status, context, link->serial, link,    pending, false};
   return true;
 }
 
@@ -303,6 +322,9 @@ bool DMKernel::CloseSocket(unsigned int socket) {
   if (it == sockets_.end()) return false;
   SocketRecord& rec = it->second;
   if (rec.kind == 0) {
+    // What was sent before the close goes out as it would have without the close.
+    FlushNow(&rec);
+    evbuffer_free(rec.pending);
     QueueRelease(1, rec.bev, rec.link);
   } else {
     QueueRelease(0, rec.listener, rec.link);
@@ -328,26 +350,83 @@ bool DMKernel::Send(unsigned int socket, int type, const char* data, unsigned in
     return false;
   }
   uint32_t total = length + kDmHeadV1Size;
-  evbuffer* output = bufferevent_get_output(it->second.bev);
+  SocketRecord& rec = it->second;
+  // The packet goes through the pending buffer, so sends held back during a batch of read
+  // callbacks keep their order with it.
   bool ok;
   if (total <= kSmallPacket) {
     unsigned char packet[kSmallPacket];
     FillDmHeadV1(packet, length, type);
     if (length > 0) std::memcpy(packet + kDmHeadV1Size, data, length);
-    ok = evbuffer_add(output, packet, total) == 0;
+    ok = evbuffer_add(rec.pending, packet, total) == 0;
   } else {
     unsigned char head[kDmHeadV1Size];
     FillDmHeadV1(head, length, type);
     // Room for the whole packet first, so the two appends cannot leave half of it queued.
-    evbuffer_lock(output);
-    ok = evbuffer_expand(output, total) == 0 && evbuffer_add(output, head, kDmHeadV1Size) == 0 &&
-         evbuffer_add(output, data, length) == 0;
-    evbuffer_unlock(output);
+    ok = evbuffer_expand(rec.pending, total) == 0 &&
+         evbuffer_add(rec.pending, head, kDmHeadV1Size) == 0 &&
+         evbuffer_add(rec.pending, data, length) == 0;
   }
   if (!ok) {
     log_->OutputA(kError, "fail to append %d data to evbuffer.", static_cast<int>(total));
+    return false;
   }
-  return ok;
+  if (held_kernel == this) {
+    if (!rec.queued) {
+      rec.queued = true;
+      flushes_.push_back(socket);
+    }
+  } else {
+    FlushNow(&rec);
+  }
+  return true;
+}
+
+namespace {
+
+// Writes as much of `pending` to `fd` as the socket takes without blocking.
+void WriteWhatFits(int fd, evbuffer* pending) {
+  constexpr int kPieces = 16;
+  while (evbuffer_get_length(pending) > 0) {
+    evbuffer_iovec pieces[kPieces];
+    int n = evbuffer_peek(pending, -1, nullptr, pieces, kPieces);
+    if (n > kPieces) n = kPieces;
+    iovec iov[kPieces];
+    size_t want = 0;
+    for (int i = 0; i < n; ++i) {
+      iov[i].iov_base = pieces[i].iov_base;
+      iov[i].iov_len = pieces[i].iov_len;
+      want += pieces[i].iov_len;
+    }
+    msghdr msg;
+    std::memset(&msg, 0, sizeof msg);
+    msg.msg_iov = iov;
+    msg.msg_iovlen = static_cast<size_t>(n);
+    // The loop's write path meets any error again and reports it.
+    ssize_t sent = ::sendmsg(fd, &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent <= 0) return;
+    evbuffer_drain(pending, static_cast<size_t>(sent));
+    if (static_cast<size_t>(sent) < want) return;
+  }
+}
+
+}  // namespace
+
+void DMKernel::FlushNow(SocketRecord* rec) {
+  rec->queued = false;
+  if (evbuffer_get_length(rec->pending) == 0) return;
+  // The buffered socket's lock keeps the loop from writing meanwhile; an empty output means
+  // nothing may go before these bytes.
+  bufferevent_lock(rec->bev);
+  evbuffer* output = bufferevent_get_output(rec->bev);
+  if (rec->link->connected.load() && evbuffer_get_length(output) == 0) {
+    WriteWhatFits(bufferevent_getfd(rec->bev), rec->pending);
+  }
+  size_t left = evbuffer_get_length(rec->pending);
+  if (left > 0 && evbuffer_add_buffer(output, rec->pending) != 0) {
+    log_->OutputA(kError, "fail to append %d data to evbuffer.", static_cast<int>(left));
+  }
+  bufferevent_unlock(rec->bev);
 }
 
 int DMKernel::CreateTimer(DMTimerCallback callback, void* context, unsigned long interval,
@@ -426,24 +505,38 @@ int DMKernel::DestroyTimer(int timer) {
 }
 
 void DMKernel::OnPacket(void* context, char* packet, uint32_t length) {
-  ReaderContext* reader = static_cast<ReaderContext*>(context);
-  Post(reader->kernel, new ReadCmd(reader->kernel, reader->socket, reader->serial, packet, length));
+  try {
+    static_cast<ReaderContext*>(context)->packets.push_back({packet, length});
+  } catch (...) {
+    delete[] packet;
+    throw;
+  }
 }
 
 void DMKernel::OnRead(bufferevent* bev, void* arg) {
   Link* link = static_cast<Link*>(arg);
   DMKernel* self = link->kernel;
-  ReaderContext reader{self, static_cast<unsigned int>(bufferevent_getfd(bev)), link->serial};
-  if (!TakeDmPackets(bufferevent_get_input(bev), self->max_packet_.load(), self->log_, OnPacket,
-                     &reader)) {
-    Post(self,
-         new NetCmd(self, NetCmd::kReadError, {static_cast<int>(reader.socket)}, link->serial));
+  unsigned int socket = static_cast<unsigned int>(bufferevent_getfd(bev));
+  ReaderContext reader;
+  bool ok = TakeDmPackets(bufferevent_get_input(bev), self->max_packet_.load(), self->log_,
+                          OnPacket, &reader);
+  if (self->batch_reads_) {
+    if (!reader.packets.empty()) {
+      Post(self, new ReadCmd(self, socket, link->serial, std::move(reader.packets)));
+    }
+  } else {
+    for (const ReadCmd::Packet& packet : reader.packets) {
+      Post(self, new ReadCmd(self, socket, link->serial, {packet}));
+    }
   }
+  if (!ok)
+    Post(self, new NetCmd(self, NetCmd::kReadError, {static_cast<int>(socket)}, link->serial));
 }
 
 void DMKernel::OnEvent(bufferevent* bev, short events, void* arg) {
   Link* link = static_cast<Link*>(arg);
   DMKernel* self = link->kernel;
+  if (events & BEV_EVENT_CONNECTED) link->connected.store(true);
   Post(self, new NetCmd(self, NetCmd::kEvent, {bufferevent_getfd(bev), events}, link->serial));
 }
 
@@ -457,6 +550,28 @@ void DMKernel::OnAccept(evconnlistener* listener, int fd, sockaddr*, int, void* 
 void DMKernel::OnTimer(int, short, void* arg) {
   Link* link = static_cast<Link*>(arg);
   Post(link->kernel, new TimerCmd(link->kernel, link->timer));
+}
+
+void DMKernel::DeliverPackets(unsigned int socket, uint64_t serial,
+                              const std::vector<ReadCmd::Packet>& packets) {
+  if (packets.size() == 1) {
+    DeliverPacket(socket, serial, packets[0].data, packets[0].length);
+    return;
+  }
+  DMKernel* outer = held_kernel;
+  held_kernel = this;
+  for (const ReadCmd::Packet& packet : packets) {
+    DeliverPacket(socket, serial, packet.data, packet.length);
+  }
+  held_kernel = outer;
+  if (outer == this) return;
+  CriticalSectionLock hold(&sockets_lock_);
+  for (unsigned int id : flushes_) {
+    auto it = sockets_.find(id);
+    // A record closed meanwhile took its sends along.
+    if (it != sockets_.end() && it->second.kind == 0 && it->second.queued) FlushNow(&it->second);
+  }
+  flushes_.clear();
 }
 
 void DMKernel::DeliverPacket(unsigned int socket, uint64_t serial, const char* packet,

@@ -3,6 +3,8 @@
 // command (dm_commands.h) that the kernel's executor runs on the client's side. libevent
 // objects are freed only on the loop thread, through release orders woken by a socket pair,
 // except at shutdown after the loop thread has ended.
+// A send goes straight to the socket from the sending thread while the connection's output is
+// empty, and through the loop otherwise.
 // Thread-safe as dm_socket.h says; the Deliver* members run on the executor thread only.
 #ifndef ZUD_BASE_NET_DM_KERNEL_H_
 #define ZUD_BASE_NET_DM_KERNEL_H_
@@ -12,15 +14,18 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "compat/critical_section.h"
 #include "compat/thread.h"
 #include "net/cmd_executor.h"
+#include "net/dm_commands.h"
 #include "net/dm_socket.h"
 
 struct event;
 struct event_base;
 struct bufferevent;
+struct evbuffer;
 struct evconnlistener;
 struct sockaddr;
 
@@ -67,8 +72,10 @@ class DMKernel : public CDMEvent {
   void SetMaxPacket(uint32_t bytes) { max_packet_.store(bytes); }
 
   // Executor thread: hand what the loop saw to the client. `serial` tells a record apart
-  // from a later one that reuses its socket number.
-  void DeliverPacket(unsigned int socket, uint64_t serial, const char* packet, uint32_t length);
+  // from a later one that reuses its socket number. The sends made by the read callbacks of
+  // several packets go out together, after the last of them.
+  void DeliverPackets(unsigned int socket, uint64_t serial,
+                      const std::vector<ReadCmd::Packet>& packets);
   // Returns true iff the new socket was handed to an accept callback.
   bool DeliverAccept(unsigned int listener, uint64_t serial, unsigned int socket);
   void DeliverEvent(unsigned int socket, uint64_t serial, short events);
@@ -78,8 +85,9 @@ class DMKernel : public CDMEvent {
   // The libevent callback argument of a connection, listener or timer.
   struct Link {
     DMKernel* kernel;
-    uint64_t serial;  // connections and listeners
-    int timer;        // timers
+    uint64_t serial;                     // connections and listeners
+    int timer;                           // timers
+    std::atomic<bool> connected{false};  // connections: sends may go straight to the socket
   };
 
  private:
@@ -94,6 +102,8 @@ class DMKernel : public CDMEvent {
     void* context;
     uint64_t serial;
     Link* link;
+    evbuffer* pending;  // connections: sent packets held back during a batch of callbacks
+    bool queued;        // listed in flushes_
   };
   struct TimerRecord {
     int id;
@@ -117,6 +127,12 @@ class DMKernel : public CDMEvent {
   static void OnTimer(int fd, short what, void* arg);
   static void OnPacket(void* context, char* packet, uint32_t length);
 
+  void DeliverPacket(unsigned int socket, uint64_t serial, const char* packet, uint32_t length);
+  // Sockets lock held: hand a connection's pending sends on. While its output is empty they
+  // go straight to the socket from the calling thread; the loop gets only what the socket
+  // does not take at once.
+  void FlushNow(SocketRecord* rec);
+
   bufferevent* NewBufferedSocket(int fd, Link* link);
   // Sockets lock held: queue the release of an object and wake the loop.
   void QueueRelease(int op, void* object, Link* link);
@@ -133,7 +149,9 @@ class DMKernel : public CDMEvent {
   bool ready_ = false;                            // guarded by sockets_lock_
   event_base* base_ = nullptr;
   event* wake_event_ = nullptr;
-  int wake_pair_[2] = {-1, -1};  // receiving end, sending end
+  int wake_pair_[2] = {-1, -1};        // receiving end, sending end
+  std::vector<unsigned int> flushes_;  // guarded by sockets_lock_; connections with pending sends
+  bool batch_reads_ = false;           // set before the loop starts; one ReadCmd per read pass
   std::unique_ptr<Thread> loop_thread_;
   std::atomic<bool> loop_running_{false};
   CriticalSection release_lock_;

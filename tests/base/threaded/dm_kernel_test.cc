@@ -442,6 +442,92 @@ TEST_F(KernelTest, ConcurrentSendersNeverInterleavePackets) {
   EXPECT_EQ(seen, std::vector<int>(kThreads, kEach));
 }
 
+// Reads the next whole version-1 packet from a raw peer as "type payload"; empty on failure.
+std::string NextPacket(int peer) {
+  std::string head = RawRecv(peer, 13);
+  if (head.size() != 13 || head[0] != 1) return std::string();
+  uint32_t len = static_cast<uint8_t>(head[1]) | static_cast<uint8_t>(head[2]) << 8 |
+                 static_cast<uint8_t>(head[3]) << 16 |
+                 static_cast<uint32_t>(static_cast<uint8_t>(head[4])) << 24;
+  if (len < 13) return std::string();
+  std::string body = RawRecv(peer, len - 13);
+  if (body.size() != len - 13) return std::string();
+  return std::to_string(static_cast<uint8_t>(head[5])) + " " + body;
+}
+
+// A peer that echoes from its read callback and closes on type 9, with the sends of a client
+// thread on the same connection.
+struct EchoCtx {
+  void* kernel;
+  std::atomic<int> reads{0};
+  static void OnRead(unsigned int socket, int type, const char* data, unsigned int length,
+                     void* context) {
+    auto* c = static_cast<EchoCtx*>(context);
+    ++c->reads;
+    DMSend(c->kernel, socket, type, data, length);
+    if (type == 9) DMCloseSocket(c->kernel, socket);
+  }
+};
+
+TEST_F(KernelTest, EchoesOfABurstAndClientThreadSendsEachKeepTheirOrder) {
+  EchoCtx ctx{kernel_};
+  uint16_t port = 0;
+  int listener = RawListen(&port);
+  raw_.push_back(listener);
+  unsigned int id = DMSocketConnect(kernel_, "127.0.0.1", port, &EchoCtx::OnRead, nullptr, &ctx);
+  ASSERT_NE(id, kDMInvalidSocket);
+  int peer = RawAccept(listener);
+  ASSERT_GE(peer, 0);
+  raw_.push_back(peer);
+  const int kBurst = 300, kClient = 300;
+  std::string burst;
+  for (int i = 0; i < kBurst; ++i) burst += V1(1, "e" + std::to_string(i));
+  std::thread client([&] {
+    for (int i = 0; i < kClient; ++i) {
+      std::string payload = "c" + std::to_string(i);
+      EXPECT_TRUE(
+          DMSend(kernel_, id, 2, payload.data(), static_cast<unsigned int>(payload.size())));
+    }
+  });
+  // One write, so the kernel frames many packets in one read pass.
+  ASSERT_TRUE(RawSend(peer, burst));
+  int echoes = 0, sends = 0;
+  while (echoes + sends < kBurst + kClient) {
+    std::string packet = NextPacket(peer);
+    ASSERT_FALSE(packet.empty()) << "after " << echoes << " echoes and " << sends << " sends";
+    if (packet[0] == '1') {
+      ASSERT_EQ(packet, "1 e" + std::to_string(echoes));
+      ++echoes;
+    } else {
+      ASSERT_EQ(packet, "2 c" + std::to_string(sends));
+      ++sends;
+    }
+  }
+  client.join();
+  // Nothing more arrives: no packet went out twice.
+  EXPECT_EQ(RawRecv(peer, 1, 100), "");
+}
+
+TEST_F(KernelTest, ACloseInsideABurstStillSendsWhatCameBeforeIt) {
+  EchoCtx ctx{kernel_};
+  uint16_t port = 0;
+  int listener = RawListen(&port);
+  raw_.push_back(listener);
+  unsigned int id = DMSocketConnect(kernel_, "127.0.0.1", port, &EchoCtx::OnRead, nullptr, &ctx);
+  ASSERT_NE(id, kDMInvalidSocket);
+  int peer = RawAccept(listener);
+  ASSERT_GE(peer, 0);
+  raw_.push_back(peer);
+  ASSERT_TRUE(RawSend(peer, V1(1, "a") + V1(1, "b") + V1(9, "bye") + V1(1, "late")));
+  EXPECT_EQ(NextPacket(peer), "1 a");
+  EXPECT_EQ(NextPacket(peer), "1 b");
+  EXPECT_EQ(NextPacket(peer), "9 bye");
+  EXPECT_TRUE(RawSeesEnd(peer));
+  // The packet behind the close belongs to a closed socket: no callback.
+  EXPECT_EQ(ctx.reads.load(), 3);
+  EXPECT_FALSE(DMCloseSocket(kernel_, id));
+}
+
 TEST_F(KernelTest, CallbacksRunOnTheExecutorWorkerOneAtATime) {
   int peer = -1;
   ConnectToPeer(&peer);

@@ -7,25 +7,20 @@
 // Run under xvfb-run with QT_QPA_UPDATE_IDLE_TIME=0, or every frame waits for the 5 ms timer.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QThread>
 #include <QtMath>
-#include <QtWebEngine>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 
-#include "applauncher.h"
 #include "chartsurface.h"
-#include "datachannel.h"
+#include "qml_bench_host.h"
 #include "ratio_reporter.h"
-#include "zudstartup.h"
 
 namespace {
 
@@ -177,20 +172,10 @@ BENCHMARK(crosslineMove)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
   // Polish, paint, render and swap in one pass of the GUI thread, so a frame is measurable.
   qputenv("QSG_RENDER_LOOP", "basic");
   qputenv("QT_SCALE_FACTOR", "1");
-  prepareApplicationAttributes();
-  QtWebEngine::initialize();
-  QGuiApplication app(argc, argv);
-  QCoreApplication::setOrganizationName(QStringLiteral("Zud Ltd."));
-  QCoreApplication::setApplicationName(QStringLiteral("QYOX3"));
-  QThread channelThread;
-  auto* channel = new DataChannel(&channelThread);
-  AppLauncher launcher;
-  registerZudQmlTypes(channel, &launcher);
+  zud_bench::QmlBenchHost host(argc, argv);
   {
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
@@ -232,6 +217,5 @@ int main(int argc, char** argv) {
                               {"crosslineMove", "qpainterFigures"}});
     gView = nullptr;
   }
-  stopChannel(channel, &channelThread);
   return 0;
 }

@@ -4,19 +4,14 @@
 // end; on a busy machine --benchmark_min_time=2 gives steadier figures.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QThread>
-#include <QtWebEngine>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
-#include "applauncher.h"
-#include "datachannel.h"
+#include "qml_bench_host.h"
 #include "ratio_reporter.h"
-#include "zudstartup.h"
 
 namespace {
 
@@ -66,17 +61,7 @@ BENCHMARK(contextComponents)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
-  prepareApplicationAttributes();
-  QtWebEngine::initialize();
-  QGuiApplication app(argc, argv);
-  QCoreApplication::setOrganizationName(QStringLiteral("Zud Ltd."));
-  QCoreApplication::setApplicationName(QStringLiteral("QYOX3"));
-  QThread channelThread;
-  auto* channel = new DataChannel(&channelThread);
-  AppLauncher launcher;
-  registerZudQmlTypes(channel, &launcher);
+  zud_bench::QmlBenchHost host(argc, argv);
   {
     QQmlEngine qmlEngine;
     qmlEngine.addImportPath(QStringLiteral("qrc:/"));
@@ -87,6 +72,5 @@ int main(int argc, char** argv) {
     zud_bench::RunWithRatios(argc, argv, {{"contextComponents", "plainItems"}});
     engine = nullptr;
   }
-  stopChannel(channel, &channelThread);
   return 0;
 }

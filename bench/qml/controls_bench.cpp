@@ -7,19 +7,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QThread>
-#include <QtWebEngine>
 #include <cstdio>
 #include <memory>
 
-#include "applauncher.h"
-#include "datachannel.h"
+#include "qml_bench_host.h"
 #include "ratio_reporter.h"
-#include "zudstartup.h"
 
 namespace {
 
@@ -135,17 +130,7 @@ BENCHMARK(keptPages)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
-  prepareApplicationAttributes();
-  QtWebEngine::initialize();
-  QGuiApplication app(argc, argv);
-  QCoreApplication::setOrganizationName(QStringLiteral("Zud Ltd."));
-  QCoreApplication::setApplicationName(QStringLiteral("QYOX3"));
-  QThread channelThread;
-  auto* channel = new DataChannel(&channelThread);
-  AppLauncher launcher;
-  registerZudQmlTypes(channel, &launcher);
+  zud_bench::QmlBenchHost host(argc, argv);
   {
     QQmlEngine qmlEngine;
     BenchPageInterceptor pages;
@@ -169,6 +154,5 @@ int main(int argc, char** argv) {
     labels = nullptr;
     engine = nullptr;
   }
-  stopChannel(channel, &channelThread);
   return 0;
 }

@@ -7,21 +7,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QThread>
 #include <QTimer>
-#include <QtWebEngine>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 
-#include "applauncher.h"
-#include "datachannel.h"
+#include "qml_bench_host.h"
 #include "ratio_reporter.h"
-#include "zudstartup.h"
 
 namespace {
 
@@ -197,7 +192,8 @@ double cpuSeconds(const char* source, const char* name) {
   QQuickWindow window;
   window.resize(960, 300);
   std::unique_ptr<QObject> scene(create(source, name));
-  if (auto* item = qobject_cast<QQuickItem*>(scene.get())) item->setParentItem(window.contentItem());
+  if (auto* item = qobject_cast<QQuickItem*>(scene.get()))
+    item->setParentItem(window.contentItem());
   window.show();
   runFor(500);
   const std::clock_t start = std::clock();
@@ -208,17 +204,7 @@ double cpuSeconds(const char* source, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
-  prepareApplicationAttributes();
-  QtWebEngine::initialize();
-  QGuiApplication app(argc, argv);
-  QCoreApplication::setOrganizationName(QStringLiteral("Zud Ltd."));
-  QCoreApplication::setApplicationName(QStringLiteral("QYOX3"));
-  QThread channelThread;
-  auto* channel = new DataChannel(&channelThread);
-  AppLauncher launcher;
-  registerZudQmlTypes(channel, &launcher);
+  zud_bench::QmlBenchHost host(argc, argv);
   {
     QQmlEngine qmlEngine;
     qmlEngine.addImportPath(QStringLiteral("qrc:/"));
@@ -233,12 +219,13 @@ int main(int argc, char** argv) {
     countStreamingPasses();
     const double flashing = cpuSeconds(kFlashScene, "Flash");
     const double animator = cpuSeconds(kAnimatorScene, "Animator");
-    std::printf("CPU time of 120 flashing cells over 5 s: %.3f s, with OpacityAnimator %.3f s "
-                "(ratio %.2f)\n", flashing, animator, animator > 0 ? flashing / animator : 0.0);
+    std::printf(
+        "CPU time of 120 flashing cells over 5 s: %.3f s, with OpacityAnimator %.3f s "
+        "(ratio %.2f)\n",
+        flashing, animator, animator > 0 ? flashing / animator : 0.0);
     fixture = nullptr;
     owner.reset();
     engine = nullptr;
   }
-  stopChannel(channel, &channelThread);
   return 0;
 }

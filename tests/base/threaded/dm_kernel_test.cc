@@ -558,6 +558,12 @@ TEST_F(KernelTest, ShutdownReleasesEverythingPromptly) {
 
 // A kernel whose network side cannot start still runs commands and messages.
 TEST(KernelNoNetwork, SocketsAndTimersFailWhileMessagesWork) {
+  // The sanitizers check a type on its first use with a pipe, which the tight limit below
+  // leaves no room for: one full run of the kernel first makes every type known to them.
+  void* warm = DMInitKernel(nullptr, 0);
+  ASSERT_NE(warm, nullptr);
+  DMSendMessage(warm, 1, 0, 0);
+  DMUninitKernel(warm);
   rlimit old;
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
   int highest = ::dup(0);

@@ -219,7 +219,8 @@ TestCase {
         for (var n = 1; n < feed.answers.length; ++n) {
             var later = feed.answers[n];
             verify(later.Counter > feed.answers[n - 1].Counter, "counters rise");
-            compare(later.Data.length, later.ObjCount - total, "only the alerts since the last answer");
+            compare(later.Data.length, later.ObjCount - total,
+                    "only the alerts since the last answer");
             var newest = held.length ? Number(held[held.length - 1].ShiJian) : 0;
             for (var i = 0; i < later.Data.length; ++i)
                 verify(Number(later.Data[i].ShiJian) >= newest, "no alert older than those held");

@@ -166,6 +166,146 @@ TestCase {
         tickRecord.cancel();
     }
 
+    // Every alert kind, so that a few minutes of the market bring new rows.
+    readonly property string allAlertKinds: "HJFS,KSFT,GTTS,JSXD,DBMR,DBMC,FZTB,FDTB,DKZT,DKDT,"
+        + "YDMCP,YDMRP,LSZS,DYZS,JGMRGD,JGMCGD,FDMRGD,FDMCGD,MRCD,MCCD,MRXD,MCXD"
+
+    // Waits for the answer of a later request: the socket keeps order, so every push the
+    // gateway sent before it has been delivered by then.
+    function drainPushes() {
+        var done = [];
+        Forms.send(DataChannel, Forms.staticBatch(["SH600000"]), function (r) { done.push(r); });
+        tryVerify(function () { return done.length === 1; }, 20000, "barrier answered");
+    }
+
+    // Steps the market a minute at a time until answers holds more than had entries and
+    // the pushes satisfy done, if given.
+    function stepUntilPushed(answers, had, done) {
+        var reached = function () {
+            return answers.length > had && (!done || done());
+        };
+        for (var k = 0; k < 30 && !reached(); ++k) {
+            gateway.stepMarket(60);
+            drainPushes();
+        }
+        verify(reached(), "a push after stepping the market");
+    }
+
+    function rowKey(row) {
+        return JSON.stringify(row);
+    }
+
+    function subscribeAndWait(form) {
+        var answers = [];
+        var record = Forms.send(DataChannel, form, function (r) { answers.push(r); });
+        tryVerify(function () { return answers.length === 1; }, 20000, "first answer");
+        verify(!(answers[0] instanceof Error), "answered: " + answers[0]);
+        return { answers: answers, record: record };
+    }
+
+    function test_later_alerts_bring_only_new_rows() {
+        var form = Forms.alerts(allAlertKinds);
+        form.direct = true;
+        var feed = subscribeAndWait(form);
+        var first = feed.answers[0];
+        compare(first.Counter, 1);
+        compare(first.Data.length, Math.min(100, first.ObjCount), "the latest 100 alerts");
+        var held = first.Data.slice();
+        var total = first.ObjCount;
+        // A push may come before a minute with alerts has ended; it then holds no rows.
+        stepUntilPushed(feed.answers, 1, function () {
+            return feed.answers[feed.answers.length - 1].ObjCount > total;
+        });
+        for (var n = 1; n < feed.answers.length; ++n) {
+            var later = feed.answers[n];
+            verify(later.Counter > feed.answers[n - 1].Counter, "counters rise");
+            compare(later.Data.length, later.ObjCount - total,
+                    "only the alerts since the last answer");
+            var newest = held.length ? Number(held[held.length - 1].ShiJian) : 0;
+            for (var i = 0; i < later.Data.length; ++i)
+                verify(Number(later.Data[i].ShiJian) >= newest, "no alert older than those held");
+            held = held.concat(later.Data);
+            total = later.ObjCount;
+        }
+        // The appended feed ends with what a fresh subscriber gets now.
+        var fresh = subscribeAndWait(form);
+        compare(fresh.answers[0].ObjCount, total);
+        var tail = held.slice(held.length - fresh.answers[0].Data.length);
+        compare(tail.map(rowKey), fresh.answers[0].Data.map(rowKey));
+        fresh.record.cancel();
+        feed.record.cancel();
+    }
+
+    function test_later_candles_come_from_a_time_on() {
+        var pages = [];
+        Forms.send(DataChannel, Forms.klinePage("SH600000", "1min", -10, 10),
+                   function (r) { pages.push(r); });
+        tryVerify(function () { return pages.length === 1; }, 20000);
+        var page = pages[0][0].Data;
+        compare(page.length, 10);
+        var cachedNewest = Number(page[4].ShiJian);
+        var begin = Qt.formatDateTime(new Date(cachedNewest * 1000), "yyyyMMdd-HHmmss");
+        var sub = subscribeAndWait(Forms.klineNewest("SH600000", "1min", begin));
+        var line = gateway.requestLines().filter(function (l) {
+            return l.indexOf("begin_time=") >= 0;
+        });
+        compare(query(line[line.length - 1]).begin_time, begin);
+        var cache = sub.answers[0][0].Data;
+        compare(Number(cache[0].ShiJian), cachedNewest, "from the begin time on");
+        compare(cache.map(rowKey), page.slice(4).map(rowKey));
+        var had = Number(cache[cache.length - 1].ShiJian);
+        stepUntilPushed(sub.answers, 1);
+        for (var n = 1; n < sub.answers.length; ++n) {
+            var rows = sub.answers[n][0].Data;
+            verify(rows.length > 0 && rows.length <= 3, "only the changed and new candles: "
+                   + rows.length);
+            var from = Number(rows[0].ShiJian);
+            verify(from >= Number(cache[cache.length - 1].ShiJian),
+                   "from the newest candle held on");
+            cache = cache.filter(function (row) { return Number(row.ShiJian) < from; })
+                .concat(rows);
+        }
+        verify(Number(cache[cache.length - 1].ShiJian) > had, "new candles arrived");
+        // Replacing from each push's first candle on leaves what a fresh page shows.
+        pages = [];
+        Forms.send(DataChannel, Forms.klinePage("SH600000", "1min", -3, 3),
+                   function (r) { pages.push(r); });
+        tryVerify(function () { return pages.length === 1; }, 20000);
+        compare(cache.slice(cache.length - 3).map(rowKey), pages[0][0].Data.map(rowKey));
+        sub.record.cancel();
+    }
+
+    function test_later_queues_replace_the_queue() {
+        function checkQueue(answer) {
+            compare(answer.length, 1);
+            compare(answer[0].Obj, "SH600000");
+            compare(answer[0].Data.length, 1, "one whole queue");
+            var queue = answer[0].Data[0];
+            var sides = [queue.MaiRuDuiLie || [], queue.MaiChuDuiLie || []];
+            verify(sides[0].length + sides[1].length > 0, "the queue has orders");
+            sides.forEach(function (levels) {
+                levels.forEach(function (level) {
+                    compare(level.Liang.length, Number(level.BiShu));
+                    compare(level.Liang.reduce(function (a, v) { return a + Number(v); }, 0),
+                            Number(level.ZongLiang), "the orders make up the level");
+                });
+            });
+            return queue;
+        }
+        var sub = subscribeAndWait(Forms.orderQueue("SH600000"));
+        var before = checkQueue(sub.answers[0]);
+        stepUntilPushed(sub.answers, 1);
+        var last = null;
+        for (var n = 1; n < sub.answers.length; ++n)
+            last = checkQueue(sub.answers[n]);
+        verify(Number(last.ShiJian) > Number(before.ShiJian), "a newer queue");
+        // The latest push is the whole current queue, as a fresh subscriber sees it.
+        var fresh = subscribeAndWait(Forms.orderQueue("SH600000"));
+        compare(rowKey(checkQueue(fresh.answers[0])), rowKey(last));
+        fresh.record.cancel();
+        sub.record.cancel();
+    }
+
     function test_a_dropped_connection_fails_open_requests() {
         var results = [];
         // A path of its own, since the gateway keeps it silent for the rest of the run.

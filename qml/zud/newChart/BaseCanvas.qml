@@ -2,6 +2,7 @@ import QtQuick 2.0
 import QtQuick.Window 2.2
 import Zud.Chart 1.0
 import "../core"
+import "../controls"
 import "ChartContext.js" as ChartContext
 
 // Hosts one chart screen: the shared chart surface and the cross-line surface above it, the
@@ -66,9 +67,7 @@ ContextComponent {
     readonly property var _canvas: canvas
     property alias chartContainer: chartContainer
     property alias crossLineCanvas: crossLineCanvas
-    property alias indicatorTabBar: indicatorTabBarLoader.item
-    // The indicator tab bar; the foundation's TabBar is made at start when the tree holds it.
-    property Component indicatorTabBarComponent: null
+    property alias indicatorTabBar: indicatorTabBar
 
     property var _indicatorCharts: chartArray.filter(function (chart) {
         return chart.indicatorChart === true
@@ -279,8 +278,8 @@ ContextComponent {
     }
 
     function _onCheckedTabsChanged() {
-        var bar = indicatorTabBarLoader.item
-        if (!bar || _filteringTabs || bar.checkedTabs.length <= 1)
+        var bar = indicatorTabBar
+        if (_filteringTabs || bar.checkedTabs.length <= 1)
             return
         _filteringTabs = true
         bar.checkedTabs = _filterCheckedTabs(bar.checkedTabs)
@@ -288,9 +287,7 @@ ContextComponent {
     }
 
     function _bindIndicators() {
-        var bar = indicatorTabBarLoader.item
-        if (!bar)
-            return
+        var bar = indicatorTabBar
         _indicatorCharts.forEach(function (chart) {
             if (_boundIndicators.indexOf(chart) >= 0)
                 return
@@ -396,7 +393,7 @@ ContextComponent {
     MouseArea {
         id: crossLineMouseArea
         width: canvas.width
-        height: indicatorTabBarLoader.y
+        height: indicatorTabBar.y
         hoverEnabled: true
         acceptedButtons: Qt.LeftButton
         propagateComposedEvents: true
@@ -426,7 +423,7 @@ ContextComponent {
     Column {
         id: chartContainer
         width: canvas.width
-        height: Math.max(0, indicatorTabBarLoader.y - xAxisHeight)
+        height: Math.max(0, indicatorTabBar.y - xAxisHeight)
 
         MultiplateChart {
             id: mainMultiplateChart
@@ -456,20 +453,16 @@ ContextComponent {
         onLoaded: item.model = Qt.binding(function () { return tooltipComponentModel })
     }
 
-    Loader {
-        id: indicatorTabBarLoader
+    TabBar {
+        id: indicatorTabBar
         y: canvas.height - height
         width: canvas.width
         height: _indicatorCharts.some(function (chart) { return chart.tabVisible === true })
                 ? 24 : 0
-        sourceComponent: indicatorTabBarComponent
-        onLoaded: {
-            item.multipleCheckedEnable = true
-            item.initTabIndex = -1
-            item.tabs = Qt.binding(function () { return _indicatorCharts })
-            item.checkedTabsChanged.connect(_onCheckedTabsChanged)
-            _bindIndicators()
-        }
+        multipleCheckedEnable: true
+        initTabIndex: -1
+        tabs: _indicatorCharts
+        onCheckedTabsChanged: _onCheckedTabsChanged()
 
         Rectangle {
             width: parent.width
@@ -489,11 +482,7 @@ ContextComponent {
 
     onCommonChartsChanged: _placeCharts()
     Component.onCompleted: {
-        if (!indicatorTabBarComponent) {
-            var tabBar = Qt.createComponent("../controls/TabBar.qml")
-            if (tabBar.status === Component.Ready)
-                indicatorTabBarComponent = tabBar
-        }
+        _bindIndicators()
         if (visible && forceFocus)
             forceActiveFocus()
     }

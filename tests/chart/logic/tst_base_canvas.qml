@@ -12,15 +12,9 @@ Item {
 
     property var drawLog: []
 
-    Component {
-        id: tabBarStandIn
-        TabBarStandIn {}
-    }
-
     TestCanvas {
         id: host
         anchors.fill: parent
-        indicatorTabBarComponent: tabBarStandIn
 
         TestChart {
             id: mainChart
@@ -83,6 +77,7 @@ Item {
 
         function init() {
             host.indicatorTabBar.checkedTabs = []
+            host.indicatorTabBar.currentIndex = -1
             host._enableCrossline = false
             host._mouseX = -1
             host._mouseY = -1
@@ -103,26 +98,91 @@ Item {
             compare(host.commonCharts, [volumeChart, macdChart, kdjChart])
         }
 
+        // The tab buttons on screen, left to right: title, left edge and width.
+        function shownTabs() {
+            var found = []
+            var walk = function (item) {
+                for (var i = 0; i < item.children.length; ++i) {
+                    var child = item.children[i]
+                    if (child.tabName !== undefined && child.visible && child.width > 0) {
+                        var at = child.mapToItem(host.indicatorTabBar, 0, 0)
+                        found.push({ title: child.tabName, x: at.x, width: child.width })
+                    } else {
+                        walk(child)
+                    }
+                }
+            }
+            walk(host.indicatorTabBar)
+            return found.sort(function (a, b) { return a.x - b.x })
+        }
+
+        function clickTab(title) {
+            var tabs = shownTabs().filter(function (tab) { return tab.title === title })
+            compare(tabs.length, 1, "one shown tab " + title)
+            mouseClick(host.indicatorTabBar, tabs[0].x + tabs[0].width / 2,
+                       host.indicatorTabBar.height / 2)
+        }
+
+        function test_tab_bar_shows_one_tab_per_indicator() {
+            var bar = host.indicatorTabBar
+            compare(bar.tabs, [maChart, nineChart, macdChart, kdjChart])
+            compare(bar.height, 24)
+            compare(bar.y, host.height - 24)
+            compare(bar.currentIndex, -1, "no tab chosen at start")
+            compare(shownTabs(), [{ title: "maChart", x: 0, width: 60 },
+                                  { title: "nineChart", x: 60, width: 60 },
+                                  { title: "macdChart", x: 120, width: 60 },
+                                  { title: "kdjChart", x: 180, width: 60 }])
+            nineChart.tabVisible = false
+            compare(shownTabs().map(function (tab) { return tab.title }),
+                    ["maChart", "macdChart", "kdjChart"], "a hidden tab takes no room")
+            // The row lays its tabs out again on the next polish.
+            tryVerify(function () { return shownTabs()[1].x === 60 }, 3000, "MACD moves left")
+            nineChart.tabVisible = true
+        }
+
+        function test_tab_bar_takes_no_room_without_visible_tabs() {
+            var charts = [maChart, nineChart, macdChart, kdjChart]
+            charts.forEach(function (chart) { chart.tabVisible = false })
+            compare(host.indicatorTabBar.height, 0)
+            compare(host.chartContainer.height, host.height - host.xAxisHeight)
+            charts.forEach(function (chart) { chart.tabVisible = true })
+            compare(host.indicatorTabBar.height, 24)
+        }
+
         function test_indicators_start_hidden_and_follow_the_tabs() {
             verify(!macdChart.visible)
-            compare(host.indicatorTabBar.tabs, [maChart, nineChart, macdChart, kdjChart])
-            compare(host.indicatorTabBar.height, 24)
-            host.indicatorTabBar.click(2)
+            clickTab("macdChart")
             verify(macdChart.visible)
+            compare(host.indicatorTabBar.currentIndex, 2)
             compare(host.visibleCharts, [mainChart, volumeChart, macdChart])
+            clickTab("macdChart")
+            verify(!macdChart.visible, "a second click unchecks")
+            compare(host.indicatorTabBar.currentIndex, -1)
+        }
+
+        function test_hidden_tab_hides_its_checked_chart() {
+            clickTab("kdjChart")
+            verify(kdjChart.visible)
+            kdjChart.tabVisible = false
+            verify(!kdjChart.visible)
+            kdjChart.tabVisible = true
+            verify(kdjChart.visible)
         }
 
         function test_one_indicator_per_kind() {
             var bar = host.indicatorTabBar
-            bar.click(3)
-            bar.click(2)
+            clickTab("kdjChart")
+            clickTab("macdChart")
             compare(bar.checkedTabs, [macdChart], "checking MACD unchecks KDJ")
-            bar.click(0)
+            verify(!kdjChart.visible)
+            clickTab("maChart")
             compare(bar.checkedTabs, [maChart, macdChart], "a common and an overlay together")
-            bar.click(1)
+            clickTab("nineChart")
             compare(bar.checkedTabs, [nineChart, macdChart], "the newest overlay wins")
             verify(!maChart.visible)
-            bar.click(1)
+            verify(nineChart.visible)
+            clickTab("nineChart")
             compare(bar.checkedTabs, [macdChart], "a second click unchecks")
         }
 
@@ -138,7 +198,7 @@ Item {
         }
 
         function test_close_unchecks_the_tab() {
-            host.indicatorTabBar.click(2)
+            clickTab("macdChart")
             verify(macdChart.visible)
             macdChart.close()
             verify(!macdChart.visible)
@@ -167,7 +227,7 @@ Item {
         function test_tooltip_rows_and_buttons_follow_visible_charts() {
             compare(host.tooltipComponentModel, [{ text: "open" }])
             compare(host.customButtons, [{ name: "yitu" }])
-            host.indicatorTabBar.click(2)
+            clickTab("macdChart")
             compare(host.tooltipComponentModel, [{ text: "open" }, { text: "diff" }])
         }
 

@@ -22,8 +22,9 @@ Rectangle {
         function test_screen_with_crossline() {
             var bar = screen.indicatorTabBar
             verify(bar)
-            bar.click(0)
-            bar.click(1)
+            // The MA and MACD tabs, each as wide as the theme's tab.
+            mouseClick(bar, bar.tabBarTabWidth / 2, bar.height / 2)
+            mouseClick(bar, bar.tabBarTabWidth * 1.5, bar.height / 2)
             compare(bar.checkedTabs.length, 2)
             mousePress(screen, 400, 150)
             mouseRelease(screen, 400, 150)

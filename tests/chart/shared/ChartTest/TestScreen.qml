@@ -2,7 +2,7 @@ import QtQuick 2.0
 import "qrc:/zud/newChart"
 
 // A K-line-like screen over a fixed series: candles, a moving-average overlay, volume and a
-// MACD-like indicator, with the tab bar stand-in. Its charts find the canvas by name.
+// MACD-like indicator, with their tabs. Its charts find the canvas by name.
 BaseCanvas {
     id: screen
 
@@ -17,8 +17,6 @@ BaseCanvas {
         }
         return rows
     }
-
-    indicatorTabBarComponent: Component { TabBarStandIn {} }
 
     SeriesChart {
         id: candleChart

@@ -428,17 +428,17 @@ void CollectByTag(xmlNodePtr from, const std::string& tag, std::vector<xmlNodePt
 }
 
 // Registers the prefixes of a "SelectionNamespaces" text (xmlns:p='uri' ...) for XPath.
-void RegisterSelectionNamespaces(xmlXPathContextPtr context, const std::string& spec) {
+void RegisterSelectionNamespaces(xmlXPathContextPtr context, const std::string& declarations) {
   size_t at = 0;
-  while ((at = spec.find("xmlns:", at)) != std::string::npos) {
-    size_t eq = spec.find('=', at);
+  while ((at = declarations.find("xmlns:", at)) != std::string::npos) {
+    size_t eq = declarations.find('=', at);
     if (eq == std::string::npos) return;
-    std::string prefix = spec.substr(at + 6, eq - at - 6);
+    std::string prefix = declarations.substr(at + 6, eq - at - 6);
     size_t quote = eq + 1;
-    if (quote >= spec.size()) return;
-    size_t end = spec.find(spec[quote], quote + 1);
+    if (quote >= declarations.size()) return;
+    size_t end = declarations.find(declarations[quote], quote + 1);
     if (end == std::string::npos) return;
-    std::string uri = spec.substr(quote + 1, end - quote - 1);
+    std::string uri = declarations.substr(quote + 1, end - quote - 1);
     xmlXPathRegisterNs(context, X(prefix), X(uri));
     at = end;
   }

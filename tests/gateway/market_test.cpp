@@ -728,7 +728,9 @@ TEST_F(MarketTest, AlertFeedGivesTheLastRowsThenOnlyNewOnes) {
   int added = 0;
   for (const MarketService::Push& p : service.advance(300)) {
     ASSERT_EQ(p.key, 31u);
-    for (const QJsonValue v : rows(p.reply)) {
+    const QJsonArray pushed = rows(p.reply);
+    EXPECT_FALSE(pushed.isEmpty()) << "a push brings at least one new alert";
+    for (const QJsonValue v : pushed) {
       EXPECT_GT(v.toObject()[QStringLiteral("ShiJian")].toDouble(), newest);
       ++added;
     }

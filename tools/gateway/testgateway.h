@@ -69,6 +69,11 @@ class TestGateway : public QObject {
   void setReply(const QString& path, const QByteArray& data, int err = 0);
   // Requests of this service path are recorded (and subscribed) but never answered.
   void setSilent(const QString& path) { mSilent.insert(path); }
+  // Drops the scripted reply and the silence of this path: the market answers it again.
+  void clearScript(const QString& path) {
+    mReplies.remove(path);
+    mSilent.remove(path);
+  }
   // Sends an update to every open subscription (a request with sub=1) of the qid.
   int push(const QString& qid, const QByteArray& data);
   // Sends raw bytes as one binary frame to every open WebSocket.

@@ -17,6 +17,9 @@ Item {
     property var orderRecord: null
     property var rowsRecord: null
     property string shownCodes: ""
+    // The codes on screen when they last changed, and when (ms since the epoch).
+    property string seenCodes: ""
+    property double rowsChangedAt: 0
 
     width: 640
     height: 400
@@ -71,6 +74,22 @@ Item {
         });
     }
 
+    // A change of the rows on screen is asked for at once after a quiet 100 ms, else 100 ms
+    // after the last change of a burst.
+    function rowsChanged() {
+        var codes = grid.showRowData.map(function (row) { return row.Obj; }).join(",");
+        if (codes === seenCodes)
+            return;
+        seenCodes = codes;
+        var now = Date.now();
+        var quiet = !rowTimer.running && now - rowsChangedAt >= rowTimer.interval;
+        rowsChangedAt = now;
+        if (quiet)
+            subscribeRows();
+        else
+            rowTimer.restart();
+    }
+
     function stop() {
         if (orderRecord)
             orderRecord.cancel();
@@ -100,11 +119,10 @@ Item {
             StockTableColumn { field: "XiaoShuWei"; visible: false },
             StockTableColumn { field: "ChengJiaoLiangDanWei"; visible: false }
         ]
-        onShowRowDataChanged: rowTimer.restart()
+        onShowRowDataChanged: page.rowsChanged()
         onOrderByColumnChanged: if (page.orderRecord) page.subscribeOrder(true)
     }
 
-    // Rows on screen settle before they are asked for.
     Timer {
         id: rowTimer
         interval: 100

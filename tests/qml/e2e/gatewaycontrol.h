@@ -39,6 +39,7 @@ class GatewayControl : public QObject {
 
   Q_INVOKABLE void setReply(const QString& path, const QString& data, int err);
   Q_INVOKABLE void setSilent(const QString& path) { mGateway.setSilent(path); }
+  Q_INVOKABLE void clearScript(const QString& path) { mGateway.clearScript(path); }
   Q_INVOKABLE int push(const QString& qid, const QString& data);
 
   // Moves the market clock forward (its pushes go out); the clock moves only by this.

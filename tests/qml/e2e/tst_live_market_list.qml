@@ -46,6 +46,14 @@ TestCase {
         compare(grid.model.length, page.order.length);
         verify(page.order.length > grid._showRowCount, "the whole market, not only the page");
 
+        // After a quiet moment a scroll asks at once; a second one right after waits 100 ms.
+        wait(150);
+        grid.positionRow(10);
+        compare(page.shownCodes.split(",")[0], page.order[10], "asked at once when quiet");
+        grid.positionRow(12);
+        compare(page.shownCodes.split(",")[0], page.order[10], "a burst waits");
+        tryVerify(function () { return page.shownCodes.split(",")[0] === page.order[12]; }, 1000,
+                  "asked after the burst");
         grid.positionRow(10);
         tryVerify(function () {
             return grid._showRowData.length > 0 && grid._showRowData[0].Obj === page.order[10]

@@ -118,6 +118,7 @@ ServiceReply dxSpirit(ServiceContext& ctx, const ServiceRequest& r, PushState* s
   }
   msg.set_objcount(total);
   if (state) {
+    state->nothingNew = state->answered && !newDay && first >= end;
     state->day = today;
     state->lastId = total;
   }

@@ -78,11 +78,12 @@ QList<MarketService::Push> MarketService::advance(int seconds) {
       if (sub.cadence == 0) continue;
       if (sub.lastDay == day && (now - sub.lastPush < sub.cadence || sub.lastStep == step))
         continue;
+      sub.state.nothingNew = false;
       const ServiceReply reply = sub.service(mContext, sub.request, &sub.state);
       sub.lastPush = now;
       sub.lastStep = step;
       sub.lastDay = day;
-      if (reply.err != 0 || reply.data == sub.state.lastData) continue;
+      if (reply.err != 0 || sub.state.nothingNew || reply.data == sub.state.lastData) continue;
       sub.state.lastData = reply.data;
       pushes << Push{it.key(), reply};
     }

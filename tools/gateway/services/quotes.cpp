@@ -174,6 +174,7 @@ ServiceReply quoteTick(ServiceContext& ctx, const ServiceRequest& r, PushState* 
   }
   single->set_qingpan(packInteger(newDay ? 1 : 0));
   if (state) {
+    state->nothingNew = state->answered && !newDay && trades.isEmpty();
     state->day = today;
     if (!trades.isEmpty()) state->lastId = trades.last().id;
   }
@@ -228,6 +229,7 @@ ServiceReply quoteReport(ServiceContext& ctx, const ServiceRequest& r, PushState
   }
   single->set_qingpan(packInteger(newDay ? 1 : 0));
   if (state) {
+    state->nothingNew = state->answered && !newDay && first >= fills.size();
     state->day = today;
     if (!fills.isEmpty()) state->lastId = fills.last().id;
   }

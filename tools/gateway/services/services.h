@@ -50,6 +50,7 @@ struct PushState {
   int64_t lastTime = 0;  // time of the newest candle or minute sent
   QDate day;             // the trading day of the last answer
   QByteArray lastData;   // the last answer, to push only changes
+  bool nothingNew = false;  // set by a feed of new rows whose later answer has none
 };
 
 using Service = ServiceReply (*)(ServiceContext&, const ServiceRequest&, PushState*);

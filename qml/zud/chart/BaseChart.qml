@@ -4,6 +4,7 @@ import Zud.Chart 1.0
 import "../core"
 import "../js/Util.js" as Util
 import "../newChart/ChartContext.js" as ChartContext
+import "ChartMath.js" as ChartMath
 
 // The base of a compact chart: its own drawing surface, the mouse area that feeds the axes and
 // the cross-line surface with the tooltip above it. The chart types fill in the drawing hooks;
@@ -111,10 +112,7 @@ ContextComponent {
 
     // Pixel centres at ratio 1: truncate, then half a pixel toward the original value's side.
     function _snap(p) {
-        if (devicePixelRatio !== 1)
-            return p
-        var t = p < 0 ? Math.ceil(p) : Math.floor(p)
-        return t > p ? t - 0.5 : t + 0.5
+        return devicePixelRatio === 1 ? ChartMath.centre(p) : p
     }
 
     function _snapSize(size) {
@@ -197,17 +195,9 @@ ContextComponent {
     function drawPath(points, color, lineWidth) {
         if (!ctx || !points)
             return
-        var flat = new Float64Array(2 * points.length)
-        var count = 0
-        for (var i = 0; i < points.length; ++i) {
-            var x = points[i][0]
-            var y = points[i][1]
-            if (!isFinite(x) || !isFinite(y))
-                continue
-            flat[2 * count] = _snap(x)
-            flat[2 * count + 1] = _snap(y)
-            ++count
-        }
+        var line = ChartMath.flatPoints(points, devicePixelRatio === 1)
+        var flat = line.points
+        var count = line.count
         if (count === 0)
             return
         ctx.beginPath()
@@ -216,6 +206,20 @@ ContextComponent {
         ctx.lineWidth = lineWidth > 0 ? lineWidth : defaultLineWidth
         ctx.strokeStyle = String(color)
         ctx.stroke()
+    }
+
+    // Separate line segments in one colour as one stroke: `flat` holds x1, y1, x2, y2 per
+    // segment, of which the first `count` are drawn; a segment with a NaN end is left out.
+    function drawSegments(flat, count, color, lineWidth) {
+        var c = ctx
+        if (!c || count <= 0)
+            return
+        c.beginPath()
+        c.lineWidth = lineWidth > 0 ? lineWidth : defaultLineWidth
+        c.strokeStyle = String(color)
+        ChartMath.writeSegments(c, flat, count, devicePixelRatio === 1, ChartContext.OpMoveTo,
+                                ChartContext.OpLineTo)
+        c.stroke()
     }
 
     function drawXAxisGridLine(x, lineWidth, color) {

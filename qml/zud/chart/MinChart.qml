@@ -1,6 +1,7 @@
 import QtQuick 2.0
 import "./"
 import "../js/Util.js" as Util
+import "ChartMath.js" as ChartMath
 
 // The minute price chart: price and average lines (lead line and bull/bear bars for the main
 // indexes) over a range symmetric about the previous close.
@@ -48,53 +49,11 @@ BaseChart {
         return value !== undefined && value !== null && value !== "" && isFinite(Number(value))
     }
 
-    // Every minute record of the cache, call-auction minutes included.
-    function _records() {
-        var list = []
-        if (!cache || typeof cache !== "object")
-            return list
-        var keys = Object.keys(cache)
-        for (var i = 0; i < keys.length; ++i) {
-            var value = cache[keys[i]]
-            if (value && typeof value === "object" && !Array.isArray(value)
-                    && value.ShiJian !== undefined)
-                list.push(value)
-        }
-        return list
-    }
-
     function updateRange() {
-        var close = _lastClose()
-        var records = _records()
-        var max, min
-        if (close > 0) {
-            var m = 0
-            for (var i = 0; i < records.length; ++i) {
-                var r = records[i]
-                if (_has(r.ChengJiaoJia))
-                    m = Math.max(m, Math.abs(Number(r.ChengJiaoJia) - close))
-                if (index && _has(r.LingXianZhiBiao))
-                    m = Math.max(m, Math.abs(Number(r.LingXianZhiBiao) - close))
-            }
-            m = Math.max(m, tickCount / 2 / Math.pow(10, precision))
-            if (!isFund)
-                m = Math.max(m, close * 0.01)
-            max = close + m
-            min = close - m
-        } else {
-            max = 0
-            min = Number.MAX_VALUE
-            for (var k = 0; k < records.length; ++k) {
-                if (!_has(records[k].ChengJiaoJia))
-                    continue
-                var price = Number(records[k].ChengJiaoJia)
-                max = Math.max(max, price)
-                min = Math.min(min, price)
-            }
-        }
-        var step = (max - min) / tickCount
-        yMax = max + step / 2
-        yMin = min - step / 2
+        var span = ChartMath.priceSpan(cache, _lastClose(), index, tickCount, precision, isFund)
+        var step = (span[0] - span[1]) / tickCount
+        yMax = span[0] + step / 2
+        yMin = span[1] - step / 2
     }
 
     function getYTicks(max, min, height, minHeightPerTick) {
@@ -164,40 +123,53 @@ BaseChart {
     }
 
     function drawChart() {
-        var times = xAxis && xAxis.data ? xAxis.data : []
-        var close = _lastClose()
-        var previous = close
-        var prices = []
-        var seconds = []
-        var range = yAxis ? yAxis.range : [0, 0]
-        var middle = topSpace + (yAxis ? yAxis.height : 0) / 2
+        var data = cache
+        if (!xAxis || !yAxis || !data)
+            return
+        var times = xAxis.data || []
+        ChartMath.markRises(data, times, _lastClose(), true)
+        var left = xAxis.leftSpace
+        var per = xAxis.pixelPer
+        var range = yAxis.range
+        var max = range[0]
+        var span = range[0] - range[1]
+        var top = yAxis.topSpace
+        var height = yAxis.height
+        var snap = devicePixelRatio === 1
+        if (index && !mini)
+            _drawBullBearBars(data, times, left, per, max, span, top, height)
+        var prices = ChartMath.minutePolyline(data, times, "ChengJiaoJia", left, per, max, span,
+                                              top, height, snap)
+        var seconds = ChartMath.minutePolyline(data, times, index ? "LingXianZhiBiao" : "JunJia",
+                                               left, per, max, span, top, height, snap)
+        _strokePolyline(prices, priceColor)
+        _strokePolyline(seconds, averageColor)
+    }
+
+    // From the plot's vertical middle to the y of max - (max - min) * (1 - v) / 2.
+    function _drawBullBearBars(data, times, left, per, max, span, top, height) {
+        var middle = top + height / 2
         for (var i = 0; i < times.length; ++i) {
-            var record = cache ? cache[times[i]] : undefined
-            if (!record)
+            var record = data[times[i]]
+            if (!record || !ChartMath.present(record.DuoKongXian))
                 continue
-            var hasPrice = _has(record.ChengJiaoJia)
-            var price = Number(record.ChengJiaoJia)
-            record.isUp = hasPrice && price >= previous
-            if (hasPrice)
-                previous = price
-            var x = xAxis.getCenterX(times[i])
-            if (hasPrice)
-                prices.push([x, yAxis.getY(price)])
-            if (index) {
-                if (_has(record.LingXianZhiBiao))
-                    seconds.push([x, yAxis.getY(Number(record.LingXianZhiBiao))])
-                if (!mini && _has(record.DuoKongXian)) {
-                    var v = Number(record.DuoKongXian)
-                    var y = yAxis.getY(range[0] - (range[0] - range[1]) * (1 - v) / 2)
-                    var color = v > 0 ? "#f36c6c" : "#61bd80"
-                    drawRect(x, Math.min(middle, y), 1, Math.abs(y - middle), color, color)
-                }
-            } else if (_has(record.JunJia)) {
-                seconds.push([x, yAxis.getY(Number(record.JunJia))])
-            }
+            var v = Number(record.DuoKongXian)
+            var x = left + (i + 0.5) * per
+            var y = height * (max - (max - span * (1 - v) / 2)) / span + top
+            var color = v > 0 ? "#f36c6c" : "#61bd80"
+            drawRect(x, Math.min(middle, y), 1, Math.abs(y - middle), color, color)
         }
-        drawPath(prices, priceColor, 1)
-        drawPath(seconds, averageColor, 1)
+    }
+
+    function _strokePolyline(line, color) {
+        if (line.count === 0)
+            return
+        ctx.beginPath()
+        ctx._polyline(line.points, line.count)
+        ctx.lineJoin = "round"
+        ctx.lineWidth = 1
+        ctx.strokeStyle = String(color)
+        ctx.stroke()
     }
 
     function drawYAxisTicks() {

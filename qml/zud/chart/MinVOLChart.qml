@@ -1,5 +1,6 @@
 import QtQuick 2.0
 import "./"
+import "ChartMath.js" as ChartMath
 
 // The minute volumes under a minute chart, one vertical line per minute in the colour of the
 // minute's price move.
@@ -9,46 +10,26 @@ VOLChart {
     rectChart: false
     cache: ({})
 
-    function _records() {
-        var list = []
-        if (!cache || typeof cache !== "object")
-            return list
-        var keys = Object.keys(cache)
-        for (var i = 0; i < keys.length; ++i) {
-            var value = cache[keys[i]]
-            if (value && typeof value === "object" && !Array.isArray(value)
-                    && value.ShiJian !== undefined)
-                list.push(value)
-        }
-        return list
-    }
-
     function updateRange() {
-        var largest = Number.MIN_VALUE
-        var records = _records()
-        for (var i = 0; i < records.length; ++i) {
-            if (_has(records[i].ChengJiaoLiang))
-                largest = Math.max(largest, Number(records[i].ChengJiaoLiang))
-        }
         yMin = 0
-        yMax = 1.1 * largest
+        yMax = 1.1 * ChartMath.largestVolume(cache)
     }
 
+    // One vertical line per minute from its volume down to the plot's bottom edge, gathered by
+    // colour into two strokes.
     function drawChart() {
-        var times = xAxis && xAxis.data ? xAxis.data : []
-        var previous = cache && Number(cache.lastClose) > 0 ? Number(cache.lastClose) : 0
-        for (var i = 0; i < times.length; ++i) {
-            var record = cache ? cache[times[i]] : undefined
-            if (!record)
-                continue
-            var hasPrice = _has(record.ChengJiaoJia)
-            if (record.isUp === undefined)
-                record.isUp = hasPrice && Number(record.ChengJiaoJia) >= previous
-            if (hasPrice)
-                previous = Number(record.ChengJiaoJia)
-            if (_has(record.ChengJiaoLiang))
-                drawVolume(times[i], Number(record.ChengJiaoLiang), record.isUp)
-        }
+        var data = cache
+        if (!xAxis || !yAxis || !data)
+            return
+        var times = xAxis.data || []
+        ChartMath.markRises(data, times, Number(data.lastClose) > 0 ? Number(data.lastClose) : 0,
+                            false)
+        var range = yAxis.range
+        var lines = ChartMath.volumeSegments(data, times, xAxis.leftSpace, xAxis.pixelPer,
+                                             range[0], range[0] - range[1], yAxis.topSpace,
+                                             yAxis.height, chartHeight - bottomSpace)
+        drawSegments(lines.up, lines.ups, upColor, 1)
+        drawSegments(lines.down, lines.downs, downColor, 1)
     }
 
     onCacheChanged: updateRange()

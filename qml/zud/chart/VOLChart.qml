@@ -10,10 +10,6 @@ BaseChart {
 
     showYAxis: true
 
-    function _has(value) {
-        return value !== undefined && value !== null && value !== "" && isFinite(Number(value))
-    }
-
     function getYTickLabel(value) {
         var unit = volumeUnit > 0 ? volumeUnit : 1
         return Util.formatStockText(value / unit, 2, "万/亿", false)

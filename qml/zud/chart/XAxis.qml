@@ -33,15 +33,42 @@ QtObject {
         return time === undefined || time === null ? null : time
     }
     readonly property real lineX: mouseXData === null ? NaN : getCenterX(mouseXData)
-    readonly property var ticks: chart && typeof chart.getXTicks === "function"
-                                 ? chart.getXTicks(pixelPer) : []
-    // Time -> slot, rebuilt with `data`.
+    readonly property var ticks: {
+        if (!chart || typeof chart.getXTicks !== "function")
+            return []
+        // Charts hand over the same cache after every push: ticks change only with the times.
+        var key = _timesKey(data) + "|" + pixelPer + "|" + leftSpace
+        if (key !== _memo.ticksKey) {
+            _memo.ticks = chart.getXTicks(pixelPer)
+            _memo.ticksKey = key
+        }
+        return _memo.ticks
+    }
+    // Time -> slot, rebuilt when the times change.
     readonly property var _slots: {
-        var slots = {}
-        var times = data || []
-        for (var i = 0; i < times.length; ++i)
-            slots[times[i]] = i
-        return slots
+        var key = _timesKey(data)
+        if (key !== _memo.slotsKey) {
+            var slots = {}
+            var times = data || []
+            for (var i = 0; i < times.length; ++i)
+                slots[times[i]] = i
+            _memo.slots = slots
+            _memo.slotsKey = key
+        }
+        return _memo.slots
+    }
+    // Plain storage for the two memos above; writing it notifies nothing.
+    property var _memo: ({ ticksKey: null, slotsKey: null, times: null, version: 0 })
+
+    // A key that changes whenever the list of times does: another list or other contents.
+    function _timesKey(times) {
+        if (!times || times.length === 0)
+            return "0"
+        if (times !== _memo.times) {
+            _memo.times = times
+            _memo.version += 1
+        }
+        return _memo.version + ":" + times.length + ":" + times[0] + ":" + times[times.length - 1]
     }
 
     function _slotOf(time) {

@@ -121,6 +121,7 @@ Item {
             if (data.auction !== undefined) {
                 // A record stored but not shown, as the provider keeps call-auction minutes.
                 cache[t0 - 600] = { ShiJian: t0 - 600, ChengJiaoJia: data.auction }
+                cache._minTimes = [t0 - 600].concat(cache.minTimes)
             }
             chart.takeData(cache)
             fuzzyCompare(chart.yMax, data.max, 1e-9)

@@ -467,9 +467,9 @@ TEST_F(MarketTest, ANewDayClearsTheMinutesWithQingPan) {
 }
 
 TEST_F(MarketTest, IndexMinutesCarryALeadLineAndABullBearValueStockMinutesNeither) {
-  const QJsonArray index =
-      rows(ask(QStringLiteral("/quote/min?obj=SH000001")))[0].toObject()[QStringLiteral("Data")]
-          .toArray();
+  const QJsonArray index = rows(ask(QStringLiteral("/quote/min?obj=SH000001")))[0]
+                               .toObject()[QStringLiteral("Data")]
+                               .toArray();
   ASSERT_FALSE(index.isEmpty());
   for (const QJsonValue& v : index) {
     const QJsonObject minute = v.toObject();
@@ -480,9 +480,9 @@ TEST_F(MarketTest, IndexMinutesCarryALeadLineAndABullBearValueStockMinutesNeithe
     EXPECT_GE(bullBear, -1);
     EXPECT_LE(bullBear, 1);
   }
-  const QJsonArray stock =
-      rows(ask(QStringLiteral("/quote/min?obj=SH600000")))[0].toObject()[QStringLiteral("Data")]
-          .toArray();
+  const QJsonArray stock = rows(ask(QStringLiteral("/quote/min?obj=SH600000")))[0]
+                               .toObject()[QStringLiteral("Data")]
+                               .toArray();
   ASSERT_FALSE(stock.isEmpty());
   EXPECT_FALSE(stock[0].toObject().contains(QStringLiteral("LingXianZhiBiao")));
   EXPECT_FALSE(stock[0].toObject().contains(QStringLiteral("DuoKongXian")));

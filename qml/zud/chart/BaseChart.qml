@@ -5,6 +5,8 @@ import "../core"
 import "../js/Util.js" as Util
 import "../newChart/ChartContext.js" as ChartContext
 import "ChartMath.js" as ChartMath
+// Last, so that this folder's types win over any the imports above bring.
+import "./"
 
 // The base of a compact chart: its own drawing surface, the mouse area that feeds the axes and
 // the cross-line surface with the tooltip above it. The chart types fill in the drawing hooks;

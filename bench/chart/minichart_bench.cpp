@@ -171,7 +171,8 @@ int main(int argc, char** argv) {
   {
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
-    view.resize(3 * kWidth, kHeight);
+    // One chart in the window while the ratio is measured; all three for the CPU share.
+    view.resize(kWidth, kHeight);
     QObject::connect(&view, &QQuickWindow::frameSwapped, [] { ++gSwaps; });
     view.setSource(QUrl::fromLocalFile(QStringLiteral(MINICHART_BENCH_SCREEN)));
     QQuickItem* root = view.rootObject();
@@ -197,6 +198,7 @@ int main(int argc, char** argv) {
     baseline.paint(0);
     gBaseline = &baseline;
     zud_bench::RunWithRatios(argc, argv, {{"pushRepaint", "qpainterMiniFigures"}});
+    view.resize(3 * kWidth, kHeight);
     printCpuShare(root, 6);
     gView = nullptr;
   }

@@ -13,13 +13,31 @@ function present(value) {
     return value !== undefined && value !== null && value !== "" && isFinite(value)
 }
 
+// The property names of `times` (numbers name object keys as text): converted once per list
+// and kept on the list until its length or its ends change.
+function keysOf(times) {
+    var memo = times.__keys
+    var n = times.length
+    if (memo && memo.length === n && memo.first === times[0] && memo.last === times[n - 1])
+        return memo.keys
+    var keys = new Array(n)
+    for (var i = 0; i < n; ++i)
+        keys[i] = String(times[i])
+    Object.defineProperty(times, "__keys", { value: { length: n, first: times[0],
+                                                      last: times[n - 1], keys: keys },
+                                             writable: true, configurable: true,
+                                             enumerable: false })
+    return keys
+}
+
 // The minute records of `cache` under `times`, in order.
 function records(cache, times) {
     var list = []
     if (!cache || !times)
         return list
+    var keys = keysOf(times)
     for (var i = 0; i < times.length; ++i) {
-        var value = cache[times[i]]
+        var value = cache[keys[i]]
         if (value && typeof value === "object")
             list.push(value)
     }
@@ -82,8 +100,9 @@ function largestVolume(cache) {
 // against the previous minute with a price (the previous close for the first).
 function markRises(cache, times, close, force) {
     var previous = close
+    var keys = keysOf(times)
     for (var i = 0; i < times.length; ++i) {
-        var record = cache[times[i]]
+        var record = cache[keys[i]]
         if (!record)
             continue
         var price = record.ChengJiaoJia
@@ -101,8 +120,9 @@ function markRises(cache, times, close, force) {
 function minutePolyline(cache, times, field, left, per, max, span, top, height, snap) {
     var points = new Float64Array(2 * times.length)
     var count = 0
+    var keys = keysOf(times)
     for (var i = 0; i < times.length; ++i) {
-        var record = cache[times[i]]
+        var record = cache[keys[i]]
         if (!record)
             continue
         var value = record[field]
@@ -126,8 +146,9 @@ function volumeSegments(cache, times, left, per, max, span, top, height, bottom)
     var down = new Float64Array(4 * times.length)
     var ups = 0
     var downs = 0
+    var keys = keysOf(times)
     for (var i = 0; i < times.length; ++i) {
-        var record = cache[times[i]]
+        var record = cache[keys[i]]
         if (!record || !present(record.ChengJiaoLiang))
             continue
         var y = height * (max - record.ChengJiaoLiang) / span + top

@@ -112,70 +112,21 @@ ContextComponent {
         return Util.formatStockText(value, 2, "万/亿", false)
     }
 
-    // Pixel centres at ratio 1: truncate, then half a pixel toward the original value's side.
-    function _snap(p) {
-        return devicePixelRatio === 1 ? ChartMath.centre(p) : p
-    }
-
-    function _snapSize(size) {
-        return devicePixelRatio === 1 ? Math.floor(size) : size
-    }
-
-    function _finite() {
-        for (var i = 0; i < arguments.length; ++i) {
-            if (!isFinite(arguments[i]))
-                return false
-        }
-        return true
-    }
-
     function _line(c, x1, y1, x2, y2, lineWidth, style) {
-        if (!c || !_finite(x1, y1, x2, y2))
-            return
-        c.beginPath()
-        c.lineWidth = lineWidth > 0 ? lineWidth : defaultLineWidth
-        c.strokeStyle = typeof style === "object" && style.__chartPattern ? style : String(style)
-        c.moveTo(_snap(x1), _snap(y1))
-        c.lineTo(_snap(x2), _snap(y2))
-        c.stroke()
+        ChartMath.line(c, x1, y1, x2, y2, lineWidth > 0 ? lineWidth : defaultLineWidth,
+                       typeof style === "object" && style.__chartPattern ? style : String(style),
+                       devicePixelRatio === 1)
     }
 
     function _rect(c, x, y, w, h, strokeStyle, fillStyle, lineWidth) {
-        if (!c || !_finite(x, y, w, h))
-            return
-        var sx = _snap(x)
-        var sy = _snap(y)
-        var sw = _snapSize(w)
-        var sh = _snapSize(h)
-        c.lineWidth = lineWidth > 0 ? lineWidth : defaultLineWidth
-        if (fillStyle) {
-            c.fillStyle = String(fillStyle)
-            c.fillRect(sx, sy, sw, sh)
-        }
-        c.strokeStyle = String(strokeStyle)
-        c.strokeRect(sx, sy, sw, sh)
+        ChartMath.rect(c, x, y, w, h, String(strokeStyle), fillStyle ? String(fillStyle) : null,
+                       lineWidth > 0 ? lineWidth : defaultLineWidth, devicePixelRatio === 1)
     }
 
     // align: 0 left edge at x, 1 centred on x, 2 right edge at x.
     function _text(c, text, x, y, size, color, align) {
-        if (!c || !_finite(x, y))
-            return
-        var label = String(text)
-        c.font = (size > 0 ? size : fontSize) + "px Arial"
-        var width = c.measureText(label).width
-        if (align === 2)
-            x -= width
-        else if (align === 1)
-            x -= width / 2
-        x = Math.max(0, Math.min(x, chartWidth - width))
-        var px = size > 0 ? size : fontSize
-        if (y - topSpace < px)
-            y = topSpace + px
-        else if (y > chartHeight)
-            y = chartHeight
-        c.fillStyle = String(color)
-        c.textAlign = "left"
-        c.fillText(label, x, y)
+        ChartMath.text(c, text, x, y, size > 0 ? size : fontSize, String(color), align,
+                       chartWidth, chartHeight, topSpace)
     }
 
     function drawLine(x1, y1, x2, y2, lineWidth, style) {
@@ -236,12 +187,20 @@ ContextComponent {
 
     function drawXAxisTicks() {
         var ticks = xAxis ? xAxis.ticks : []
+        var c = ctx
         var bottom = chartHeight - bottomSpace
+        var size = fontSize
+        var snap = devicePixelRatio === 1
+        var grid = String(gridLineColor)
+        var color = String(tickColor)
+        var width = chartWidth
+        var height = chartHeight
+        var top = topSpace
         for (var i = 0; i < ticks.length; ++i) {
             var tick = ticks[i]
-            drawLine(tick.position, bottom, tick.position, bottom + 4, 2, gridLineColor)
-            _text(ctx, tick.xAxisLabel, tick.position, bottom + fontSize + 2, fontSize, tickColor,
-                  1)
+            ChartMath.line(c, tick.position, bottom, tick.position, bottom + 4, 2, grid, snap)
+            ChartMath.text(c, tick.xAxisLabel, tick.position, bottom + size + 2, size, color, 1,
+                           width, height, top)
         }
     }
 

@@ -201,3 +201,59 @@ function flatPoints(points, snap) {
     }
     return { points: flat, count: count }
 }
+
+function finite4(a, b, c, d) {
+    return isFinite(a) && isFinite(b) && isFinite(c) && isFinite(d)
+}
+
+// A stroked line on recorder `c`; nothing at non-finite ends.
+function line(c, x1, y1, x2, y2, width, style, snap) {
+    if (!c || !finite4(x1, y1, x2, y2))
+        return
+    c.beginPath()
+    c.lineWidth = width
+    c.strokeStyle = style
+    c.moveTo(snap ? centre(x1) : x1, snap ? centre(y1) : y1)
+    c.lineTo(snap ? centre(x2) : x2, snap ? centre(y2) : y2)
+    c.stroke()
+}
+
+// A rectangle, filled first when `fill` is given, then stroked; sizes floored when `snap`.
+function rect(c, x, y, w, h, stroke, fill, width, snap) {
+    if (!c || !finite4(x, y, w, h))
+        return
+    var sx = snap ? centre(x) : x
+    var sy = snap ? centre(y) : y
+    var sw = snap ? Math.floor(w) : w
+    var sh = snap ? Math.floor(h) : h
+    c.lineWidth = width
+    if (fill) {
+        c.fillStyle = fill
+        c.fillRect(sx, sy, sw, sh)
+    }
+    c.strokeStyle = stroke
+    c.strokeRect(sx, sy, sw, sh)
+}
+
+// Filled text of pixel size `size` in "px Arial": shifted by `align` (0 left edge at x,
+// 1 centred, 2 right edge at x), kept within [0, chartWidth] horizontally, its baseline kept
+// at least `size` below `topSpace` and at most at `chartHeight`.
+function text(c, label, x, y, size, color, align, chartWidth, chartHeight, topSpace) {
+    if (!c || !isFinite(x) || !isFinite(y))
+        return
+    label = String(label)
+    c.font = size + "px Arial"
+    var width = c.measureText(label).width
+    if (align === 2)
+        x -= width
+    else if (align === 1)
+        x -= width / 2
+    x = Math.max(0, Math.min(x, chartWidth - width))
+    if (y - topSpace < size)
+        y = topSpace + size
+    else if (y > chartHeight)
+        y = chartHeight
+    c.fillStyle = color
+    c.textAlign = "left"
+    c.fillText(label, x, y)
+}

@@ -112,14 +112,24 @@ BaseChart {
     }
 
     function drawBackground() {
+        var c = ctx
+        var snap = devicePixelRatio === 1
+        var grid = String(gridLineColor)
+        var middleGrid = String(middleGridColor)
+        var width = gridLineWidth
+        var top = topSpace
+        var bottom = chartHeight - bottomSpace
+        var left = leftSpace
+        var right = chartWidth - rightSpace
         var xTicks = xAxis ? xAxis.ticks : []
         for (var i = 0; i < xTicks.length; ++i)
-            drawXAxisGridLine(xTicks[i].position)
+            ChartMath.line(c, xTicks[i].position, top, xTicks[i].position, bottom, width, grid,
+                           snap)
         var yTicks = yAxis ? yAxis.ticks : []
         var middle = Math.floor(yTicks.length / 2)
         for (var k = 0; k < yTicks.length; ++k)
-            drawYAxisGridLine(yTicks[k].position, gridLineWidth,
-                              k === middle ? middleGridColor : gridLineColor)
+            ChartMath.line(c, left, yTicks[k].position, right, yTicks[k].position, width,
+                           k === middle ? middleGrid : grid, snap)
     }
 
     function drawChart() {
@@ -175,17 +185,30 @@ BaseChart {
     function drawYAxisTicks() {
         var ticks = yAxis ? yAxis.ticks : []
         var middle = Math.floor(ticks.length / 2)
+        var c = ctx
+        var size = fontSize
+        var width = chartWidth
+        var height = chartHeight
+        var top = topSpace
+        var left = leftSpace
+        var right = rightSpace
+        var close = _lastClose()
+        var decimals = rightRatioPrecision
+        var digits = precision
+        var colors = [String(upColor), String(tickColor), String(downColor)]
         for (var i = 0; i < ticks.length; ++i) {
             var value = ticks[i].value
             if (!isFinite(value))
                 continue
-            var color = i < middle ? upColor : i === middle ? tickColor : downColor
-            var y = ticks[i].position + fontSize / 2
-            if (leftSpace !== 0)
-                drawTextAlignRight(getYTickLabel(value), leftSpace - 10, y, fontSize, color)
-            if (rightSpace !== 0 && _lastClose() > 0)
-                drawText(_ratioText(value, rightRatioPrecision), chartWidth - rightSpace + 10, y,
-                         fontSize, color)
+            var color = colors[i < middle ? 0 : i === middle ? 1 : 2]
+            var y = ticks[i].position + size / 2
+            if (left !== 0)
+                ChartMath.text(c, Util.formatStockText(value, digits, "", false), left - 10, y,
+                               size, color, 2, width, height, top)
+            if (right !== 0 && close > 0)
+                ChartMath.text(c, Util.formatStockText((value - close) / close, decimals, "%",
+                                                       false),
+                               width - right + 10, y, size, color, 0, width, height, top)
         }
     }
 

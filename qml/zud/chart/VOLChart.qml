@@ -1,6 +1,7 @@
 import QtQuick 2.0
 import "./"
 import "../js/Util.js" as Util
+import "ChartMath.js" as ChartMath
 
 // The volume chart base: volumes from zero up, as bars or as vertical lines per slot.
 BaseChart {
@@ -16,14 +17,24 @@ BaseChart {
     }
 
     function drawBackground() {
+        var c = ctx
+        var snap = devicePixelRatio === 1
+        var grid = String(gridLineColor)
+        var width = gridLineWidth
+        var top = topSpace
+        var bottom = chartHeight - bottomSpace
+        var left = leftSpace
+        var right = chartWidth - rightSpace
         var xTicks = xAxis ? xAxis.ticks : []
         for (var i = 0; i < xTicks.length; ++i)
-            drawXAxisGridLine(xTicks[i].position)
+            ChartMath.line(c, xTicks[i].position, top, xTicks[i].position, bottom, width, grid,
+                           snap)
         var yTicks = yAxis ? yAxis.ticks : []
         for (var k = 0; k < yTicks.length; ++k)
-            drawYAxisGridLine(yTicks[k].position)
-        drawYAxisGridLine(chartHeight - bottomSpace)
-        drawLine(leftSpace, 0, chartWidth - rightSpace, 0, 2, "#aec1da")
+            ChartMath.line(c, left, yTicks[k].position, right, yTicks[k].position, width, grid,
+                           snap)
+        ChartMath.line(c, left, bottom, right, bottom, width, grid, snap)
+        ChartMath.line(c, left, 0, right, 0, 2, "#aec1da", snap)
     }
 
     // The mark of one volume at the slot of `time`.

@@ -15,8 +15,6 @@ VOLChart {
         yMax = 1.1 * ChartMath.largestVolume(cache)
     }
 
-    // One vertical line per minute from its volume down to the plot's bottom edge, gathered by
-    // colour into two strokes.
     function drawChart() {
         var data = cache
         if (!xAxis || !yAxis || !data)
@@ -24,12 +22,7 @@ VOLChart {
         var times = xAxis.data || []
         ChartMath.markRises(data, times, Number(data.lastClose) > 0 ? Number(data.lastClose) : 0,
                             false)
-        var range = yAxis.range
-        var lines = ChartMath.volumeSegments(data, times, xAxis.leftSpace, xAxis.pixelPer,
-                                             range[0], range[0] - range[1], yAxis.topSpace,
-                                             yAxis.height, chartHeight - bottomSpace)
-        drawSegments(lines.up, lines.ups, upColor, 1)
-        drawSegments(lines.down, lines.downs, downColor, 1)
+        drawVolumes(data, times)
     }
 
     onCacheChanged: updateRange()

@@ -37,19 +37,31 @@ BaseChart {
         ChartMath.line(c, left, 0, right, 0, 2, "#aec1da", snap)
     }
 
-    // The mark of one volume at the slot of `time`.
-    function drawVolume(time, volume, isUp) {
-        var y = yAxis.getY(volume)
+    // The volume marks of the records of `data` under `times` (one slot per time), each from
+    // its volume down to the plot's bottom edge in the rise or fall colour of its isUp: bars,
+    // hollow when rising, or without rectChart 1-px lines gathered by colour into two strokes.
+    function drawVolumes(data, times) {
+        var range = yAxis.range
         var bottom = chartHeight - bottomSpace
-        if (!(bottom > y))
+        if (!rectChart) {
+            var lines = ChartMath.volumeSegments(data, times, xAxis.leftSpace, xAxis.pixelPer,
+                                                 range[0], range[0] - range[1], yAxis.topSpace,
+                                                 yAxis.height, bottom)
+            drawSegments(lines.up, lines.ups, upColor, 1)
+            drawSegments(lines.down, lines.downs, downColor, 1)
             return
-        var color = isUp ? upColor : downColor
-        if (rectChart) {
-            var left = xAxis.getLeftX(time)
-            drawRect(left, y, xAxis.getWidth(), bottom - y, color, isUp ? null : color)
-        } else {
-            var x = xAxis.getCenterX(time)
-            drawLine(x, y, x, bottom, 1, color)
+        }
+        var width = xAxis.getWidth()
+        for (var i = 0; i < times.length; ++i) {
+            var record = data[times[i]]
+            if (!record || !ChartMath.present(record.ChengJiaoLiang))
+                continue
+            var y = yAxis.getY(record.ChengJiaoLiang)
+            if (!(bottom > y))
+                continue
+            var color = record.isUp ? upColor : downColor
+            drawRect(xAxis.getLeftX(times[i]), y, width, bottom - y, color,
+                     record.isUp ? null : color)
         }
     }
 

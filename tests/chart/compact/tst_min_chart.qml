@@ -31,6 +31,18 @@ Item {
         stock: chart.stock
     }
 
+    VOLChart {
+        id: bars
+        y: 260
+        width: 300
+        height: 100
+        leftSpace: 0
+        rightSpace: 0
+        cache: [{ ShiJian: 1 }, { ShiJian: 2 }]
+        yMax: 100
+        yMin: 0
+    }
+
     TestCase {
         name: "MinChart"
         when: windowShown
@@ -323,6 +335,28 @@ Item {
             var labels = volume.yAxis.ticks.map(function (t) { return volume.getYTickLabel(t.value) })
             verify(labels.length > 0)
             labels.forEach(function (l) { compare(l, "0.00") })
+        }
+
+        function test_volume_bars_hollow_when_rising() {
+            var data = { 1: { ChengJiaoLiang: 50, isUp: true }, 2: { ChengJiaoLiang: 100, isUp: false } }
+            bars.ctx.reset()
+            bars.drawVolumes(data, [1, 2])
+            var c = bars.ctx
+            var fills = []
+            var strokes = []
+            var sizes = { 1: 1, 2: 1, 3: 1, 4: 1, 5: 1, 6: 1, 7: 0, 8: 2, 9: 2, 10: 4, 12: 0, 13: 0,
+                          14: 0, 15: 4, 16: 4, 17: 3, 18: 0, 19: 0, 22: 1, 23: 4 }
+            for (var i = 0; i < c._n;) {
+                var op = c._data[i]
+                if (op === 15)
+                    fills.push(c._data[i + 1])
+                if (op === 16)
+                    strokes.push([c._data[i + 1], c._data[i + 2], c._data[i + 4]])
+                i += 1 + (op === 20 ? 1 + 2 * c._data[i + 1] : sizes[op])
+            }
+            // Slots of 150 px: bars 100 px wide from 25 and 175; 50 reaches half way up.
+            compare(strokes, [[25.5, 50.5, 50], [175.5, 0.5, 100]])
+            compare(fills, [175.5], "only the falling bar is filled")
         }
 
         function test_is_up_against_the_previous_priced_minute() {

@@ -46,6 +46,9 @@ ContextComponent {
     // True while a composite chart draws this chart on its own surface.
     property bool _member: false
 
+    // The surface's ids of the kept background and labels, and what they were recorded for.
+    property var _kept: ({ key: null, canvas: null, below: 0, above: 0 })
+
     readonly property color crossLineColor: "#294683"
     readonly property color crossLineLabelColor: "#3e6ac5"
 
@@ -65,11 +68,83 @@ ContextComponent {
             canvas.requestPaint()
     }
 
+    // Draws the chart: background, data, then the labels. The background and the labels are
+    // kept on the surface and recorded again only when what they show changes, so a push that
+    // keeps the axes draws just the data.
     function redraw() {
         initChart()
-        drawBackground()
+        var c = ctx
+        var surface = canvas
+        if (!c || !surface) {
+            drawBackground()
+            drawChart()
+            drawAxisTicks()
+            return
+        }
+        _flush(surface, c)
+        var kept = _kept
+        var key = _keptKey()
+        if (kept.canvas !== surface || !_sameKey(key, kept.key)) {
+            if (kept.canvas && kept.canvas !== surface) {
+                kept.canvas.releaseFigures(kept.below)
+                kept.canvas.releaseFigures(kept.above)
+                kept.below = 0
+                kept.above = 0
+            }
+            drawBackground()
+            kept.below = _keep(surface, c, kept.below)
+            drawAxisTicks()
+            kept.above = _keep(surface, c, kept.above)
+            kept.key = key
+            kept.canvas = surface
+        }
+        if (kept.below)
+            surface.paintFigures(kept.below)
         drawChart()
-        drawAxisTicks()
+        _flush(surface, c)
+        if (kept.above)
+            surface.paintFigures(kept.above)
+    }
+
+    // What the background and the labels depend on; chart types add theirs in keptKeyExtras.
+    function _keptKey() {
+        return [xAxis ? xAxis.ticks : null, yAxis ? yAxis.ticks : null, chartWidth, chartHeight,
+                leftSpace, rightSpace, topSpace, bottomSpace, showXAxis, showYAxis, fontSize,
+                String(upColor), String(downColor), String(gridLineColor), String(tickColor),
+                gridLineWidth, devicePixelRatio].concat(keptKeyExtras())
+    }
+
+    function keptKeyExtras() {
+        return []
+    }
+
+    function _sameKey(a, b) {
+        if (!a || !b || a.length !== b.length)
+            return false
+        for (var i = 0; i < a.length; ++i) {
+            if (a[i] !== b[i])
+                return false
+        }
+        return true
+    }
+
+    // Paints what was recorded since the last flush, once.
+    function _flush(surface, c) {
+        var piece = c._take()
+        if (piece)
+            surface.paintOnce(piece.buffer, piece.strings)
+    }
+
+    // Keeps what was recorded since the last flush on the surface under `id`; returns its id,
+    // or 0 when nothing was recorded.
+    function _keep(surface, c, id) {
+        var piece = c._take()
+        if (!piece) {
+            if (id)
+                surface.releaseFigures(id)
+            return 0
+        }
+        return surface.storeFigures(id, piece.buffer, piece.strings)
     }
 
     function initChart() {

@@ -56,6 +56,10 @@ BaseChart {
         yMin = span[1] - step / 2
     }
 
+    function keptKeyExtras() {
+        return [_lastClose(), precision, rightRatioPrecision]
+    }
+
     function getYTicks(max, min, height, minHeightPerTick) {
         var count = Math.floor(height / minHeightPerTick)
         if (count % 2 === 1)

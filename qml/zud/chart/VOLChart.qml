@@ -11,6 +11,10 @@ BaseChart {
 
     showYAxis: true
 
+    function keptKeyExtras() {
+        return [volumeUnit]
+    }
+
     function getYTickLabel(value) {
         var unit = volumeUnit > 0 ? volumeUnit : 1
         return Util.formatStockText(value / unit, 2, "万/亿", false)

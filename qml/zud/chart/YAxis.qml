@@ -28,11 +28,32 @@ QtObject {
             if (chart.yMin < min)
                 min = chart.yMin
         }
-        return max === Number.MIN_VALUE ? [0, 0] : [max, min]
+        if (max === Number.MIN_VALUE) {
+            max = 0
+            min = 0
+        }
+        // The same list while the values stay: charts keep what they drew for it.
+        var last = _memo.range
+        if (last && last[0] === max && last[1] === min)
+            return last
+        _memo.range = [max, min]
+        return _memo.range
     }
     readonly property var ticks: {
         var max = range[0]
         var min = range[1]
+        var key = [max, min, height, topSpace, minHeightPerTick].join("|")
+        if (_first !== _memo.ticksChart || key !== _memo.ticksKey) {
+            _memo.ticks = _makeTicks(max, min)
+            _memo.ticksKey = key
+            _memo.ticksChart = _first
+        }
+        return _memo.ticks
+    }
+    // Plain storage for the memos above; writing it notifies nothing.
+    property var _memo: ({ range: null, ticks: null, ticksKey: null, ticksChart: null })
+
+    function _makeTicks(max, min) {
         if (_first && typeof _first.getYTicks === "function")
             return _first.getYTicks(max, min, height, minHeightPerTick)
         var count = Math.floor(height / minHeightPerTick)

@@ -18,6 +18,11 @@ FocusScope {
     component LoggingChart: BaseChart {
         id: logging
         property var log: []
+        property int backgrounds: 0
+        function drawBackground() {
+            backgrounds += 1
+            drawLine(leftSpace, 0, leftSpace, 10, 1, "#000000")
+        }
         function drawChart() {
             log.push({ canvas: canvas, ctx: ctx, xAxis: xAxis, yAxis: yAxis })
         }
@@ -305,6 +310,29 @@ FocusScope {
             mouseMove(root, 100, 410)
             tryCompare(upper.xAxis, "mouseX", -1)
             compare(upper.yAxis.mouseY, -1)
+        }
+
+        function paint(chart) {
+            var frames = chart.canvas.framesPainted
+            chart.canvas.requestPaint()
+            tryVerify(function () { return chart.canvas.framesPainted > frames }, 3000)
+        }
+
+        function test_background_is_recorded_again_only_when_the_axes_change() {
+            paint(upper)
+            var backgrounds = upper.backgrounds
+            var draws = upper.log.length
+            paint(upper)
+            compare(upper.log.length, draws + 1, "the data is drawn on every paint")
+            compare(upper.backgrounds, backgrounds, "the kept background is painted again")
+            upper.yMax = 50
+            upper.yMin = 5
+            paint(upper)
+            compare(upper.backgrounds, backgrounds + 1, "a new value range records it again")
+            upper.leftSpace = 30
+            paint(upper)
+            compare(upper.backgrounds, backgrounds + 2, "so does a new margin")
+            upper.leftSpace = 40
         }
 
         function test_composite_draws_visible_members_on_its_surface() {

@@ -151,7 +151,7 @@ Item {
         }
 
         function test_week_skips_dde_and_ts() {
-            open("SH600000", "week", [screen.tsChart, screen.ddeChart])
+            open("SZ000777", "week", [screen.tsChart, screen.ddeChart])
             verify(screen.ddeChart.visible)
             verify(screen.ddeChart.skip)
             verify(screen.tsChart.skip)

@@ -4,8 +4,10 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "dataprocess.h"
 #include "marketservice.h"
@@ -712,6 +714,38 @@ TEST_F(MarketTest, NineTurnPicksAreNineClosesAboveOrBelowTheCloseFourBarsBefore)
     }
   }
   EXPECT_GT(checked, 0);
+}
+
+// The stock-pick buttons keep the codes whose first record is a signal of today (-1): records
+// come newest first, and green nines (-1) come as well as red ones.
+TEST_F(MarketTest, PicksListTheNewestSignalFirstAndMarkTodaysOnes) {
+  service.advance(market::kSessionSeconds - 3600);
+  const int64_t today = market::MarketClock::epochOf(service.market().clock().day(), 0);
+  QSet<int> kinds;
+  for (const char* line :
+       {"/selectstock?type=ts&start=-1", "/selectstock?type=tt&submod=1&start=-1",
+        "/selectstock?type=tt&submod=2&start=-1"}) {
+    const QJsonArray picks = rows(ask(QString::fromLatin1(line)));
+    ASSERT_FALSE(picks.isEmpty()) << line;
+    for (const QJsonValue v : picks) {
+      const QJsonArray records = v.toObject()[QStringLiteral("ShuJu")].toArray();
+      ASSERT_FALSE(records.isEmpty()) << line;
+      double newer = std::numeric_limits<double>::max();
+      for (const QJsonValue r : records) {
+        const QJsonObject record = r.toObject();
+        const double time = record[QStringLiteral("XinHaoShiJian")].toDouble();
+        EXPECT_LE(time, newer) << line;
+        newer = time;
+        EXPECT_EQ(record[QStringLiteral("ShiJianLeiXing")].toInt(), time >= today ? -1 : 1) << line;
+        if (QByteArray(line).contains("ts"))
+          kinds.insert(record[QStringLiteral("XinHaoLeiXing")].toInt());
+      }
+      if (QByteArray(line).contains("tt"))
+        EXPECT_EQ(records[0].toObject()[QStringLiteral("ShiJianLeiXing")].toInt(), -1)
+            << "breakouts are today's";
+    }
+  }
+  EXPECT_TRUE(kinds.contains(1) && kinds.contains(-1)) << "red and green nines";
 }
 
 TEST_F(MarketTest, AlertFeedGivesTheLastRowsThenOnlyNewOnes) {

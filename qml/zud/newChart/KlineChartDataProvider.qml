@@ -55,6 +55,17 @@ Item {
         onSuccess: provider._onHistory(data, needed, callback)
     }
 
+    // A chart that stops being skipped starts the request it held back.
+    Connections {
+        target: provider.chart
+        ignoreUnknownSignals: true
+
+        function onSkipChanged() {
+            if (!provider.stop && provider._startPending && !provider.chart.skip)
+                provider.updateChartData(provider._startSubscription)
+        }
+    }
+
     function adapt(nextData) {
         var first = Array.isArray(nextData) ? nextData[0] : undefined
         return first && Array.isArray(first.Data) ? first.Data : []

@@ -680,6 +680,24 @@ TEST_F(MarketTest, IndicatorsFollowTheirDefinitionsFromTheFirstBar) {
             m.minutesNow(i).size());
 }
 
+// Candles carry their active buys, so the fund-flow values of days and weeks vary in sign
+// rather than all reading "every trade a sale".
+TEST_F(MarketTest, FundFlowOfCandlesTakesBothSigns) {
+  for (const char* line : {"/indicator/calc?name=DDY&obj=SH600000&period=1day",
+                           "/indicator/calc?name=DDX&obj=SH600000&period=1day"}) {
+    const QJsonArray table =
+        rows(ask(QString::fromLatin1(line)))[0].toObject()[QStringLiteral("ShuJu")].toArray();
+    int up = 0, down = 0;
+    for (const QJsonValue row : table) {
+      const double value = row.toObject()[QStringLiteral("JieGuo")].toArray()[0].toDouble();
+      up += value > 0;
+      down += value < 0;
+    }
+    EXPECT_GT(up, 0) << line;
+    EXPECT_GT(down, 0) << line;
+  }
+}
+
 TEST_F(MarketTest, NineTurnPicksAreNineClosesAboveOrBelowTheCloseFourBarsBefore) {
   // Run the market to the close, so that each pick rests on finished days.
   service.advance(market::kSessionSeconds - 3600);

@@ -21,6 +21,8 @@ BaseComponent {
         var unit = row.unit || ""
         var suffix = ""
         if (unit === "%") {
+            // A ratio, shown in per cent as the number label shows it.
+            value *= 100
             suffix = "%"
         } else if (unit === "万/亿") {
             if (Math.abs(value) >= 1e8) {

@@ -60,10 +60,15 @@ Item {
         target: provider.chart
         ignoreUnknownSignals: true
 
+        // Later in the turn: a change of period may change the parameters as well.
         function onSkipChanged() {
-            if (!provider.stop && provider._startPending && !provider.chart.skip)
-                provider.updateChartData(provider._startSubscription)
+            Qt.callLater(provider._resume)
         }
+    }
+
+    function _resume() {
+        if (!stop && _startPending && chart && !chart.skip)
+            updateChartData(_startSubscription)
     }
 
     function adapt(nextData) {

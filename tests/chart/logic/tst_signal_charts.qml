@@ -167,6 +167,8 @@ Item {
             screen.period = "1day"
             settle()
             compare(indicatorRequests("DDX").length, 2, "history, then the subscription")
+            verify(indicatorRequests("DDX").every(function (s) { return s.params.period === "1day" }),
+                   "nothing under the old period")
             compare(indicatorRequests("TS").length, 2)
             verify(indicatorRequests("DDX")[0].params.parameter === undefined)
         }

@@ -65,11 +65,12 @@ BaseComponent {
             id: rows
             width: parent.width
 
+            // By count: the rows of the next bar rebind the same items.
             Repeater {
-                model: tooltip.model
+                model: tooltip.model ? tooltip.model.length : 0
 
                 Column {
-                    readonly property var row: modelData || {}
+                    readonly property var row: tooltip.model[index] || {}
                     visible: row.visible !== false
                     width: rows.width
                     topPadding: 2

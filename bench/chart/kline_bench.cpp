@@ -4,7 +4,8 @@
 // same size:
 //   klineFullRepaint    every window re-cut until the frame that shows it has been swapped
 //   klineCrosslineMove  a pointer move with the cross-line on until its frame has been swapped
-//   klinePush400        a pushed bar with 400 bars shown until its frame has been swapped
+//   klinePush400        a pushed bar with 400 bars shown until its frame has been swapped (its
+//                       CPU time is the second column)
 // Also prints the figure counts at 1,000 and 3,000 bars. Run under xvfb-run with
 // QT_QPA_UPDATE_IDLE_TIME=0, or every frame waits for the 5 ms timer.
 #include <benchmark/benchmark.h>
@@ -245,7 +246,7 @@ void qpainterFigures(benchmark::State& state) {
 BENCHMARK(qpainterFigures)->Unit(benchmark::kMillisecond);
 BENCHMARK(klineFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(klineCrosslineMove)->Unit(benchmark::kMillisecond);
-BENCHMARK(klinePush400)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(klinePush400)->Unit(benchmark::kMillisecond);
 
 int figureCountAt(int bars) {
   call("load", bars);

@@ -1,4 +1,5 @@
 import QtQuick 2.0
+import "ChartContext.js" as ChartContext
 import "../js/Util.js" as Util
 
 // The base of the charts whose values the gateway computes: one /indicator/calc series paged
@@ -193,7 +194,7 @@ BaseChart {
     function drawLines(rows, xs, columns, colors) {
         var y = yMapper()
         var figures = figureData
-        var host = canvas
+        var draw = ChartContext.painter(canvas)
         var lineWidth = defaultLineWidth
         var flush = function (points, count, color) {
             if (count === 0)
@@ -201,7 +202,7 @@ BaseChart {
             var figure = { name: "Path", points: points.subarray(0, 2 * count),
                            lineWidth: lineWidth, strokeStyle: color }
             figures.push(figure)
-            host.draw(figure)
+            draw(figure)
         }
         for (var c = 0; c < columns.length; ++c) {
             var index = columns[c]

@@ -1,4 +1,5 @@
 import QtQuick 2.0
+import "ChartContext.js" as ChartContext
 import "../js/Util.js" as Util
 import "../js/DateUtil.js" as DateUtil
 
@@ -169,7 +170,8 @@ BaseChart {
         var span = axis.max - axis.min
         var height = axis.height
         var top = axis.yOffset
-        return { figures: figureData, host: canvas, up: String(upColor), down: String(downColor),
+        return { figures: figureData, host: canvas, draw: ChartContext.painter(canvas),
+                 up: String(upColor), down: String(downColor),
                  lineWidth: defaultLineWidth, maxPrice: maxPrice, minPrice: minPrice,
                  maxMarked: maxMarked, minMarked: minMarked,
                  y: function (value) { return height * (max - value) / span + top } }
@@ -177,7 +179,7 @@ BaseChart {
 
     function _push(pass, figure) {
         pass.figures.push(figure)
-        pass.host.draw(figure)
+        pass.draw(figure)
     }
 
     function markPrice(price, x, y) {

@@ -1,4 +1,5 @@
 import QtQuick 2.0
+import "ChartContext.js" as ChartContext
 
 // MACD bars around 0 with the DIFF and DEA lines, on a range symmetric around 0.
 IndicatorChart {
@@ -34,7 +35,7 @@ IndicatorChart {
         var down = String(downColor)
         var lineWidth = defaultLineWidth
         var figures = figureData
-        var host = canvas
+        var draw = ChartContext.painter(canvas)
         for (var i = 0; i < placed.rows.length; ++i) {
             var values = placed.rows[i].JieGuo
             var value = values ? values[2] : undefined
@@ -43,7 +44,7 @@ IndicatorChart {
             var figure = getLineFigure(placed.xs[i], zero, 0, y(value), lineWidth,
                                        value > 0 ? up : down)
             figures.push(figure)
-            host.draw(figure)
+            draw(figure)
         }
         drawLines(placed.rows, placed.xs, [0, 1],
                   [theme.macdChartDIFFColor, theme.macdChartDEAColor])

@@ -38,6 +38,7 @@ BaseComponent {
 
             Text {
                 readonly property var modelData: top.model[index]
+
                 height: top.height
                 leftPadding: 10
                 rightPadding: 10

@@ -1,4 +1,5 @@
 import QtQuick 2.0
+import "ChartContext.js" as ChartContext
 import "../js/Util.js" as Util
 
 // Volume bars, or vertical lines while bars are narrow, coloured like their candles.
@@ -36,7 +37,8 @@ BaseChart {
         var span = axis.max - axis.min
         var height = axis.height
         var top = axis.yOffset
-        return { figures: figureData, host: canvas, up: String(upColor), down: String(downColor),
+        return { figures: figureData, host: canvas, draw: ChartContext.painter(canvas),
+                 up: String(upColor), down: String(downColor),
                  lineWidth: defaultLineWidth, bottom: bottomY,
                  y: function (value) { return height * (max - value) / span + top } }
     }
@@ -58,7 +60,7 @@ BaseChart {
                        strokeStyle: color, fillStyle: up ? "#ffffff" : color,
                        lineWidth: pass.lineWidth }
         pass.figures.push(figure)
-        pass.host.draw(figure)
+        pass.draw(figure)
     }
 
     function _line(pass, x, volume, up) {
@@ -68,7 +70,7 @@ BaseChart {
         var figure = { name: "Line", x1: x, y1: y, x2: x, y2: pass.bottom,
                        lineWidth: pass.lineWidth, style: up ? pass.up : pass.down }
         pass.figures.push(figure)
-        pass.host.draw(figure)
+        pass.draw(figure)
     }
 
     function drawVOL(time, volume, up, width) {

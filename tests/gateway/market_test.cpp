@@ -2,9 +2,11 @@
 // determinism, the invariants between its views and the behaviour of its subscriptions.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
+#include <QTimeZone>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -560,6 +562,63 @@ TEST_F(MarketTest, CandlePeriodsAggregateDaysAndMinutes) {
   const QVector<market::Bar> minutes = m.minutesNow(i);
   EXPECT_DOUBLE_EQ(fives.last().toObject()[QStringLiteral("ShouPanJia")].toDouble(),
                    minutes.last().close);
+}
+
+// The K-line screen's eleven periods, restored or not: ascending candles with every field the
+// charts read, and a subscription from the newest one that pushes from that candle on.
+TEST_F(MarketTest, EveryKlinePeriodAnswersWithAndWithoutSplitAndPushesFromItsNewest) {
+  const char* periods[] = {"1min", "5min",  "15min",  "30min",    "60min", "1day",
+                           "week", "month", "season", "halfyear", "year"};
+  const char* fields[] = {"ShiJian",    "KaiPanJia",      "ZuiGaoJia", "ZuiDiJia",
+                          "ShouPanJia", "ChengJiaoLiang", "ChengJiaoE"};
+  for (const char* period : periods) {
+    for (const char* split : {"", "&split=1"}) {
+      const QString line =
+          QStringLiteral("/quote/kline?obj=SH600000&period=%1%2&start=-200&count=200")
+              .arg(QLatin1String(period), QLatin1String(split));
+      const QJsonArray candles = rows(ask(line))[0].toObject()[QStringLiteral("Data")].toArray();
+      ASSERT_FALSE(candles.isEmpty()) << qPrintable(line);
+      double previous = 0;
+      for (const QJsonValue v : candles) {
+        const QJsonObject candle = v.toObject();
+        for (const char* field : fields)
+          ASSERT_TRUE(candle[QLatin1String(field)].isDouble()) << qPrintable(line) << field;
+        EXPECT_GT(candle[QStringLiteral("ShiJian")].toDouble(), previous) << qPrintable(line);
+        previous = candle[QStringLiteral("ShiJian")].toDouble();
+      }
+    }
+  }
+  const QJsonArray days =
+      rows(ask(QStringLiteral("/quote/kline?obj=SH600000&period=1day&split=1")))[0]
+          .toObject()[QStringLiteral("Data")]
+          .toArray();
+  const QDateTime newest = QDateTime::fromSecsSinceEpoch(
+      qint64(days.last().toObject()[QStringLiteral("ShiJian")].toDouble()),
+      QTimeZone(QByteArrayLiteral("Asia/Shanghai")));
+  const QString sub =
+      QStringLiteral("/quote/kline?obj=SH600000&period=1day&split=1&sub=1&begin_time=") +
+      newest.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  const QJsonArray first = decoded(ask(sub, 41))[QStringLiteral("Data")]
+                               .toArray()[0]
+                               .toObject()[QStringLiteral("Data")]
+                               .toArray();
+  ASSERT_EQ(first.size(), 1) << "the newest candle";
+  EXPECT_EQ(first[0].toObject()[QStringLiteral("ShiJian")],
+            days.last().toObject()[QStringLiteral("ShiJian")]);
+  int pushed = 0;
+  for (const MarketService::Push& p : service.advance(120)) {
+    if (p.key != 41u) continue;
+    const QJsonArray candles = decoded(p.reply)[QStringLiteral("Data")]
+                                   .toArray()[0]
+                                   .toObject()[QStringLiteral("Data")]
+                                   .toArray();
+    ASSERT_FALSE(candles.isEmpty());
+    EXPECT_EQ(candles[0].toObject()[QStringLiteral("ShiJian")],
+              days.last().toObject()[QStringLiteral("ShiJian")])
+        << "a push repeats the forming candle";
+    ++pushed;
+  }
+  EXPECT_GT(pushed, 0);
 }
 
 TEST_F(MarketTest, AdjustedCandlesScaleTheDaysBeforeAnExRightsDay) {

@@ -70,7 +70,7 @@ BaseComponent {
                 model: tooltip.model ? tooltip.model.length : 0
 
                 Column {
-                    readonly property var row: tooltip.model[index] || {}
+                    readonly property var row: (tooltip.model ? tooltip.model[index] : null) || {}
                     visible: row.visible !== false
                     width: rows.width
                     topPadding: 2

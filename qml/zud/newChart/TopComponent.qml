@@ -37,7 +37,7 @@ BaseComponent {
             model: top.model ? top.model.length : 0
 
             Text {
-                readonly property var modelData: top.model[index]
+                readonly property var modelData: top.model ? top.model[index] : undefined
 
                 height: top.height
                 leftPadding: 10

@@ -26,6 +26,8 @@ Item {
             "DDZ": function (i, row) { return [i < 50 ? 1 : -1, 0.5] },
             "TS": function (i, row) {
                 return root.tsColumns[i] || [0, 0, 0, 0, 0] },
+            "DDXMIN": function (i, row) { return [i % 4 === 0 ? 0 : (i % 2 ? 0.001 : -0.002),
+                                                  0.0005 * i] },
             "TT": function (i, row) {
                 return i === 40 ? [1, 0, 10.5] : i === 70 ? [0, 1, 9.5] : i === 90 ? [0, 1, 11]
                                                                           : [0, 0, 0] }
@@ -350,6 +352,44 @@ Item {
             compare(header[6], "", "a third signal has no label")
             ttChart.ttData = []
             compare(ttChart.topComponentModel[0].text, "今天暂时未发出双突信号")
+            minute.visible = false
+        }
+    
+
+        function test_minute_ddx() {
+            Channel.simulateClose()
+            Channel.simulateOpen()
+            Channel.reset()
+            feed.reset()
+            var first = feed.dayStart(2024, 3, 5) + 9.5 * 3600
+            var rows = []
+            for (var i = 0; i < 40; ++i)
+                rows.push({ ShiJian: first + 60 * i, ShouPanJia: 10 })
+            feed.rows = rows
+            minute.obj = "SZ000002"
+            minute.stock = { type: 1, precision: 2, lastClose: 10 }
+            minute.visible = true
+            minute.indicatorTabBar.checkedTabs = [minDdx]
+            settle(minute)
+            var asked = Channel.sentTo("/indicator/calc").filter(function (s) {
+                return s.params.name === "DDXMIN" })
+            compare(asked[0].params.period, "min")
+            compare(asked[0].params.start, undefined)
+            compare(asked[0].params.split, undefined)
+            paintOnce(minute)
+            // 40 minutes on 400 px: bars 6.67 px wide, so rectangles; none where DDX is 0.
+            var bars = figures(minDdx, "Rect")
+            compare(bars.length, 30)
+            compare(figures(minDdx, "Line").length, 0)
+            var up = bars.filter(function (b) { return b.strokeStyle === "#ee2c2c" })
+            compare(up.length, 20)
+            compare(up[0].fillStyle, "#ffffff")
+            var total = figures(minDdx, "Path")
+            compare(total.length, 1)
+            compare(total[0].points.length, 80, "the running total also through zero rows")
+            compare(total[0].strokeStyle, "#f4c537")
+            var header = minDdx.topComponentModel.map(function (t) { return t.text })
+            compare(header, ["DDX(60, 5, 10)", "DDX：0.00100", "DDX积累：0.01950"])
             minute.visible = false
         }
     }

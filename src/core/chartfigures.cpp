@@ -245,8 +245,9 @@ void ChartFigureList::paint(QPainter* painter, State* state) const {
         if (n[0] >= 0 && n[0] <= 1) state->alpha = n[0];
         break;
       case OpBeginPath:
+        // Setting the fill rule here would start the path at (0, 0), from which a first arc or
+        // line would then be drawn; it is set on the copy that is filled.
         state->path = QPainterPath();
-        state->path.setFillRule(Qt::WindingFill);
         break;
       case OpMoveTo:
         state->path.moveTo(n[0], n[1]);
@@ -272,10 +273,13 @@ void ChartFigureList::paint(QPainter* painter, State* state) const {
       case OpClosePath:
         if (state->path.elementCount() > 0) state->path.closeSubpath();
         break;
-      case OpFill:
+      case OpFill: {
+        QPainterPath filled = state->path;
+        filled.setFillRule(Qt::WindingFill);
         painter->setOpacity(state->alpha);
-        painter->fillPath(state->path, state->fill);
+        painter->fillPath(filled, state->fill);
         break;
+      }
       case OpStroke:
         painter->setOpacity(state->alpha);
         painter->strokePath(state->path, strokePen(*state));

@@ -202,6 +202,50 @@ TEST(ChartFigureListPaint, CircleArcIsFilledAroundItsCentre) {
   EXPECT_FALSE(inked(image, 35, 35));
 }
 
+// A new path starts where its first arc or line does, not at the origin: two dots stroke
+// nothing between them and the corner.
+TEST(ChartFigureListPaint, FirstArcOrLineOfAPathStartsNoLineFromTheOrigin) {
+  const std::vector<double> ops = {Op::OpStrokeStyle,
+                                   0,
+                                   Op::OpBeginPath,
+                                   Op::OpArc,
+                                   60,
+                                   60,
+                                   2,
+                                   0,
+                                   2 * M_PI,
+                                   0,
+                                   Op::OpClosePath,
+                                   Op::OpStroke,
+                                   Op::OpBeginPath,
+                                   Op::OpArc,
+                                   100,
+                                   100,
+                                   2,
+                                   0,
+                                   2 * M_PI,
+                                   0,
+                                   Op::OpFillStyle,
+                                   0,
+                                   Op::OpFill,
+                                   Op::OpStroke,
+                                   Op::OpBeginPath,
+                                   Op::OpLineTo,
+                                   20,
+                                   100,
+                                   Op::OpLineTo,
+                                   40,
+                                   100,
+                                   Op::OpStroke};
+  const QImage image = paint(ops, {"#000000"});
+  EXPECT_TRUE(inked(image, 62, 60));
+  EXPECT_TRUE(inked(image, 100, 100));
+  EXPECT_FALSE(inked(image, 30, 30));
+  EXPECT_FALSE(inked(image, 80, 80));
+  EXPECT_FALSE(inked(image, 10, 50));
+  EXPECT_TRUE(inked(image, 30, 100));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

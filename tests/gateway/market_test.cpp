@@ -2,10 +2,14 @@
 // determinism, the invariants between its views and the behaviour of its subscriptions.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
+#include <QTimeZone>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "dataprocess.h"
 #include "marketservice.h"
@@ -582,6 +586,63 @@ TEST_F(MarketTest, CandlePeriodsAggregateDaysAndMinutes) {
                    minutes.last().close);
 }
 
+// The K-line screen's eleven periods, restored or not: ascending candles with every field the
+// charts read, and a subscription from the newest one that pushes from that candle on.
+TEST_F(MarketTest, EveryKlinePeriodAnswersWithAndWithoutSplitAndPushesFromItsNewest) {
+  const char* periods[] = {"1min", "5min",  "15min",  "30min",    "60min", "1day",
+                           "week", "month", "season", "halfyear", "year"};
+  const char* fields[] = {"ShiJian",    "KaiPanJia",      "ZuiGaoJia", "ZuiDiJia",
+                          "ShouPanJia", "ChengJiaoLiang", "ChengJiaoE"};
+  for (const char* period : periods) {
+    for (const char* split : {"", "&split=1"}) {
+      const QString line =
+          QStringLiteral("/quote/kline?obj=SH600000&period=%1%2&start=-200&count=200")
+              .arg(QLatin1String(period), QLatin1String(split));
+      const QJsonArray candles = rows(ask(line))[0].toObject()[QStringLiteral("Data")].toArray();
+      ASSERT_FALSE(candles.isEmpty()) << qPrintable(line);
+      double previous = 0;
+      for (const QJsonValue v : candles) {
+        const QJsonObject candle = v.toObject();
+        for (const char* field : fields)
+          ASSERT_TRUE(candle[QLatin1String(field)].isDouble()) << qPrintable(line) << field;
+        EXPECT_GT(candle[QStringLiteral("ShiJian")].toDouble(), previous) << qPrintable(line);
+        previous = candle[QStringLiteral("ShiJian")].toDouble();
+      }
+    }
+  }
+  const QJsonArray days =
+      rows(ask(QStringLiteral("/quote/kline?obj=SH600000&period=1day&split=1")))[0]
+          .toObject()[QStringLiteral("Data")]
+          .toArray();
+  const QDateTime newest = QDateTime::fromSecsSinceEpoch(
+      qint64(days.last().toObject()[QStringLiteral("ShiJian")].toDouble()),
+      QTimeZone(QByteArrayLiteral("Asia/Shanghai")));
+  const QString sub =
+      QStringLiteral("/quote/kline?obj=SH600000&period=1day&split=1&sub=1&begin_time=") +
+      newest.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  const QJsonArray first = decoded(ask(sub, 41))[QStringLiteral("Data")]
+                               .toArray()[0]
+                               .toObject()[QStringLiteral("Data")]
+                               .toArray();
+  ASSERT_EQ(first.size(), 1) << "the newest candle";
+  EXPECT_EQ(first[0].toObject()[QStringLiteral("ShiJian")],
+            days.last().toObject()[QStringLiteral("ShiJian")]);
+  int pushed = 0;
+  for (const MarketService::Push& p : service.advance(120)) {
+    if (p.key != 41u) continue;
+    const QJsonArray candles = decoded(p.reply)[QStringLiteral("Data")]
+                                   .toArray()[0]
+                                   .toObject()[QStringLiteral("Data")]
+                                   .toArray();
+    ASSERT_FALSE(candles.isEmpty());
+    EXPECT_EQ(candles[0].toObject()[QStringLiteral("ShiJian")],
+              days.last().toObject()[QStringLiteral("ShiJian")])
+        << "a push repeats the forming candle";
+    ++pushed;
+  }
+  EXPECT_GT(pushed, 0);
+}
+
 TEST_F(MarketTest, AdjustedCandlesScaleTheDaysBeforeAnExRightsDay) {
   market::Market& m = service.market();
   int i = -1;
@@ -700,6 +761,24 @@ TEST_F(MarketTest, IndicatorsFollowTheirDefinitionsFromTheFirstBar) {
             m.minutesNow(i).size());
 }
 
+// Candles carry their active buys, so the fund-flow values of days and weeks vary in sign
+// rather than all reading "every trade a sale".
+TEST_F(MarketTest, FundFlowOfCandlesTakesBothSigns) {
+  for (const char* line : {"/indicator/calc?name=DDY&obj=SH600000&period=1day",
+                           "/indicator/calc?name=DDX&obj=SH600000&period=1day"}) {
+    const QJsonArray table =
+        rows(ask(QString::fromLatin1(line)))[0].toObject()[QStringLiteral("ShuJu")].toArray();
+    int up = 0, down = 0;
+    for (const QJsonValue row : table) {
+      const double value = row.toObject()[QStringLiteral("JieGuo")].toArray()[0].toDouble();
+      up += value > 0;
+      down += value < 0;
+    }
+    EXPECT_GT(up, 0) << line;
+    EXPECT_GT(down, 0) << line;
+  }
+}
+
 TEST_F(MarketTest, NineTurnPicksAreNineClosesAboveOrBelowTheCloseFourBarsBefore) {
   // Run the market to the close, so that each pick rests on finished days.
   service.advance(market::kSessionSeconds - 3600);
@@ -734,6 +813,38 @@ TEST_F(MarketTest, NineTurnPicksAreNineClosesAboveOrBelowTheCloseFourBarsBefore)
     }
   }
   EXPECT_GT(checked, 0);
+}
+
+// The stock-pick buttons keep the codes whose first record is a signal of today (-1): records
+// come newest first, and green nines (-1) come as well as red ones.
+TEST_F(MarketTest, PicksListTheNewestSignalFirstAndMarkTodaysOnes) {
+  service.advance(market::kSessionSeconds - 3600);
+  const int64_t today = market::MarketClock::epochOf(service.market().clock().day(), 0);
+  QSet<int> kinds;
+  for (const char* line :
+       {"/selectstock?type=ts&start=-1", "/selectstock?type=tt&submod=1&start=-1",
+        "/selectstock?type=tt&submod=2&start=-1"}) {
+    const QJsonArray picks = rows(ask(QString::fromLatin1(line)));
+    ASSERT_FALSE(picks.isEmpty()) << line;
+    for (const QJsonValue v : picks) {
+      const QJsonArray records = v.toObject()[QStringLiteral("ShuJu")].toArray();
+      ASSERT_FALSE(records.isEmpty()) << line;
+      double newer = std::numeric_limits<double>::max();
+      for (const QJsonValue r : records) {
+        const QJsonObject record = r.toObject();
+        const double time = record[QStringLiteral("XinHaoShiJian")].toDouble();
+        EXPECT_LE(time, newer) << line;
+        newer = time;
+        EXPECT_EQ(record[QStringLiteral("ShiJianLeiXing")].toInt(), time >= today ? -1 : 1) << line;
+        if (QByteArray(line).contains("ts"))
+          kinds.insert(record[QStringLiteral("XinHaoLeiXing")].toInt());
+      }
+      if (QByteArray(line).contains("tt"))
+        EXPECT_EQ(records[0].toObject()[QStringLiteral("ShiJianLeiXing")].toInt(), -1)
+            << "breakouts are today's";
+    }
+  }
+  EXPECT_TRUE(kinds.contains(1) && kinds.contains(-1)) << "red and green nines";
 }
 
 TEST_F(MarketTest, AlertFeedGivesTheLastRowsThenOnlyNewOnes) {

@@ -390,3 +390,17 @@ function drawCircle(r, o) {
 
 var routines = { "Line": drawLine, "Rect": drawRect, "Text": drawText, "Path": drawPath,
                  "Circle": drawCircle }
+
+// The host canvas's draw for a run of figures, with its context and pixel ratio read once:
+// the built-in kinds go straight to their routine, the others through the canvas.
+function painter(canvas) {
+    var context = canvas.ctx
+    var ratio = canvas.devicePixelRatio
+    return function (figure) {
+        var routine = routines[figure.name]
+        if (routine)
+            routine(context, figure, ratio)
+        else
+            canvas.draw(figure)
+    }
+}

@@ -21,6 +21,8 @@ BaseComponent {
         var unit = row.unit || ""
         var suffix = ""
         if (unit === "%") {
+            // A ratio, shown in per cent as the number label shows it.
+            value *= 100
             suffix = "%"
         } else if (unit === "万/亿") {
             if (Math.abs(value) >= 1e8) {
@@ -63,11 +65,12 @@ BaseComponent {
             id: rows
             width: parent.width
 
+            // By count: the rows of the next bar rebind the same items.
             Repeater {
-                model: tooltip.model
+                model: tooltip.model ? tooltip.model.length : 0
 
                 Column {
-                    readonly property var row: modelData || {}
+                    readonly property var row: (tooltip.model ? tooltip.model[index] : null) || {}
                     visible: row.visible !== false
                     width: rows.width
                     topPadding: 2

@@ -67,7 +67,7 @@ BaseChart {
         id: subHeader
         TopComponent {
             chart: parent ? parent.parent : null
-            model: chart ? chart.topComponentModel : []
+            model: chart && !chart.skip ? chart.topComponentModel : []
             withBackground: false
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick 2.0
+import "ChartContext.js" as ChartContext
 import "../js/Util.js" as Util
 
 // The base of the charts whose values the gateway computes: one /indicator/calc series paged
@@ -79,14 +80,22 @@ BaseChart {
         var window = dataProvider ? dataProvider.chartData || [] : []
         var last = xAxis ? xAxis.lastTime : 0
         var kept = []
-        var map = {}
         for (var i = 0; i < window.length; ++i) {
             var row = window[i]
-            if (!row || row.ShiJian > last)
-                continue
-            kept.push(row)
-            map[row.ShiJian] = row
+            if (row && !(row.ShiJian > last))
+                kept.push(row)
         }
+        // The same rows again (a forced re-cut) change nothing the header follows.
+        var previous = chartData
+        var same = !!previous && previous.length === kept.length
+                   && previous !== (dataProvider ? dataProvider.chartData : null)
+        for (var k = 0; same && k < kept.length; ++k)
+            same = previous[k] === kept[k]
+        if (same)
+            return previous
+        var map = {}
+        for (var j = 0; j < kept.length; ++j)
+            map[kept[j].ShiJian] = kept[j]
         chartData = kept
         timeMap = map
         return kept
@@ -166,6 +175,16 @@ BaseChart {
         canvas.draw(figure)
     }
 
+    // The value axis's getY with its parameters read once.
+    function yMapper() {
+        var axis = yAxis
+        var max = axis.max
+        var span = axis.max - axis.min
+        var height = axis.height
+        var top = axis.yOffset
+        return function (value) { return height * (max - value) / span + top }
+    }
+
     function drawPath(points, color) {
         _push({ name: "Path", points: points, lineWidth: defaultLineWidth,
                 strokeStyle: String(color) })
@@ -173,20 +192,38 @@ BaseChart {
 
     // Lines through the drawn rows, one per listed column; a line breaks at an absent value.
     function drawLines(rows, xs, columns, colors) {
+        var y = yMapper()
+        var figures = figureData
+        var draw = ChartContext.painter(canvas)
+        var lineWidth = defaultLineWidth
+        var flush = function (points, count, color) {
+            if (count === 0)
+                return
+            var figure = { name: "Path", points: points.subarray(0, 2 * count),
+                           lineWidth: lineWidth, strokeStyle: color }
+            figures.push(figure)
+            draw(figure)
+        }
         for (var c = 0; c < columns.length; ++c) {
-            var points = []
+            var index = columns[c]
+            var color = String(colors[c])
+            var points = new Float64Array(2 * rows.length)
+            var count = 0
             for (var i = 0; i < rows.length; ++i) {
-                var y = yAxis.getY(column(rows[i], columns[c]))
-                if (isNaN(y)) {
-                    if (points.length > 0)
-                        drawPath(points, colors[c])
-                    points = []
+                var values = rows[i].JieGuo
+                var value = values ? values[index] : undefined
+                var at = value === undefined || value === null ? NaN : y(value)
+                if (isNaN(at)) {
+                    flush(points, count, color)
+                    points = new Float64Array(2 * (rows.length - i))
+                    count = 0
                     continue
                 }
-                points.push([xs[i], y])
+                points[2 * count] = xs[i]
+                points[2 * count + 1] = at
+                ++count
             }
-            if (points.length > 0)
-                drawPath(points, colors[c])
+            flush(points, count, color)
         }
     }
 
@@ -195,12 +232,17 @@ BaseChart {
         var rows = chartData || []
         var k = thinning()
         var placed = { rows: [], xs: [] }
+        if (!xAxis || !canvas)
+            return placed
+        var slots = xAxis.timeMap
+        var per = xAxis.pixelPer
+        var left = canvas.leftYAxisWidth
         for (var i = 0; i < rows.length; i += k) {
-            var x = xAxis ? xAxis.getCenterX(rows[i].ShiJian) : NaN
-            if (isNaN(x))
+            var slot = slots[rows[i].ShiJian]
+            if (slot === undefined)
                 continue
             placed.rows.push(rows[i])
-            placed.xs.push(x)
+            placed.xs.push(left + (slot + 0.5) * per)
         }
         return placed
     }

@@ -1,4 +1,5 @@
 import QtQuick 2.0
+import "ChartContext.js" as ChartContext
 import "../js/Util.js" as Util
 import "../js/DateUtil.js" as DateUtil
 
@@ -162,47 +163,70 @@ BaseChart {
         return formatTime(time, detail ? formats.cross : formats.tick)
     }
 
-    function _push(figure) {
-        figureData.push(figure)
-        canvas.draw(figure)
+    // What the candles of one pass need, read from the axes and theme once.
+    function _pass() {
+        var axis = yAxis
+        var max = axis.max
+        var span = axis.max - axis.min
+        var height = axis.height
+        var top = axis.yOffset
+        return { figures: figureData, host: canvas, draw: ChartContext.painter(canvas),
+                 up: String(upColor), down: String(downColor),
+                 lineWidth: defaultLineWidth, maxPrice: maxPrice, minPrice: minPrice,
+                 maxMarked: maxMarked, minMarked: minMarked,
+                 y: function (value) { return height * (max - value) / span + top } }
+    }
+
+    function _push(pass, figure) {
+        pass.figures.push(figure)
+        pass.draw(figure)
     }
 
     function markPrice(price, x, y) {
         var text = Util.formatStockText(price, precision, "", "")
         var right = x > xAxis.width / 2 + canvas.leftYAxisWidth
-        _push({ name: "Text", text: right ? text + "→" : "←" + text, x: x, y: y,
-                align: right ? "right" : "left", fontStyle: fontStyle,
-                fillStyle: String(textColor) })
+        var figure = { name: "Text", text: right ? text + "→" : "←" + text, x: x, y: y,
+                       align: right ? "right" : "left", fontStyle: fontStyle,
+                       fillStyle: String(textColor) }
+        figureData.push(figure)
+        canvas.draw(figure)
     }
 
     function drawCandle(time, open, close, top, low, isUp, width, lineWidth) {
-        var x = xAxis.getCenterX(time)
+        var pass = _pass()
+        _drawCandleAt(pass, xAxis.getCenterX(time), open, close, top, low, isUp, width,
+                      lineWidth)
+        maxMarked = pass.maxMarked
+        minMarked = pass.minMarked
+    }
+
+    function _drawCandleAt(pass, x, open, close, top, low, isUp, width, lineWidth) {
         if (isNaN(x))
             return
-        var color = String(isUp ? upColor : downColor)
-        var yHigh = yAxis.getY(top)
-        var yLow = yAxis.getY(low)
-        _push({ name: "Line", x1: x, y1: yHigh, x2: x, y2: yLow, lineWidth: lineWidth,
-                style: color })
+        var color = isUp ? pass.up : pass.down
+        var yHigh = pass.y(top)
+        var yLow = pass.y(low)
+        _push(pass, { name: "Line", x1: x, y1: yHigh, x2: x, y2: yLow, lineWidth: lineWidth,
+                      style: color })
         if (width > 1) {
             var bodyWidth = width
             if (x - Math.floor(x) < 0.5)
                 bodyWidth += 0.5
-            var yOpen = yAxis.getY(open)
-            _push({ name: "Rect", x: x - width / 2, y: yOpen, width: bodyWidth,
-                    height: open === close ? 1 : yAxis.getY(close) - yOpen,
-                    strokeStyle: color, fillStyle: isUp ? "#ffffff" : color,
-                    lineWidth: defaultLineWidth })
+            var yOpen = pass.y(open)
+            _push(pass, { name: "Rect", x: x - width / 2, y: yOpen, width: bodyWidth,
+                          height: open === close ? 1 : pass.y(close) - yOpen,
+                          strokeStyle: color, fillStyle: isUp ? "#ffffff" : color,
+                          lineWidth: pass.lineWidth })
         }
-        if (!maxMarked && top === maxPrice) {
+        if (!pass.maxMarked && top === pass.maxPrice) {
             markPrice(top, x, yHigh + fontSize / 2 - 2)
-            maxMarked = true
-            if (maxPrice === minPrice)
-                minMarked = true
+            pass.maxMarked = true
+            if (pass.maxPrice === pass.minPrice)
+                pass.minMarked = true
         }
-        if (!minMarked && low === minPrice) {
+        if (!pass.minMarked && low === pass.minPrice) {
             markPrice(low, x, yLow + fontSize / 2)
-            minMarked = true
+            pass.minMarked = true
         }
     }
 
@@ -211,12 +235,16 @@ BaseChart {
         maxMarked = false
         minMarked = false
         var rows = chartData || []
-        var width = xAxis.getWidth()
+        var axis = xAxis
+        var width = axis.getWidth()
+        var per = axis.pixelPer
+        var left = canvas.leftYAxisWidth
         var k = Math.floor(1 / (2 * width * canvas.devicePixelRatio)) + 1
         if (!isFinite(k))
             k = 1
         var lineWidth = Math.min(Math.max(width, klineLineMinWidth), klineLineMaxWidth)
         markRows(rows)
+        var pass = _pass()
         for (var s = 0; s < rows.length; s += k) {
             var first = rows[s]
             var end = Math.min(rows.length, s + k)
@@ -229,8 +257,12 @@ BaseChart {
             var open = Number(first.KaiPanJia)
             var close = Number(rows[end - 1].ShouPanJia)
             var up = k === 1 ? first.isUp : isUp(open, close, first.lastClose)
-            drawCandle(first.ShiJian, open, close, high, low, up, width, lineWidth)
+            // The window is the axis's data: a row's slot is its index.
+            _drawCandleAt(pass, left + (s + 0.5) * per, open, close, high, low, up, width,
+                          lineWidth)
         }
+        maxMarked = pass.maxMarked
+        minMarked = pass.minMarked
     }
 
     // The tooltip rows of the bar at `index` of the window.

@@ -55,6 +55,22 @@ Item {
         onSuccess: provider._onHistory(data, needed, callback)
     }
 
+    // A chart that stops being skipped starts the request it held back.
+    Connections {
+        target: provider.chart
+        ignoreUnknownSignals: true
+
+        // Later in the turn: a change of period may change the parameters as well.
+        function onSkipChanged() {
+            Qt.callLater(provider._resume)
+        }
+    }
+
+    function _resume() {
+        if (!stop && _startPending && chart && !chart.skip)
+            updateChartData(_startSubscription)
+    }
+
     function adapt(nextData) {
         var first = Array.isArray(nextData) ? nextData[0] : undefined
         return first && Array.isArray(first.Data) ? first.Data : []

@@ -1,4 +1,5 @@
 import QtQuick 2.0
+import "ChartContext.js" as ChartContext
 
 // MACD bars around 0 with the DIFF and DEA lines, on a range symmetric around 0.
 IndicatorChart {
@@ -28,14 +29,22 @@ IndicatorChart {
     function _redraw() {
         figureData = []
         var placed = placedRows()
-        var zero = yAxis.getY(0)
+        var y = yMapper()
+        var zero = y(0)
+        var up = String(upColor)
+        var down = String(downColor)
+        var lineWidth = defaultLineWidth
+        var figures = figureData
+        var draw = ChartContext.painter(canvas)
         for (var i = 0; i < placed.rows.length; ++i) {
-            var value = column(placed.rows[i], 2)
-            var y = yAxis.getY(value)
-            if (isNaN(y))
+            var values = placed.rows[i].JieGuo
+            var value = values ? values[2] : undefined
+            if (value === undefined || value === null)
                 continue
-            _push(getLineFigure(placed.xs[i], zero, 0, y, defaultLineWidth,
-                                value > 0 ? upColor : downColor))
+            var figure = getLineFigure(placed.xs[i], zero, 0, y(value), lineWidth,
+                                       value > 0 ? up : down)
+            figures.push(figure)
+            draw(figure)
         }
         drawLines(placed.rows, placed.xs, [0, 1],
                   [theme.macdChartDIFFColor, theme.macdChartDEAColor])

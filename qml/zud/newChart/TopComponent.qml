@@ -32,10 +32,13 @@ BaseComponent {
     Row {
         height: parent.height
 
+        // By count: a new model of the same length rebinds the texts instead of making new ones.
         Repeater {
-            model: top.model
+            model: top.model ? top.model.length : 0
 
             Text {
+                readonly property var modelData: top.model ? top.model[index] : undefined
+
                 height: top.height
                 leftPadding: 10
                 rightPadding: 10

@@ -1,4 +1,5 @@
 import QtQuick 2.0
+import "ChartContext.js" as ChartContext
 import "../js/Util.js" as Util
 
 // Volume bars, or vertical lines while bars are narrow, coloured like their candles.
@@ -30,42 +31,63 @@ BaseChart {
         return Util.formatStockText(value / unit, 2, "万/亿")
     }
 
-    function _push(figure) {
-        figureData.push(figure)
-        canvas.draw(figure)
+    function _pass() {
+        var axis = yAxis
+        var max = axis.max
+        var span = axis.max - axis.min
+        var height = axis.height
+        var top = axis.yOffset
+        return { figures: figureData, host: canvas, draw: ChartContext.painter(canvas),
+                 up: String(upColor), down: String(downColor),
+                 lineWidth: defaultLineWidth, bottom: bottomY,
+                 y: function (value) { return height * (max - value) / span + top } }
     }
 
-    function _height(y) {
-        var h = bottomY - y
+    function _height(y, bottom) {
+        var h = bottom - y
         if (y - Math.floor(y) >= 0.5 && h - Math.floor(h) >= 0.5)
             h += 1
         return h
     }
 
-    function drawVOL(time, volume, up, width) {
-        var y = yAxis.getY(volume)
-        var h = _height(y)
+    function _bar(pass, left, volume, up, width) {
+        var y = pass.y(volume)
+        var h = _height(y, pass.bottom)
         if (!(h > 0))
             return
-        var color = String(up ? upColor : downColor)
-        _push({ name: "Rect", x: xAxis.getLeftX(time), y: bottomY, width: width, height: -h,
-                strokeStyle: color, fillStyle: up ? "#ffffff" : color,
-                lineWidth: defaultLineWidth })
+        var color = up ? pass.up : pass.down
+        var figure = { name: "Rect", x: left, y: pass.bottom, width: width, height: -h,
+                       strokeStyle: color, fillStyle: up ? "#ffffff" : color,
+                       lineWidth: pass.lineWidth }
+        pass.figures.push(figure)
+        pass.draw(figure)
+    }
+
+    function _line(pass, x, volume, up) {
+        var y = pass.y(volume)
+        if (!(_height(y, pass.bottom) > 0))
+            return
+        var figure = { name: "Line", x1: x, y1: y, x2: x, y2: pass.bottom,
+                       lineWidth: pass.lineWidth, style: up ? pass.up : pass.down }
+        pass.figures.push(figure)
+        pass.draw(figure)
+    }
+
+    function drawVOL(time, volume, up, width) {
+        _bar(_pass(), xAxis.getLeftX(time), volume, up, width)
     }
 
     function drawVOLLine(time, volume, up) {
-        var y = yAxis.getY(volume)
-        if (!(_height(y) > 0))
-            return
-        var x = xAxis.getCenterX(time)
-        _push({ name: "Line", x1: x, y1: y, x2: x, y2: bottomY, lineWidth: defaultLineWidth,
-                style: String(up ? upColor : downColor) })
+        _line(_pass(), xAxis.getCenterX(time), volume, up)
     }
 
     function _redraw() {
         figureData = []
         var rows = chartData || []
         var width = xAxis.getWidth()
+        var per = xAxis.pixelPer
+        var left = canvas.leftYAxisWidth
+        var slots = xAxis.timeMap
         var k = Math.floor(1 / (2 * width * canvas.devicePixelRatio)) + 1
         if (!isFinite(k))
             k = 1
@@ -77,18 +99,24 @@ BaseChart {
             row.lastClose = i > 0 ? Number(rows[i - 1].ShouPanJia) || 0 : 0
             row.isUp = isUp(row, Number(row.KaiPanJia), Number(row.ShouPanJia), row.lastClose)
         }
+        var pass = _pass()
         for (var s = 0; s < rows.length; s += k) {
-            var pick = rows[s]
+            var pick = s
             var end = Math.min(rows.length, s + k)
             for (var j = s + 1; j < end; ++j) {
-                if ((Number(rows[j].ChengJiaoLiang) || 0) > (Number(pick.ChengJiaoLiang) || 0))
-                    pick = rows[j]
+                if ((Number(rows[j].ChengJiaoLiang) || 0)
+                        > (Number(rows[pick].ChengJiaoLiang) || 0))
+                    pick = j
             }
-            var volume = Number(pick.ChengJiaoLiang) || 0
+            var volume = Number(rows[pick].ChengJiaoLiang) || 0
+            var slot = slots[rows[pick].ShiJian]
+            if (slot === undefined)
+                continue
+            var x = left + (slot + 0.5) * per
             if (width > 4)
-                drawVOL(pick.ShiJian, volume, pick.isUp, width)
+                _bar(pass, x - width / 2, volume, rows[pick].isUp, width)
             else
-                drawVOLLine(pick.ShiJian, volume, pick.isUp)
+                _line(pass, x, volume, rows[pick].isUp)
         }
     }
 }

@@ -281,6 +281,8 @@ Item {
             compare(tip.valueText({ value: "", defaultText: "" }), "--")
             compare(tip.valueText({ value: 12.345 }), "12.35")
             compare(tip.valueText({ value: -3, isAbs: true, precision: 1 }), "3.0")
+            compare(tip.valueText({ value: -0.0523, unit: "%" }), "-5.23%", "ratios in per cent")
+            compare(tip.valueText({ value: 123456, unit: "万/亿" }), "12.35万")
             compare(String(tip.valueColor({ value: 0, isAutoFormat: true })),
                     String(tip.theme.textColor))
             var withHidden = tip.height

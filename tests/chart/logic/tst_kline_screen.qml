@@ -379,6 +379,7 @@ Item {
             compare(screen.klineChart.xAxis.requestOffsetPosition[0], 67)
             keyClick(Qt.Key_Down)
             compare(screen.klineChart.xAxis.requestOffsetPosition[0], 89)
+            paintOnce()
             // The pop-up: Space on a day bar with a previous close.
             keyClick(Qt.Key_Left)
             verify(screen.enableCrossline)

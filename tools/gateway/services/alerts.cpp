@@ -138,6 +138,7 @@ ServiceReply selectStock(ServiceContext& ctx, const ServiceRequest& r, PushState
   zuzavu::MSG msg;
   msg.set_id(zuzavu::IDZBXuanGu);
   const int wanted = submod.toInt();
+  const int64_t today = market::MarketClock::epochOf(m.clock().day(), 0);
   for (int i : shares) {
     const bool nine = type == QLatin1String("ts");
     QVector<Signal> found = nine ? nineTurnSignals(m, i) : breakoutSignals(m, i);
@@ -155,11 +156,15 @@ ServiceReply selectStock(ServiceContext& ctx, const ServiceRequest& r, PushState
     if (found.isEmpty()) continue;
     zuzavu::ZBXuanGu* pick = msg.add_repdatazbxuangu();
     pick->set_daima(m.universe().at(i).obj.toStdString());
-    for (const Signal& s : found) {
+    // Newest first: the first record tells whether the instrument gave its signal today.
+    for (auto it = found.crbegin(); it != found.crend(); ++it) {
+      const Signal& s = *it;
       zuzavu::ZBXuanGuShuJu* row = pick->add_shuju();
       row->set_xinhaoshijian(market::packInteger(s.time));
       row->set_xinhaojiage(market::packDecimal(s.price, m.universe().at(i).decimals));
-      row->set_shijianleixing(market::packInteger(nine ? 1 : 2));  // 1 day, 2 minute
+      // -1 today, else 1 an earlier day.
+      row->set_shijianleixing(market::packInteger(s.time >= today ? -1 : 1));
+      // Nine-turn: 1 red nine, -1 green nine; breakouts: 1.
       row->set_xinhaoleixing(market::packInteger(nine ? s.kind : 1));
     }
   }

@@ -22,6 +22,7 @@ void merge(Bar* into, const Bar& b) {
   into->low = std::min(into->low, b.low);
   into->close = b.close;
   into->volume += b.volume;
+  into->buyVolume += b.buyVolume;
   into->amount += b.amount;
   into->trades += b.trades;
   into->time = b.time;

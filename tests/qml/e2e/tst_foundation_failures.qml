@@ -35,14 +35,17 @@ TestCase {
         return entries.map(function(entry) { return entry.obj });
     }
 
-    // Cuts the connection while the path's request is open, then logs in again.
-    function dropWhileOpen(path, countBefore) {
+    // Cuts the connection while the path's request is open.
+    function cutWhileOpen(path, countBefore) {
         tryVerify(function() { return requestsTo(path).length > countBefore }, 20000,
                   path + " sent");
         gateway.kill();
         tryVerify(function() { return DataChannel.state !== Channel.Connected }, 20000,
                   "the channel noticed");
         gateway.clearScript(path);
+    }
+
+    function reconnect() {
         gateway.revive();
         DataChannel.closeChannel();
         login();
@@ -85,8 +88,10 @@ TestCase {
         else
             gateway.setReply("/stkdata", "{\"msg\":\"busy\"}", 500);
         compare(StockUtil.getStock(code, function(row) { called.push(row) }), undefined);
-        if (data.drop)
-            dropWhileOpen("/stkdata", 0);
+        if (data.drop) {
+            cutWhileOpen("/stkdata", 0);
+            reconnect();
+        }
         else
             tryVerify(function() { return requestsTo("/stkdata").length === 1 }, 20000);
         wait(500);
@@ -142,7 +147,7 @@ TestCase {
         logCapture.start();
         PortfolioUtil.add({ obj: "SZ000001" });
         if (data.drop) {
-            dropWhileOpen("/selfstocksync", 0);
+            cutWhileOpen("/selfstocksync", 0);
         } else {
             tryVerify(function() { return requestsTo("/selfstocksync").length === 1 }, 20000);
         }

@@ -145,7 +145,8 @@ ContextComponent {
     // Replaces the list subscription when its parameters changed; the first request after a
     // change asks for one screen of rows only.
     function _requestList() {
-        if (!_completed)
+        // The grid knows its header height, and so its rows, once it has its columns.
+        if (!_completed || stockTable.requestFields.length === 0)
             return;
         var provider = stockListDataProvider;
         if (!_present(blockFullName) && !_present(requestObj)) {
@@ -257,13 +258,15 @@ ContextComponent {
         take(start + count, start + 2 * count);
         if (codes.length === 0)
             return;
+        var pending = _prefetching;
         for (var c = 0; c < codes.length; ++c)
-            _prefetching[codes[c]] = true;
+            pending[codes[c]] = true;
         DataChannel.query("/stkdata", { obj: codes.join(","), field: stockTable.requestFields },
                           function(result) {
             for (var k = 0; k < codes.length; ++k)
-                delete root._prefetching[codes[k]];
-            if (result instanceof Error || !Array.isArray(result))
+                delete pending[codes[k]];
+            // The table may be gone when a closing channel fails the request.
+            if (!root || result instanceof Error || !Array.isArray(result))
                 return;
             root._store(result);
             root.updateModel();
@@ -443,13 +446,15 @@ ContextComponent {
     function _applyMarket() {
         if (!_present(market))
             return;
+        var given = market;
         extendedObj = null;
         reset();
-        if (_market === "CYINX")
+        // Read from market itself: _market may not have followed it yet in its change handler.
+        var asked = String(given) === "31" ? "ZongHe" : given;
+        if (asked === "CYINX")
             return;
-        var asked = _market;
         BlockUtil.getBlockFullName(asked, function(path) {
-            if (root._market === asked)
+            if (root.market === given)
                 root.blockFullName = path;
         });
     }
@@ -457,6 +462,7 @@ ContextComponent {
     function _requestObjChanged() {
         if (!_present(requestObj)) {
             stockList = [];
+            updateModel();
         } else {
             stockList = String(requestObj).split(",").map(function(code) {
                 return { Obj: code };
@@ -611,7 +617,10 @@ ContextComponent {
                 }
 
                 onSelectedIdsChanged: root._selectionChanged()
-                onRequestFieldsChanged: root._requestRows()
+                onRequestFieldsChanged: {
+                    root._scheduleList();
+                    root._requestRows();
+                }
                 onDoubleClicked: if (row && row.Obj) root.openDetail(row.Obj, false)
                 onStockDragSorted: root.stockDragSorted(srcObj, destObj, isFront)
 

@@ -67,6 +67,7 @@ ContextComponent {
     property string _rowsKey: ""
     property bool _positioning: false
     property bool _membersFollow: false
+    property bool _batching: false
     // Codes of prefetches on their way.
     property var _prefetching: ({})
 
@@ -130,7 +131,8 @@ ContextComponent {
         var column = stockListOrderByColumn;
         if (column) {
             params.orderBy = column.orderByFieldName;
-            params.desc = stockListOrderByDesc;
+            // The bound direction may not have followed a new column yet.
+            params.desc = extendedIndex >= 0 ? stockListOrderByDesc : column.desc;
         } else if (!_present(requestObj)) {
             params.orderBy = "JiaoYiDaiMa";
         }
@@ -165,8 +167,10 @@ ContextComponent {
         provider.query();
     }
 
+    // Changes that come together (a new market resets the sort) make one request.
     function _scheduleList() {
-        Qt.callLater(root._requestList);
+        if (!_batching)
+            _requestList();
     }
 
     function _applyList(data) {
@@ -447,16 +451,19 @@ ContextComponent {
         if (!_present(market))
             return;
         var given = market;
+        _batching = true;
         extendedObj = null;
         reset();
         // Read from market itself: _market may not have followed it yet in its change handler.
         var asked = String(given) === "31" ? "ZongHe" : given;
-        if (asked === "CYINX")
-            return;
-        BlockUtil.getBlockFullName(asked, function(path) {
-            if (root.market === given)
-                root.blockFullName = path;
-        });
+        if (asked !== "CYINX") {
+            BlockUtil.getBlockFullName(asked, function(path) {
+                if (root.market === given)
+                    root.blockFullName = path;
+            });
+        }
+        _batching = false;
+        _scheduleList();
     }
 
     function _requestObjChanged() {

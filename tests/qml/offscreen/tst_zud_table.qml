@@ -635,7 +635,8 @@ TestCase {
               BaoGaoQi: "20240930000000", ShiXiaoLv: 3, XianShou: 500 },
             { Obj: list[1], ZhongWenJianCheng: "乙", ZuoShou: 10, ZuiXinJia: 9.5, ZhangFu: -5,
               ChengJiaoLiang: 5000, HangYe: "银行" },
-            { Obj: list[2], ZhongWenJianCheng: "丙", ZuoShou: 1, ZuiXinJia: 1.234, XiaoShuWei: 3 }
+            { Obj: list[2], ZhongWenJianCheng: "丙", ZuoShou: 1, ZuiXinJia: 1.234, XiaoShuWei: 3,
+              ShiYingLv: 8, BaoGaoQi: "2025-03-31" }
         ];
         var table = shownTable({ market: "61" }, rows);
         compare(cell(table, 0, "Obj").text, list[0].substring(2));
@@ -649,6 +650,7 @@ TestCase {
         compare(cell(table, 0, "ShiXiaoLv").text, "3.00③");
         compare(cell(table, 0, "ShiJingLv").text, "--");
         compare(cell(table, 1, "ShiYingLv").text, "--");
+        compare(cell(table, 2, "ShiYingLv").text, "8.00①");
         compare(cell(table, 1, "ZuiXinJia").text, "9.50", "two decimals without XiaoShuWei");
         compare(cell(table, 2, "ZuiXinJia").text, "1.234");
         compare(cell(table, 1, "HangYe").text, "银行");

@@ -440,7 +440,8 @@ ContextComponent {
             text = _present(rowData[field]) ? String(rowData[field]) : "--";
         var period = rowData.BaoGaoQi;
         if (_present(rowData[field]) && _present(period)) {
-            var month = Number(String(period).substring(4, 6));
+            // Digits only, so that a date written with separators gives its month too.
+            var month = Number(String(period).replace(/\D/g, "").substring(4, 6));
             if (month >= 1 && month <= 12)
                 text += ["①", "②", "③", "④"][Math.floor((month - 1) / 3)];
         }

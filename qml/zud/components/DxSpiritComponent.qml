@@ -194,6 +194,7 @@ ContextComponent {
         boundsBehavior: Flickable.StopAtBounds
         contentHeight: root.rowHeight * root.tickData.length
         onHeightChanged: root._hold()
+        onContentHeightChanged: root._hold()
         onContentYChanged: {
             if (!root._settingY)
                 root._moved();

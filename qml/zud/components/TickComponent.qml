@@ -122,6 +122,7 @@ ContextComponent {
         boundsBehavior: Flickable.StopAtBounds
         contentHeight: root.minHeightPer * root.tickData.length
         onHeightChanged: root._hold()
+        onContentHeightChanged: root._hold()
         onContentYChanged: {
             if (!root._settingY)
                 root.following = QuotePanels.followState(root.following, contentY, contentHeight,
@@ -196,7 +197,8 @@ ContextComponent {
                     }
                     Text {
                         id: priceItem
-                        readonly property int trend: rowItem.row
+                        // A close of 0 is one not known yet.
+                        readonly property int trend: rowItem.row && root.lastClose > 0
                                                      ? QuotePanels.trend(rowItem.row.price,
                                                                          root.lastClose) : 0
                         Layout.preferredWidth: theme.tickPricePreferredWidth

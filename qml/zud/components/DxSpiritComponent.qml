@@ -55,8 +55,10 @@ ContextComponent {
     function show() {
         following = true;
         hasMoreData = true;
+        var wasVisible = visible;
         visible = true;
-        subscribe();
+        if (!wasVisible || !liveProvider.isRequested)
+            subscribe();
     }
 
     function hide() {
@@ -116,7 +118,7 @@ ContextComponent {
             hasMoreData = false;
         if (records.length === 0)
             return;
-        var start = showStartIndex;
+        var start = _startIndex();
         tickData = records.concat(tickData);
         _settingY = true;
         flick.contentY = (start + records.length) / tickData.length * flick.contentHeight;
@@ -124,11 +126,17 @@ ContextComponent {
         rebuild();
     }
 
+    // The first alert on screen, from the view's position as it is now.
+    function _startIndex() {
+        return QuotePanels.startIndex(flick.contentY, flick.contentHeight, tickData.length);
+    }
+
     function rebuild() {
         var rows = [];
+        var first = _startIndex();
         if (showCount > 0 && tickData.length > 0) {
-            var end = Math.min(tickData.length, showStartIndex + showCount);
-            for (var i = showStartIndex; i < end; ++i) {
+            var end = Math.min(tickData.length, first + showCount);
+            for (var i = first; i < end; ++i) {
                 var alert = tickData[i] || {};
                 var code = String(alert.Obj);
                 if (!stockMap[code]) {
@@ -158,7 +166,7 @@ ContextComponent {
         following = QuotePanels.followState(following, flick.contentY, flick.contentHeight,
                                             flick.height);
         rebuild();
-        if (showStartIndex < showCount && hasMoreData && showCount > 0 && tickData.length > 0)
+        if (_startIndex() < showCount && hasMoreData && showCount > 0 && tickData.length > 0)
             loadOlder();
     }
 

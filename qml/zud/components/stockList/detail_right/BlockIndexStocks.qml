@@ -98,6 +98,24 @@ ContextComponent {
                                  desc: column ? column.desc : true, type: 1 });
     }
 
+    Keys.onPressed: {
+        var current = table.currentRowData;
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            if (current && current.Obj) {
+                root.openDetail(current.Obj);
+                event.accepted = true;
+            }
+        } else if (event.key === Qt.Key_F10) {
+            if (current && current.Obj) {
+                var kind = StockUtil.getStockType(current.Obj);
+                if ([1, 2, 10, 11].indexOf(kind) >= 0)
+                    DetailRoute.pushDetail(root.context ? root.context.pageNavigator : null,
+                                           { chart: "f10", obj: current.Obj });
+                event.accepted = true;
+            }
+        }
+    }
+
     DataProvider {
         id: provider
         serviceUrl: "/stkdata"
@@ -144,23 +162,6 @@ ContextComponent {
         onDoubleClicked: {
             if (row && row.Obj)
                 root.openDetail(row.Obj);
-        }
-        Keys.onPressed: {
-            var current = table.currentRowData;
-            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-                if (current && current.Obj) {
-                    root.openDetail(current.Obj);
-                    event.accepted = true;
-                }
-            } else if (event.key === Qt.Key_F10) {
-                if (current && current.Obj) {
-                    var kind = StockUtil.getStockType(current.Obj);
-                    if ([1, 2, 10, 11].indexOf(kind) >= 0)
-                        DetailRoute.pushDetail(root.context ? root.context.pageNavigator : null,
-                                               { chart: "f10", obj: current.Obj });
-                    event.accepted = true;
-                }
-            }
         }
         columns: [
             StockTableColumn { field: "ZhongWenJianCheng"; title: "名称"; fixed: true

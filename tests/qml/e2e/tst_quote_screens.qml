@@ -210,7 +210,13 @@ TestCase {
     }
 
     function test_7_without_level2_no_switch_and_f5_is_inert() {
-        UserService.isLevel2 = false;
+        var logins = [];
+        UserService.login(gateway.basicUserName, gateway.basicPassword, false, function(result) {
+            logins.push(result);
+        });
+        tryVerify(function() { return logins.length === 1; }, 20000, "login answered");
+        verify(!(logins[0] instanceof Error), "login failed: " + logins[0]);
+        compare(UserService.isLevel2, false);
         var page = go("/hushenliebiao?market=61", "/hushenliebiao");
         var table = page.currentTableLoader.item;
         verify(!findChild(page, "headerSwitch").visible);

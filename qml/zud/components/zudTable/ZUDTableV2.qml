@@ -6,6 +6,7 @@ import "../../core/data"
 import "../../core/common"
 import "../../controls"
 import "../../util"
+import ".."
 
 // The live quote table of the list pages. One subscription gives the list (which codes, in the
 // gateway's order), a second one the quotes of the rows on screen, a one-shot fills the cache for
@@ -662,10 +663,9 @@ ContextComponent {
                 Layout.preferredWidth: 260
                 active: root.showRightSideBar && root.selectedObj !== ""
                 visible: active
-                source: "../RightSideBar.qml"
-                onLoaded: {
-                    item.sideBarType = 1;
-                    item.obj = Qt.binding(function() { return root.selectedObj; });
+                sourceComponent: RightSideBar {
+                    obj: root.selectedObj
+                    sideBarType: 1
                 }
             }
         }

@@ -194,6 +194,9 @@ ContextComponent {
         _positioning = false;
     }
 
+    // Code -> positions of its rows in the grid's model.
+    property var _positions: ({})
+
     function _row(listRow, xuHao, member) {
         var code = listRow ? listRow.Obj : undefined;
         var base = code !== undefined ? _cached(code) : undefined;
@@ -205,13 +208,38 @@ ContextComponent {
 
     function updateModel() {
         var rows = [];
+        var positions = {};
+        var add = function(row) {
+            var code = row.Obj;
+            if (positions[code] === undefined)
+                positions[code] = [];
+            positions[code].push(rows.length);
+            rows.push(row);
+        };
         var list = stockList || [];
         for (var i = 0; i < list.length; ++i) {
-            rows.push(_row(list[i], i + 1, false));
+            add(_row(list[i], i + 1, false));
             if (i === extendedIndex) {
                 var members = blockStockList || [];
                 for (var j = 0; j < members.length; ++j)
-                    rows.push(_row(members[j], j + 1, true));
+                    add(_row(members[j], j + 1, true));
+            }
+        }
+        _positions = positions;
+        stockTable.model = rows;
+    }
+
+    // After quotes of a few codes came in: the same rows, with new objects over the new cache
+    // entries of those codes only, so that a push of the rows on screen costs as much in a
+    // list of thousands as in a short one.
+    function _updateRows(quotes) {
+        var model = stockTable.model || [];
+        var rows = model.slice();
+        for (var i = 0; i < quotes.length; ++i) {
+            var at = quotes[i] ? _positions[quotes[i].Obj] : undefined;
+            for (var k = 0; at !== undefined && k < at.length; ++k) {
+                var old = rows[at[k]];
+                rows[at[k]] = _row(old, old.XuHao, old._blockStock === true);
             }
         }
         stockTable.model = rows;
@@ -559,7 +587,7 @@ ContextComponent {
                     return;
                 root.cacheLoad();
                 root._store(data);
-                root.updateModel();
+                root._updateRows(data);
             }
         }
 

@@ -12,18 +12,24 @@
 #include "testlogcapture.h"
 #include "testscreengrab.h"
 
-// Pages of the resource trees that are not there yet are read from stubs/pages/, so the navigator
-// suites keep working once the real pages land.
+// Pages and components of the resource trees that are not there yet are read from stubs/pages/
+// and stubs/components/, so the suites keep working once the real ones land.
 class StubPageInterceptor : public QQmlAbstractUrlInterceptor {
  public:
   QUrl intercept(const QUrl& url, DataType type) override {
     if (type != QmlFile || url.scheme() != QLatin1String("qrc")) return url;
     const QString path = url.path();
-    const QString pages = QStringLiteral("/zud/pages/");
-    if (!path.startsWith(pages) || QFile::exists(QLatin1Char(':') + path)) return url;
-    return QUrl::fromLocalFile(QStringLiteral(QUICK_TEST_SOURCE_DIR "/stubs/pages/") +
-                               path.mid(pages.size()));
+    if (QFile::exists(QLatin1Char(':') + path)) return url;
+    for (const QString folder : {QStringLiteral("pages/"), QStringLiteral("components/")}) {
+      const QString prefix = QStringLiteral("/zud/") + folder;
+      if (path.startsWith(prefix) && QFile::exists(stubFolder() + folder + path.mid(prefix.size())))
+        return QUrl::fromLocalFile(stubFolder() + folder + path.mid(prefix.size()));
+    }
+    return url;
   }
+
+ private:
+  static QString stubFolder() { return QStringLiteral(QUICK_TEST_SOURCE_DIR "/stubs/"); }
 };
 
 // One engine per test file: everything the tests see is set up here, before and after the

@@ -29,6 +29,8 @@ MainWindow {
             // Lays the pages out at the size they will be shown at.
             showMaximized();
             hide();
+            // The brief showing must not leave the login window without the keyboard.
+            loginWindow.requestActivate();
         }
         DataChannel.openChannel();
         loginWindow.load(30, "初始化中……");

@@ -9,6 +9,7 @@
 
 #include "analyticssender.h"
 #include "ownersettings.h"
+#include "testfileinfo.h"
 #include "testhttpserver.h"
 #include "testlogcapture.h"
 #include "testscreengrab.h"
@@ -41,6 +42,7 @@ class QmlTestSetup : public QObject {
     qputenv("QT_QUICK_CONTROLS_STYLE", "Base");
     QtWebEngine::initialize();
     qmlRegisterType<TestHttpServer>("ZudTest", 1, 0, "TestHttpServer");
+    qmlRegisterType<TestFileInfo>("ZudTest", 1, 0, "TestFileInfo");
     qmlRegisterType<TestLogCapture>("ZudTest", 1, 0, "TestLogCapture");
     qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
     qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");

@@ -468,7 +468,7 @@ Window {
                 rightPadding: 30
                 KeyNavigation.tab: passwordField
                 onAccepted: login.login()
-                onTextEdited: {
+                onTextChanged: {
                     login.setMessage("", false);
                     login.isMd5 = false;
                 }
@@ -520,7 +520,7 @@ Window {
                 enabled: login.formEnabled
                 KeyNavigation.tab: saveUserBox
                 onAccepted: login.login()
-                onTextEdited: {
+                onTextChanged: {
                     login.setMessage("", false);
                     login.isMd5 = false;
                 }

@@ -15,8 +15,6 @@ FocusScope {
 
     // Enter or Return, once per key press.
     signal accepted()
-    // The user changed the text.
-    signal textEdited()
 
     function selectAll() {
         input.selectAll();
@@ -48,7 +46,6 @@ FocusScope {
         font.family: field.theme.fontFamily
         font.pixelSize: field.theme.fontSize - 1
         passwordCharacter: "●"
-        onTextEdited: field.textEdited()
         Keys.onReturnPressed: {
             if (!event.isAutoRepeat)
                 field.accepted();

@@ -8,6 +8,8 @@
 #include <QtWebEngine>
 
 #include "analyticssender.h"
+#include "ownersettings.h"
+#include "testfileinfo.h"
 #include "testhttpserver.h"
 #include "testlogcapture.h"
 #include "testscreengrab.h"
@@ -46,9 +48,11 @@ class QmlTestSetup : public QObject {
     qputenv("QT_QUICK_CONTROLS_STYLE", "Base");
     QtWebEngine::initialize();
     qmlRegisterType<TestHttpServer>("ZudTest", 1, 0, "TestHttpServer");
+    qmlRegisterType<TestFileInfo>("ZudTest", 1, 0, "TestFileInfo");
     qmlRegisterType<TestLogCapture>("ZudTest", 1, 0, "TestLogCapture");
     qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
     qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
+    qmlRegisterType<OwnerOnlySettings>("Zud.OwnerOnlySettings", 1, 0, "OwnerOnlySettings");
   }
 
  public slots:

@@ -1,0 +1,112 @@
+import QtQuick 2.0
+import QtQuick.Window 2.2
+import Zud.MainWindow 1.0
+import "core"
+import "core/common"
+import "core/data"
+import "controls"
+import "util"
+
+// The working window: created hidden by the login window, shown after the first login once the
+// preloaded pages have loaded, and kept until the application ends.
+MainWindow {
+    id: mainWindow
+
+    title: "岚湾-星桨版"
+
+    // The login window that created this window; set at creation and never changed.
+    property var loginWindow: null
+    // The navigator the post-login sequence drives.
+    property var navigator: pageNavigator
+    // The preload of the first login runs once per run; a login repeated during it waits for it.
+    property bool _preloadStarted: false
+
+    readonly property string kickoffMessage: "你的帐号已经在别的终端中登录"
+
+    // The post-login sequence; every step is reported to the login window.
+    function postLoad() {
+        if (!visible) {
+            // Lays the pages out at the size they will be shown at.
+            showMaximized();
+            hide();
+            // The brief showing must not leave the login window without the keyboard.
+            loginWindow.requestActivate();
+        }
+        DataChannel.openChannel();
+        loginWindow.load(30, "初始化中……");
+        navigator.push(ApplicationConfigure.routePathSelfStock, { type: 1 });
+        loginWindow.load(50, "资源预加载中……");
+        if (navigator.isInitialized) {
+            loadFinish();
+            return;
+        }
+        loginWindow.load(90, "资源预加载中……");
+        if (_preloadStarted)
+            return;
+        _preloadStarted = true;
+        BlockUtil.init();
+        navigator.pageInitializeFinished.connect(loadFinish);
+        navigator.pageInitialize();
+    }
+
+    function loadFinish() {
+        if (loginWindow.state === loginWindow.stateNoLogin)
+            return;
+        loginWindow.finish();
+        loginWindow.hide();
+        if (!visible)
+            showMaximized();
+        console.info("MainWindow: shown");
+        UserService.subscribeKickoff(function() {
+            loginWindow.error(kickoffMessage);
+            loginWindow.show();
+        });
+    }
+
+    // The close button asks first; the window closes once the user confirms.
+    function closeQuery() {
+        hintdialog.show();
+        return false;
+    }
+
+    ContextComponent {
+        id: applicationContent
+        anchors.fill: parent
+        focus: true
+        focusAvailable: false
+        appConfig: ApplicationConfigure
+
+        PageNavigator {
+            id: pageNavigator
+            anchors.fill: parent
+        }
+
+        Component.onCompleted: {
+            ApplicationContext.pageNavigator = pageNavigator;
+            ThemeManager.changeTheme(GlobalSetting.theme);
+            ApplicationContext.mainWindow = mainWindow;
+        }
+    }
+
+    Dialog {
+        id: hintdialog
+        title: "提示"
+        miniTitlebar: true
+        width: 200
+        height: 120
+        isSimple: true
+        visible: false
+
+        Text {
+            anchors.fill: parent
+            text: "是否退出程序？"
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+
+        onDialogConfirm: mainWindow.close()
+    }
+
+    Component.onCompleted: loginWindow.loginSuccessed.connect(postLoad)
+}

@@ -90,6 +90,7 @@ MainWindow {
 
     Dialog {
         id: hintdialog
+        objectName: "hintdialog"
         title: "提示"
         miniTitlebar: true
         width: 200

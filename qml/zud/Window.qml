@@ -6,6 +6,8 @@ import "core/common"
 import "core/data"
 import "controls"
 import "util"
+import "components"
+import "js/MainWindowKeys.js" as MainWindowKeys
 
 // The working window: created hidden by the login window, shown after the first login once the
 // preloaded pages have loaded, and kept until the application ends.
@@ -63,6 +65,12 @@ MainWindow {
         });
     }
 
+    // Escape of the whole terminal: closes the quick-search popup, else goes back to the last
+    // first-level page.
+    function pressEsc() {
+        MainWindowKeys.pressEsc(kbSprite, pageNavigator);
+    }
+
     // The close button asks first; the window closes once the user confirms.
     function closeQuery() {
         hintdialog.show();
@@ -76,12 +84,84 @@ MainWindow {
         focusAvailable: false
         appConfig: ApplicationConfigure
 
-        PageNavigator {
-            id: pageNavigator
+        // The keys the focused page leaves unaccepted.
+        Keys.onPressed: {
+            event.accepted = MainWindowKeys.handleKey(event, {
+                sprite: kbSprite,
+                navigator: pageNavigator,
+                appConfig: ApplicationConfigure,
+                mainWindow: mainWindow,
+                tradeControl: tradeControl,
+                toolbar: toolbar
+            });
+        }
+
+        RectangleWithBorder {
+            objectName: "frame"
             anchors.fill: parent
+            leftBorder: 1
+            rightBorder: 1
+            bottomBorder: 1
+            border.color: applicationContent.theme.toolbarColor
+            color: applicationContent.theme.backgroundColor
+
+            Toolbar {
+                id: toolbar
+                objectName: "toolbar"
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: applicationContent.theme.toolbarHeight
+                mainWindow: mainWindow
+            }
+
+            PageNavigator {
+                id: pageNavigator
+                anchors.top: toolbar.bottom
+                anchors.bottom: statusbar.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+            }
+
+            Statusbar {
+                id: statusbar
+                objectName: "statusbar"
+                anchors.bottom: parent.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: applicationContent.theme.statusbarHeight
+                keyboardSprite: kbSprite
+                floatContent: applicationContent
+
+                SeparatorLine {
+                    anchors.top: parent.top
+                    orientation: Qt.Horizontal
+                    length: parent.width
+                }
+            }
+
+            // Moves itself to the window's root item, where this placement holds.
+            KeyboardSprite {
+                id: kbSprite
+                objectName: "kbSprite"
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 31
+                isAnimation: false
+                showMask: true
+                appContent: applicationContent
+                z: 101
+                opacity: 1
+                radius: 1
+            }
+        }
+
+        TradeControl {
+            id: tradeControl
         }
 
         Component.onCompleted: {
+            pageNavigator.navigatorMenu = toolbar.navigatorMenu;
             ApplicationContext.pageNavigator = pageNavigator;
             ThemeManager.changeTheme(GlobalSetting.theme);
             ApplicationContext.mainWindow = mainWindow;

@@ -246,6 +246,9 @@ TestCase {
         navigator.historyList.append({ url: "/zixuanguliebiao?type=1", title: "自选股" });
         var texts = bar.backItem.historyEntries().map(function(entry) { return entry.text });
         compare(texts, ["/liebiao/xiangxi?obj=SZ000999&type=3", "SH600000 浦发银行"]);
+        bar.backItem.fillMenu();
+        compare(bar.backItem.menu.items[0].text, "/liebiao/xiangxi?obj=SZ000999&&type=3",
+                "the menu shows the URL's & rather than a shortcut mark");
     }
 
     function test_drop_down_does_not_open_with_one_entry() {

@@ -54,7 +54,8 @@ ContextComponent {
         historyMenu.clear();
         var entries = historyEntries();
         for (var i = 0; i < entries.length; ++i) {
-            var item = historyMenu.addItem(entries[i].text);
+            // A menu reads "&" as the mark of a shortcut letter; the URLs' "&" must show.
+            var item = historyMenu.addItem(entries[i].text.replace(/&/g, "&&"));
             item.triggered.connect(_pushOf(entries[i].url));
         }
     }

@@ -14,20 +14,22 @@
 #include "testlogcapture.h"
 #include "testscreengrab.h"
 
-// Pages and components of the resource trees that are not there yet are read from stubs/pages/
-// and stubs/components/, so the suites keep working once the real ones land.
+// Pages of the resource trees that are not there yet are read from stubs/pages/, so the navigator
+// suites keep working once the real pages land. Components with a stand-in in stubs/components/
+// are always read from there: their real versions need native parts these suites do not load.
 class StubPageInterceptor : public QQmlAbstractUrlInterceptor {
  public:
   QUrl intercept(const QUrl& url, DataType type) override {
     if (type != QmlFile || url.scheme() != QLatin1String("qrc")) return url;
     const QString path = url.path();
-    if (QFile::exists(QLatin1Char(':') + path)) return url;
-    for (const QString folder : {QStringLiteral("pages/"), QStringLiteral("components/")}) {
-      const QString prefix = QStringLiteral("/zud/") + folder;
-      if (path.startsWith(prefix) && QFile::exists(stubFolder() + folder + path.mid(prefix.size())))
-        return QUrl::fromLocalFile(stubFolder() + folder + path.mid(prefix.size()));
+    const QString components = QStringLiteral("/zud/components/");
+    if (path.startsWith(components)) {
+      const QString stub = stubFolder() + QStringLiteral("components/") + path.mid(components.size());
+      return QFile::exists(stub) ? QUrl::fromLocalFile(stub) : url;
     }
-    return url;
+    const QString pages = QStringLiteral("/zud/pages/");
+    if (!path.startsWith(pages) || QFile::exists(QLatin1Char(':') + path)) return url;
+    return QUrl::fromLocalFile(stubFolder() + QStringLiteral("pages/") + path.mid(pages.size()));
   }
 
  private:

@@ -161,6 +161,8 @@ ContextComponent {
             height: statusbar.theme.statusbarPopRectHeight
             z: 100
             visible: false
+            // Keeps the chart, and its pointer areas, inside the pop-up.
+            clip: true
             color: "white"
             border.width: 1
             border.color: statusbar.theme.borderColor

@@ -94,6 +94,18 @@ TestCase {
         return count;
     }
 
+    // The first item below item whose text is text, or null.
+    function itemWithText(item, text) {
+        if (item.text === text && item.hasOwnProperty("checkable"))
+            return item;
+        for (var i = 0; i < item.children.length; ++i) {
+            var found = itemWithText(item.children[i], text);
+            if (found)
+                return found;
+        }
+        return null;
+    }
+
     function sameColour(a, b) {
         return Qt.colorEqual(a, b);
     }
@@ -317,10 +329,11 @@ TestCase {
         verify(main.visible, "the close button only asks");
         var dialog = findChild(main, "hintdialog");
         tryCompare(dialog, "visible", true, 5000);
-        dialog.requestActivate();
-        tryVerify(function() { return dialog.active }, 5000);
         shot("exit-dialog.png");
-        keyClick(Qt.Key_Return);
+        var yes = itemWithText(dialog.contentItem, "是");
+        verify(yes !== null);
+        verify(itemWithText(dialog.contentItem, "否") !== null);
+        mouseClick(yes);
         tryVerify(function() { return !main.visible }, 5000);
         tryVerify(function() {
             return gateway.httpTargets().some(function(t) { return t.indexOf("cmd=logout") >= 0 });

@@ -10,6 +10,7 @@
 #include "datachannel.h"
 #include "gatewaycontrol.h"
 #include "gatewaytoken.h"
+#include "testscreengrab.h"
 #include "zudstartup.h"
 
 namespace {
@@ -31,6 +32,7 @@ class EndToEndSetup : public QObject {
       qputenv(name, mHome.path().toUtf8());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qputenv("QT_QUICK_CONTROLS_STYLE", "Base");
+    qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
   }
 
   // A run that ends before the tests (no files, a bad argument) skips cleanupTestCase.

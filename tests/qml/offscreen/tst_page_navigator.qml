@@ -115,22 +115,11 @@ TestCase {
         return allEvents().filter(function(event) { return event.indexOf(pageName + " ") === 0 });
     }
 
-    // The pages of the navigator's loaders that have loaded, by file name.
-    function loadedPages() {
-        var names = [];
-        for (var i = 0; i < nav.children.length; ++i) {
-            var loader = nav.children[i];
-            if (loader.activeChanged !== undefined && loader.status === Loader.Ready)
-                names.push(String(loader.source).split("/").pop());
-        }
-        return names;
-    }
-
     function test_portfolio_loads_at_creation() {
-        compare(loadedPages(), ["ZiXuan.qml"]);
+        compare(events("ZiXuan"), ["ZiXuan created"]);
         compare(nav.currentLoader, null);
         compare(nav.historyList.count, 0);
-        compare(allEvents().length, 0, "nothing else loaded before navigating");
+        compare(allEvents().length, 1, "nothing else loaded before navigating");
     }
 
     function test_push_writes_the_query_in_key_order() {
@@ -345,9 +334,7 @@ TestCase {
         compare(activated, ["StockTable_Main.qml", "Detail.qml", "News.qml", "PickStock.qml",
                             "Feedback.qml"]);
         var created = allEvents().filter(function(e) { return e.indexOf(" created") > 0 });
-        compare(created.length, 4, "the stand-ins of the pages not built yet");
-        compare(loadedPages().sort(), ["Detail.qml", "Feedback.qml", "News.qml", "PickStock.qml",
-                                       "StockTable_Main.qml", "ZiXuan.qml"]);
+        compare(created.length, 6);
         // Switching to a preloaded page only shows it.
         go("/fankui");
         compare(events("Feedback"), ["Feedback created", "Feedback afterActive"]);

@@ -59,9 +59,18 @@ TestCase {
         tryVerify(function() { return main.visible; }, 10000);
     }
 
+    // The next suite of the run logs in anew over a closed channel.
+    function cleanupTestCase() {
+        main.visible = false;
+        login.visible = false;
+        DataChannel.closeChannel();
+        tryVerify(function() { return DataChannel.state !== Channel.Connected; }, 10000);
+    }
+
     function test_1_portfolio_page_after_login() {
         compare(nav.currentPage.path, "/zixuanguliebiao");
         var page = nav.currentPage;
+        tryVerify(function() { return PortfolioUtil.remoteList !== null; }, 20000);
         PortfolioUtil.saveList(defaultCodes.map(function(c) { return { obj: c }; }));
         tryCompare(page, "zixuanReqObjs", defaultCodes.join(","), 20000);
         tryVerify(function() { return page.currentTable && quoted(page.currentTable.stockTable); },

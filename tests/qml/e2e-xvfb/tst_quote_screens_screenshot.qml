@@ -34,6 +34,9 @@ TestCase {
         DataChannel.openChannel();
         tryCompare(DataChannel, "state", Channel.Connected, 20000);
         ApplicationContext.pageNavigator = nav;
+        // The download after login comes first, or it would replace the list saved here.
+        PortfolioUtil.requestRemoteList();
+        tryVerify(function() { return PortfolioUtil.remoteList !== null; }, 20000);
         PortfolioUtil.saveList(defaultCodes.map(function(c) { return { obj: c }; }));
         ["SH600000", "SZ399006", "SH000001"].forEach(function(c) { HistoryUtil.add({ obj: c }); });
     }

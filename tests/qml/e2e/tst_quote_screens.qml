@@ -74,11 +74,17 @@ TestCase {
 
     // The simulated market keeps the demo account's portfolio from its first upload on.
     function test_0_portfolio_uploaded() {
-        PortfolioUtil.saveList(defaultCodes.map(function(c) { return { obj: c }; }));
+        // The download after login comes first, or it would replace the list saved here.
+        tryVerify(function() { return PortfolioUtil.remoteList !== null; }, 20000);
         gateway.markRequests();
-        tryVerify(function() { return lines(/selfstocksync.*type=106/).length >= 1; }, 20000);
-        tryCompare(PortfolioUtil, "remoteList", PortfolioUtil.localList, 20000);
-        compare(PortfolioUtil.getList().map(function(e) { return e.obj; }), defaultCodes);
+        PortfolioUtil.saveList(defaultCodes.map(function(c) { return { obj: c }; }));
+        tryVerify(function() { return lines(/selfstocksync.*type=105/).length >= 1; }, 20000,
+                  "uploaded");
+        tryVerify(function() {
+            return lines(/selfstocksync.*type=106/).length >= 1 && PortfolioUtil.remoteList !== null
+                    && PortfolioUtil.getList().map(function(e) { return e.obj; }).join(",")
+                       === defaultCodes.join(",");
+        }, 20000, "downloaded again as uploaded");
     }
     readonly property var defaultCodes: ["SH000001", "SZ399001", "SZ399006", "SH600000"]
 
@@ -171,6 +177,8 @@ TestCase {
         var url = nav.historyList.get(nav.historyList.count - 1).url;
         compare(url, "/liebiao/xiangxi?obj=" + member + "&type=5&market=" + plate
                 + "&orderBy=ZhangFu&desc=true");
+        // The navigator takes no new route while a page loads.
+        tryVerify(function() { return nav.currentLoader.status !== Loader.Loading; }, 20000);
     }
 
     function test_5_lost_connection_resubscribes_the_shown_table_only() {
@@ -178,9 +186,9 @@ TestCase {
         var grid = page.currentTableLoader.item.stockTable;
         tryVerify(function() { return quoted(grid); }, 20000);
         gateway.kill();
-        tryVerify(function() { return DataChannel.state !== Channel.Connected; }, 20000);
-        gateway.revive();
+        tryCompare(DataChannel, "state", Channel.DisConnected, 20000);
         gateway.markRequests();
+        gateway.revive();
         DataChannel.openChannel();
         tryCompare(DataChannel, "state", Channel.Connected, 30000);
         tryVerify(function() { return lines(/stkdata.*field=/).length >= 1

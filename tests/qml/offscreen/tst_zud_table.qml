@@ -401,6 +401,21 @@ TestCase {
         compare(grid.model.length, 30);
     }
 
+    function test_expander_cell_expands_and_collapses() {
+        var list = plates(5);
+        var table = listedTable({ market: "QiTa" }, list);
+        var grid = table.stockTable;
+        tryVerify(function() { return grid._showRowData.length === 5; });
+        mouseClick(grid, 15, 30 + 2 * 30 + 15);
+        compare(table.extendedObj, list[2]);
+        reply(members()[0], codes(2).map(function(c) { return { Obj: c }; }));
+        tryVerify(function() { return grid._showRowData.length === 7; });
+        mouseClick(grid, 15, 30 + 3 * 30 + 15);
+        compare(table.extendedObj, list[2], "member rows have no button");
+        mouseClick(grid, 15, 30 + 2 * 30 + 15);
+        compare(table.extendedObj, null);
+    }
+
     function test_plate_without_path_gets_no_members() {
         var list = codes(3, "X$");
         var table = listedTable({ market: "HangYe" }, list);

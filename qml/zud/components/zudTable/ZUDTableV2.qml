@@ -68,6 +68,8 @@ ContextComponent {
     property string _rowsKey: ""
     property bool _positioning: false
     property bool _membersFollow: false
+    // Full path of the expanded plate once known.
+    property string _memberPath: ""
     property bool _batching: false
     // Codes of prefetches on their way.
     property var _prefetching: ({})
@@ -403,7 +405,6 @@ ContextComponent {
         stockTable.timer.interval = 1;
         updateModel();
     }
-    property string _memberPath: ""
 
     function _applyMembers(data) {
         if (!Array.isArray(data))

@@ -246,7 +246,7 @@ TestCase {
         var table = listedTable({ market: "61" }, list);
         var grid = table.stockTable;
         tryVerify(function() { return rowRequests().length >= 1; });
-        wait(150);
+        wait(300);
         Channel.reset();
         for (var step = 1; step <= 8; ++step) {
             grid.positionRow(step * 3);

@@ -48,6 +48,43 @@ class TestGatewayTest : public GatewayFixture {
   QNetworkAccessManager mManager;
 };
 
+// The Level-2 right travels in the login row's Extra: both low bits of PZ9 for the demo
+// account, neither for the basic one; a wrong password of either is refused.
+TEST_F(TestGatewayTest, BasicAccountLogsInWithoutTheLevel2Right) {
+  gateway.setAccount(QStringLiteral("demo"), md5(QStringLiteral("demo")),
+                     QStringLiteral("demo-user-token"));
+  gateway.setBasicAccount(QStringLiteral("basic"), md5(QStringLiteral("basic")));
+  const struct {
+    const char* user;
+    const char* password;
+    int result;
+    const char* extra;
+  } cases[] = {{"demo", "demo", 0, "{\"PZ9\":3}"},
+               {"basic", "basic", 0, "{\"PZ9\":0}"},
+               {"basic", "demo", 1, ""},
+               {"demo", "basic", 1, ""}};
+  for (const auto& c : cases) {
+    QByteArray body;
+    ASSERT_EQ(get(crmQuery(QStringLiteral("login"), QString::fromLatin1(c.user),
+                           QString::fromLatin1(c.password)),
+                  &body),
+              200);
+    const QJsonObject row = QJsonDocument::fromJson(body)
+                                .object()
+                                .value(QStringLiteral("Data"))
+                                .toObject()
+                                .value(QStringLiteral("RepDataUserLogin"))
+                                .toArray()
+                                .at(0)
+                                .toObject();
+    EXPECT_EQ(row.value(QStringLiteral("Result")).toInt(), c.result) << c.user << c.password;
+    EXPECT_EQ(row.value(QStringLiteral("Extra")).toString(), QString::fromLatin1(c.extra))
+        << c.user << c.password;
+    if (c.result == 0)
+      EXPECT_EQ(row.value(QStringLiteral("UserName")).toString(), QString::fromLatin1(c.user));
+  }
+}
+
 TEST_F(TestGatewayTest, AccountServiceLogsTheDemoUserInAndOut) {
   gateway.setAccount(QStringLiteral("demo"), md5(QStringLiteral("demo")),
                      QStringLiteral("demo-user-token"));

@@ -8,22 +8,32 @@
 #include <QtWebEngine>
 
 #include "analyticssender.h"
+#include "ownersettings.h"
+#include "testfileinfo.h"
 #include "testhttpserver.h"
 #include "testlogcapture.h"
 #include "testscreengrab.h"
 
 // Pages of the resource trees that are not there yet are read from stubs/pages/, so the navigator
-// suites keep working once the real pages land.
+// suites keep working once the real pages land. Components with a stand-in in stubs/components/
+// are always read from there: their real versions need native parts these suites do not load.
 class StubPageInterceptor : public QQmlAbstractUrlInterceptor {
  public:
   QUrl intercept(const QUrl& url, DataType type) override {
     if (type != QmlFile || url.scheme() != QLatin1String("qrc")) return url;
     const QString path = url.path();
+    const QString components = QStringLiteral("/zud/components/");
+    if (path.startsWith(components)) {
+      const QString stub = stubFolder() + QStringLiteral("components/") + path.mid(components.size());
+      return QFile::exists(stub) ? QUrl::fromLocalFile(stub) : url;
+    }
     const QString pages = QStringLiteral("/zud/pages/");
     if (!path.startsWith(pages) || QFile::exists(QLatin1Char(':') + path)) return url;
-    return QUrl::fromLocalFile(QStringLiteral(QUICK_TEST_SOURCE_DIR "/stubs/pages/") +
-                               path.mid(pages.size()));
+    return QUrl::fromLocalFile(stubFolder() + QStringLiteral("pages/") + path.mid(pages.size()));
   }
+
+ private:
+  static QString stubFolder() { return QStringLiteral(QUICK_TEST_SOURCE_DIR "/stubs/"); }
 };
 
 // One engine per test file: everything the tests see is set up here, before and after the
@@ -40,9 +50,11 @@ class QmlTestSetup : public QObject {
     qputenv("QT_QUICK_CONTROLS_STYLE", "Base");
     QtWebEngine::initialize();
     qmlRegisterType<TestHttpServer>("ZudTest", 1, 0, "TestHttpServer");
+    qmlRegisterType<TestFileInfo>("ZudTest", 1, 0, "TestFileInfo");
     qmlRegisterType<TestLogCapture>("ZudTest", 1, 0, "TestLogCapture");
     qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
     qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
+    qmlRegisterType<OwnerOnlySettings>("Zud.OwnerOnlySettings", 1, 0, "OwnerOnlySettings");
   }
 
  public slots:

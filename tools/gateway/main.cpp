@@ -24,6 +24,10 @@ int main(int argc, char* argv[]) {
   QCommandLineOption accountOption(QStringLiteral("account"),
                                    QStringLiteral("Demo account as name:password."),
                                    QStringLiteral("account"));
+  QCommandLineOption basicAccountOption(
+      QStringLiteral("basic-account"),
+      QStringLiteral("Account without the Level-2 right as name:password."),
+      QStringLiteral("account"));
   QCommandLineOption seedOption(QStringLiteral("seed"),
                                 QStringLiteral("Seed of the simulated market (default 1)."),
                                 QStringLiteral("seed"), QStringLiteral("1"));
@@ -40,6 +44,7 @@ int main(int argc, char* argv[]) {
   parser.addOption(noMarketOption);
   parser.addOption(credentialsOption);
   parser.addOption(accountOption);
+  parser.addOption(basicAccountOption);
   parser.process(app);
 
   TestGateway gateway;
@@ -63,6 +68,14 @@ int main(int argc, char* argv[]) {
     const QString md5 = QString::fromLatin1(
         QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
     gateway.setAccount(name, md5, QStringLiteral("demo-user-token"));
+  }
+  if (parser.isSet(basicAccountOption)) {
+    const QString account = parser.value(basicAccountOption);
+    const int colon = account.indexOf(QLatin1Char(':'));
+    const QString password = colon < 0 ? QString() : account.mid(colon + 1);
+    gateway.setBasicAccount(account.left(colon),
+                            QString::fromLatin1(QCryptographicHash::hash(
+                                password.toUtf8(), QCryptographicHash::Md5).toHex()));
   }
   if (!parser.isSet(noMarketOption)) {
     bool seedOk = false;

@@ -122,6 +122,11 @@ void TestGateway::setAccount(const QString& userName, const QString& passwordMd5
   mUserToken = userToken;
 }
 
+void TestGateway::setBasicAccount(const QString& userName, const QString& passwordMd5) {
+  mBasicUserName = userName;
+  mBasicPasswordMd5 = passwordMd5;
+}
+
 int TestGateway::subscriptionCount(const QString& qid) const {
   int n = 0;
   for (const Connection* c : mSockets) n += c->subscriptions.contains(qid) ? 1 : 0;
@@ -320,22 +325,26 @@ void TestGateway::handleHttp(Connection& c, const QString& target) {
       answer.insert(QStringLiteral("Data"),
                     QJsonObject{{QStringLiteral("desc"), QStringLiteral("token invalid")}});
     } else if (cmd == QLatin1String("login")) {
+      const QString uname = query.queryItemValue(QStringLiteral("uname"), QUrl::FullyDecoded);
+      const QString upass = query.queryItemValue(QStringLiteral("upass"), QUrl::FullyDecoded);
+      const bool basic = !mBasicUserName.isEmpty() && uname == mBasicUserName &&
+                         upass == mBasicPasswordMd5;
       const bool ok =
-          !mUserName.isEmpty() &&
-          query.queryItemValue(QStringLiteral("uname"), QUrl::FullyDecoded) == mUserName &&
-          query.queryItemValue(QStringLiteral("upass"), QUrl::FullyDecoded) == mPasswordMd5;
+          basic || (!mUserName.isEmpty() && uname == mUserName && upass == mPasswordMd5);
+      const QString user = basic ? mBasicUserName : mUserName;
       QJsonObject row;
       row.insert(QStringLiteral("Result"), ok ? 0 : 1);
       row.insert(QStringLiteral("Msg"), ok ? QString() : QStringLiteral("用户名或密码错误"));
       if (ok) {
         QList<services::MarketService::Push> kicked;
-        mLastUserToken = mMarket ? mMarket->login(mUserName, &kicked) : mUserToken;
+        mLastUserToken = mMarket ? mMarket->login(user, &kicked) : mUserToken;
         deliver(kicked);
-        row.insert(QStringLiteral("UserName"), mUserName);
+        row.insert(QStringLiteral("UserName"), user);
         row.insert(QStringLiteral("ZudToken"), mLastUserToken);
         row.insert(QStringLiteral("UserTid"), 1);
-        // The demo account holds the Level-2 right.
-        row.insert(QStringLiteral("Extra"), QStringLiteral("{\"PZ9\":3}"));
+        // The demo account holds the Level-2 right, the basic one does not.
+        row.insert(QStringLiteral("Extra"),
+                   basic ? QStringLiteral("{\"PZ9\":0}") : QStringLiteral("{\"PZ9\":3}"));
       }
       answer.insert(QStringLiteral("Err"), 0);
       answer.insert(QStringLiteral("Data"),

@@ -102,6 +102,8 @@ class TestGateway : public QObject {
   void setNewsBody(const QString& path, const QByteArray& body);
   // The demo account of "/usr/crm": the name and the MD5 of the password (lower-case hex).
   void setAccount(const QString& userName, const QString& passwordMd5, const QString& userToken);
+  // An account of "/usr/crm" without the Level-2 right: the name and the MD5 of the password.
+  void setBasicAccount(const QString& userName, const QString& passwordMd5);
 
   QList<QByteArray> frames() const { return mFrames; }
   QStringList tokens() const { return mTokens; }
@@ -155,6 +157,8 @@ class TestGateway : public QObject {
   QString mUserName;
   QString mPasswordMd5;
   QString mUserToken;
+  QString mBasicUserName;
+  QString mBasicPasswordMd5;
   QHash<QTcpSocket*, Connection*> mSockets;
   QList<QByteArray> mFrames;
   QStringList mTokens;

@@ -6,6 +6,8 @@ namespace {
 
 const char kUserName[] = "demo";
 const char kPassword[] = "demo-pass-1";
+const char kBasicUserName[] = "basic";
+const char kBasicPassword[] = "basic-pass-1";
 
 }  // namespace
 
@@ -15,6 +17,9 @@ bool GatewayControl::start(const QList<TestGateway::Credentials>& credentials) {
   mGateway.setCredentials(credentials);
   const QByteArray md5 = QCryptographicHash::hash(kPassword, QCryptographicHash::Md5).toHex();
   mGateway.setAccount(userName(), QString::fromLatin1(md5), QString());
+  mGateway.setBasicAccount(
+      basicUserName(),
+      QString::fromLatin1(QCryptographicHash::hash(kBasicPassword, QCryptographicHash::Md5).toHex()));
   // Monday 2026-03-02, 10:00 exchange time; tests step it.
   mGateway.attachMarket(5, market::MarketClock(QDate(2026, 3, 2), 1800), false);
   return mGateway.listen();
@@ -23,6 +28,10 @@ bool GatewayControl::start(const QList<TestGateway::Credentials>& credentials) {
 QString GatewayControl::userName() const { return QString::fromLatin1(kUserName); }
 
 QString GatewayControl::password() const { return QString::fromLatin1(kPassword); }
+
+QString GatewayControl::basicUserName() const { return QString::fromLatin1(kBasicUserName); }
+
+QString GatewayControl::basicPassword() const { return QString::fromLatin1(kBasicPassword); }
 
 QString GatewayControl::userToken() const { return mGateway.lastUserToken(); }
 

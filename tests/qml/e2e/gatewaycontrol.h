@@ -16,6 +16,8 @@ class GatewayControl : public QObject {
   Q_PROPERTY(QString userName READ userName CONSTANT)
   Q_PROPERTY(QString password READ password CONSTANT)
   Q_PROPERTY(QString userToken READ userToken)
+  Q_PROPERTY(QString basicUserName READ basicUserName CONSTANT)
+  Q_PROPERTY(QString basicPassword READ basicPassword CONSTANT)
 
  public:
   explicit GatewayControl(QObject* parent = nullptr);
@@ -26,6 +28,9 @@ class GatewayControl : public QObject {
   QString host() const { return mGateway.host(); }
   QString userName() const;
   QString password() const;
+  // The account without the Level-2 right.
+  QString basicUserName() const;
+  QString basicPassword() const;
   // The user token of the latest login (each login gets its own).
   QString userToken() const;
 

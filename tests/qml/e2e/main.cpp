@@ -11,6 +11,7 @@
 #include "gatewaycontrol.h"
 #include "gatewaytoken.h"
 #include "testlogcapture.h"
+#include "testscreengrab.h"
 #include "zudstartup.h"
 
 namespace {
@@ -33,6 +34,7 @@ class EndToEndSetup : public QObject {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qputenv("QT_QUICK_CONTROLS_STYLE", "Base");
     qmlRegisterType<TestLogCapture>("ZudTest", 1, 0, "TestLogCapture");
+    qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
   }
 
   // A run that ends before the tests (no files, a bad argument) skips cleanupTestCase.

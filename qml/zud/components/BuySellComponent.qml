@@ -1,0 +1,200 @@
+import QtQuick 2.0
+import QtQuick.Layouts 1.3
+import "../core"
+import "../core/data"
+import "../controls"
+import "../js/QuotePanels.js" as QuotePanels
+import "../js/LabelText.js" as LabelText
+
+// The order book: the best ask and bid levels with their volumes and how much each level's
+// volume changed at its price since the previous update. Five levels a side, ten for a user
+// with the Level-2 right when the host asks for them.
+ContextComponent {
+    id: root
+
+    property string obj: ""
+    property bool isLevel2: UserService.isLevel2
+    property int showLevelCount: 10
+    readonly property int _showLevelCount: isLevel2 ? showLevelCount : Math.min(5, showLevelCount)
+    property string buyLabel: "买"
+    property string sellLabel: "卖"
+    property string buySellLabelCount: "一二三四五六七八九十"
+    property var buys: QuotePanels.emptyLevels(_buyLabel)
+    property var sells: QuotePanels.emptyLevels(_sellLabel)
+    property real lastClose: 0
+    property int precision: 2
+    property int selectedIndex: -1
+    // The subscription to follow; without one the order book makes its own.
+    property var dataProvider: null
+
+    readonly property var rows: QuotePanels.bookRows(buys, sells, _showLevelCount)
+    property var _ownProvider: null
+    property var _followed: null
+    property bool _completed: false
+
+    focusAvailable: false
+    implicitHeight: column.implicitHeight
+    height: implicitHeight
+
+    function _buyLabel(n) {
+        return buyLabel + buySellLabelCount.charAt(n);
+    }
+    function _sellLabel(n) {
+        return sellLabel + buySellLabelCount.charAt(n);
+    }
+
+    function onAnswer(data) {
+        if (!Array.isArray(data) || data.length === 0 || !data[0])
+            return;
+        var snapshot = data[0];
+        var book = QuotePanels.bookLevels(snapshot, buys, sells, _buyLabel, _sellLabel);
+        lastClose = book.lastClose;
+        precision = typeof snapshot.XiaoShuWei === "number" ? snapshot.XiaoShuWei : 2;
+        buys = book.buys;
+        sells = book.sells;
+    }
+
+    function _follow(provider) {
+        if (_followed === provider)
+            return;
+        if (_followed)
+            _followed.success.disconnect(onAnswer);
+        _followed = provider;
+        if (provider)
+            provider.success.connect(onAnswer);
+    }
+
+    onObjChanged: {
+        buys = QuotePanels.emptyLevels(_buyLabel);
+        sells = QuotePanels.emptyLevels(_sellLabel);
+        if (_ownProvider)
+            _ownProvider.obj = obj;
+    }
+    onShowLevelCountChanged: selectedIndex = -1
+    on_ShowLevelCountChanged: selectedIndex = -1
+    onDataProviderChanged: {
+        if (_completed)
+            _follow(dataProvider);
+    }
+
+    Component.onCompleted: {
+        _completed = true;
+        if (!dataProvider) {
+            _ownProvider = ownProviderComponent.createObject(root);
+            _ownProvider.obj = obj;
+        }
+        _follow(dataProvider || _ownProvider);
+    }
+
+    Component {
+        id: ownProviderComponent
+        BaseObjDataProvider {
+            serviceUrl: "/stkdata"
+            sub: 1
+            params: ({ field: ["ZuoShou", "ChengJiaoLiangDanWei"].concat(QuotePanels.BOOK_FIELDS)
+                              .join(",") })
+        }
+    }
+
+    Column {
+        id: column
+        width: parent.width
+
+        Repeater {
+            model: root.rows
+            delegate: Item {
+                objectName: "bookRow" + index
+                width: column.width
+                height: row.implicitHeight + theme.buySellComponentRowTopMargin
+                        + theme.buySellComponentRowBottomMargin
+                    + (index === root._showLevelCount - 1 ? 1 : 0)
+                property alias labelText: labelItem.text
+                property alias priceText: priceItem.text
+                property alias priceColor: priceItem.color
+                property alias volumeText: volumeItem.text
+                property alias changeText: changeItem.text
+                property alias changeColor: changeItem.color
+                readonly property color background: backgroundItem.color
+
+                Rectangle {
+                    id: backgroundItem
+                    anchors.fill: parent
+                    color: root.selectedIndex === index ? theme.rightSideBarHighLight
+                                                        : "transparent"
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: root.selectedIndex = index
+                }
+                RowLayout {
+                    id: row
+                    x: theme.buySellComponentRowLeftMargin
+                    y: theme.buySellComponentRowTopMargin
+                    width: parent.width - theme.buySellComponentRowLeftMargin
+                           - theme.buySellComponentRowRightMargin
+                    spacing: 0
+                    Text {
+                        id: labelItem
+                        Layout.preferredWidth: theme.buySellLabelPreferredWidth
+                        Layout.fillWidth: theme.buySellLabelPreferredWidth < 0
+                        Layout.preferredHeight: theme.buySellComponentRowHeight
+                        text: modelData.label
+                        color: theme.buySellLabelColor
+                        font.pixelSize: theme.buySellLabelFontSize
+                        font.weight: theme.buySellLabelFontWeight
+                        font.family: theme.buySellLabelFontFamily
+                    }
+                    Text {
+                        id: priceItem
+                        readonly property int trend: QuotePanels.trend(modelData.price,
+                                                                       root.lastClose)
+                        Layout.preferredWidth: theme.buySellPricePreferredWidth
+                        Layout.preferredHeight: theme.buySellComponentRowHeight
+                        horizontalAlignment: Text.AlignRight
+                        text: isNaN(modelData.price) ? "--"
+                                                     : modelData.price.toFixed(root.precision)
+                        color: trend > 0 ? theme.buySellPriceUpColor
+                                         : trend < 0 ? theme.buySellPriceDownColor
+                                                     : theme.buySellPriceColor
+                        font.pixelSize: theme.buySellPriceFontSize
+                        font.weight: theme.buySellPriceFontWeight
+                        font.family: theme.buySellPriceFontFamily
+                    }
+                    Text {
+                        id: volumeItem
+                        Layout.preferredWidth: theme.buySellVolumePreferredWidth
+                        Layout.preferredHeight: theme.buySellComponentRowHeight
+                        horizontalAlignment: Text.AlignRight
+                        text: isNaN(modelData.volume) ? "--" : modelData.volume.toFixed(0)
+                        color: theme.buySellVolumeColor
+                        font.pixelSize: theme.buySellVolumeFontSize
+                        font.weight: theme.buySellVolumeFontWeight
+                        font.family: theme.buySellVolumeFontFamily
+                    }
+                    Text {
+                        id: changeItem
+                        Layout.preferredWidth: theme.buySellChangePreferredWidth
+                        Layout.preferredHeight: theme.buySellComponentRowHeight
+                        horizontalAlignment: Text.AlignRight
+                        text: isNaN(modelData.change) ? ""
+                              : LabelText.format(modelData.change, 0, "", false, true, false, 0,
+                                                 false, "")
+                        color: modelData.change > 0 ? theme.buySellChangeUpColor
+                                                    : theme.buySellChangeDownColor
+                        font.pixelSize: theme.buySellChangeFontSize
+                        font.weight: theme.buySellChangeFontWeight
+                        font.family: theme.buySellChangeFontFamily
+                    }
+                }
+                // Between asks and bids.
+                Rectangle {
+                    visible: index === root._showLevelCount - 1
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 1
+                    color: "#e1e1e1"
+                }
+            }
+        }
+    }
+}

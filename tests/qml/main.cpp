@@ -1,6 +1,4 @@
 #include <QCoreApplication>
-#include <QFile>
-#include <QQmlAbstractUrlInterceptor>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -9,32 +7,11 @@
 
 #include "analyticssender.h"
 #include "ownersettings.h"
+#include "standininterceptor.h"
 #include "testfileinfo.h"
 #include "testhttpserver.h"
 #include "testlogcapture.h"
 #include "testscreengrab.h"
-
-// Pages of the resource trees that are not there yet are read from stubs/pages/, so the navigator
-// suites keep working once the real pages land. Components with a stand-in in stubs/components/
-// are always read from there: their real versions need native parts these suites do not load.
-class StubPageInterceptor : public QQmlAbstractUrlInterceptor {
- public:
-  QUrl intercept(const QUrl& url, DataType type) override {
-    if (type != QmlFile || url.scheme() != QLatin1String("qrc")) return url;
-    const QString path = url.path();
-    const QString components = QStringLiteral("/zud/components/");
-    if (path.startsWith(components)) {
-      const QString stub = stubFolder() + QStringLiteral("components/") + path.mid(components.size());
-      return QFile::exists(stub) ? QUrl::fromLocalFile(stub) : url;
-    }
-    const QString pages = QStringLiteral("/zud/pages/");
-    if (!path.startsWith(pages) || QFile::exists(QLatin1Char(':') + path)) return url;
-    return QUrl::fromLocalFile(stubFolder() + QStringLiteral("pages/") + path.mid(pages.size()));
-  }
-
- private:
-  static QString stubFolder() { return QStringLiteral(QUICK_TEST_SOURCE_DIR "/stubs/"); }
-};
 
 // One engine per test file: everything the tests see is set up here, before and after the
 // application object exists. QML mocks of the native modules lie in mocks/ on the import path.
@@ -75,7 +52,7 @@ class QmlTestSetup : public QObject {
 
  private:
   QTemporaryDir mHome;
-  StubPageInterceptor mStubPages;
+  StandInInterceptor mStubPages{QStringLiteral(QUICK_TEST_SOURCE_DIR "/stubs/")};
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(zud_qml, QmlTestSetup)

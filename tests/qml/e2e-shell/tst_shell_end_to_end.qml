@@ -37,7 +37,10 @@ TestCase {
     }
 
     function indexSubscriptions() {
-        return lines("/stkdata").filter(function(line) { return line.indexOf(indexObj) >= 0 });
+        // The index codes alone: the portfolio page asks for the same codes and more.
+        return lines("/stkdata").filter(function(line) {
+            return (line + "&").indexOf(indexObj + "&") >= 0;
+        });
     }
 
     function qidOf(line) {

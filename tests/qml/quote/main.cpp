@@ -1,7 +1,5 @@
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QQmlAbstractUrlInterceptor>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -10,26 +8,9 @@
 #include "analyticssender.h"
 #include "configuresetting.h"
 #include "filesetting.h"
+#include "../standininterceptor.h"
 #include "../testlogcapture.h"
 #include "../testscreengrab.h"
-
-// Documents of the screens and pages that other parts of the program deliver and that are not
-// in the resource trees yet are read from stubs/, so these suites run before they land and
-// keep running once they do.
-class StandInInterceptor : public QQmlAbstractUrlInterceptor {
- public:
-  QUrl intercept(const QUrl& url, DataType type) override {
-    if (type != QmlFile || url.scheme() != QLatin1String("qrc")) return url;
-    const QString path = url.path();
-    if (QFile::exists(QLatin1Char(':') + path)) return url;
-    for (const QString& folder : {QStringLiteral("/zud/components/"), QStringLiteral("/zud/pages/")}) {
-      if (path.startsWith(folder))
-        return QUrl::fromLocalFile(QStringLiteral(QUICK_TEST_SOURCE_DIR "/stubs/") +
-                                   path.mid(5));
-    }
-    return url;
-  }
-};
 
 // One engine per test file, over the QML mocks of the native data channel; the program folder
 // (where the alert settings file lives) is a temporary one, as are the user's settings.
@@ -66,7 +47,7 @@ class QuoteScreenSetup : public QObject {
  private:
   QTemporaryDir mHome;
   QTemporaryDir mProgramFolder;
-  StandInInterceptor mStandIns;
+  StandInInterceptor mStandIns{QStringLiteral(QUICK_TEST_SOURCE_DIR "/stubs/")};
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(zud_quote_screens, QuoteScreenSetup)

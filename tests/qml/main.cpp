@@ -8,6 +8,7 @@
 #include <QtWebEngine>
 
 #include "analyticssender.h"
+#include "qframelesswindow.h"
 #include "testhttpserver.h"
 #include "testlogcapture.h"
 #include "testscreengrab.h"
@@ -43,6 +44,7 @@ class QmlTestSetup : public QObject {
     qmlRegisterType<TestLogCapture>("ZudTest", 1, 0, "TestLogCapture");
     qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
     qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
+    qmlRegisterType<QFrameLessWindow>("Zud.FrameLessWindow", 1, 0, "FrameLessWindow");
   }
 
  public slots:

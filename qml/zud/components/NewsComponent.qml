@@ -77,8 +77,8 @@ ContextComponent {
         anchors.fill: parent
         active: false
         sourceComponent: Item {
-            readonly property alias left: leftList
-            readonly property alias right: rightList
+            readonly property alias leftNews: leftList
+            readonly property alias rightNews: rightList
 
             NewsList {
                 id: leftList
@@ -116,6 +116,6 @@ ContextComponent {
     }
 
     // The lists for tests and the detail page: null while there are none.
-    readonly property var leftList: lists.item ? lists.item.left : null
-    readonly property var rightList: lists.item ? lists.item.right : null
+    readonly property var leftList: lists.item ? lists.item.leftNews : null
+    readonly property var rightList: lists.item ? lists.item.rightNews : null
 }

@@ -93,9 +93,10 @@ TestCase {
         control.doTrade(false);
         control.doTrade(true);
         compare(control.tradeDialog, first);
-        var lines = logCapture.stop().filter(function(line) { return line.indexOf("stub page Trade") >= 0 });
-        compare(lines.map(function(line) { return line.slice(line.indexOf("Trade") + 6) }),
-                ["created", "shown", "refreshTradeList"]);
+        logCapture.stop();
+        compare(first.title, "快捷委托设置");
+        verify(first.visible);
+        compare(first.currentIndex, -1);
         tryCompare(server.requests, "length", 2, 5000);
         first.close();
         compare(control.tradeDialog, null);

@@ -43,10 +43,13 @@ void TestHttpServer::onReadyRead(QTcpSocket* socket) {
 
   int status = mStatus;
   QByteArray body = mBody.toUtf8();
+  QByteArray type = "application/json; charset=utf-8";
   if (mRoutes.contains(target)) {
     const QVariantMap route = mRoutes.value(target).toMap();
     status = route.value(QStringLiteral("status"), 200).toInt();
     body = route.value(QStringLiteral("body")).toString().toUtf8();
+    if (route.contains(QStringLiteral("type")))
+      type = route.value(QStringLiteral("type")).toString().toUtf8();
   } else if (mMode == QLatin1String("silent")) {
     return;
   }
@@ -56,9 +59,9 @@ void TestHttpServer::onReadyRead(QTcpSocket* socket) {
     return;
   }
   QByteArray response = "HTTP/1.1 " + QByteArray::number(status) +
-                        (status == 200 ? " OK" : " Failure") +
-                        "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
-                        QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                        (status == 200 ? " OK" : " Failure") + "\r\nContent-Type: " + type +
+                        "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                        "\r\nConnection: close\r\n\r\n" + body;
   socket->write(response);
   socket->disconnectFromHost();
 }

@@ -13,8 +13,8 @@ FrameLessWindow {
 
     property var theme: ThemeManager.currentTheme
     property string helpUrl: ""
-    // The web-page host's address; empty when no host is set.
-    property string webHost: WebHosts.address(WebHosts.webPage, "/")
+    // The web-page host's address, read at each opening; empty when no host is set.
+    property string webHost: ""
     // Opens a link in the system's browser; tests put their own in its place.
     property var openExternally: function(url) { Qt.openUrlExternally(url) }
     readonly property alias webView: webView
@@ -33,6 +33,7 @@ FrameLessWindow {
 
     // Shows the tool of an entry of the web page table (title, url, helpUrl).
     function open(webUrlObj) {
+        webHost = WebHosts.address(WebHosts.webPage, "/");
         title = webUrlObj.title;
         if (webHost === "") {
             helpUrl = "";

@@ -64,6 +64,8 @@ Dialog {
                 MouseArea {
                     anchors.fill: parent
                     onClicked: about.clickLogo()
+                    // Quick clicks count one by one.
+                    onDoubleClicked: about.clickLogo()
                 }
             }
             Text {

@@ -74,9 +74,9 @@ TestCase {
         mouseClick(logo);
         compare(rowsShown(about), [true, true, true]);
         verify(!child(about, "diagnostics").visible);
-        // The count starts again: five more clicks show the panel again.
+        // The count started again at the sixth click: four more show the panel again.
         waitForRendering(about.contentItem);
-        for (var j = 0; j < 5; ++j)
+        for (var j = 0; j < 4; ++j)
             mouseClick(logo);
         verify(child(about, "diagnostics").visible);
     }

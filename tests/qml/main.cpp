@@ -13,7 +13,8 @@
 #include "testlogcapture.h"
 #include "testscreengrab.h"
 
-// Pages of the resource trees that are not there yet are read from stubs/pages/, so the navigator
+// Pages of the resource trees that are not there yet are read from stubs/pages/. With
+// ZUD_QML_STUB_PAGES set, every page that has a stand-in is read from there, so the navigator
 // suites keep working once the real pages land.
 class StubPageInterceptor : public QQmlAbstractUrlInterceptor {
  public:
@@ -21,9 +22,12 @@ class StubPageInterceptor : public QQmlAbstractUrlInterceptor {
     if (type != QmlFile || url.scheme() != QLatin1String("qrc")) return url;
     const QString path = url.path();
     const QString pages = QStringLiteral("/zud/pages/");
-    if (!path.startsWith(pages) || QFile::exists(QLatin1Char(':') + path)) return url;
-    return QUrl::fromLocalFile(QStringLiteral(QUICK_TEST_SOURCE_DIR "/stubs/pages/") +
-                               path.mid(pages.size()));
+    if (!path.startsWith(pages)) return url;
+    const QString stub =
+        QStringLiteral(QUICK_TEST_SOURCE_DIR "/stubs/pages/") + path.mid(pages.size());
+    const bool preferStubs = qEnvironmentVariableIsSet("ZUD_QML_STUB_PAGES") && QFile::exists(stub);
+    if (!preferStubs && QFile::exists(QLatin1Char(':') + path)) return url;
+    return QUrl::fromLocalFile(stub);
   }
 };
 

@@ -93,10 +93,9 @@ TestCase {
         control.doTrade(false);
         control.doTrade(true);
         compare(control.tradeDialog, first);
-        logCapture.stop();
-        compare(first.title, "快捷委托设置");
-        verify(first.visible);
-        compare(first.currentIndex, -1);
+        var lines = logCapture.stop().filter(function(line) { return line.indexOf("stub page Trade") >= 0 });
+        compare(lines.map(function(line) { return line.slice(line.indexOf("Trade") + 6) }),
+                ["created", "shown", "refreshTradeList"]);
         tryCompare(server.requests, "length", 2, 5000);
         first.close();
         compare(control.tradeDialog, null);

@@ -14,14 +14,12 @@ BasePage {
 
     title: "个人中心"
 
-    // The user-centre site, an https address of the settings; empty when none is set.
+    // The user-centre site, an address of the settings; empty when none is set.
     function pageUrl() {
         var site = WebHosts.value(WebHosts.userCentre);
-        if (site === "") {
+        if (site === "")
             console.warn("Profile: no user-centre site is set (WEB/" + WebHosts.userCentre + ")");
-            return "";
-        }
-        return site.indexOf("https://") === 0 ? site : "https://" + site;
+        return site;
     }
 
     onAfterActive: {

@@ -21,7 +21,7 @@ Window {
     readonly property bool currentIsDefault: currentIndex >= 0 && currentIndex < tradeModel.count
                                              && tradeModel.get(currentIndex).IsDefault
     readonly property alias addDialog: addDialog
-    readonly property string servicePhone: String(Channel.getConfigValue("WEB", "servicePhone")
+    readonly property string servicePhone: String(Channel.getConfigValue("WEB", "serviceTelephone")
                                                   || "")
 
     title: "快捷委托设置"
@@ -332,6 +332,14 @@ Window {
                     flicker: listView
                 }
             }
+        }
+
+        // The window's frame, above everything.
+        Rectangle {
+            anchors.fill: parent
+            color: "transparent"
+            border.width: 1
+            border.color: tradeWindow.theme.toolbarColor
         }
     }
 

@@ -14,7 +14,7 @@ QtObject {
     readonly property string topicInvesting: "topicInvestHost"
     readonly property string webPage: "webHost"
     readonly property string feedbackAccount: "feedbackAccount"
-    readonly property string userCentre: "userCentreSite"
+    readonly property string userCentre: "userCenterUrl"
 
     // Keys already warned about, so that a missing host is reported once.
     property var _warned: ({})

@@ -44,7 +44,7 @@ TestCase {
             "WEB/searchHost": "search.test",
             "WEB/topicInvestHost": "topic.test",
             "WEB/feedbackAccount": "10001",
-            "WEB/userCentreSite": "https://user.test/center"
+            "WEB/userCenterUrl": "https://user.test/center"
         };
         UserService.currentUserInfo = { UserName: "demo", ZudToken: "tok-123", UserTid: 77 };
         ApplicationContext.pageNavigator = navigator;

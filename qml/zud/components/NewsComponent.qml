@@ -1,4 +1,5 @@
 import QtQuick 2.0
+import "./"
 import "../core"
 import "../util"
 import "../js/NewsFeed.js" as NewsFeed
@@ -51,22 +52,7 @@ ContextComponent {
 
     // Opens the item in the shared news window, made on first use.
     function showNews(news, newsType) {
-        var window = context.commonNewsWindow;
-        if (!window) {
-            var component = newsWindowComponent || Qt.createComponent("NewsWindow.qml");
-            window = component.createObject(context.mainWindow);
-            if (!window) {
-                console.warn("NewsComponent: the news window could not be created:",
-                             component.errorString());
-                return;
-            }
-            context.commonNewsWindow = window;
-            window.closing.connect(window.clearWebView);
-        }
-        if (window.visibility === 3 /* Window.Minimized */)
-            window.visibility = 2 /* Window.Windowed */;
-        window.load(news, newsType, obj);
-        window.show();
+        SingletonNewsWindow.show(news, newsType, obj, newsWindowComponent);
     }
 
     onObjChanged: _lookUpType()

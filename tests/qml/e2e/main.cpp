@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtQuickTest>
+#include <QtWebEngine>
 
 #include "applauncher.h"
 #include "configuresetting.h"
@@ -31,6 +32,8 @@ class EndToEndSetup : public QObject {
       qputenv(name, mHome.path().toUtf8());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qputenv("QT_QUICK_CONTROLS_STYLE", "Base");
+    // The news window and the fundamentals view are web pages.
+    QtWebEngine::initialize();
   }
 
   // A run that ends before the tests (no files, a bad argument) skips cleanupTestCase.
@@ -73,6 +76,12 @@ class EndToEndSetup : public QObject {
     QFile ini(mFolder.filePath(QStringLiteral("zuzavu.ini")));
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write zuzavu.ini");
     ini.write("[ZuzAvu]\nservice=" + mGateway.host().toUtf8() + "\n");
+    // Every web host is the gateway, which serves the news feed and the web pages.
+    ini.write("[WEB]\n");
+    for (const char* key : {"mobileNewsHost", "newsPageHost", "communityHost", "f10Host",
+                            "announcementHost", "searchHost", "topicInvestHost", "webHost"})
+      ini.write(QByteArray(key) + "=" + mGateway.host().toUtf8() + "\n");
+    ini.write("feedbackAccount=10001\n");
     ini.close();
     if (!TestGateway::writeCredentialsFile(
             mFolder.filePath(ConfigureSetting::credentialsFileName()),

@@ -105,7 +105,7 @@ ContextComponent {
         if (data.length === 0) {
             console.log("个股资讯收到了空数据,不处理");
         } else {
-            __resultWithOutSort = __resultWithOutSort.concat(data);
+            Array.prototype.push.apply(__resultWithOutSort, data);
             if (__resultWithOutSort.length <= __firtLoadCount)
                 show();
         }

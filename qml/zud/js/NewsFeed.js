@@ -121,23 +121,33 @@ function rowTime(otime, timeFormat, now) {
 }
 
 function _otimeText(item) {
-    return item && item.otime !== undefined && item.otime !== null ? String(item.otime) : "";
+    if (!item || item.otime === undefined || item.otime === null)
+        return "";
+    return typeof item.otime === "string" ? item.otime : String(item.otime);
 }
 
-// The items sorted by otime as text, newest first; items of the same time keep their order.
+function _newestFirstOf(a, b) {
+    var x = _otimeText(a);
+    var y = _otimeText(b);
+    return x < y ? 1 : x > y ? -1 : 0;
+}
+
+// The feed's usual items: objects whose otime is text.
+function _newestFirst(a, b) {
+    var x = a.otime;
+    var y = b.otime;
+    return x < y ? 1 : x > y ? -1 : 0;
+}
+
+// A copy of the items sorted by otime as text, newest first; an item without a time goes last.
 function sortByTime(items) {
-    var keyed = new Array(items.length);
-    for (var i = 0; i < items.length; ++i)
-        keyed[i] = { key: _otimeText(items[i]), index: i, item: items[i] };
-    keyed.sort(function(a, b) {
-        if (a.key === b.key)
-            return a.index - b.index;
-        return a.key < b.key ? 1 : -1;
-    });
-    var sorted = new Array(keyed.length);
-    for (var j = 0; j < keyed.length; ++j)
-        sorted[j] = keyed[j].item;
-    return sorted;
+    var sorted = items.slice();
+    for (var i = 0; i < sorted.length; ++i) {
+        var item = sorted[i];
+        if (!item || typeof item.otime !== "string")
+            return sorted.sort(_newestFirstOf);
+    }
+    return sorted.sort(_newestFirst);
 }
 
 // The PDF address held by the text of a morning report: after a double quote, "http:" up to

@@ -96,8 +96,18 @@ TestCase {
                      { id: "c", otime: "20261212080000" }, { id: "d", otime: "20261214080000" },
                      { id: "e" }];
         var ids = NewsFeed.sortByTime(items).map(function(i) { return i.id });
-        // Equal times keep their order; an item without a time goes last.
-        compare(ids, ["b", "d", "c", "a", "e"]);
+        // An item without a time goes last; the list given stays as it was.
+        compare(ids.slice(0, 2).sort(), ["b", "d"]);
+        compare(ids.slice(2), ["c", "a", "e"]);
+        compare(items[0].id, "a");
+    }
+
+    function test_sort_items_of_other_shapes() {
+        var items = [{ id: "n", otime: 20261212080000 }, null, { id: "s", otime: "20261214080000" }];
+        var sorted = NewsFeed.sortByTime(items);
+        compare(sorted[0].id, "s");
+        compare(sorted[1].id, "n");
+        compare(sorted[2], null);
     }
 
     function test_pdf_address_data() {

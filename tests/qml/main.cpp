@@ -24,7 +24,8 @@ class StubPageInterceptor : public QQmlAbstractUrlInterceptor {
     const QString path = url.path();
     const QString components = QStringLiteral("/zud/components/");
     if (path.startsWith(components)) {
-      const QString stub = stubFolder() + QStringLiteral("components/") + path.mid(components.size());
+      const QString stub =
+          stubFolder() + QStringLiteral("components/") + path.mid(components.size());
       return QFile::exists(stub) ? QUrl::fromLocalFile(stub) : url;
     }
     const QString pages = QStringLiteral("/zud/pages/");

@@ -16,6 +16,7 @@
 #include "chartsurface.h"
 #include "datachannel.h"
 #include "filesetting.h"
+#include "ownersettings.h"
 #include "qframelesswindow.h"
 #include "sqlmenuentry.h"
 #include "zudmainwindow.h"
@@ -71,6 +72,7 @@ void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher) {
   qmlRegisterType<ZUDWebEngineProfile>("Zud.ZUDWebEngineProfile", 1, 0, "ZUDWebEngineProfile");
   qmlRegisterSingletonType<AppLauncher>("Zud.AppLauncher", 1, 0, "AppLauncher", provideLauncher);
   qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
+  qmlRegisterType<OwnerOnlySettings>("Zud.OwnerOnlySettings", 1, 0, "OwnerOnlySettings");
 }
 
 void stopChannel(DataChannel* channel, QThread* channelThread) {

@@ -466,6 +466,28 @@ TEST_F(MarketTest, ANewDayClearsTheMinutesWithQingPan) {
   EXPECT_EQ(before.dayOfWeek(), 1);
 }
 
+TEST_F(MarketTest, IndexMinutesCarryALeadLineAndABullBearValueStockMinutesNeither) {
+  const QJsonArray index =
+      rows(ask(QStringLiteral("/quote/min?obj=SH000001")))[0].toObject()[QStringLiteral("Data")]
+          .toArray();
+  ASSERT_FALSE(index.isEmpty());
+  for (const QJsonValue& v : index) {
+    const QJsonObject minute = v.toObject();
+    const double price = minute[QStringLiteral("ChengJiaoJia")].toDouble();
+    const double lead = minute[QStringLiteral("LingXianZhiBiao")].toDouble();
+    EXPECT_NEAR(lead, price, price * 0.004) << "the lead stays near the price";
+    const double bullBear = minute[QStringLiteral("DuoKongXian")].toDouble(2);
+    EXPECT_GE(bullBear, -1);
+    EXPECT_LE(bullBear, 1);
+  }
+  const QJsonArray stock =
+      rows(ask(QStringLiteral("/quote/min?obj=SH600000")))[0].toObject()[QStringLiteral("Data")]
+          .toArray();
+  ASSERT_FALSE(stock.isEmpty());
+  EXPECT_FALSE(stock[0].toObject().contains(QStringLiteral("LingXianZhiBiao")));
+  EXPECT_FALSE(stock[0].toObject().contains(QStringLiteral("DuoKongXian")));
+}
+
 TEST_F(MarketTest, ASecondLoginKicksOffTheFirst) {
   ASSERT_EQ(ask(QStringLiteral("/sysmsg/iskickoff?sub=1"), 21).err, 0);
   QList<MarketService::Push> pushes;

@@ -11,6 +11,7 @@
 #include "datachannel.h"
 #include "gatewaycontrol.h"
 #include "gatewaytoken.h"
+#include "testscreengrab.h"
 #include "zudstartup.h"
 
 namespace {
@@ -34,6 +35,7 @@ class EndToEndSetup : public QObject {
     qputenv("QT_QUICK_CONTROLS_STYLE", "Base");
     // The news window and the fundamentals view are web pages.
     QtWebEngine::initialize();
+    qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
   }
 
   // A run that ends before the tests (no files, a bad argument) skips cleanupTestCase.

@@ -49,11 +49,31 @@ TestCase {
         function updateCheckedState(path) { checked.push(path) }
     }
 
+    // The configuration with every route's page read from the stand-ins in stubs/pages/, also
+    // where a page of the resource trees exists.
+    property var stubConfig: {
+        var config = {};
+        ["routePathSelfStock", "routePathMarketList", "routePathStockDetail",
+         "routePathSelectStock", "routePathTrade", "routePathNews", "routePathProfile",
+         "routePathMessage", "routePathFeedback"].forEach(function(name) {
+            config[name] = ApplicationConfigure[name];
+        });
+        var map = {};
+        var paths = Object.keys(ApplicationConfigure.routeMap);
+        for (var i = 0; i < paths.length; ++i) {
+            var file = ApplicationConfigure.routeMap[paths[i]];
+            map[paths[i]] = Qt.resolvedUrl("../stubs/pages/" + file.replace("/zud/pages/", ""));
+        }
+        config.routeMap = map;
+        return config;
+    }
+
     Component {
         id: navigatorOf
         PageNavigator {
             anchors.fill: parent
             navigatorMenu: menu
+            appConfig: testCase.stubConfig
         }
     }
 

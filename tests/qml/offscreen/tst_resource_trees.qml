@@ -9,7 +9,7 @@ TestCase {
 
     function test_documents_of_each_tree_load_by_resource_url_data() {
         return [
-            { tag: "login window stand-in", url: "qrc:/zud/components/Login.qml" },
+            { tag: "login window", url: "qrc:/zud/components/Login.qml" },
             { tag: "data channel", url: "qrc:/zud/core/data/DataChannel.qml" },
             { tag: "data provider", url: "qrc:/zud/core/data/DataProvider.qml" },
             { tag: "instrument provider", url: "qrc:/zud/core/data/BaseObjDataProvider.qml" },

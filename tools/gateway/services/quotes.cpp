@@ -37,6 +37,15 @@ void addMinutes(const QVector<Bar>& minutes, int decimals, int64_t from, AddRow 
   }
 }
 
+// An index minute's lead line and bull/bear value: the lead swings gently around the price, and
+// the bull/bear value is the minute's active-buying share mapped to [-1, 1].
+void setIndexMinute(const Bar& b, int decimals, zuzavu::FenShi* row) {
+  const double lead = b.close * (1 + 0.003 * std::sin(double(b.time / 60) / 17.0));
+  row->set_lingxianzhibiao(packDecimal(lead, decimals));
+  const double bullBear = b.volume > 0 ? 2 * b.buyVolume / b.volume - 1 : 0;
+  row->set_duokongxian(packDecimal(bullBear, 4));
+}
+
 void setPeriods(
     const QDate& day,
     google::protobuf::RepeatedPtrField<zuzavu::QuoteMinSingle::JiaoYiShiJianDuanJieGou>* out) {
@@ -92,6 +101,13 @@ ServiceReply quoteMin(ServiceContext& ctx, const ServiceRequest& r, PushState* s
   zuzavu::QuoteMinSingle* single = msg.add_repdataquoteminsingle();
   single->set_obj(ctx.market.universe().at(i).obj.toStdString());
   addMinutes(minutes, d, from, [single] { return single->add_data(); });
+  if (ctx.market.universe().at(i).kind == market::Kind::Index) {
+    int row = 0;
+    for (const Bar& b : minutes) {
+      if (b.time < from) continue;
+      setIndexMinute(b, d, single->mutable_data(row++));
+    }
+  }
   single->set_riqi(packInteger(yyyymmdd(today)));
   single->set_shiqu(packInteger(market::kExchangeOffset / 3600));
   single->set_jihejingjiadianshu(packInteger(15));

@@ -1,0 +1,193 @@
+import QtQuick 2.0
+import QtQuick.Window 2.2
+import Zud.MainWindow 1.0
+import "core"
+import "core/common"
+import "core/data"
+import "controls"
+import "util"
+import "components"
+import "js/MainWindowKeys.js" as MainWindowKeys
+
+// The working window: created hidden by the login window, shown after the first login once the
+// preloaded pages have loaded, and kept until the application ends.
+MainWindow {
+    id: mainWindow
+
+    title: "岚湾-星桨版"
+
+    // The login window that created this window; set at creation and never changed.
+    property var loginWindow: null
+    // The navigator the post-login sequence drives.
+    property var navigator: pageNavigator
+    // The preload of the first login runs once per run; a login repeated during it waits for it.
+    property bool _preloadStarted: false
+
+    readonly property string kickoffMessage: "你的帐号已经在别的终端中登录"
+
+    // The post-login sequence; every step is reported to the login window.
+    function postLoad() {
+        if (!visible) {
+            // Lays the pages out at the size they will be shown at.
+            showMaximized();
+            hide();
+            // The brief showing must not leave the login window without the keyboard.
+            loginWindow.requestActivate();
+        }
+        DataChannel.openChannel();
+        loginWindow.load(30, "初始化中……");
+        navigator.push(ApplicationConfigure.routePathSelfStock, { type: 1 });
+        loginWindow.load(50, "资源预加载中……");
+        if (navigator.isInitialized) {
+            loadFinish();
+            return;
+        }
+        loginWindow.load(90, "资源预加载中……");
+        if (_preloadStarted)
+            return;
+        _preloadStarted = true;
+        BlockUtil.init();
+        navigator.pageInitializeFinished.connect(loadFinish);
+        navigator.pageInitialize();
+    }
+
+    function loadFinish() {
+        if (loginWindow.state === loginWindow.stateNoLogin)
+            return;
+        loginWindow.finish();
+        loginWindow.hide();
+        if (!visible)
+            showMaximized();
+        console.info("MainWindow: shown");
+        UserService.subscribeKickoff(function() {
+            loginWindow.error(kickoffMessage);
+            loginWindow.show();
+        });
+    }
+
+    // Escape of the whole terminal: closes the quick-search popup, else goes back to the last
+    // first-level page.
+    function pressEsc() {
+        MainWindowKeys.pressEsc(kbSprite, pageNavigator);
+    }
+
+    // The close button asks first; the window closes once the user confirms.
+    function closeQuery() {
+        hintdialog.show();
+        return false;
+    }
+
+    ContextComponent {
+        id: applicationContent
+        anchors.fill: parent
+        focus: true
+        focusAvailable: false
+        appConfig: ApplicationConfigure
+
+        // The keys the focused page leaves unaccepted.
+        Keys.onPressed: {
+            event.accepted = MainWindowKeys.handleKey(event, {
+                sprite: kbSprite,
+                navigator: pageNavigator,
+                appConfig: ApplicationConfigure,
+                mainWindow: mainWindow,
+                tradeControl: tradeControl,
+                toolbar: toolbar
+            });
+        }
+
+        RectangleWithBorder {
+            objectName: "frame"
+            anchors.fill: parent
+            leftBorder: 1
+            rightBorder: 1
+            bottomBorder: 1
+            border.color: applicationContent.theme.toolbarColor
+            color: applicationContent.theme.backgroundColor
+
+            Toolbar {
+                id: toolbar
+                objectName: "toolbar"
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: applicationContent.theme.toolbarHeight
+                mainWindow: mainWindow
+            }
+
+            PageNavigator {
+                id: pageNavigator
+                anchors.top: toolbar.bottom
+                anchors.bottom: statusbar.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+            }
+
+            Statusbar {
+                id: statusbar
+                objectName: "statusbar"
+                anchors.bottom: parent.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: applicationContent.theme.statusbarHeight
+                keyboardSprite: kbSprite
+                floatContent: applicationContent
+
+                SeparatorLine {
+                    anchors.top: parent.top
+                    orientation: Qt.Horizontal
+                    length: parent.width
+                }
+            }
+
+            // Moves itself to the window's root item, where this placement holds.
+            KeyboardSprite {
+                id: kbSprite
+                objectName: "kbSprite"
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 31
+                isAnimation: false
+                showMask: true
+                appContent: applicationContent
+                z: 101
+                opacity: 1
+                radius: 1
+            }
+        }
+
+        TradeControl {
+            id: tradeControl
+        }
+
+        Component.onCompleted: {
+            pageNavigator.navigatorMenu = toolbar.navigatorMenu;
+            ApplicationContext.pageNavigator = pageNavigator;
+            ThemeManager.changeTheme(GlobalSetting.theme);
+            ApplicationContext.mainWindow = mainWindow;
+        }
+    }
+
+    Dialog {
+        id: hintdialog
+        objectName: "hintdialog"
+        title: "提示"
+        miniTitlebar: true
+        width: 200
+        height: 120
+        isSimple: true
+        visible: false
+
+        Text {
+            anchors.fill: parent
+            text: "是否退出程序？"
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+
+        onDialogConfirm: mainWindow.close()
+    }
+
+    Component.onCompleted: loginWindow.loginSuccessed.connect(postLoad)
+}

@@ -1,0 +1,274 @@
+import QtQuick 2.0
+import "../js/Util.js" as Util
+import "../js/DateUtil.js" as DateUtil
+
+// The candlestick chart, main chart of the K-line screen: owns the screen's time axis and the
+// /quote/kline provider, draws candles with the highest and lowest price marked, and gives the
+// axis labels, header title and tooltip rows.
+BaseChart {
+    id: kline
+
+    readonly property var periodNames: ({ "1min": "1分钟K线", "5min": "5分钟K线",
+                                          "15min": "15分钟K线", "30min": "30分钟K线",
+                                          "60min": "60分钟K线", "1day": "日K线", "week": "周K线",
+                                          "month": "月K线", "season": "季K线",
+                                          "halfyear": "半年K线", "year": "年K线" })
+    readonly property var minutePeriods: ["1min", "5min", "15min", "30min", "60min"]
+    readonly property var dayPeriods: ["1day", "week", "month", "season", "halfyear", "year"]
+
+    property string obj: canvas && canvas.obj ? canvas.obj : ""
+    property string period: canvas && canvas.period ? canvas.period : ""
+    property int split: canvas ? canvas.split : 1
+    property var stock: canvas ? canvas.stock : null
+    property int precision: stock ? stock.precision : 2
+    property real klineLineMaxWidth: 1
+    property real klineLineMinWidth: 1 / (canvas ? canvas.devicePixelRatio : 1)
+    property real maxPrice: Number.MIN_VALUE
+    property real minPrice: Number.MAX_VALUE
+    property bool maxMarked: false
+    property bool minMarked: false
+    readonly property var formats: minutePeriods.indexOf(period) >= 0
+                                   ? { tick: "MM/DD", cross: "HH:mm", tooltip: "MM/DD HH:mm" }
+                                   : dayPeriods.indexOf(period) >= 0
+                                     ? { tick: "YYYY/MM", cross: "YYYY/MM/DD",
+                                         tooltip: "YYYY MM/DD" }
+                                     : { tick: "MM/DD", cross: "MM/DD", tooltip: "MM/DD" }
+
+    objectName: "klineChart"
+    chartType: chart_type_main
+    flex: 2
+    topComponentModel: [{ text: (periodNames[period] || "") + "(" + (split === 0 ? "除权"
+                                                                                  : "复权") + ")",
+                          color: textColor }]
+    tooltipComponentModel: tooltipRows(xAxis ? xAxis.mouseIndex : -1, chartData, stock)
+
+    xAxis: XAxis {
+        chart: kline
+        canvas: kline.canvas
+        count: kline.dataProvider.count
+        lastOffset: kline.dataProvider.lastOffset
+        draggable: true
+    }
+    dataProvider: KlineChartDataProvider {
+        parent: kline
+        serviceUrl: "/quote/kline"
+        params: ({ obj: kline.obj, period: kline.period, split: kline.split })
+        chart: kline
+        requestOffsetPosition: kline.xAxis.requestOffsetPosition
+    }
+
+    function formatTime(time, pattern) {
+        return DateUtil.moment(time * 1000).format(pattern)
+    }
+
+    function isUp(open, close, lastClose) {
+        if (open !== close)
+            return close > open
+        return close > lastClose
+    }
+
+    // lastClose and isUp, once per row, kept on the cached row.
+    function markRows(rows) {
+        for (var i = 0; i < rows.length; ++i) {
+            var row = rows[i]
+            if (row.lastClose)
+                continue
+            row.lastClose = i > 0 ? Number(rows[i - 1].ShouPanJia) || 0 : 0
+            row.isUp = isUp(Number(row.KaiPanJia), Number(row.ShouPanJia), row.lastClose)
+        }
+    }
+
+    function getRange() {
+        var rows = chartData || []
+        var max = Number.MIN_VALUE
+        var min = Number.MAX_VALUE
+        for (var i = 0; i < rows.length; ++i) {
+            var high = Number(rows[i].ZuiGaoJia)
+            var low = Number(rows[i].ZuiDiJia)
+            if (!isNaN(high))
+                max = Math.max(max, high)
+            if (!isNaN(low))
+                min = Math.min(min, low)
+        }
+        maxPrice = max
+        minPrice = min
+        if (max > min) {
+            var margin = (max - min) * 0.05
+            return [max + margin, min - margin]
+        }
+        return [max * 1.05, max * 0.95]
+    }
+
+    function getYTickLabel(value) {
+        return Util.formatStockText(value, precision, "", "")
+    }
+
+    function getYTicks(max, min, yOffset, height, minHeightPerTick) {
+        var n = Math.floor(height / minHeightPerTick)
+        var ticks = []
+        if (!(n > 0))
+            return ticks
+        if (max === Number.MIN_VALUE) {
+            for (var e = 0; e < n; ++e)
+                ticks.push({ position: yOffset + e * height / n, value: 0,
+                             label: getYTickLabel(0) })
+            return ticks
+        }
+        var d = max - min
+        var scale = d > 10000 ? 1000 : d > 1000 ? 100 : d > 100 ? 10 : d < 10 ? 0.1 : 1
+        var raw = d / scale / n
+        if (isNaN(raw))
+            raw = 0
+        var step = raw <= 1 ? 1 : raw <= 2 ? 2 : raw <= 5 ? 5 : 10
+        var count = Math.ceil((d / scale) / step)
+        var top = Math.floor(max / scale) * scale
+        var bottom = top - count * step * scale
+        var yOf = function (value) { return yOffset + height * (max - value) / d }
+        var pixelStep = (yOf(bottom) - yOf(top)) / count
+        for (var i = 0; i < count; ++i) {
+            var y = yOf(top) + i * pixelStep
+            if (y > yOffset + height)
+                break
+            var value = top - i * step * scale
+            ticks.push({ position: y, value: value, label: getYTickLabel(value) })
+        }
+        return ticks
+    }
+
+    function getXTicks(pixelPer, xOffset) {
+        var rows = chartData || []
+        var ticks = []
+        var lastIndex = 0
+        var current
+        for (var i = 0; i < rows.length; ++i) {
+            var row = rows[i]
+            if (row.ShiJian === undefined || row.ShiJian === null)
+                continue
+            if (row.xAxisLabel === undefined)
+                row.xAxisLabel = formatTime(row.ShiJian, formats.tick)
+            var label = row.xAxisLabel
+            if (current !== undefined && label !== current
+                    && (i - lastIndex) * pixelPer > 80) {
+                ticks.push({ position: xOffset + (i + 0.5) * pixelPer, value: row.ShiJian,
+                             label: label })
+                lastIndex = i
+            }
+            current = label
+        }
+        return ticks
+    }
+
+    function getXTickLabel(time, detail) {
+        return formatTime(time, detail ? formats.cross : formats.tick)
+    }
+
+    function _push(figure) {
+        figureData.push(figure)
+        canvas.draw(figure)
+    }
+
+    function markPrice(price, x, y) {
+        var text = Util.formatStockText(price, precision, "", "")
+        var right = x > xAxis.width / 2 + canvas.leftYAxisWidth
+        _push({ name: "Text", text: right ? text + "→" : "←" + text, x: x, y: y,
+                align: right ? "right" : "left", fontStyle: fontStyle,
+                fillStyle: String(textColor) })
+    }
+
+    function drawCandle(time, open, close, top, low, isUp, width, lineWidth) {
+        var x = xAxis.getCenterX(time)
+        if (isNaN(x))
+            return
+        var color = String(isUp ? upColor : downColor)
+        var yHigh = yAxis.getY(top)
+        var yLow = yAxis.getY(low)
+        _push({ name: "Line", x1: x, y1: yHigh, x2: x, y2: yLow, lineWidth: lineWidth,
+                style: color })
+        if (width > 1) {
+            var bodyWidth = width
+            if (x - Math.floor(x) < 0.5)
+                bodyWidth += 0.5
+            var yOpen = yAxis.getY(open)
+            _push({ name: "Rect", x: x - width / 2, y: yOpen, width: bodyWidth,
+                    height: open === close ? 1 : yAxis.getY(close) - yOpen,
+                    strokeStyle: color, fillStyle: isUp ? "#ffffff" : color,
+                    lineWidth: defaultLineWidth })
+        }
+        if (!maxMarked && top === maxPrice) {
+            markPrice(top, x, yHigh + fontSize / 2 - 2)
+            maxMarked = true
+            if (maxPrice === minPrice)
+                minMarked = true
+        }
+        if (!minMarked && low === minPrice) {
+            markPrice(low, x, yLow + fontSize / 2)
+            minMarked = true
+        }
+    }
+
+    function _redraw() {
+        figureData = []
+        maxMarked = false
+        minMarked = false
+        var rows = chartData || []
+        var width = xAxis.getWidth()
+        var k = Math.floor(1 / (2 * width * canvas.devicePixelRatio)) + 1
+        if (!isFinite(k))
+            k = 1
+        var lineWidth = Math.min(Math.max(width, klineLineMinWidth), klineLineMaxWidth)
+        markRows(rows)
+        for (var s = 0; s < rows.length; s += k) {
+            var first = rows[s]
+            var end = Math.min(rows.length, s + k)
+            var high = Number(first.ZuiGaoJia)
+            var low = Number(first.ZuiDiJia)
+            for (var i = s + 1; i < end; ++i) {
+                high = Math.max(high, Number(rows[i].ZuiGaoJia))
+                low = Math.min(low, Number(rows[i].ZuiDiJia))
+            }
+            var open = Number(first.KaiPanJia)
+            var close = Number(rows[end - 1].ShouPanJia)
+            var up = k === 1 ? first.isUp : isUp(open, close, first.lastClose)
+            drawCandle(first.ShiJian, open, close, high, low, up, width, lineWidth)
+        }
+    }
+
+    // The tooltip rows of the bar at `index` of the window.
+    function tooltipRows(index, rows, info) {
+        var row = rows && index >= 0 ? rows[index] : undefined
+        if (!row)
+            return []
+        var num = function (value) { return Number(value) || 0 }
+        var previous = num(row.lastClose) || (index > 0 ? num(rows[index - 1].ShouPanJia) : 0)
+        var divisor = previous || 1
+        var close = num(row.ShouPanJia)
+        var precisionOf = info ? info.precision : 2
+        var unit = info && info.volumeUnit ? info.volumeUnit : 100
+        var share = info ? info.share : 0
+        var known = previous !== 0
+        return [
+            { label: "时间", defaultText: formatTime(row.ShiJian, formats.tooltip),
+              color: "#3e6ac5", height: 30 },
+            { label: "开盘价", value: num(row.KaiPanJia), isAutoFormat: true,
+              baseValue: previous, precision: precisionOf },
+            { label: "最高价", value: num(row.ZuiGaoJia), isAutoFormat: true,
+              baseValue: previous, precision: precisionOf },
+            { label: "最低价", value: num(row.ZuiDiJia), isAutoFormat: true,
+              baseValue: previous, precision: precisionOf },
+            { label: "收盘价", value: close, isAutoFormat: true, baseValue: previous,
+              precision: precisionOf },
+            { label: "成交量", value: num(row.ChengJiaoLiang) / unit, color: "#3e6ac5",
+              isAutoPrec: true, unit: "万/亿" },
+            { label: "成交额", value: num(row.ChengJiaoE), color: "#3e6ac5", unit: "万/亿" },
+            { label: "涨跌", value: close - previous, isAutoFormat: true, baseValue: 0,
+              defaultText: "0.00", precision: precisionOf, visible: known },
+            { label: "涨跌幅", value: (close - previous) / divisor, isAutoFormat: true,
+              baseValue: 0, unit: "%", defaultText: "0.00%", visible: known },
+            { label: "振幅", value: (num(row.ZuiGaoJia) - num(row.ZuiDiJia)) / divisor,
+              color: "#3e6ac5", unit: "%", defaultText: "0.00%", visible: known },
+            { label: "换手率", value: share > 0 ? num(row.ChengJiaoLiang) / share : NaN,
+              color: "#3e6ac5", unit: "%", defaultText: share > 0 ? "0.00%" : "--",
+              visible: !!info && info.type === 1 }
+        ]
+    }
+}

@@ -1,0 +1,43 @@
+import QtQuick 2.0
+
+// MACD bars around 0 with the DIFF and DEA lines, on a range symmetric around 0.
+IndicatorChart {
+    id: chart
+
+    objectName: "macdChart"
+    tabTitle: "MACD"
+    name: "MACD"
+    parameter: "SHORT=12,LONG=26,M=9"
+    rangeJieGuoField: [0, 1, 2]
+    topComponentModel: [
+        { text: "MACD(12，26，9)", color: textColor },
+        { text: "MACD：" + valueText(2, 3),
+          color: column(indexData, 2) > 0 ? upColor : downColor },
+        { text: "DIFF：" + valueText(0, 3), color: theme.macdChartDIFFColor },
+        { text: "DEA：" + valueText(1, 3), color: theme.macdChartDEAColor }
+    ]
+
+    function getRange() {
+        return getRangeAbsMax()
+    }
+
+    function getYTicks(max, min, yOffset, height, minHeightPerTick) {
+        return getYTicksAbsMax(max, min, yOffset, height, minHeightPerTick)
+    }
+
+    function _redraw() {
+        figureData = []
+        var placed = placedRows()
+        var zero = yAxis.getY(0)
+        for (var i = 0; i < placed.rows.length; ++i) {
+            var value = column(placed.rows[i], 2)
+            var y = yAxis.getY(value)
+            if (isNaN(y))
+                continue
+            _push(getLineFigure(placed.xs[i], zero, 0, y, defaultLineWidth,
+                                value > 0 ? upColor : downColor))
+        }
+        drawLines(placed.rows, placed.xs, [0, 1],
+                  [theme.macdChartDIFFColor, theme.macdChartDEAColor])
+    }
+}

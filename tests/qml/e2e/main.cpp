@@ -11,6 +11,7 @@
 #include "datachannel.h"
 #include "gatewaycontrol.h"
 #include "gatewaytoken.h"
+#include "testprograms.h"
 #include "testscreengrab.h"
 #include "zudstartup.h"
 
@@ -36,6 +37,7 @@ class EndToEndSetup : public QObject {
     // The news window and the fundamentals view are web pages.
     QtWebEngine::initialize();
     qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
+    qmlRegisterType<TestPrograms>("ZudTest", 1, 0, "TestPrograms");
   }
 
   // A run that ends before the tests (no files, a bad argument) skips cleanupTestCase.

@@ -143,6 +143,22 @@ TestCase {
         compare(String(profile.webView.url), "https://user.test/center");
     }
 
+    function test_tokens_never_reach_the_log() {
+        Channel.config["WEB/communityHost"] = "";
+        logCapture.start();
+        var news = page(newsOf, { type: 4 });
+        var feedback = page(feedbackOf);
+        feedback.afterActive();
+        Channel.config = { "WEB/communityHost": "community.test", "WEB/feedbackAccount": "10001" };
+        news.type = 1;
+        news.type = 4;
+        feedback.afterActive();
+        wait(300);
+        var lines = logCapture.stop();
+        verify(String(feedback.webView.url).indexOf("tok-123") > 0);
+        compare(lines.filter(function(l) { return l.indexOf("tok-123") >= 0 }), []);
+    }
+
     function test_messages_lines() {
         var messages = page(messagesOf);
         compare(messages.title, "消息中心");

@@ -20,17 +20,18 @@ ContextComponent {
             return "";
         var type = stockType;
         if (type === 1)
-            return WebHosts.address(WebHosts.fundamentals, "/stockDefault.html?IsClient=1&stockCode="
-                                    + obj);
+            return WebHosts.address(WebHosts.fundamentals,
+                                    "/stockDefault.html?IsClient=1&stockCode=" + obj);
         if (type === 2 || type === 10 || type === 11)
-            return WebHosts.address(WebHosts.fundamentals, "/fundDefault.html?IsClient=1&stockCode="
-                                    + obj);
+            return WebHosts.address(WebHosts.fundamentals,
+                                    "/fundDefault.html?IsClient=1&stockCode=" + obj);
         return "";
     }
 
     // Hides the close button and makes Escape ask the client to close.
     readonly property string _closeScript: "(function(){"
-        + "var b=document.getElementsByClassName('close_btn');if(b.length>0)b[0].style.display='none';"
+        + "var b=document.getElementsByClassName('close_btn');"
+        + "if(b.length>0)b[0].style.display='none';"
         + "document.onkeydown=function(e){e=e||window.event;"
         + "if(e.keyCode===27)window.location.href='zud://close';};})();"
 

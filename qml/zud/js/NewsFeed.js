@@ -173,7 +173,8 @@ function escapeHtml(text) {
 // The page of a news item: title, date and source are text, content is HTML.
 function newsHtml(title, date, source, content) {
     return "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>资讯</title><style>"
-            + "body{margin:0;font-size:12px;font-family:Arial,Helvetica,Tahoma,\"Microsoft YaHei\","
+            + "body{margin:0;font-size:12px;"
+            + "font-family:Arial,Helvetica,Tahoma,\"Microsoft YaHei\","
             + "\"微软雅黑\",STXihei,\"华文细黑\",SimSun,\"宋体\",Heiti,\"黑体\",sans-serif;}"
             + "a{text-decoration:none;}"
             + ".container{background:#ffffff;margin:18px auto 0 auto;min-width:600px;}"
@@ -197,8 +198,8 @@ function newsHtml(title, date, source, content) {
             + "</div></div></div></body><script>"
             + "function setSize(size,line){var t=document.getElementById('newsText');"
             + "t.style.fontSize=size+'px';t.style.lineHeight=line+'px';}"
-            + "document.getElementById('sizeBig').onclick=function(){setSize(16,22);return false;};"
-            + "document.getElementById('sizeMiddle').onclick=function(){setSize(14,20);return false;};"
-            + "document.getElementById('sizeSmall').onclick=function(){setSize(12,18);return false;};"
+            + "function sizeLink(id,size,line){document.getElementById(id).onclick="
+            + "function(){setSize(size,line);return false;};}"
+            + "sizeLink('sizeBig',16,22);sizeLink('sizeMiddle',14,20);sizeLink('sizeSmall',12,18);"
             + "</script></html>";
 }

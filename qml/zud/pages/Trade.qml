@@ -501,7 +501,8 @@ Window {
     FileDialog {
         id: fileDialog
         title: "请选择本地已经安装的委托软件"
-        nameFilters: [Qt.platform.os === "windows" ? "可执行文件(*.exe)" : "可执行文件(*)"]
+        nameFilters: [Qt.platform.os === "windows" ? "可执行文件(*.exe)"
+                                                   : "可执行文件(*)"]
         folder: "file://" + AppLauncher.getApplicationPath() + "/.."
         selectExisting: true
         selectFolder: false

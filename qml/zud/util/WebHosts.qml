@@ -30,7 +30,8 @@ QtObject {
         if (host === "") {
             if (!_warned[key]) {
                 _warned[key] = true;
-                console.warn("WebHosts: no host is set (WEB/" + key + "); its pages are not loaded");
+                console.warn("WebHosts: no host is set (WEB/" + key
+                             + "); its pages are not loaded");
             }
             return "";
         }

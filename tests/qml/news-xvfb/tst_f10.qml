@@ -147,7 +147,8 @@ TestCase {
         wait(200);
         var lines = logCapture.stop().filter(function(l) { return l.indexOf("WEB/f10Host") >= 0 });
         compare(String(f10.webView.url), "about:blank");
-        compare(server.requests.length, 0);
+        // Late requests of earlier pages (their icons) may still come in.
+        compare(server.requests.filter(function(t) { return t.indexOf("Default.html") >= 0 }), []);
         verify(lines.length <= 1);
     }
 }

@@ -5,6 +5,7 @@ import Zud.Data 1.0
 import ZudTest 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/core/data"
+import "../data"
 
 // The news page, the stock-picking page, the about dialog and the order-entry setup as the
 // program runs them, on a real screen against the local gateway: demo/demo logs in, the menus
@@ -18,6 +19,8 @@ TestCase {
 
     TestScreenGrab { id: screen }
     TestPrograms { id: programs }
+
+    Component { id: testWindowOf; NewsF10Window { } }
 
     property var login: null
     property var main: null
@@ -184,5 +187,27 @@ TestCase {
         compare(hint.hintText, "默认委托“模拟券商”(" + script
                 + ")无法打开，请至我的-委托设置进行快捷委托设置。");
         hint.close();
+    }
+
+    function test_5_stock_link_of_a_news_text_opens_the_detail_page() {
+        var stock = gateway.firstInstrument(1);
+        var window = createTemporaryObject(testWindowOf, null, { obj: stock });
+        var news = window.news;
+        tryVerify(function() { return news.leftList !== null && news.leftList.rows.length > 0 },
+                  15000);
+        waitForRendering(window.contentItem);
+        mouseClick(news.leftList, 100, 15);
+        var win = ApplicationContext.commonNewsWindow;
+        tryVerify(function() { return win !== null && win.content.indexOf("ZUD://VIEWSTOCK") >= 0 },
+                  10000);
+        tryVerify(function() { return win.webView.loadProgress === 100 }, 10000);
+        shot("e2e-news-window.png");
+        var clicked = false;
+        win.webView.runJavaScript("document.querySelector('a[href^=\"ZUD\"]').click(); true",
+                                  function() { clicked = true });
+        tryVerify(function() { return clicked });
+        tryCompare(nav.currentPage, "path", "/liebiao/xiangxi", 10000);
+        verify(/^S[HZ]\d{6}$/.test(nav.currentPage.obj), nav.currentPage.obj);
+        win.hide();
     }
 }

@@ -369,6 +369,11 @@ Window {
         height: 210
         contentMargin: 10
         visible: false
+        // The focus set while the dialog was still inactive is given again once it is active.
+        onActiveChanged: {
+            if (active && !activeFocusItem)
+                browseButton.forceActiveFocus();
+        }
 
         Column {
             anchors.fill: parent

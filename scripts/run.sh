@@ -94,6 +94,17 @@ if [ -z "$(configured_host)" ]; then
     fi
   } >"$ini.new"
   mv "$ini.new" "$ini"
+  # The web hosts of the news feed and the web-page screens: the gateway serves them all.
+  web_keys="mobileNewsHost=$host newsPageHost=$host communityHost=$host f10Host=$host
+announcementHost=$host searchHost=$host topicInvestHost=$host webHost=$host feedbackAccount=10001"
+  awk -v keys="$web_keys" '
+    BEGIN { n = split(keys, list, /[ \n]+/); for (i = 1; i <= n; i++) { split(list[i], kv, "="); set[kv[1]] = list[i] } }
+    function put() { for (k in set) print set[k]; done = 1 }
+    /^\[/ { if (g == "[WEB]" && !done) put(); g = $0; print; next }
+    g == "[WEB]" { split($0, kv, "="); if (kv[1] in set) next }
+    { print }
+    END { if (!done) { if (g != "[WEB]") print "[WEB]"; put() } }' "$ini" >"$ini.new"
+  mv "$ini.new" "$ini"
   echo "run: local gateway with its simulated market on $host (demo account: demo / demo)."
 fi
 

@@ -7,6 +7,7 @@
 
 #include "analyticssender.h"
 #include "ownersettings.h"
+#include "qframelesswindow.h"
 #include "standininterceptor.h"
 #include "testfileinfo.h"
 #include "testhttpserver.h"
@@ -32,6 +33,7 @@ class QmlTestSetup : public QObject {
     qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
     qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
     qmlRegisterType<OwnerOnlySettings>("Zud.OwnerOnlySettings", 1, 0, "OwnerOnlySettings");
+    qmlRegisterType<QFrameLessWindow>("Zud.FrameLessWindow", 1, 0, "FrameLessWindow");
   }
 
  public slots:

@@ -8,8 +8,9 @@
 
 // Reads QML documents of the resource trees from a folder of stand-ins. A component with a
 // stand-in in components/ is always read from there: its real version needs native parts the
-// suites do not load. A page missing from the resource trees is read from pages/, so suites
-// written before a page lands keep working once it does.
+// suites do not load. A page missing from the resource trees is read from pages/, and so is a
+// page named in ZUD_QML_STUB_PAGES (file names, comma-separated) that has a stand-in, so suites
+// that count a page's requests or log lines keep their stand-in once the real page lands.
 class StandInInterceptor : public QQmlAbstractUrlInterceptor {
  public:
   explicit StandInInterceptor(const QString& folder) : mFolder(folder) {}
@@ -23,8 +24,14 @@ class StandInInterceptor : public QQmlAbstractUrlInterceptor {
       return QFile::exists(standIn) ? QUrl::fromLocalFile(standIn) : url;
     }
     const QString pages = QStringLiteral("/zud/pages/");
-    if (!path.startsWith(pages) || QFile::exists(QLatin1Char(':') + path)) return url;
-    return QUrl::fromLocalFile(mFolder + QStringLiteral("pages/") + path.mid(pages.size()));
+    if (!path.startsWith(pages)) return url;
+    const QString name = path.mid(pages.size());
+    const QString standIn = mFolder + QStringLiteral("pages/") + name;
+    const bool preferred =
+        qEnvironmentVariable("ZUD_QML_STUB_PAGES").split(QLatin1Char(',')).contains(name) &&
+        QFile::exists(standIn);
+    if (!preferred && QFile::exists(QLatin1Char(':') + path)) return url;
+    return QUrl::fromLocalFile(standIn);
   }
 
  private:

@@ -15,6 +15,7 @@ void TestHttpServer::clear() {
   mMode = QStringLiteral("answer");
   mStatus = 200;
   mBody.clear();
+  mRoutes.clear();
 }
 
 void TestHttpServer::onNewConnection() {
@@ -40,17 +41,27 @@ void TestHttpServer::onReadyRead(QTcpSocket* socket) {
   mRequests.append(target);
   emit requestReceived(target);
 
-  if (mMode == QLatin1String("silent")) return;
-  if (mMode == QLatin1String("drop")) {
+  int status = mStatus;
+  QByteArray body = mBody.toUtf8();
+  QByteArray type = "application/json; charset=utf-8";
+  if (mRoutes.contains(target)) {
+    const QVariantMap route = mRoutes.value(target).toMap();
+    status = route.value(QStringLiteral("status"), 200).toInt();
+    body = route.value(QStringLiteral("body")).toString().toUtf8();
+    if (route.contains(QStringLiteral("type")))
+      type = route.value(QStringLiteral("type")).toString().toUtf8();
+  } else if (mMode == QLatin1String("silent")) {
+    return;
+  }
+  if (!mRoutes.contains(target) && mMode == QLatin1String("drop")) {
     socket->abort();
     socket->deleteLater();
     return;
   }
-  const QByteArray body = mBody.toUtf8();
-  QByteArray response = "HTTP/1.1 " + QByteArray::number(mStatus) +
-                        (mStatus == 200 ? " OK" : " Failure") +
-                        "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
-                        QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  QByteArray response = "HTTP/1.1 " + QByteArray::number(status) +
+                        (status == 200 ? " OK" : " Failure") + "\r\nContent-Type: " + type +
+                        "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                        "\r\nConnection: close\r\n\r\n" + body;
   socket->write(response);
   socket->disconnectFromHost();
 }

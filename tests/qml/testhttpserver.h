@@ -5,19 +5,22 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QVariantList>
+#include <QVariantMap>
 
 class QTcpSocket;
 
 // A loopback HTTP server for QML tests of code that calls XMLHttpRequest. It records the target
 // and header lines of every GET and answers each one as its mode says: "answer" (status and body),
 // "drop" (closes the connection without a word) or "silent" (keeps the connection open and never
-// answers).
+// answers). A target listed in routes gets its own answer instead.
 class TestHttpServer : public QObject {
   Q_OBJECT
   Q_PROPERTY(int port READ port CONSTANT)
   Q_PROPERTY(QString mode MEMBER mMode)
   Q_PROPERTY(int status MEMBER mStatus)
   Q_PROPERTY(QString body MEMBER mBody)
+  // Target (path and query) -> {status, body, type (the content type, JSON when absent)}.
+  Q_PROPERTY(QVariantMap routes MEMBER mRoutes)
   Q_PROPERTY(QStringList requests READ requests NOTIFY requestReceived)
   // The header lines of each request ("Name: value"), in the order they came.
   Q_PROPERTY(QVariantList headers READ headers NOTIFY requestReceived)
@@ -44,6 +47,7 @@ class TestHttpServer : public QObject {
   QString mMode = QStringLiteral("answer");
   int mStatus = 200;
   QString mBody;
+  QVariantMap mRoutes;
 };
 
 #endif  // TESTHTTPSERVER_H

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPixmap>
 #include <QScreen>
 
@@ -17,4 +18,12 @@ QString TestScreenGrab::saveScreen(const QString& fileName, int x, int y, int wi
   const QString path = QDir(folder()).filePath(fileName);
   if (shot.isNull() || !shot.save(path, "PNG")) return QString();
   return path;
+}
+
+QString TestScreenGrab::pixelColor(int x, int y) const {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return QString();
+  const QImage shot = screen->grabWindow(0, x, y, 1, 1).toImage();
+  if (shot.isNull()) return QString();
+  return shot.pixelColor(0, 0).name();
 }

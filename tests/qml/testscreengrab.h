@@ -19,6 +19,8 @@ class TestScreenGrab : public QObject {
   // Returns the path of the saved file, or an empty text when nothing could be grabbed or saved.
   Q_INVOKABLE QString saveScreen(const QString& fileName, int x = 0, int y = 0, int width = -1,
                                  int height = -1) const;
+  // The colour ("#rrggbb") that the screen shows at (x, y); empty when nothing can be grabbed.
+  Q_INVOKABLE QString pixelColor(int x, int y) const;
 };
 
 #endif  // TESTSCREENGRAB_H

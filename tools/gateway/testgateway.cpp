@@ -19,6 +19,7 @@
 
 #include "httpmessage.h"
 #include "marketservice.h"
+#include "webpages.h"
 #include "websocketframe.h"
 #include "yoxua.pb.h"
 
@@ -358,6 +359,9 @@ void TestGateway::handleHttp(Connection& c, const QString& target) {
     }
     response = httpResponse(200, "OK", QJsonDocument(answer).toJson(QJsonDocument::Compact),
                             "application/json; charset=utf-8");
+  } else if (services::WebPage page;
+             mMarket && services::webPage(mMarket->market(), host(), url, &page)) {
+    response = httpResponse(200, "OK", page.body, page.contentType.constData());
   } else {
     response = httpResponse(404, "Not Found", QByteArray(), "text/plain");
   }

@@ -4,6 +4,7 @@ import Zud.AppLauncher 1.0
 import "./"
 import "../core"
 import "../core/common"
+import "../components" as Components
 import "../util"
 import "../js/WebCommand.js" as WebCommand
 
@@ -48,24 +49,9 @@ WebEngineView {
         return /\.pdf$/.test(String(url));
     }
 
+    // The shared news window is made by its owner, in a context that outlives this view.
     function showWebWindow(url) {
-        var window = context.commonNewsWindow;
-        if (!window) {
-            var component = newsWindowComponent
-                    || Qt.createComponent("../components/NewsWindow.qml");
-            window = component.createObject(context.mainWindow);
-            if (!window) {
-                console.warn("WebView: the news window could not be created:",
-                             component.errorString());
-                return;
-            }
-            context.commonNewsWindow = window;
-            window.closing.connect(window.clearWebView);
-        }
-        if (window.visibility === 3 /* Window.Minimized */)
-            window.visibility = 2 /* Window.Windowed */;
-        window.load(url, 2);
-        window.show();
+        Components.SingletonNewsWindow.show(url, 2, undefined, newsWindowComponent);
     }
 
     // Acts on the URL (text) of a load that starts.

@@ -1,18 +1,49 @@
-import QtQuick 2.0
+import QtQuick 2.15
+import Zud.Data 1.0
 import "../core"
+import "../core/data"
+import "../controls"
+import "../util"
 
-// Stands in for the feedback page until the real page is built: the route's parameters
-// and the title.
+// The feedback page of the route /fankui: the feedback account's page of the community site.
+// Back steps back inside the web content while it can.
 BasePage {
     id: page
+    objectName: "WebEngine"
+
+    readonly property alias webView: webView
 
     title: "反馈"
 
-    Text {
-        anchors.centerIn: parent
-        text: page.title
-        color: page.theme.hintTextColor
-        font.family: page.theme.fontFamily
-        font.pixelSize: page.theme.fontSize
+    function pageUrl() {
+        var account = WebHosts.value(WebHosts.feedbackAccount);
+        if (account === "") {
+            console.warn("Feedback: no feedback account is set (WEB/" + WebHosts.feedbackAccount
+                         + ")");
+            return "";
+        }
+        return WebHosts.address(WebHosts.community, "/user/otherHome/" + account
+                                + "?client=9&dataType=html&token=" + (UserService.zudToken || ""));
+    }
+
+    onAfterActive: {
+        var url = pageUrl();
+        if (url !== "")
+            webView.url = url;
+    }
+
+    Connections {
+        target: page.context.mainWindow
+        enabled: page.visible
+        ignoreUnknownSignals: true
+        function onWebViewKeyEventTrigger(key) {
+            if (key === Qt.Key_Escape && typeof page.context.mainWindow.pressEsc === "function")
+                page.context.mainWindow.pressEsc();
+        }
+    }
+
+    WebView {
+        id: webView
+        anchors.fill: parent
     }
 }

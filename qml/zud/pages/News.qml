@@ -1,21 +1,89 @@
-import QtQuick 2.0
+import QtQuick 2.15
+import Zud.Data 1.0
 import "../core"
+import "../core/data"
+import "../controls"
+import "../util"
 
-// Stands in for the news page until the real page is built: the route's parameters
-// and the title.
+// The news page of the route /zixun: four tabs of web pages. A tab click enters the navigation
+// history; Back leaves the page rather than stepping back inside its web content.
 BasePage {
     id: page
+    objectName: "WebEngine"
 
-    // 1 电报, 2 快讯, 3 公告精编, 4 社区.
+    // The tab's number, from 1; set by the route.
     property int type: 1
+    readonly property int currentIndex: Math.max(0, Math.min(tabNames.length - 1, type - 1))
+    readonly property var tabNames: ["电报", "快讯", "公告精选", "社区"]
+    // Never goes back, so that Back in the tool bar leaves the page.
+    property QtObject webView: QtObject { readonly property bool canGoBack: false }
+    // The web view that shows the tab.
+    readonly property var webEngineView: panel.contentItem
+    readonly property string pageUrl: visible ? addressOf(type) : ""
 
-    title: "资讯-" + ["电报", "快讯", "公告精编", "社区"][Math.max(0, Math.min(3, type - 1))]
+    title: "资讯-" + tabNames[currentIndex]
 
-    Text {
-        anchors.centerIn: parent
-        text: page.title
-        color: page.theme.hintTextColor
-        font.family: page.theme.fontFamily
-        font.pixelSize: page.theme.fontSize
+    function addressOf(tabType) {
+        switch (tabType) {
+        case 1:
+            return WebHosts.address(WebHosts.newsPage, "/news/dianbao?from=ZVB");
+        case 2:
+            return WebHosts.address(WebHosts.newsPage, "/news/kuaixun?from=ZVB");
+        case 3:
+            return WebHosts.address(WebHosts.newsPage, "/news/ggjb?from=ZVB");
+        case 4:
+            return WebHosts.address(WebHosts.community, "/top?client=9&dataType=html&token="
+                                    + (UserService.zudToken || ""));
+        default:
+            return "";
+        }
+    }
+
+    function selectTab(index) {
+        type = index + 1;
+        if (context.pageNavigator)
+            context.pageNavigator.push(appConfig.routePathNews, { type: type });
+    }
+
+    // The view is handed in while the panel's loader is still making it.
+    function _show(view) {
+        var target = view || webEngineView;
+        if (pageUrl !== "" && target)
+            target.url = pageUrl;
+    }
+
+    onPageUrlChanged: _show()
+    onCurrentIndexChanged: {
+        if (panel.headerItem)
+            panel.headerItem.currentIndex = currentIndex;
+    }
+
+    Connections {
+        target: page.context.mainWindow
+        enabled: page.visible
+        ignoreUnknownSignals: true
+        function onWebViewKeyEventTrigger(key) {
+            if (key === Qt.Key_Escape && typeof page.context.mainWindow.pressEsc === "function")
+                page.context.mainWindow.pressEsc();
+        }
+    }
+
+    Panel {
+        id: panel
+        anchors.fill: parent
+        closeButtonEnable: false
+        header: TabBar {
+            objectName: "newsTabBar"
+            tabs: page.tabNames.map(function(name) {
+                return { tabTitle: name, tabVisible: true,
+                         tabWidth: page.theme.newsNavigationButtonWidth };
+            })
+            initTabIndex: page.currentIndex
+            onClickTab: page.selectTab(index)
+        }
+        content: WebView {
+            id: view
+            Component.onCompleted: page._show(view)
+        }
     }
 }

@@ -319,6 +319,28 @@ TestCase {
         tryVerify(function() { return model.get(0).zuiXin !== before }, 20000, "live again");
     }
 
+    function test_za_tool_bar_moves_restores_and_maximises_the_window() {
+        var toolbar = part("toolbar");
+        main.showMaximized();
+        tryCompare(main, "visibility", Window.Maximized, 5000);
+        var logo = toolbar.logoArea;
+        mousePress(logo, 10, 10);
+        mouseMove(logo, 40, 30);
+        tryCompare(main, "visibility", Window.Windowed, 5000, "a drag restores first");
+        mouseRelease(logo, 40, 30);
+        var x = main.x;
+        var y = main.y;
+        mousePress(logo, 10, 10);
+        mouseMove(logo, 60, 40);
+        mouseRelease(logo, 60, 40);
+        tryVerify(function() { return main.x === x + 50 && main.y === y + 30 }, 5000,
+                  "moved by the pointer's offset: " + main.x + "," + main.y);
+        mouseDoubleClickSequence(logo, 10, 10);
+        tryCompare(main, "visibility", Window.Maximized, 5000);
+        mouseDoubleClickSequence(logo, 10, 10);
+        tryCompare(main, "visibility", Window.Windowed, 5000);
+    }
+
     function test_zz_narrow_window_and_exit() {
         main.showNormal();
         main.width = 460;

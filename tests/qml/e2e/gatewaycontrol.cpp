@@ -2,6 +2,8 @@
 
 #include <QCryptographicHash>
 
+#include "marketservice.h"
+
 namespace {
 
 const char kUserName[] = "demo";
@@ -67,3 +69,10 @@ void GatewayControl::stop() {
 }
 
 void GatewayControl::revive() { mGateway.setFault(TestGateway::NoFault); }
+
+QString GatewayControl::firstInstrument(int leiXing) const {
+  if (!mGateway.market()) return QString();
+  for (const market::Instrument& instrument : mGateway.market()->market().universe().all())
+    if (instrument.leiXing == leiXing) return instrument.obj;
+  return QString();
+}

@@ -47,6 +47,13 @@ class GatewayControl : public QObject {
   Q_INVOKABLE void clearScript(const QString& path) { mGateway.clearScript(path); }
   Q_INVOKABLE int push(const QString& qid, const QString& data);
 
+  // The news body served at the path: the text in GB18030, zlib-compressed.
+  Q_INVOKABLE void setNewsText(const QString& path, const QString& text) {
+    mGateway.setNewsText(path, text);
+  }
+  // The code of the market's first instrument of the type (LeiXing), or "" when it has none.
+  Q_INVOKABLE QString firstInstrument(int leiXing) const;
+
   // Moves the market clock forward (its pushes go out); the clock moves only by this.
   Q_INVOKABLE void stepMarket(int seconds) { mGateway.stepMarket(seconds); }
   // Sends every market subscription its current answer.

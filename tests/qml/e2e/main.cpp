@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtQuickTest>
+#include <QtWebEngine>
 
 #include "applauncher.h"
 #include "configuresetting.h"
@@ -11,6 +12,7 @@
 #include "gatewaycontrol.h"
 #include "gatewaytoken.h"
 #include "testlogcapture.h"
+#include "testprograms.h"
 #include "testscreengrab.h"
 #include "zudstartup.h"
 
@@ -34,7 +36,10 @@ class EndToEndSetup : public QObject {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qputenv("QT_QUICK_CONTROLS_STYLE", "Base");
     qmlRegisterType<TestLogCapture>("ZudTest", 1, 0, "TestLogCapture");
+    // The news window and the fundamentals view are web pages.
+    QtWebEngine::initialize();
     qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
+    qmlRegisterType<TestPrograms>("ZudTest", 1, 0, "TestPrograms");
   }
 
   // A run that ends before the tests (no files, a bad argument) skips cleanupTestCase.
@@ -77,6 +82,12 @@ class EndToEndSetup : public QObject {
     QFile ini(mFolder.filePath(QStringLiteral("zuzavu.ini")));
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write zuzavu.ini");
     ini.write("[ZuzAvu]\nservice=" + mGateway.host().toUtf8() + "\n");
+    // Every web host is the gateway, which serves the news feed and the web pages.
+    ini.write("[WEB]\n");
+    for (const char* key : {"mobileNewsHost", "newsPageHost", "communityHost", "f10Host",
+                            "announcementHost", "searchHost", "topicInvestHost", "webHost"})
+      ini.write(QByteArray(key) + "=" + mGateway.host().toUtf8() + "\n");
+    ini.write("feedbackAccount=10001\n");
     ini.close();
     if (!TestGateway::writeCredentialsFile(
             mFolder.filePath(ConfigureSetting::credentialsFileName()),

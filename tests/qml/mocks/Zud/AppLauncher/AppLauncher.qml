@@ -12,7 +12,10 @@ QtObject {
     // Every lauchDetached call: the program.
     property var started: []
 
+    property string copyright: "版权所有 测试"
     function getProductId() { return "322" }
+    function getApplicationName() { return "岚湾星桨版" }
+    function getApplicationCopyright() { return copyright }
     function getApplicationVersion() { return "1.3.0.0" }
     function getApplicationPath() { return applicationPath }
     function getApplicationWebSite() { return webSite }

@@ -35,7 +35,9 @@ QtObject {
         var copy = JSON.parse(JSON.stringify(params === undefined ? {} : params));
         sent.push({ url: url, params: copy });
     }
-    function sendNews(url) {}
+    // Every sendNews address.
+    property var newsSent: []
+    function sendNews(url) { newsSent.push(url) }
     function getState() { return nativeState }
     function getHost() { return host }
     function getToken() { return token }
@@ -50,6 +52,7 @@ QtObject {
     // Test controls.
     function reset() {
         sent = [];
+        newsSent = [];
         starts = 0;
         stops = 0;
     }

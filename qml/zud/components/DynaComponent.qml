@@ -161,6 +161,8 @@ ContextComponent {
                     Text {
                         id: titleLabel
                         Layout.preferredWidth: theme.dynaLabelPreferredWidth
+                        // A long title pushes the value, which shrinks its font to fit.
+                        Layout.minimumWidth: implicitWidth
                         Layout.fillHeight: true
                         text: modelData.title
                         color: theme.dynaLabelColor

@@ -23,8 +23,8 @@ QQmlEngine* engine = nullptr;
 QQuickWindow* window = nullptr;
 
 QObject* create(const char* file) {
-  QQmlComponent component(engine, QUrl::fromLocalFile(QStringLiteral(ZUD_QUOTE_BENCH "/") +
-                                                      QLatin1String(file)));
+  QQmlComponent component(
+      engine, QUrl::fromLocalFile(QStringLiteral(ZUD_QUOTE_BENCH "/") + QLatin1String(file)));
   QObject* object = component.create();
   if (!object) std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
   return object;
@@ -83,8 +83,9 @@ int main(int argc, char** argv) {
     QQuickWindow quickWindow;
     quickWindow.resize(300, 900);
     window = &quickWindow;
-    zud_bench::RunWithRatios(argc, argv, {{"pushIntoFiftyThousand", "pushIntoHundred"},
-                                          {"detailSideBar", "plainTexts"}});
+    zud_bench::RunWithRatios(
+        argc, argv,
+        {{"pushIntoFiftyThousand", "pushIntoHundred"}, {"detailSideBar", "plainTexts"}});
     window = nullptr;
     engine = nullptr;
   }

@@ -192,7 +192,8 @@ StkValue StkRowContext::value(int i, const QString& f) {
   }
   // The latest report and the fundamentals profile behind it.
   if (f == QLatin1String("BaoGaoQi") || f == QLatin1String("JJBaoGaoQi"))
-    return text(QStringLiteral("%1-09-30").arg(q.day.year() - (q.day.month() < 11 ? 1 : 0)));
+    return text(QString::number(q.day.year() - (q.day.month() < 11 ? 1 : 0)) +
+                QStringLiteral("0930000000"));  // YYYYMMDDhhmmss, as report periods travel
   if (f == QLatin1String("ShangShiRiQi") || f == QLatin1String("JJShangShiRiQi"))
     return text(s.listed.toString(QStringLiteral("yyyyMMdd")));
   if (f == QLatin1String("JJJiaoYiNeiMa") || f == QLatin1String("JJJiJinDaiMa"))

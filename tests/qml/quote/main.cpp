@@ -7,11 +7,11 @@
 #include <QTemporaryDir>
 #include <QtQuickTest>
 
-#include "../testlogcapture.h"
-#include "../testscreengrab.h"
 #include "analyticssender.h"
 #include "configuresetting.h"
 #include "filesetting.h"
+#include "../testlogcapture.h"
+#include "../testscreengrab.h"
 
 // Documents of the screens and pages that other parts of the program deliver and that are not
 // in the resource trees yet are read from stubs/, so these suites run before they land and
@@ -22,10 +22,10 @@ class StandInInterceptor : public QQmlAbstractUrlInterceptor {
     if (type != QmlFile || url.scheme() != QLatin1String("qrc")) return url;
     const QString path = url.path();
     if (QFile::exists(QLatin1Char(':') + path)) return url;
-    for (const QString& folder :
-         {QStringLiteral("/zud/components/"), QStringLiteral("/zud/pages/")}) {
+    for (const QString& folder : {QStringLiteral("/zud/components/"), QStringLiteral("/zud/pages/")}) {
       if (path.startsWith(folder))
-        return QUrl::fromLocalFile(QStringLiteral(QUICK_TEST_SOURCE_DIR "/stubs/") + path.mid(5));
+        return QUrl::fromLocalFile(QStringLiteral(QUICK_TEST_SOURCE_DIR "/stubs/") +
+                                   path.mid(5));
     }
     return url;
   }

@@ -73,9 +73,10 @@ int main(int argc, char* argv[]) {
     const QString account = parser.value(basicAccountOption);
     const int colon = account.indexOf(QLatin1Char(':'));
     const QString password = colon < 0 ? QString() : account.mid(colon + 1);
-    gateway.setBasicAccount(account.left(colon),
-                            QString::fromLatin1(QCryptographicHash::hash(
-                                password.toUtf8(), QCryptographicHash::Md5).toHex()));
+    gateway.setBasicAccount(
+        account.left(colon),
+        QString::fromLatin1(
+            QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex()));
   }
   if (!parser.isSet(noMarketOption)) {
     bool seedOk = false;

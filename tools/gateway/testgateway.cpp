@@ -328,8 +328,8 @@ void TestGateway::handleHttp(Connection& c, const QString& target) {
     } else if (cmd == QLatin1String("login")) {
       const QString uname = query.queryItemValue(QStringLiteral("uname"), QUrl::FullyDecoded);
       const QString upass = query.queryItemValue(QStringLiteral("upass"), QUrl::FullyDecoded);
-      const bool basic = !mBasicUserName.isEmpty() && uname == mBasicUserName &&
-                         upass == mBasicPasswordMd5;
+      const bool basic =
+          !mBasicUserName.isEmpty() && uname == mBasicUserName && upass == mBasicPasswordMd5;
       const bool ok =
           basic || (!mUserName.isEmpty() && uname == mUserName && upass == mPasswordMd5);
       const QString user = basic ? mBasicUserName : mUserName;

@@ -101,9 +101,11 @@ ContextComponent {
         width: parent.width
 
         Repeater {
-            model: root.rows
+            // Rows stay while only their values change.
+            model: root.rows.length
             delegate: Item {
                 objectName: "bookRow" + index
+                readonly property var level: root.rows[index] || ({})
                 width: column.width
                 height: row.implicitHeight + theme.buySellComponentRowTopMargin
                         + theme.buySellComponentRowBottomMargin
@@ -138,7 +140,7 @@ ContextComponent {
                         Layout.preferredWidth: theme.buySellLabelPreferredWidth
                         Layout.fillWidth: theme.buySellLabelPreferredWidth < 0
                         Layout.preferredHeight: theme.buySellComponentRowHeight
-                        text: modelData.label
+                        text: level.label
                         color: theme.buySellLabelColor
                         font.pixelSize: theme.buySellLabelFontSize
                         font.weight: theme.buySellLabelFontWeight
@@ -146,13 +148,13 @@ ContextComponent {
                     }
                     Text {
                         id: priceItem
-                        readonly property int trend: QuotePanels.trend(modelData.price,
+                        readonly property int trend: QuotePanels.trend(level.price,
                                                                        root.lastClose)
                         Layout.preferredWidth: theme.buySellPricePreferredWidth
                         Layout.preferredHeight: theme.buySellComponentRowHeight
                         horizontalAlignment: Text.AlignRight
-                        text: isNaN(modelData.price) ? "--"
-                                                     : modelData.price.toFixed(root.precision)
+                        text: isNaN(level.price) ? "--"
+                                                     : level.price.toFixed(root.precision)
                         color: trend > 0 ? theme.buySellPriceUpColor
                                          : trend < 0 ? theme.buySellPriceDownColor
                                                      : theme.buySellPriceColor
@@ -165,7 +167,7 @@ ContextComponent {
                         Layout.preferredWidth: theme.buySellVolumePreferredWidth
                         Layout.preferredHeight: theme.buySellComponentRowHeight
                         horizontalAlignment: Text.AlignRight
-                        text: isNaN(modelData.volume) ? "--" : modelData.volume.toFixed(0)
+                        text: isNaN(level.volume) ? "--" : level.volume.toFixed(0)
                         color: theme.buySellVolumeColor
                         font.pixelSize: theme.buySellVolumeFontSize
                         font.weight: theme.buySellVolumeFontWeight
@@ -176,10 +178,10 @@ ContextComponent {
                         Layout.preferredWidth: theme.buySellChangePreferredWidth
                         Layout.preferredHeight: theme.buySellComponentRowHeight
                         horizontalAlignment: Text.AlignRight
-                        text: isNaN(modelData.change) ? ""
-                              : LabelText.format(modelData.change, 0, "", false, true, false, 0,
+                        text: isNaN(level.change) ? ""
+                              : LabelText.format(level.change, 0, "", false, true, false, 0,
                                                  false, "")
-                        color: modelData.change > 0 ? theme.buySellChangeUpColor
+                        color: level.change > 0 ? theme.buySellChangeUpColor
                                                     : theme.buySellChangeDownColor
                         font.pixelSize: theme.buySellChangeFontSize
                         font.weight: theme.buySellChangeFontWeight

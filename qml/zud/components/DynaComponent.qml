@@ -149,9 +149,11 @@ ContextComponent {
             columnSpacing: theme.dynaComponentColumnSpace
 
             Repeater {
-                model: root.cells
+                // Cells stay while only their values change.
+                model: root.cells.length
                 delegate: RowLayout {
-                    objectName: "dynaCell_" + modelData.field
+                    readonly property var cell: root.cells[index] || ({})
+                    objectName: "dynaCell_" + cell.field
                     property alias titleText: titleLabel.text
                     property alias valueText: valueLabel.text
                     property alias valueColor: valueLabel.color
@@ -161,8 +163,10 @@ ContextComponent {
                     Text {
                         id: titleLabel
                         Layout.preferredWidth: theme.dynaLabelPreferredWidth
+                        // A long title pushes the value, which shrinks its font to fit.
+                        Layout.minimumWidth: implicitWidth
                         Layout.fillHeight: true
-                        text: modelData.title
+                        text: cell.title
                         color: theme.dynaLabelColor
                         font.pixelSize: theme.dynaLabelFontSize
                         font.weight: theme.dynaLabelFontWeight
@@ -175,8 +179,8 @@ ContextComponent {
                         Layout.fillHeight: true
                         horizontalAlignment: Text.AlignRight
                         textFormat: Text.PlainText
-                        text: modelData.text
-                        color: root.colourOf(modelData.colour)
+                        text: cell.text
+                        color: root.colourOf(cell.colour)
                         font.pixelSize: theme.dynaComponentFontSize
                         font.weight: theme.dynaComponentFontWeight
                         font.family: theme.dynaComponentFontFamily

@@ -261,32 +261,37 @@ ContextComponent {
             StockTableColumn {
                 field: "ZhangDiePing"; title: "涨平跌"; width: 105; sortable: false; height: 24
                 _tableCellComponent: Component {
-                    Row {
-                        readonly property var counts: rowData && rowData.ZhangDiePing
-                                                      ? rowData.ZhangDiePing : ({})
+                    // The counts are fields of the row itself.
+                    Item {
+                        anchors.fill: parent
                         function countText(value) {
                             return typeof value === "number" && value !== 0 ? String(value) : "-";
                         }
-                        anchors.right: parent.right
-                        anchors.rightMargin: 4
-                        height: parent.height
-                        Text {
-                            objectName: "risers"
+                        Row {
+                            anchors.right: parent.right
+                            anchors.rightMargin: 4
                             height: parent.height
-                            text: parent.countText(parent.counts.ShangZhangJiaShu)
-                            color: theme.redColor
-                        }
-                        Text {
-                            objectName: "flat"
-                            height: parent.height
-                            text: "/" + parent.countText(parent.counts.PingPanJiaShu) + "/"
-                            color: theme.normalColor
-                        }
-                        Text {
-                            objectName: "fallers"
-                            height: parent.height
-                            text: parent.countText(parent.counts.XiaDieJiaShu)
-                            color: theme.greenColor
+                            Text {
+                                objectName: "risers"
+                                height: parent.height
+                                text: parent.parent.countText(rowData ? rowData.ShangZhangJiaShu
+                                                                      : undefined)
+                                color: theme.redColor
+                            }
+                            Text {
+                                objectName: "flat"
+                                height: parent.height
+                                text: "/" + parent.parent.countText(rowData ? rowData.PingPanJiaShu
+                                                                            : undefined) + "/"
+                                color: theme.normalColor
+                            }
+                            Text {
+                                objectName: "fallers"
+                                height: parent.height
+                                text: parent.parent.countText(rowData ? rowData.XiaDieJiaShu
+                                                                      : undefined)
+                                color: theme.greenColor
+                            }
                         }
                     }
                 }

@@ -9,7 +9,7 @@ var STATIC_FIELDS = ["ZhongWenJianCheng", "LeiXing", "RongZiRongQuanBiaoJi", "Ch
 var INDEX_TICKERS = "SH000001,SZ399001,SZ399006";
 var LEFT_LIST_FIELD = "ZhongWenJianCheng";
 var COMPACT_LIST_FIELDS = ["ZhongWenJianCheng", "ZuiXinJia", "ZhangDie", "ZhangFu", "XiaoShuWei"];
-var PAGED_MEMBER_FIELDS = "ZhongWenJianCheng,ZhangFu,ZuiXinJia";
+var PAGED_MEMBER_FIELDS = "ZhongWenJianCheng,ZhangFu,ZuiXinJia,FenZhongZhangFu5,ZuoShou,XiaoShuWei";
 var BLOCKSTAT_FIELDS = ["PingJunJingTaiShiYingLv", "ZongShiZhi", "ZhangDiePing", "ZiJinJingE"];
 var RELATED_BLOCK_FIELDS = ["ZhongWenJianCheng", "ZhangFu", "LingZhangGu", "ZhangDiePing",
                             "FenZhongZhangFu5", "ChengJiaoLiang", "ChengJiaoE", "ZhenFu", "LiangBi"];

@@ -21,7 +21,8 @@ bool GatewayControl::start(const QList<TestGateway::Credentials>& credentials) {
   mGateway.setAccount(userName(), QString::fromLatin1(md5), QString());
   mGateway.setBasicAccount(
       basicUserName(),
-      QString::fromLatin1(QCryptographicHash::hash(kBasicPassword, QCryptographicHash::Md5).toHex()));
+      QString::fromLatin1(
+          QCryptographicHash::hash(kBasicPassword, QCryptographicHash::Md5).toHex()));
   // Monday 2026-03-02, 10:00 exchange time; tests step it.
   mGateway.attachMarket(5, market::MarketClock(QDate(2026, 3, 2), 1800), false);
   return mGateway.listen();

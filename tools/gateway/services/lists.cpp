@@ -51,8 +51,9 @@ ServiceReply blockStat(ServiceContext& ctx, const ServiceRequest& r, PushState*)
   msg.set_id(zuzavu::IDTongJiApp);
   zuzavu::TongJiApp* stat = msg.add_repdatatongjiapp();
   stat->set_chengjiaoe(packDecimal(amount, 0));
-  stat->set_liutongshizhi(packDecimal(floatValue, 0));
-  stat->set_zongshizhi(packDecimal(totalValue, 0));
+  // Market values travel in units of 10000 yuan.
+  stat->set_liutongshizhi(packDecimal(floatValue / 10000, 2));
+  stat->set_zongshizhi(packDecimal(totalValue / 10000, 2));
   stat->mutable_zhangdieping()->set_shangzhangjiashu(packInteger(up));
   stat->mutable_zhangdieping()->set_xiadiejiashu(packInteger(down));
   stat->mutable_zhangdieping()->set_pingpanjiashu(packInteger(flat));

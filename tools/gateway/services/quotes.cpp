@@ -187,6 +187,9 @@ ServiceReply quoteTick(ServiceContext& ctx, const ServiceRequest& r, PushState* 
     row->set_chengjiaodanbishu(packInteger(1));
     row->set_shifouzhudongxingmaidan(packInteger(t.buy ? 1 : 0));
     row->set_maimaifangxiang(packInteger(t.buy ? 1 : 2));
+    // Each simulated tick is one trade: its own volume and count are the tick's.
+    row->set_dancichengjiaoliang(packInteger(int64_t(t.volume)));
+    row->set_dancichengjiaodanbishu(packInteger(1));
   }
   single->set_qingpan(packInteger(newDay ? 1 : 0));
   if (state) {

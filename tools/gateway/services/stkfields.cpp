@@ -172,9 +172,10 @@ StkValue StkRowContext::value(int i, const QString& f) {
     return stock && eps > 0 ? number(price / eps, 2) : StkValue();
   if (f == QLatin1String("ShiJingLv"))
     return stock && s.bookPerShare > 0 ? number(price / s.bookPerShare, 2) : StkValue();
+  // Market values travel in units of 10000 yuan.
   if (f == QLatin1String("ZongShiZhi") || f == QLatin1String("JingNeiZongShiZhi"))
-    return number(price * totalShares, 0);
-  if (f == QLatin1String("LiuTongShiZhi")) return number(price * floatShares, 0);
+    return number(price * totalShares / 10000, 2);
+  if (f == QLatin1String("LiuTongShiZhi")) return number(price * floatShares / 10000, 2);
   if (f == QLatin1String("ShiJian")) return number(double(q.time), 0);
   if (f == QLatin1String("ShiFouTingPai")) return number(0, 0);
   if (f == QLatin1String("ZiJinJingE"))
@@ -191,7 +192,8 @@ StkValue StkRowContext::value(int i, const QString& f) {
   }
   // The latest report and the fundamentals profile behind it.
   if (f == QLatin1String("BaoGaoQi") || f == QLatin1String("JJBaoGaoQi"))
-    return text(QStringLiteral("%1-09-30").arg(q.day.year() - (q.day.month() < 11 ? 1 : 0)));
+    return text(QString::number(q.day.year() - (q.day.month() < 11 ? 1 : 0)) +
+                QStringLiteral("0930000000"));  // YYYYMMDDhhmmss, as report periods travel
   if (f == QLatin1String("ShangShiRiQi") || f == QLatin1String("JJShangShiRiQi"))
     return text(s.listed.toString(QStringLiteral("yyyyMMdd")));
   if (f == QLatin1String("JJJiaoYiNeiMa") || f == QLatin1String("JJJiJinDaiMa"))

@@ -136,6 +136,20 @@ TestCase {
         compare(page().obj, undefined);
     }
 
+    function test_nothing_asked_without_a_selector() {
+        var members = createTemporaryObject(membersComponent, stage.contentItem,
+                                            { obj: "SH000300", type: 0 });
+        wait(50);
+        compare(fixture.requests("/stkdata").filter(function(p) {
+            return p.field !== fixture.staticFields }).length, 0);
+        members.marketType = 2;
+        wait(50);
+        compare(fixture.requests("/stkdata", { mode: 3 }).length, 0, "no recently viewed codes");
+        members.market = "SHINX";
+        tryVerify(function() { return page() !== undefined });
+        compare(page().gql, "block=市场/沪深市场/上证指数");
+    }
+
     function test_enter_and_double_click_push_the_detail_route() {
         // In the test's own window, which takes the key clicks.
         var members = createTemporaryObject(membersComponent, test.parent,

@@ -75,7 +75,12 @@ ContextComponent {
         if (text === _paramsText || obj === "")
             return;
         _paramsText = text;
+        // A list with neither a block nor codes to choose from asks for nothing.
+        provider.cancel();
+        if (!_params.gql && !_params.obj)
+            return;
         provider.params = _params;
+        provider.query();
     }
     onObjChanged: {
         stockList = [];
@@ -121,7 +126,7 @@ ContextComponent {
         serviceUrl: "/stkdata"
         sub: 1
         direct: true
-        autoQuery: root.obj !== ""
+        autoQuery: false
         onSuccess: {
             if (!data || !Array.isArray(data.Data))
                 return;

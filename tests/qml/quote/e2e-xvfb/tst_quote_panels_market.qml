@@ -1,0 +1,217 @@
+import QtQuick 2.7
+import QtQuick.Window 2.2
+import QtTest 1.1
+import Zud.Data 1.0
+import "qrc:/zud/core"
+import "qrc:/zud/core/data"
+import "qrc:/zud/util"
+import "../fixtures"
+
+// Every panel of the quote screens against the gateway's simulated market, on a real screen:
+// as the Level-2 demo account and as the account without the right, following the market's
+// stepped clock. Screenshots quote-*.png are left in the test's build folder.
+TestCase {
+    id: test
+    name: "QuotePanelsMarket"
+    when: windowShown
+
+    // Monday 2026-03-02 00:00 exchange time, the gateway's trading day.
+    readonly property real day: 1772380800
+
+    QuotePanelWindow { id: panels; visible: false; dayStart: test.day }
+
+    function login(name, password) {
+        gateway.revive();
+        var logins = [];
+        UserService.login(name, password, false, function(r) { logins.push(r) });
+        tryVerify(function() { return logins.length === 1 }, 20000, "login answered");
+        verify(!(logins[0] instanceof Error), "login failed: " + logins[0]);
+        DataChannel.openChannel();
+        tryCompare(DataChannel, "state", Channel.Connected, 20000);
+    }
+
+    function cleanup() {
+        panels.visible = false;
+        DataChannel.closeChannel();
+    }
+
+    function save(item, name) {
+        waitForRendering(item);
+        var saved = false;
+        item.grabToImage(function(result) { saved = result.saveToFile("quote-" + name + ".png") });
+        tryVerify(function() { return saved }, 5000, "saved " + name);
+    }
+
+    function find(item, name) {
+        return findChild(item, name);
+    }
+
+    function priced(bar) {
+        return find(bar, "price").text !== "--";
+    }
+
+    function test_1_level2_stock_fund_indexes_and_plate() {
+        login(gateway.userName, gateway.password);
+        verify(UserService.isLevel2);
+        panels.obj = "SH600000";
+        panels.listObj = "SH600000";
+        panels.visible = true;
+        var detail = panels.detailBar;
+        tryVerify(function() { return priced(detail) && priced(panels.listBar) }, 20000);
+        compare(find(detail, "detailOrderBook").rows.length, 20, "10 levels a side");
+        compare(find(detail, "tickTabBar").currentIndex, 0, "starts on 逐笔");
+        var report = find(detail, "reportList");
+        tryVerify(function() { return report.tickData.length === 100 }, 20000, "the last 100");
+        var firstPrice = find(detail, "price").text;
+        gateway.stepMarket(60);
+        tryVerify(function() { return report.tickData.length > 100 }, 20000, "appended");
+        // The price against the close.
+        var close = detail.dynaData.ZuoShou;
+        var price = detail.dynaData.ZuiXinJia;
+        var priceColour = price > close ? "#ee2c2c" : price < close ? "#1ca049" : "#9aa4ad";
+        save(detail, "detail-stock-level2");
+        compare(String(find(detail, "price").color), priceColour, "the price against the close");
+        save(panels.listBar, "list-stock");
+
+        // The order queue, with its marks.
+        tryVerify(function() { return panels.queue.queueData[1].length > 0 }, 20000, "queue");
+        save(panels.queue, "queue");
+
+        // Ticks tab.
+        find(detail, "tickTabBar").clickAt(1);
+        var ticks = find(detail, "tickList");
+        tryVerify(function() { return ticks.tickData.length === 100 }, 20000, "ticks: the last 100");
+        gateway.stepMarket(30);
+        tryVerify(function() { return ticks.tickData.length > 100 }, 20000, "ticks appended");
+        save(detail, "detail-stock-ticks");
+        find(detail, "tickTabBar").clickAt(2);
+        var finance = find(detail, "financeList");
+        tryVerify(function() { return finance.allData.length > 0 }, 20000, "finance rows");
+        save(detail, "detail-stock-finance");
+
+        // One click on the expander: 5 levels and the full grid.
+        detail.toggleExpanded();
+        compare(find(detail, "detailOrderBook").rows.length, 10);
+        save(detail, "detail-stock-expanded");
+        detail.toggleExpanded();
+
+        // A fund.
+        panels.obj = "SH510010";
+        compare(find(detail, "price").text, "--", "a switch shows --, never the old quote");
+        tryVerify(function() { return priced(detail) && detail.type > 1 }, 20000, "fund");
+        compare(find(detail, "detailGrid").cells[1].title, "净值");
+        compare(find(detail, "detailGrid").cells[1].text, "--");
+        save(detail, "detail-fund");
+
+        // A main index: fastest risers, paged.
+        panels.obj = "SH000001";
+        panels.listObj = "SH000001";
+        tryVerify(function() { return priced(detail) && detail.type === 0 }, 20000, "index");
+        var members = find(detail, "detailMembers").item;
+        tryVerify(function() { return members.stockList.length > 20 }, 20000, "members");
+        var total = members.stockList.length;
+        members.table.positionRow(20);
+        tryVerify(function() {
+            return members.stockList[20] && members.stockList[20].Obj !== undefined;
+        }, 20000, "the scrolled page arrives");
+        compare(members.stockList.length, total, "the scroll range spans every member");
+        verify(members.table.startIndex > 0, "scrolled");
+        compare(members.dataProvider.params.start, members.table.startIndex,
+                "the visible page is asked");
+        // A member list flash as the market moves.
+        var flashed = false;
+        for (var step = 0; step < 10 && !flashed; ++step) {
+            gateway.stepMarket(5);
+            gateway.pushMarketNow();
+            wait(300);
+            flashed = members.table._showRowData.some(function(row) {
+                return row.ZhangFu_highlight || row.ZuiXinJia_highlight
+                        || row.FenZhongZhangFu5_highlight;
+            });
+        }
+        verify(flashed, "a member cell flashes");
+        save(detail, "detail-main-index");
+        save(panels.listBar, "list-main-index");
+
+        // Another index and a plate.
+        panels.obj = "SH000300";
+        panels.listObj = "SH000300";
+        tryVerify(function() { return priced(detail) }, 20000, "another index");
+        verify(!find(panels.listBar, "listMembers").active, "no member list in the list bar");
+        save(detail, "detail-other-index");
+        panels.obj = "B$991001";
+        panels.listObj = "B$991001";
+        tryVerify(function() { return priced(detail) && detail.blockFullName !== "" }, 20000);
+        tryVerify(function() {
+            return find(detail, "flowValue").text !== "--";
+        }, 20000, "plate statistics");
+        tryVerify(function() { return find(panels.listBar, "listMembers").active }, 20000);
+        save(detail, "detail-plate");
+        save(panels.listBar, "list-plate");
+    }
+
+    function test_2_related_alerts_and_pick() {
+        login(gateway.userName, gateway.password);
+        panels.obj = "SH600000";
+        panels.visible = true;
+        var related = panels.related;
+        tryVerify(function() { return related.plateTable.model.length > 0 }, 20000, "plates");
+        save(related, "related");
+
+        // Alerts: the last 100, then older pages when scrolled to the top.
+        var feed = panels.alerts.feed;
+        gateway.stepMarket(600);
+        tryVerify(function() { return feed.tickData.length > 0 }, 20000, "alerts");
+        save(panels.alerts, "alerts");
+        var held = feed.tickData.length;
+        if (held >= 100) {
+            feed.flickable.contentY = 0;
+            feed.flickable.contentY = 26;
+            tryVerify(function() { return feed.tickData.length > held || !feed.hasMoreData },
+                      20000, "older alerts");
+        }
+        panels.alerts.openSettings();
+        tryVerify(function() { return panels.alerts.settingDialog.visible }, 5000);
+        waitForRendering(panels.alerts.settingDialog.contentItem);
+        var saved = false;
+        panels.alerts.settingDialog.contentItem.grabToImage(function(r) {
+            saved = r.saveToFile("quote-alert-dialog.png");
+        });
+        tryVerify(function() { return saved }, 5000, "dialog saved");
+        panels.alerts.cancelChoice();
+
+        // The pick dot: today's picks, new to this fresh settings store, turn it on; a click
+        // turns it off.
+        var button = panels.pickButton;
+        var answers = [];
+        DataChannel.query("/selectstock", { type: "ts", start: -1 }, function(data) {
+            answers.push(data);
+        });
+        tryVerify(function() { return answers.length === 1 }, 20000);
+        verify(Array.isArray(answers[0]), "picks answered: " + answers[0]);
+        var picks = button.adapt(answers[0]).join("|");
+        tryCompare(button.store, "stocks", picks, 20000, "today's picks stored");
+        compare(button.hasChanged, picks !== "", "the dot shows a new, non-empty result");
+        save(panels.pickButton.parent, "pick-dot");
+        button.clickTriggered(button.currentItem);
+        verify(!button.hasChanged, "off on click");
+    }
+
+    function test_3_without_level2() {
+        login(gateway.basicUserName, gateway.basicPassword);
+        verify(!UserService.isLevel2, "the basic account has no Level-2 right");
+        panels.obj = "SH600000";
+        panels.visible = true;
+        var detail = panels.detailBar;
+        tryVerify(function() { return priced(detail) }, 20000);
+        compare(find(detail, "detailOrderBook").rows.length, 10, "5 levels a side");
+        verify(!find(detail, "expander").visible);
+        compare(find(detail, "tickTabBar").tabs, ["", "分笔", "财务"]);
+        compare(find(detail, "tickTabBar").currentIndex, 1);
+        tryVerify(function() { return find(detail, "tickList").tickData.length === 100 }, 20000);
+        save(detail, "detail-stock-basic");
+        panels.obj = "SH000001";
+        tryVerify(function() { return priced(detail) && detail.type === 0 }, 20000);
+        save(detail, "detail-main-index-basic");
+    }
+}

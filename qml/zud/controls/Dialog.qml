@@ -9,7 +9,7 @@ Window {
     id: dialog
 
     default property alias customItem: contentArea.data
-    property string title: ""
+    // The title bar shows the window's own title, so the system sees the dialog's name too.
     property bool miniTitlebar: false
     property bool showButton: true
     // 2: confirm and cancel; any other value: one confirm button.
@@ -23,6 +23,7 @@ Window {
 
     width: 300
     height: 200
+    title: ""
     flags: Qt.FramelessWindowHint | Qt.WindowSystemMenuHint | Qt.Dialog
     modality: Qt.ApplicationModal
     color: theme.backgroundColor

@@ -57,6 +57,8 @@ class Universe {
   QVector<int> blocksHolding(int i) const;
   QVector<int> fundsHolding(int i) const;
   uint32_t seed() const { return mSeed; }
+  // The instrument's place when all are ordered by obj: ties of a sort are broken by it.
+  int objOrder(int i) const { return mObjOrder[i]; }
 
  private:
   int add(Instrument instrument);
@@ -66,6 +68,7 @@ class Universe {
   QVector<Instrument> mInstruments;
   QHash<QString, int> mByObj;
   QHash<QString, QVector<int>> mLists;
+  QVector<int> mObjOrder;
 };
 
 }  // namespace market

@@ -67,6 +67,7 @@ void minuteSteps(const Bar& bar, uint64_t key, bool lots, double tickSize,
 Market::Market(uint32_t seed, const MarketClock& clock)
     : mUniverse(seed), mClock(clock), mFirstLiveDay(clock.day()) {
   mChains.resize(size_t(mUniverse.all().size()));
+  mLive.resize(size_t(mUniverse.all().size()));
 }
 
 double Market::tick(int i) const {
@@ -126,14 +127,15 @@ Market::Chain& Market::chain(int i, const QDate& until) {
   return c;
 }
 
-QVector<QDate> Market::days(int i) {
-  Chain& c = chain(i, mClock.day());
+QVector<QDate> Market::days(int i, const QDate& since) {
+  const Chain& c = chain(i, mClock.day());
+  const int today = int(mClock.day().toJulianDay());
+  auto it = since.isValid()
+                ? std::lower_bound(c.julian.cbegin(), c.julian.cend(), int(since.toJulianDay()))
+                : c.julian.cbegin();
   QVector<QDate> out;
-  out.reserve(c.julian.size());
-  for (int jd : c.julian) {
-    if (jd > mClock.day().toJulianDay()) break;
-    out << QDate::fromJulianDay(jd);
-  }
+  out.reserve(int(c.julian.cend() - it));
+  for (; it != c.julian.cend() && *it <= today; ++it) out << QDate::fromJulianDay(*it);
   return out;
 }
 
@@ -256,12 +258,12 @@ QVector<Trade> Market::minuteTrades(int i, const QDate& day, int minute) {
   if (cached != mTrades.constEnd()) return cached.value();
   if (mTrades.size() > 100000) mTrades.clear();
   const Instrument& s = mUniverse.at(i);
-  const Bar bar = dayMinutes(i, day)[minute];
+  const Bar bar = dayMinutes(i, day).at(minute);
   std::array<Step, kStepsPerMinute> steps;
   minuteSteps(bar, mix(s.key, uint64_t(day.toJulianDay()) * 1000 + uint64_t(minute)),
               s.kind != Kind::Index && s.kind != Kind::Block, tick(i), &steps);
   QVector<Trade> out(kStepsPerMinute);
-  double previous = minute == 0 ? prevClose(i, day) : dayMinutes(i, day)[minute - 1].close;
+  double previous = minute == 0 ? prevClose(i, day) : dayMinutes(i, day).at(minute - 1).close;
   for (int j = 0; j < kStepsPerMinute; ++j) {
     Trade& t = out[j];
     t.id = int64_t(minute) * kStepsPerMinute + j + 1;
@@ -306,7 +308,7 @@ QVector<Bar> Market::minutesNow(int i) {
 }
 
 Bar Market::dayBar(int i, const QDate& day) {
-  if (day == mClock.day()) return snapshot(i).today;
+  if (day == mClock.day()) return prices(i).today;
   const quint64 key = (quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay());
   const auto cached = mDayBars.constFind(key);
   if (cached != mDayBars.constEnd()) return cached.value();
@@ -379,40 +381,64 @@ QVector<Bar> Market::runningCandles(int i, const QDate& day) {
   return it.value();
 }
 
-const Snapshot& Market::snapshot(int i) {
-  const int64_t instant = int64_t(mClock.day().toJulianDay()) * 100000 + mClock.second();
-  if (instant != mSnapshotInstant) {
-    // Room for every instrument, so that references handed out stay valid in this instant.
-    mSnapshots.clear();
-    mSnapshots.reserve(mUniverse.all().size());
-    mSnapshotInstant = instant;
-  }
-  auto it = mSnapshots.find(i);
-  if (it == mSnapshots.end()) it = mSnapshots.insert(i, makeSnapshot(i));
-  return it.value();
+const Snapshot& Market::prices(int i) {
+  const int julian = int(mClock.day().toJulianDay());
+  const int steps = stepsNow();
+  const int64_t instant = int64_t(julian) * 100000 + mClock.second();
+  Live& live = mLive[size_t(i)];
+  if (live.instant == instant) return live.snap;
+  if (live.julian != julian || live.step != steps) updatePrices(i, live, julian, steps);
+  live.snap.time = mClock.now();
+  live.instant = instant;
+  return live.snap;
 }
 
-Snapshot Market::makeSnapshot(int i) {
+const Snapshot& Market::snapshot(int i) {
+  prices(i);
+  Live& live = mLive[size_t(i)];
+  if (live.bookStep != live.step) updateBook(i, live, live.step);
+  return live.snap;
+}
+
+const QVector<Trade>& Market::liveTrades(int i, Live& live, int minute) {
+  if (live.tradesMinute != minute) {
+    live.trades = minuteTrades(i, live.snap.day, minute);
+    live.tradesMinute = minute;
+  }
+  return live.trades;
+}
+
+void Market::updatePrices(int i, Live& live, int julian, int steps) {
   const Instrument& s = mUniverse.at(i);
-  Snapshot snap;
-  snap.day = mClock.day();
-  snap.time = mClock.now();
-  snap.prevClose = prevClose(i, snap.day);
+  Snapshot& snap = live.snap;
+  if (live.julian != julian) {
+    live.julian = julian;
+    snap.day = mClock.day();
+    live.prevClose = prevClose(i, snap.day);
+    live.minutes = dayMinutes(i, snap.day);
+    live.running = runningCandles(i, snap.day);
+    live.tradesMinute = -1;
+    live.trades.clear();
+  }
+  live.step = steps;
+  live.bookStep = -1;
+  snap.prevClose = live.prevClose;
   const double t = tick(i);
+  snap.limitUp = snap.limitDown = 0;
   if (s.limitRate > 0) {
     snap.limitUp = std::floor(snap.prevClose * (1 + s.limitRate) / t + 1e-6) * t;
     snap.limitDown = std::ceil(snap.prevClose * (1 - s.limitRate) / t - 1e-6) * t;
   }
-  const int steps = stepsNow();
   const int full = std::min(steps / kStepsPerMinute, kMinutesPerDay);
   const int partial = full < kMinutesPerDay ? steps % kStepsPerMinute : 0;
-  const QVector<Bar> running = runningCandles(i, snap.day);
-  snap.today = running[full];
+  const QVector<Bar>& running = live.running;
+  const QVector<Bar>& minutes = live.minutes;
+  snap.today = running.at(full);
   snap.today.time = MarketClock::epochOf(snap.day, kSessionSeconds);
-  QVector<Trade> current;
+  const Trade* current = nullptr;
   if (partial > 0) {
-    current = minuteTrades(i, snap.day, full);
-    const Bar whole = dayMinutes(i, snap.day)[full];
+    current = liveTrades(i, live, full).constData();
+    const Bar& whole = minutes.at(full);
     Bar b;
     b.open = current[0].price;
     b.high = b.low = b.open;
@@ -437,25 +463,31 @@ Snapshot Market::makeSnapshot(int i) {
     snap.today.trades += b.trades;
   }
   snap.price = snap.today.trades ? snap.today.close : snap.prevClose;
-  bool lastBuy = true;
+  snap.lastVolume = snap.buyVolume = snap.sellVolume = snap.change5 = 0;
+  live.lastBuy = true;
   if (steps > 0) {
     const Trade trade = partial > 0 ? current[partial - 1]
-                                    : minuteTrades(i, snap.day, full - 1)[kStepsPerMinute - 1];
+                                    : liveTrades(i, live, full - 1)[kStepsPerMinute - 1];
     snap.lastVolume = trade.volume;
-    lastBuy = trade.buy;
-    const QVector<Bar> minutes = dayMinutes(i, snap.day);
-    snap.buyVolume = running[full].buyVolume;
+    live.lastBuy = trade.buy;
+    snap.buyVolume = running.at(full).buyVolume;
     for (int j = 0; j < partial; ++j)
       if (current[j].buy) snap.buyVolume += current[j].volume;
     snap.sellVolume = snap.today.volume - snap.buyVolume;
     const int minutesSoFar = full + (partial > 0 ? 1 : 0);
     const int back = minutesSoFar - 1 - 5;
-    const double before = back >= 0 ? minutes[back].close : snap.prevClose;
+    const double before = back >= 0 ? minutes.at(back).close : snap.prevClose;
     snap.change5 = before > 0 ? (snap.price - before) / before * 100 : 0;
   }
+}
+
+void Market::updateBook(int i, Live& live, int steps) {
+  const Instrument& s = mUniverse.at(i);
+  Snapshot& snap = live.snap;
+  const double t = tick(i);
   const uint64_t bookKey = mix(s.key, uint64_t(snap.day.toJulianDay()), uint64_t(steps));
-  const double bestBid = lastBuy ? snap.price - t : snap.price;
-  const double bestAsk = lastBuy ? snap.price : snap.price + t;
+  const double bestBid = live.lastBuy ? snap.price - t : snap.price;
+  const double bestAsk = live.lastBuy ? snap.price : snap.price + t;
   const double unit = s.kind == Kind::Index || s.kind == Kind::Block ? 0 : 100;
   for (int l = 0; l < kBookLevels; ++l) {
     const double bid = roundPrice(i, bestBid - l * t);
@@ -470,7 +502,7 @@ Snapshot Market::makeSnapshot(int i) {
     snap.book.askVolume[size_t(l)] =
         askOk ? unit * (1 + std::floor(uniform(bookKey + 50 + l) * 300)) : 0;
   }
-  return snap;
+  live.bookStep = steps;
 }
 
 }  // namespace market

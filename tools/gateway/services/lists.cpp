@@ -27,7 +27,7 @@ ServiceReply blockStat(ServiceContext& ctx, const ServiceRequest& r, PushState*)
   double best = 0;
   for (int m : members) {
     const market::Instrument& s = ctx.market.universe().at(m);
-    const market::Snapshot& q = rows.snapshot(m);
+    const market::Snapshot& q = rows.prices(m);
     const double rise = (q.price - q.prevClose) / q.prevClose;
     if (rise > 0)
       ++up;
@@ -57,7 +57,7 @@ ServiceReply blockStat(ServiceContext& ctx, const ServiceRequest& r, PushState*)
   stat->mutable_zhangdieping()->set_xiadiejiashu(packInteger(down));
   stat->mutable_zhangdieping()->set_pingpanjiashu(packInteger(flat));
   if (leader >= 0) {
-    const market::Snapshot& q = rows.snapshot(leader);
+    const market::Snapshot& q = rows.prices(leader);
     const market::Instrument& s = ctx.market.universe().at(leader);
     zuzavu::TongJiApp::LingZhangGuShuJu* lead = stat->mutable_lingzhanggu();
     lead->set_obj(s.obj.toStdString());

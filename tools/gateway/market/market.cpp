@@ -277,17 +277,18 @@ QVector<Trade> Market::minuteTrades(int i, const QDate& day, int minute) {
   return out;
 }
 
-QVector<Bar> Market::minutesNow(int i) {
+QVector<Bar> Market::minutesNow(int i, int first) {
   const QDate day = mClock.day();
   const int steps = stepsNow();
   const int full = steps / kStepsPerMinute;
   const int partial = steps % kStepsPerMinute;
   const QVector<Bar> all = dayMinutes(i, day);
-  if (full >= kMinutesPerDay) return all;
+  first = std::max(0, first);
+  if (full >= kMinutesPerDay) return first == 0 ? all : all.mid(first);
   QVector<Bar> out;
-  out.reserve(full + 1);
-  for (int k = 0; k < full; ++k) out.append(all[k]);
-  if (partial > 0) {
+  out.reserve(std::max(0, full + 1 - first));
+  for (int k = first; k < full; ++k) out.append(all[k]);
+  if (partial > 0 && first <= full) {
     const QVector<Trade> trades = minuteTrades(i, day, full);
     const Bar& whole = all[full];
     Bar b;
@@ -305,6 +306,11 @@ QVector<Bar> Market::minutesNow(int i) {
     out << b;
   }
   return out;
+}
+
+Bar Market::candleBefore(int i, int minute) {
+  const QVector<Bar> running = runningCandles(i, mClock.day());
+  return running.at(std::clamp(minute, 0, kMinutesPerDay));
 }
 
 Bar Market::dayBar(int i, const QDate& day) {
@@ -466,8 +472,8 @@ void Market::updatePrices(int i, Live& live, int julian, int steps) {
   snap.lastVolume = snap.buyVolume = snap.sellVolume = snap.change5 = 0;
   live.lastBuy = true;
   if (steps > 0) {
-    const Trade trade = partial > 0 ? current[partial - 1]
-                                    : liveTrades(i, live, full - 1)[kStepsPerMinute - 1];
+    const Trade trade =
+        partial > 0 ? current[partial - 1] : liveTrades(i, live, full - 1)[kStepsPerMinute - 1];
     snap.lastVolume = trade.volume;
     live.lastBuy = trade.buy;
     snap.buyVolume = running.at(full).buyVolume;

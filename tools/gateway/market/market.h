@@ -85,8 +85,11 @@ class Market {
   double adjustment(int i, const QDate& day);
   // The 240 minutes of a whole day; the clock's day needs minutesUntil.
   QVector<Bar> dayMinutes(int i, const QDate& day);
-  // The minutes of the clock's day so far, the running one included.
-  QVector<Bar> minutesNow(int i);
+  // The minutes of the clock's day so far from minute first on, the running one included.
+  QVector<Bar> minutesNow(int i, int first = 0);
+  // The clock's day's candle over its whole minutes before minute: what a running sum over
+  // the earlier minutes gives, in the same order.
+  Bar candleBefore(int i, int minute);
   // The day candle: the OHLC of its minutes (the clock's day: so far).
   Bar dayBar(int i, const QDate& day);
   // Trades of the clock's day so far, oldest first, from the one of index from (its id is

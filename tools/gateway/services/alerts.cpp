@@ -106,7 +106,8 @@ ServiceReply dxSpirit(ServiceContext& ctx, const ServiceRequest& r, PushState* s
     first = newDay ? 0 : std::min(total, int(state->lastId));
     end = total;
   }
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDDXSpirit);
   for (int k = first; k < end; ++k) {
     const Alert& a = alerts[k];
@@ -134,7 +135,8 @@ ServiceReply selectStock(ServiceContext& ctx, const ServiceRequest& r, PushState
   market::Market& m = ctx.market;
   QVector<int> shares;
   m.universe().list(QStringLiteral("市场/沪深市场/沪深A股"), &shares);
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDZBXuanGu);
   const int wanted = submod.toInt();
   for (int i : shares) {

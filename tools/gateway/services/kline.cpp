@@ -152,7 +152,8 @@ ServiceReply quoteKline(ServiceContext& ctx, const ServiceRequest& r, PushState*
     end = std::min(int(bars.size()), first + std::max(0, count));
   }
   const int d = ctx.market.universe().at(i).decimals;
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDQuoteKlineSingle);
   zuzavu::QuoteKlineSingle* single = msg.add_repdataquoteklinesingle();
   single->set_obj(ctx.market.universe().at(i).obj.toStdString());

@@ -47,7 +47,8 @@ ServiceReply blockStat(ServiceContext& ctx, const ServiceRequest& r, PushState*)
     earnings += s.eps * s.totalShares * 1e4;
     flow += (q.buyVolume - q.sellVolume) * q.price;
   }
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDTongJiApp);
   zuzavu::TongJiApp* stat = msg.add_repdatatongjiapp();
   stat->set_chengjiaoe(packDecimal(amount, 0));
@@ -98,7 +99,8 @@ ServiceReply kbSpirit(ServiceContext& ctx, const ServiceRequest& r, PushState*) 
   const int count = r.integer(QStringLiteral("count"), 50, &countOk);
   if (!countOk || count < 0) return errorReply(1, QStringLiteral("count must be a number"));
   const market::Universe& u = ctx.market.universe();
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDJianPanBaoShuChu);
   zuzavu::JianPanBaoShuChu* out = msg.add_repdatajianpanbaoshuchu();
   out->set_guanjianzi(input.toStdString());

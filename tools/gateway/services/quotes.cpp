@@ -25,10 +25,12 @@ void setMinute(const Bar& b, double average, int decimals, zuzavu::FenShi* row) 
   row->set_junjia(packDecimal(average, decimals + 1));
 }
 
-// Rows of minutes with their running average price; only minutes at or after from.
+// Rows of minutes with their running average price; only minutes at or after from. The sums
+// start from before, the candle of the day's minutes ahead of the first one given.
 template <typename AddRow>
-void addMinutes(const QVector<Bar>& minutes, int decimals, int64_t from, AddRow add) {
-  double volume = 0, amount = 0;
+void addMinutes(const QVector<Bar>& minutes, int decimals, int64_t from, AddRow add,
+                const Bar& before = Bar()) {
+  double volume = before.volume, amount = before.amount;
   for (const Bar& b : minutes) {
     volume += b.volume;
     amount += b.amount;
@@ -86,12 +88,21 @@ ServiceReply quoteMin(ServiceContext& ctx, const ServiceRequest& r, PushState* s
     from = newDay ? 0 : state->lastTime;
   }
   const int d = ctx.market.universe().at(i).decimals;
-  const QVector<Bar> minutes = ctx.market.minutesNow(i);
-  zuzavu::MSG msg;
+  // Minutes before from are only summed for the average: the day's running candle has them.
+  int first = 0;
+  for (int step = market::kMinutesPerDay; step > 0; step /= 2) {
+    while (first + step <= market::kMinutesPerDay &&
+           market::MarketClock::minuteTime(today, first + step - 1) < from)
+      first += step;
+  }
+  const QVector<Bar> minutes = ctx.market.minutesNow(i, first);
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDQuoteMinSingle);
   zuzavu::QuoteMinSingle* single = msg.add_repdataquoteminsingle();
   single->set_obj(ctx.market.universe().at(i).obj.toStdString());
-  addMinutes(minutes, d, from, [single] { return single->add_data(); });
+  addMinutes(
+      minutes, d, from, [single] { return single->add_data(); }, ctx.market.candleBefore(i, first));
   single->set_riqi(packInteger(yyyymmdd(today)));
   single->set_shiqu(packInteger(market::kExchangeOffset / 3600));
   single->set_jihejingjiadianshu(packInteger(15));
@@ -108,7 +119,11 @@ ServiceReply quoteMin(ServiceContext& ctx, const ServiceRequest& r, PushState* s
   }
   if (state) {
     state->day = today;
-    state->lastTime = minutes.isEmpty() ? 0 : minutes.last().time;
+    // The newest minute of the day so far, whether or not this answer carried it.
+    const int soFar =
+        std::min(market::kMinutesPerDay,
+                 (ctx.market.stepsNow() + market::kStepsPerMinute - 1) / market::kStepsPerMinute);
+    state->lastTime = soFar > 0 ? market::MarketClock::minuteTime(today, soFar - 1) : 0;
   }
   return msgReply(msg);
 }
@@ -121,7 +136,8 @@ ServiceReply quoteHistoryMin(ServiceContext& ctx, const ServiceRequest& r, PushS
   const QDate day = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
   if (text.size() != 8 || !day.isValid())
     return errorReply(1, QStringLiteral("malformed date: ") + text);
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDQuoteHistoryMinSingle);
   zuzavu::QuoteHistoryMinSingle* single = msg.add_repdataquotehistoryminsingle();
   single->set_obj(ctx.market.universe().at(i).obj.toStdString());
@@ -157,7 +173,8 @@ ServiceReply quoteTick(ServiceContext& ctx, const ServiceRequest& r, PushState* 
   if (state && state->answered) from = newDay ? 0 : int(state->lastId);
   const QVector<market::Trade> trades = ctx.market.tradesNow(i, from);
   const int d = ctx.market.universe().at(i).decimals;
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDQuoteTickSingle);
   zuzavu::QuoteTickSingle* single = msg.add_repdataquoteticksingle();
   single->set_obj(ctx.market.universe().at(i).obj.toStdString());
@@ -214,7 +231,8 @@ ServiceReply quoteReport(ServiceContext& ctx, const ServiceRequest& r, PushState
   int first = 0;
   if (!(state && state->answered))
     first = start < 0 ? std::max(0, int(fills.size()) + start) : std::min(start, int(fills.size()));
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDQuoteReportSingle);
   zuzavu::QuoteReportSingle* single = msg.add_repdataquotereportsingle();
   single->set_obj(s.obj.toStdString());
@@ -240,7 +258,8 @@ ServiceReply quoteQueue(ServiceContext& ctx, const ServiceRequest& r, PushState*
   if (i < 0) return error;
   const market::Snapshot q = ctx.market.snapshot(i);
   const market::Instrument& s = ctx.market.universe().at(i);
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDQuoteQueueSingle);
   zuzavu::QuoteQueueSingle* single = msg.add_repdataquotequeuesingle();
   single->set_obj(s.obj.toStdString());

@@ -82,24 +82,45 @@ ServiceReply stkData(ServiceContext& ctx, const ServiceRequest& r, PushState*) {
   if (sortField && end > start) {
     const bool desc = r.value(QStringLiteral("desc")) == QLatin1String("true") ||
                       r.value(QStringLiteral("desc")) == QLatin1String("1");
-    std::vector<StkValue> keys(static_cast<size_t>(total));
-    for (int k = 0; k < total; ++k) keys[size_t(k)] = rowContext.value(picked[k], *sortField);
     const market::Universe& universe = ctx.market.universe();
-    std::vector<int> order(static_cast<size_t>(total));
-    for (int k = 0; k < total; ++k) order[size_t(k)] = k;
     // Ties go by obj, so the order is total and only the rows up to the page's end need it.
-    auto before = [&](int a, int b) {
-      const int c = compareStkValues(keys[size_t(a)], keys[size_t(b)]);
-      if (c != 0) return desc ? c > 0 : c < 0;
-      return universe.objOrder(picked[a]) < universe.objOrder(picked[b]);
+    struct Key {
+      StkValue value;
+      int order;  // of obj
+      int instrument;
     };
-    std::partial_sort(order.begin(), order.begin() + end, order.end(), before);
+    std::vector<Key> keys(static_cast<size_t>(total));
+    bool text = false;
+    for (int k = 0; k < total; ++k) {
+      Key& key = keys[size_t(k)];
+      key.value = rowContext.value(picked[k], *sortField);
+      key.order = universe.objOrder(picked[k]);
+      key.instrument = picked[k];
+      text = text || key.value.isText;
+    }
+    // Numbers compare inline; the general comparison is for texts.
+    auto before = [desc, text](const Key& a, const Key& b) {
+      int c;
+      if (text)
+        c = compareStkValues(a.value, b.value);
+      else if (a.value.valid != b.value.valid)
+        c = a.value.valid ? -1 : 1;
+      else
+        c = !a.value.valid                    ? 0
+            : a.value.number < b.value.number ? -1
+            : a.value.number > b.value.number ? 1
+                                              : 0;
+      if (c != 0) return desc ? c > 0 : c < 0;
+      return a.order < b.order;
+    };
+    std::partial_sort(keys.begin(), keys.begin() + end, keys.end(), before);
     QVector<int> sorted(end);
-    for (int k = start; k < end; ++k) sorted[k] = picked[order[size_t(k)]];
+    for (int k = start; k < end; ++k) sorted[k] = keys[size_t(k)].instrument;
     picked = sorted;
   }
 
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDStkData);
   msg.set_objcount(total);
   for (int k = start; k < end; ++k) {

@@ -358,8 +358,8 @@ StkValue StkRowContext::value(int i, const StkField& f) {
     case K::HuanShou:
       return number(floatShares > 0 ? q.today.volume / floatShares * 100 : 0, 2);
     case K::LiangBi: {
-      const double minutes = std::max(
-          1, (mMarket.stepsNow() + market::kStepsPerMinute - 1) / market::kStepsPerMinute);
+      const double minutes =
+          std::max(1, (mMarket.stepsNow() + market::kStepsPerMinute - 1) / market::kStepsPerMinute);
       const QDate yesterday = market::MarketClock::previousTradingDay(q.day);
       double past = 0;
       int days = 0;
@@ -420,7 +420,9 @@ StkValue StkRowContext::value(int i, const StkField& f) {
       if (s.members.isEmpty()) return StkValue();
       int up, flat, down;
       risesAndFalls(i, &up, &flat, &down);
-      return number(f.kind == K::ShangZhangJiaShu ? up : f.kind == K::XiaDieJiaShu ? down : flat,
+      return number(f.kind == K::ShangZhangJiaShu ? up
+                    : f.kind == K::XiaDieJiaShu   ? down
+                                                  : flat,
                     0);
     }
     // The latest report and the fundamentals profile behind it.

@@ -40,9 +40,9 @@ enum class StkFieldKind : uint8_t;
 
 struct StkField {
   StkFieldKind kind;
-  int level = 0;  // book fields: 0..9
+  int level = 0;                                                  // book fields: 0..9
   const google::protobuf::FieldDescriptor* descriptor = nullptr;  // null for "ZhangDiePing"
-  uint nameHash = 0;  // seeds the profile's share
+  uint nameHash = 0;                                              // seeds the profile's share
   bool fund = false;  // a field of the fund report, not of the company's
 };
 

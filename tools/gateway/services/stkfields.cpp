@@ -76,11 +76,7 @@ enum class StkFieldKind : uint8_t {
   FundUnitValue,
   FundShares,
   FundNetAssets,
-  ProfileText,
-  ProfileRatio,
-  ProfileShares,
-  ProfilePerShare,
-  ProfileAmount,
+  Report,
 };
 
 namespace {
@@ -104,15 +100,9 @@ StkValue text(const QString& t) {
   return s;
 }
 
-// A fundamentals item of the latest report: a share of the company's size that stays the
-// same for a seed, so the fields agree with each other and with the price scale.
-double profileShare(const market::Instrument& s, uint nameHash, double low, double high) {
-  return low + (high - low) * market::uniform(market::mix(s.key, nameHash));
-}
-
 StkField classify(const google::protobuf::FieldDescriptor* fd) {
   const QString f = QString::fromStdString(fd->name());
-  StkField field{K::None, 0, fd, qHash(QLatin1String(fd->name().c_str())), false};
+  StkField field{K::None, 0, fd, f, false};
   static const QHash<QString, K> named = {
       {QStringLiteral("LingZhangGu"), K::LingZhangGu},
       {QStringLiteral("JiaoYiDaiMa"), K::JiaoYiDaiMa},
@@ -207,19 +197,9 @@ StkField classify(const google::protobuf::FieldDescriptor* fd) {
   const int tag = fd->number();
   const bool finance = tag >= 604 && tag <= 651;
   field.fund = tag >= 1202 && tag <= 1224;
-  if (!finance && !field.fund) return field;
-  // Ratios in percent, amounts a share of the equity, share counts of the total.
-  if (fd->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_STRING)
-    field.kind = K::ProfileText;
-  else if (f.endsWith(QLatin1String("Lv")) || f.endsWith(QLatin1String("Bi")) ||
-           f.endsWith(QLatin1String("BiLi")))
-    field.kind = K::ProfileRatio;
-  else if (f.endsWith(QLatin1String("Gu")))
-    field.kind = K::ProfileShares;
-  else if (f.startsWith(QLatin1String("MeiGu")))
-    field.kind = K::ProfilePerShare;
-  else
-    field.kind = K::ProfileAmount;
+  if ((finance || field.fund) &&
+      fd->cpp_type() != google::protobuf::FieldDescriptor::CPPTYPE_STRING)
+    field.kind = K::Report;
   return field;
 }
 
@@ -229,7 +209,8 @@ const QHash<QString, StkField>& fieldTable() {
     const google::protobuf::Descriptor* d = zuzavu::StkData::descriptor();
     for (int k = 0; k < d->field_count(); ++k)
       t.insert(QString::fromStdString(d->field(k)->name()), classify(d->field(k)));
-    t.insert(QStringLiteral("ZhangDiePing"), StkField{K::ZhangDiePing, 0, nullptr, 0, false});
+    t.insert(QStringLiteral("ZhangDiePing"),
+             StkField{K::ZhangDiePing, 0, nullptr, QStringLiteral("ZhangDiePing"), false});
     return t;
   }();
   return table;
@@ -425,9 +406,10 @@ StkValue StkRowContext::value(int i, const StkField& f) {
                                                   : flat,
                     0);
     }
-    // The latest report and the fundamentals profile behind it.
+    // The latest report.
     case K::BaoGaoQi:
-      return text(QStringLiteral("%1-09-30").arg(q.day.year() - (q.day.month() < 11 ? 1 : 0)));
+      return text(QString::number(q.day.year() - (q.day.month() < 11 ? 1 : 0)) +
+                  QLatin1String("0930000000"));
     case K::ShangShiRiQi:
       return text(s.listed.toString(QStringLiteral("yyyyMMdd")));
     case K::MeiGuShouYi:
@@ -437,9 +419,9 @@ StkValue StkRowContext::value(int i, const StkField& f) {
     case K::JingZiChanShouYiLv:
       return number(s.bookPerShare > 0 ? eps / s.bookPerShare * 100 : 0, 2);
     case K::JingLiRun:
-      return number(eps * totalShares, 0);
+      return number(eps * s.totalShares, 0);
     case K::GuDongQuanYi:
-      return number(s.bookPerShare * totalShares, 0);
+      return number(s.bookPerShare * s.totalShares, 0);
     case K::WuXianShouGuHeJi:
       return number(s.floatShares, 0);
     case K::XianShouGuHeJi:
@@ -447,29 +429,26 @@ StkValue StkRowContext::value(int i, const StkField& f) {
     case K::FundUnitValue:
       return number(q.prevClose, 4);
     case K::FundShares:
-      return number(totalShares, 0);
+      return number(s.totalShares, 0);
     case K::FundNetAssets:
-      return number(q.prevClose * totalShares, 0);
-    case K::ProfileText:
-    case K::ProfileRatio:
-    case K::ProfileShares:
-    case K::ProfilePerShare:
-    case K::ProfileAmount:
-      break;
+      return number(q.prevClose * s.totalShares, 0);
+    case K::Report: {
+      if (f.fund ? s.kind != Kind::Fund : !stock) return StkValue();
+      const QHash<QString, ReportFigure>& figures = report(i, f.fund, q.prevClose);
+      const auto it = figures.constFind(f.name);
+      return it == figures.constEnd() ? StkValue() : number(it->value, it->decimals);
+    }
   }
-  if (f.fund ? s.kind != Kind::Fund : !stock) return StkValue();
-  switch (f.kind) {
-    case K::ProfileText:
-      return text(QString());
-    case K::ProfileRatio:
-      return number(profileShare(s, f.nameHash, -30, 60), 2);
-    case K::ProfileShares:
-      return number(s.totalShares * profileShare(s, f.nameHash, 0, 0.2), 0);
-    case K::ProfilePerShare:
-      return number(s.bookPerShare * profileShare(s, f.nameHash, 0.02, 0.6), 3);
-    default:
-      return number(s.bookPerShare * totalShares * profileShare(s, f.nameHash, -0.2, 1.5), 0);
+  return StkValue();
+}
+
+const QHash<QString, ReportFigure>& StkRowContext::report(int i, bool fund, double unitValue) {
+  if (mReportOf != i) {
+    const market::Instrument& s = mMarket.universe().at(i);
+    mReport = fund ? fundReport(s, unitValue) : companyReport(s);
+    mReportOf = i;
   }
+  return mReport;
 }
 
 void StkRowContext::fill(int i, const StkField& f, zuzavu::StkData* row) {

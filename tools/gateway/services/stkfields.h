@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 
+#include "fundamentals.h"
 #include "market.h"
 #include "servicerequest.h"
 
@@ -34,15 +35,15 @@ struct StkValue {
 // Negative, 0 or positive as a sorts before, with or after b; values without one go last.
 int compareStkValues(const StkValue& a, const StkValue& b);
 
-// What a field holds; the fundamentals profile covers the finance and fund fields that have
-// no rule of their own.
+// What a field holds; the latest report covers the finance and fund fields that have no rule
+// of their own.
 enum class StkFieldKind : uint8_t;
 
 struct StkField {
   StkFieldKind kind;
   int level = 0;                                                  // book fields: 0..9
   const google::protobuf::FieldDescriptor* descriptor = nullptr;  // null for "ZhangDiePing"
-  uint nameHash = 0;                                              // seeds the profile's share
+  QString name;
   bool fund = false;  // a field of the fund report, not of the company's
 };
 
@@ -69,7 +70,12 @@ class StkRowContext {
   void risesAndFalls(int i, int* up, int* flat, int* down);
   int leader(int i);  // the member that rose most, or -1
 
+  // The latest report of the instrument, kept for the rows of one instrument in a row.
+  const QHash<QString, ReportFigure>& report(int i, bool fund, double unitValue);
+
   market::Market& mMarket;
+  int mReportOf = -1;
+  QHash<QString, ReportFigure> mReport;
 };
 
 // Bad rows of one selection: false with the problem named.

@@ -62,6 +62,13 @@ void minuteSteps(const Bar& bar, uint64_t key, bool lots, double tickSize,
   }
 }
 
+// The key of an instrument's day in the caches. Qt hashes a 64-bit key by folding its halves,
+// which sends an instrument's days and a day's instruments into a few buckets; mixed, they
+// spread (the mix is one to one, so keys stay distinct).
+quint64 dayKey(int i, const QDate& day) {
+  return mix((quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay()));
+}
+
 }  // namespace
 
 Market::Market(uint32_t seed, const MarketClock& clock)
@@ -242,7 +249,7 @@ QVector<Bar> Market::makeMinutes(int i, const QDate& day) {
 }
 
 QVector<Bar> Market::dayMinutes(int i, const QDate& day) {
-  const quint64 key = (quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay());
+  const quint64 key = dayKey(i, day);
   auto it = mMinutes.find(key);
   if (it == mMinutes.end()) {
     if (mMinutes.size() > 8000) mMinutes.clear();
@@ -253,17 +260,18 @@ QVector<Bar> Market::dayMinutes(int i, const QDate& day) {
 
 QVector<Trade> Market::minuteTrades(int i, const QDate& day, int minute) {
   const quint64 cacheKey =
-      ((quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay())) * 256 + quint64(minute);
+      mix(((quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay())) * 256 + quint64(minute));
   const auto cached = mTrades.constFind(cacheKey);
   if (cached != mTrades.constEnd()) return cached.value();
   if (mTrades.size() > 100000) mTrades.clear();
   const Instrument& s = mUniverse.at(i);
-  const Bar bar = dayMinutes(i, day).at(minute);
+  const QVector<Bar> minutes = dayMinutes(i, day);
+  const Bar& bar = minutes.at(minute);
   std::array<Step, kStepsPerMinute> steps;
   minuteSteps(bar, mix(s.key, uint64_t(day.toJulianDay()) * 1000 + uint64_t(minute)),
               s.kind != Kind::Index && s.kind != Kind::Block, tick(i), &steps);
   QVector<Trade> out(kStepsPerMinute);
-  double previous = minute == 0 ? prevClose(i, day) : dayMinutes(i, day).at(minute - 1).close;
+  double previous = minute == 0 ? prevClose(i, day) : minutes.at(minute - 1).close;
   for (int j = 0; j < kStepsPerMinute; ++j) {
     Trade& t = out[j];
     t.id = int64_t(minute) * kStepsPerMinute + j + 1;
@@ -315,7 +323,7 @@ Bar Market::candleBefore(int i, int minute) {
 
 Bar Market::dayBar(int i, const QDate& day) {
   if (day == mClock.day()) return prices(i).today;
-  const quint64 key = (quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay());
+  const quint64 key = dayKey(i, day);
   const auto cached = mDayBars.constFind(key);
   if (cached != mDayBars.constEnd()) return cached.value();
   // A past day's minutes are made for its candle and not kept: long histories stay small.
@@ -358,7 +366,7 @@ QVector<Trade> Market::tradesNow(int i, int from) {
 }
 
 QVector<Bar> Market::runningCandles(int i, const QDate& day) {
-  const quint64 key = (quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay());
+  const quint64 key = dayKey(i, day);
   auto it = mRunning.find(key);
   if (it == mRunning.end()) {
     if (mRunning.size() > 4000) mRunning.clear();
@@ -425,6 +433,7 @@ void Market::updatePrices(int i, Live& live, int julian, int steps) {
     live.running = runningCandles(i, snap.day);
     live.tradesMinute = -1;
     live.trades.clear();
+    live.partialMinute = -1;
   }
   live.step = steps;
   live.bookStep = -1;
@@ -444,16 +453,27 @@ void Market::updatePrices(int i, Live& live, int julian, int steps) {
   const Trade* current = nullptr;
   if (partial > 0) {
     current = liveTrades(i, live, full).constData();
-    const Bar& whole = minutes.at(full);
-    Bar b;
-    b.open = current[0].price;
-    b.high = b.low = b.open;
-    for (int j = 0; j < partial; ++j) {
-      b.high = std::max(b.high, current[j].price);
-      b.low = std::min(b.low, current[j].price);
-      b.close = current[j].price;
-      b.volume += current[j].volume;
+    // The running minute grows by the trades since the last step asked for; volumes are
+    // whole shares, so adding them one step at a time gives the same sums.
+    if (live.partialMinute != full || live.partialCount > partial) {
+      live.partialMinute = full;
+      live.partialCount = 0;
+      live.partial = Bar();
+      live.partial.open = current[0].price;
+      live.partial.high = live.partial.low = live.partial.open;
+      live.partialBuy = 0;
     }
+    Bar& p = live.partial;
+    for (int j = live.partialCount; j < partial; ++j) {
+      p.high = std::max(p.high, current[j].price);
+      p.low = std::min(p.low, current[j].price);
+      p.close = current[j].price;
+      p.volume += current[j].volume;
+      if (current[j].buy) live.partialBuy += current[j].volume;
+    }
+    live.partialCount = partial;
+    const Bar& whole = minutes.at(full);
+    Bar b = p;
     b.amount = whole.volume > 0 ? whole.amount * b.volume / whole.volume : 0;
     b.trades = partial;
     if (snap.today.trades == 0) {
@@ -476,9 +496,7 @@ void Market::updatePrices(int i, Live& live, int julian, int steps) {
         partial > 0 ? current[partial - 1] : liveTrades(i, live, full - 1)[kStepsPerMinute - 1];
     snap.lastVolume = trade.volume;
     live.lastBuy = trade.buy;
-    snap.buyVolume = running.at(full).buyVolume;
-    for (int j = 0; j < partial; ++j)
-      if (current[j].buy) snap.buyVolume += current[j].volume;
+    snap.buyVolume = running.at(full).buyVolume + (partial > 0 ? live.partialBuy : 0);
     snap.sellVolume = snap.today.volume - snap.buyVolume;
     const int minutesSoFar = full + (partial > 0 ? 1 : 0);
     const int back = minutesSoFar - 1 - 5;

@@ -124,7 +124,11 @@ class Market {
     QVector<Bar> running;
     int tradesMinute = -1;  // the minute whose trades are held
     QVector<Trade> trades;
-    int step = -1;  // the step of the snapshot's prices
+    int partialMinute = -1;  // the running minute summed in partial, and its trades so far
+    int partialCount = 0;
+    Bar partial;
+    double partialBuy = 0;  // active buys among them
+    int step = -1;          // the step of the snapshot's prices
     int64_t instant = -1;
     int bookStep = -1;  // the step of the snapshot's book
     bool lastBuy = true;

@@ -304,6 +304,10 @@ Universe::Universe(uint32_t seed) : mSeed(seed) {
             [this](int a, int b) { return mInstruments[a].obj < mInstruments[b].obj; });
   mObjOrder.resize(mInstruments.size());
   for (int k = 0; k < byObj.size(); ++k) mObjOrder[byObj[k]] = k;
+  for (Instrument& s : mInstruments) {
+    s.objUtf8 = s.obj.toStdString();
+    s.nameUtf8 = s.name.toStdString();
+  }
 }
 
 int Universe::add(Instrument instrument) {

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVector>
 #include <cstdint>
+#include <string>
 
 namespace market {
 
@@ -40,6 +41,8 @@ struct Instrument {
   QVector<int> members;  // indexes and blocks: the instruments they follow
   QString fullPath;      // blocks: the path of the block in the tree
   uint64_t key = 0;      // seed of its prices
+  std::string objUtf8;   // obj and name as replies carry them
+  std::string nameUtf8;
 };
 
 class Universe {

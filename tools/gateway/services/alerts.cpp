@@ -113,7 +113,7 @@ ServiceReply dxSpirit(ServiceContext& ctx, const ServiceRequest& r, PushState* s
     const Alert& a = alerts[k];
     zuzavu::DXSpirit* row = msg.add_repdatadxspirit();
     row->set_shijian(market::packInteger(a.time));
-    row->set_obj(m.universe().at(a.instrument).obj.toStdString());
+    row->set_obj(m.universe().at(a.instrument).objUtf8);
     row->set_tongzhi(a.kind);
     row->set_shuju(market::packDecimal(a.data, 2));
   }
@@ -155,7 +155,7 @@ ServiceReply selectStock(ServiceContext& ctx, const ServiceRequest& r, PushState
     }
     if (found.isEmpty()) continue;
     zuzavu::ZBXuanGu* pick = msg.add_repdatazbxuangu();
-    pick->set_daima(m.universe().at(i).obj.toStdString());
+    pick->set_daima(m.universe().at(i).objUtf8);
     for (const Signal& s : found) {
       zuzavu::ZBXuanGuShuJu* row = pick->add_shuju();
       row->set_xinhaoshijian(market::packInteger(s.time));

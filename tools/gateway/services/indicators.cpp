@@ -306,7 +306,7 @@ ServiceReply indicatorCalc(ServiceContext& ctx, const ServiceRequest& r, PushSta
   zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDZhiBiaoShuChu);
   zuzavu::ZhiBiaoShuChu* out = msg.add_repdatazhibiaoshuchu();
-  out->set_obj(ctx.market.universe().at(i).obj.toStdString());
+  out->set_obj(ctx.market.universe().at(i).objUtf8);
   for (int k = first; k < end; ++k) {
     zuzavu::ZhiBiaoShuChu::ZBShuJu* row = out->add_shuju();
     row->set_shijian(market::packInteger(bars[k].time));

@@ -156,7 +156,7 @@ ServiceReply quoteKline(ServiceContext& ctx, const ServiceRequest& r, PushState*
   zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDQuoteKlineSingle);
   zuzavu::QuoteKlineSingle* single = msg.add_repdataquoteklinesingle();
-  single->set_obj(ctx.market.universe().at(i).obj.toStdString());
+  single->set_obj(ctx.market.universe().at(i).objUtf8);
   for (int k = first; k < end; ++k) {
     const Bar& b = bars[k];
     zuzavu::KXian* row = single->add_data();

@@ -61,8 +61,8 @@ ServiceReply blockStat(ServiceContext& ctx, const ServiceRequest& r, PushState*)
     const market::Snapshot& q = rows.prices(leader);
     const market::Instrument& s = ctx.market.universe().at(leader);
     zuzavu::TongJiApp::LingZhangGuShuJu* lead = stat->mutable_lingzhanggu();
-    lead->set_obj(s.obj.toStdString());
-    lead->set_zhongwenjiancheng(s.name.toStdString());
+    lead->set_obj(s.objUtf8);
+    lead->set_zhongwenjiancheng(s.nameUtf8);
     lead->set_zuixinjia(packDecimal(q.price, s.decimals));
     lead->set_zhangfu(packDecimal(best * 100, 2));
   }
@@ -80,8 +80,8 @@ namespace {
 // Rows of a search: code, name and kind of each instrument found.
 void addItem(const market::Instrument& s, zuzavu::JPBShuChu* group) {
   zuzavu::JPBShuJu* item = group->add_shuju();
-  item->set_daima(s.obj.toStdString());
-  item->set_mingcheng(s.name.toStdString());
+  item->set_daima(s.objUtf8);
+  item->set_mingcheng(s.nameUtf8);
   const char* kind = s.kind == market::Kind::Index   ? "指数"
                      : s.kind == market::Kind::Block ? "板块"
                      : s.kind == market::Kind::Fund  ? "基金"

@@ -100,7 +100,7 @@ ServiceReply quoteMin(ServiceContext& ctx, const ServiceRequest& r, PushState* s
   zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDQuoteMinSingle);
   zuzavu::QuoteMinSingle* single = msg.add_repdataquoteminsingle();
-  single->set_obj(ctx.market.universe().at(i).obj.toStdString());
+  single->set_obj(ctx.market.universe().at(i).objUtf8);
   addMinutes(
       minutes, d, from, [single] { return single->add_data(); }, ctx.market.candleBefore(i, first));
   single->set_riqi(packInteger(yyyymmdd(today)));
@@ -140,7 +140,7 @@ ServiceReply quoteHistoryMin(ServiceContext& ctx, const ServiceRequest& r, PushS
   zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDQuoteHistoryMinSingle);
   zuzavu::QuoteHistoryMinSingle* single = msg.add_repdataquotehistoryminsingle();
-  single->set_obj(ctx.market.universe().at(i).obj.toStdString());
+  single->set_obj(ctx.market.universe().at(i).objUtf8);
   const int d = ctx.market.universe().at(i).decimals;
   const bool traded = day.dayOfWeek() <= 5 && day >= ctx.market.universe().at(i).listed &&
                       day <= ctx.market.clock().day();
@@ -177,7 +177,7 @@ ServiceReply quoteTick(ServiceContext& ctx, const ServiceRequest& r, PushState* 
   zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDQuoteTickSingle);
   zuzavu::QuoteTickSingle* single = msg.add_repdataquoteticksingle();
-  single->set_obj(ctx.market.universe().at(i).obj.toStdString());
+  single->set_obj(ctx.market.universe().at(i).objUtf8);
   for (const market::Trade& t : trades) {
     zuzavu::FenBiChengJiao* row = single->add_data();
     row->set_id(packInteger(t.id));
@@ -235,7 +235,7 @@ ServiceReply quoteReport(ServiceContext& ctx, const ServiceRequest& r, PushState
   zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDQuoteReportSingle);
   zuzavu::QuoteReportSingle* single = msg.add_repdataquotereportsingle();
-  single->set_obj(s.obj.toStdString());
+  single->set_obj(s.objUtf8);
   for (int k = first; k < fills.size(); ++k) {
     zuzavu::ZhubiDangri* row = single->add_data();
     row->set_id(packInteger(fills[k].id));
@@ -262,9 +262,9 @@ ServiceReply quoteQueue(ServiceContext& ctx, const ServiceRequest& r, PushState*
   zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDQuoteQueueSingle);
   zuzavu::QuoteQueueSingle* single = msg.add_repdataquotequeuesingle();
-  single->set_obj(s.obj.toStdString());
+  single->set_obj(s.objUtf8);
   zuzavu::WeiTuoDuiLie* queue = single->add_data();
-  queue->set_obj(s.obj.toStdString());
+  queue->set_obj(s.objUtf8);
   queue->set_shijian(packInteger(q.time));
   // The orders waiting at the best bid and ask: their sizes add up to the book's level.
   auto addLevel = [&](double price, double volume, uint64_t salt, auto* levels) {

@@ -33,6 +33,7 @@ bool selectInstruments(market::Market& m, const ServiceRequest& r, QVector<int>*
   // Each instrument once: the block's members first, then the codes asked for.
   std::vector<bool> taken(size_t(m.universe().all().size()), false);
   out->clear();
+  out->reserve(fromBlock.size());
   auto take = [&](int i) {
     if (taken[size_t(i)]) return;
     taken[size_t(i)] = true;
@@ -84,38 +85,37 @@ ServiceReply stkData(ServiceContext& ctx, const ServiceRequest& r, PushState*) {
                       r.value(QStringLiteral("desc")) == QLatin1String("1");
     const market::Universe& universe = ctx.market.universe();
     // Ties go by obj, so the order is total and only the rows up to the page's end need it.
-    struct Key {
-      StkValue value;
-      int order;  // of obj
-      int instrument;
-    };
-    std::vector<Key> keys(static_cast<size_t>(total));
+    std::vector<StkValue> values(static_cast<size_t>(total));
     bool text = false;
     for (int k = 0; k < total; ++k) {
-      Key& key = keys[size_t(k)];
-      key.value = rowContext.value(picked[k], *sortField);
-      key.order = universe.objOrder(picked[k]);
-      key.instrument = picked[k];
-      text = text || key.value.isText;
+      values[size_t(k)] = rowContext.value(picked[k], *sortField);
+      text = text || values[size_t(k)].isText;
     }
-    // Numbers compare inline; the general comparison is for texts.
-    auto before = [desc, text](const Key& a, const Key& b) {
+    struct Key {
+      double number;  // numbers compare inline; texts through their values
+      bool valid;
+      int order;  // of obj
+      int row;    // in picked and values
+    };
+    std::vector<Key> keys(static_cast<size_t>(total));
+    for (int k = 0; k < total; ++k) {
+      const StkValue& v = values[size_t(k)];
+      keys[size_t(k)] = Key{v.number, v.valid, universe.objOrder(picked[k]), k};
+    }
+    auto before = [desc, text, &values](const Key& a, const Key& b) {
       int c;
       if (text)
-        c = compareStkValues(a.value, b.value);
-      else if (a.value.valid != b.value.valid)
-        c = a.value.valid ? -1 : 1;
+        c = compareStkValues(values[size_t(a.row)], values[size_t(b.row)]);
+      else if (a.valid != b.valid)
+        c = a.valid ? -1 : 1;
       else
-        c = !a.value.valid                    ? 0
-            : a.value.number < b.value.number ? -1
-            : a.value.number > b.value.number ? 1
-                                              : 0;
+        c = !a.valid ? 0 : a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
       if (c != 0) return desc ? c > 0 : c < 0;
       return a.order < b.order;
     };
     std::partial_sort(keys.begin(), keys.begin() + end, keys.end(), before);
     QVector<int> sorted(end);
-    for (int k = start; k < end; ++k) sorted[k] = keys[size_t(k)].instrument;
+    for (int k = start; k < end; ++k) sorted[k] = picked[keys[size_t(k)].row];
     picked = sorted;
   }
 
@@ -125,7 +125,7 @@ ServiceReply stkData(ServiceContext& ctx, const ServiceRequest& r, PushState*) {
   msg.set_objcount(total);
   for (int k = start; k < end; ++k) {
     zuzavu::StkData* row = msg.add_repdatastkdata();
-    row->set_obj(ctx.market.universe().at(picked[k]).obj.toStdString());
+    row->set_obj(ctx.market.universe().at(picked[k]).objUtf8);
     for (const StkField* f : fields) rowContext.fill(picked[k], *f, row);
   }
   return msgReply(msg);

@@ -466,15 +466,20 @@ void StkRowContext::fill(int i, const StkField& f, zuzavu::StkData* row) {
     if (top < 0) return;
     const market::Snapshot& q = prices(top);
     zuzavu::LingZhangGuShuJu* lead = row->mutable_lingzhanggu();
-    lead->set_obj(mMarket.universe().at(top).obj.toStdString());
-    lead->set_zhongwenjiancheng(mMarket.universe().at(top).name.toStdString());
+    lead->set_obj(mMarket.universe().at(top).objUtf8);
+    lead->set_zhongwenjiancheng(mMarket.universe().at(top).nameUtf8);
     lead->set_zuixinjia(market::packDecimal(q.price, mMarket.universe().at(top).decimals));
     lead->set_zhangfu(market::packDecimal((q.price - q.prevClose) / q.prevClose * 100, 2));
     return;
   }
+  // Every row is a StkData: its reflection is looked up once.
+  static const google::protobuf::Reflection* const refl = zuzavu::StkData::GetReflection();
+  if (f.kind == K::ZhongWenJianCheng) {
+    refl->SetString(row, fd, mMarket.universe().at(i).nameUtf8);
+    return;
+  }
   const StkValue v = value(i, f);
   if (!v.valid) return;
-  const google::protobuf::Reflection* refl = row->GetReflection();
   switch (fd->cpp_type()) {
     case google::protobuf::FieldDescriptor::CPPTYPE_INT64:
       refl->SetInt64(row, fd, market::packDecimal(v.number, v.decimals));

@@ -113,7 +113,8 @@ ServiceReply stkData(ServiceContext& ctx, const ServiceRequest& r, PushState*) {
       if (c != 0) return desc ? c > 0 : c < 0;
       return a.order < b.order;
     };
-    std::partial_sort(keys.begin(), keys.begin() + end, keys.end(), before);
+    if (end < total) std::nth_element(keys.begin(), keys.begin() + end, keys.end(), before);
+    std::sort(keys.begin(), keys.begin() + end, before);
     QVector<int> sorted(end);
     for (int k = start; k < end; ++k) sorted[k] = picked[keys[size_t(k)].row];
     picked = sorted;

@@ -1,5 +1,6 @@
 #include "dataprocess.h"
 
+#include "logfile.h"
 #include "pb2json/pb2json.h"
 #include "pb2json/tabletojson.h"
 #include "qidregistry.h"
@@ -71,7 +72,6 @@ QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParse
     return envelope;
   }
 
-  const QString qidText = QStringLiteral("qid=") + qid;
   zuzavu::MSG msg;
   const std::string& data = ua->data();
   if (data.size() > static_cast<size_t>(zud::kMaxReplyBytes) ||
@@ -86,11 +86,13 @@ QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParse
   const QJsonValue converted =
       msg.id() == kTableAnswerId ? zud::msgTableToJson(msg) : zud::takeMsgToJson(&msg);
   if (converted.isNull())
-    qWarning() << "DataProcess can't parse msg:" << qidText << " url:" << QidRegistry::lookup(qid);
-  const qint64 elapsed = timer.elapsed();
+    qWarning() << "DataProcess can't parse msg:" << QStringLiteral("qid=") + qid
+               << " url:" << QidRegistry::lookup(qid);
   const int counter = static_cast<int>(ua->counter());
-  qDebug() << QTime::currentTime() << "DataProcess work for" << qidText << "counter:" << counter
-           << ",Spend time:" << elapsed << "ms.";
+  // Built only when it is written: every worker decodes every reply through here.
+  if (logLevelOf(QtDebugMsg).passes)
+    qDebug() << QTime::currentTime() << "DataProcess work for" << QStringLiteral("qid=") + qid
+             << "counter:" << counter << ",Spend time:" << timer.elapsed() << "ms.";
   if (converted.isNull()) return QJsonValue();
 
   envelope.insert(QStringLiteral("Qid"), qid);

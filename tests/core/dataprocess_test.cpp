@@ -1,5 +1,6 @@
 // The reply envelope of every decoding path, with the warnings each path writes.
 #include "dataprocess.h"
+#include "logfile.h"
 #include "qidregistry.h"
 #include "websocketrequest.h"
 
@@ -201,11 +202,20 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(ReplyEnvelopeTimingTest, ParsedRepliesLogTheirCost) {
+TEST(ReplyEnvelopeTimingTest, ParsedRepliesLogTheirCostWhenTheLevelWritesDebugLines) {
+  struct Level {
+    int saved = gLogOutputLevel.load();
+    ~Level() { gLogOutputLevel.store(saved); }
+  } restore;
   LogCapture log;
   const zuzavu::UAResponse ok = envelope("dp-t", 0, 3, blockReply(1, 1));
   const zuzavu::UAResponse none = envelope("dp-t", 0, 3, msgWithId(999));
   const zuzavu::UAResponse bad = envelope("dp-t", 0, 3, "\x08");
+  gLogOutputLevel.store(3);
+  DataProcess::replyEnvelope(&ok, true);
+  EXPECT_TRUE(log.lines.filter(QStringLiteral("DataProcess work for")).isEmpty())
+      << "below the debug level no timing line";
+  gLogOutputLevel.store(4);
   DataProcess::replyEnvelope(&ok, true);
   DataProcess::replyEnvelope(&none, true);
   DataProcess::replyEnvelope(&bad, true);

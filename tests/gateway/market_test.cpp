@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <cmath>
 #include <functional>
@@ -877,3 +878,122 @@ TEST_F(MarketTest, AlertFeedGivesTheLastRowsThenOnlyNewOnes) {
 }
 
 }  // namespace
+
+// The finance panel's figures hold together as a company's or a fund's accounts do, in the
+// units its titles name, and agree with the price.
+TEST_F(MarketTest, FinanceFieldsHoldTogetherAsTheAccountsDo) {
+  const QString company = QStringLiteral(
+      "BaoGaoQi,ZongGuBen,WuXianShouGuHeJi,MeiGuShouYi,MeiGuJingZiChan,JingZiChanShouYiLv,"
+      "MeiGuJingYingXianJin,MeiGuGongJiJin,MeiGuWeiFenPei,GuDongQuanYiBi,JingLiRunTongBi,"
+      "ZhuYingShouRuTongBi,XiaoShouMaoLiLv,TiaoZhengMeiGuJingZi,ZongZiChan,LiuDongZiChan,"
+      "GuDingZiChan,WuXingZiChan,LiuDongFuZhai,ChangQiFuZhai,ZongFuZhai,GuDongQuanYi,"
+      "ZiBenGongJiJin,JingYingXianJinLiuLiang,TouZiXianJinLiuLiang,ChouZiXianJinLiuLiang,"
+      "XianJinZengJiaE,ZhuYingShouRu,ZhuYingLiRun,YingYeLiRun,TouZiShouYi,YingYeWaiShouZhi,"
+      "LiRunZongE,JingLiRun,WeiFenPeiLiRun,ShangShiRiQi,LiuTongAGu,LiuTongBGu,JingWaiShangShiGu,"
+      "QiTaLiuTongGu,XianShouGuHeJi,GuoJiaChiGu,GuoYouFaRenGu,JingNeiFaRenGu,JingNeiZiRanRenGu,"
+      "QiTaFaQiRenGu,MuJiFaRenGu,JingWaiFaRenGu,JingWaiZiRanRenGu,YouXianGuHuoQiTa,ZuiXinJia,"
+      "ShiYingLv,ShiJingLv");
+  const QString fund = QStringLiteral(
+      "JJBaoGaoQi,JJJiaoYiNeiMa,JJJiJinDaiMa,JJBaoGaoLeiBie,JJQiMoZiChanJingZhi,JJQiMoFenEJingZhi,"
+      "JJGuPiaoShiZhi,JJGuPiaoBiLi,JJZhaiQuanShiZhi,JJZhaiQuanBiLi,JJZongZiChan,JJZongFuZhai,"
+      "JJWeiFenPeiLiRun,JJTouZiShouYi,JJShouRuZongJi,JJFeiYongZongJi,JJShangShiRiQi,JJLiRunZongE,"
+      "JJJingLiRun,JJJingLiRunTongBi,JJQiChuZongFenE,JJChaiFenZengJiaFenE,JJQiMoZongFenE,ZuoShou");
+  // Totals are whole units of 10,000 and per-share figures have three decimals, so a product
+  // of the two may be off by the share count times half a thousandth.
+  auto near = [](double a, double b, double slack) { return std::fabs(a - b) <= slack; };
+  QStringList stocks, funds;
+  const QVector<market::Instrument>& all = service.market().universe().all();
+  for (const market::Instrument& s : all) {
+    if (s.kind == market::Kind::AShare && stocks.size() < 6) stocks << s.obj;
+    if (s.kind == market::Kind::BShare && stocks.size() < 8) stocks << s.obj;
+    if (s.kind == market::Kind::Fund && funds.size() < 4) funds << s.obj;
+  }
+  ASSERT_EQ(stocks.size(), 8);
+  ASSERT_EQ(funds.size(), 4);
+  for (const QString& obj : stocks) {
+    const QJsonArray got = rows(ask(QStringLiteral("/stkdata?obj=%1&field=%2").arg(obj, company)));
+    ASSERT_EQ(got.size(), 1) << obj.toStdString();
+    const QJsonObject r = got[0].toObject();
+    auto v = [&r](const char* key) { return r[QLatin1String(key)].toDouble(); };
+    SCOPED_TRACE(obj.toStdString());
+    const double shares = v("ZongGuBen");
+    const double perShareSlack = shares * 0.0005 + 1;
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}0930000000$"))
+                    .match(r[QStringLiteral("BaoGaoQi")].toString())
+                    .hasMatch())
+        << r[QStringLiteral("BaoGaoQi")].toString().toStdString();
+    EXPECT_TRUE(near(v("ZongZiChan"), v("ZongFuZhai") + v("GuDongQuanYi"), 1.5));
+    EXPECT_TRUE(near(v("ZongFuZhai"), v("LiuDongFuZhai") + v("ChangQiFuZhai"), 1.5));
+    EXPECT_TRUE(near(v("GuDongQuanYiBi"), v("GuDongQuanYi") / v("ZongZiChan") * 100, 0.01));
+    EXPECT_LT((v("LiuDongZiChan") + v("GuDingZiChan")) / 1e4 + v("WuXingZiChan"), v("ZongZiChan"));
+    EXPECT_TRUE(near(v("GuDongQuanYi"), v("MeiGuJingZiChan") * shares, perShareSlack));
+    EXPECT_TRUE(near(v("JingLiRun"), v("MeiGuShouYi") * shares, perShareSlack));
+    EXPECT_TRUE(near(v("ZiBenGongJiJin"), v("MeiGuGongJiJin") * shares, perShareSlack));
+    EXPECT_TRUE(near(v("WeiFenPeiLiRun"), v("MeiGuWeiFenPei") * shares, perShareSlack));
+    EXPECT_TRUE(
+        near(v("JingYingXianJinLiuLiang"), v("MeiGuJingYingXianJin") * shares, perShareSlack));
+    EXPECT_TRUE(near(
+        v("XianJinZengJiaE"),
+        v("JingYingXianJinLiuLiang") + v("TouZiXianJinLiuLiang") + v("ChouZiXianJinLiuLiang"), 2));
+    EXPECT_TRUE(near(v("LiRunZongE"), v("YingYeLiRun") + v("YingYeWaiShouZhi"), 1.5));
+    EXPECT_TRUE(near(v("JingLiRun"), v("LiRunZongE") * 0.75, 1.5));
+    EXPECT_LT(v("TouZiShouYi"), v("YingYeLiRun"));
+    EXPECT_GT(v("ZhuYingLiRun"), v("YingYeLiRun") - v("TouZiShouYi"));
+    EXPECT_TRUE(near(v("ZhuYingLiRun") / v("ZhuYingShouRu") * 100, v("XiaoShouMaoLiLv"), 0.01));
+    EXPECT_TRUE(near(v("JingZiChanShouYiLv"), v("MeiGuShouYi") / v("MeiGuJingZiChan") * 100, 0.2));
+    EXPECT_EQ(v("LiuTongAGu") + v("LiuTongBGu") + v("JingWaiShangShiGu") + v("QiTaLiuTongGu"),
+              v("WuXianShouGuHeJi"));
+    EXPECT_EQ(v("GuoJiaChiGu") + v("GuoYouFaRenGu") + v("JingNeiFaRenGu") + v("JingNeiZiRanRenGu") +
+                  v("QiTaFaQiRenGu") + v("MuJiFaRenGu") + v("JingWaiFaRenGu") +
+                  v("JingWaiZiRanRenGu") + v("YouXianGuHuoQiTa"),
+              v("XianShouGuHeJi"));
+    EXPECT_EQ(v("WuXianShouGuHeJi") + v("XianShouGuHeJi"), shares);
+    EXPECT_TRUE(near(v("ShiYingLv"), v("ZuiXinJia") / v("MeiGuShouYi"), v("ShiYingLv") * 0.01));
+    EXPECT_TRUE(near(v("ShiJingLv"), v("ZuiXinJia") / v("MeiGuJingZiChan"), v("ShiJingLv") * 0.01));
+    for (const char* per : {"MeiGuShouYi", "MeiGuJingZiChan"}) EXPECT_GT(v(per), 0) << per;
+  }
+  for (const QString& obj : funds) {
+    const QJsonArray got = rows(ask(QStringLiteral("/stkdata?obj=%1&field=%2").arg(obj, fund)));
+    ASSERT_EQ(got.size(), 1) << obj.toStdString();
+    const QJsonObject r = got[0].toObject();
+    auto v = [&r](const char* key) { return r[QLatin1String(key)].toDouble(); };
+    SCOPED_TRACE(obj.toStdString());
+    const double units = v("JJQiMoZongFenE");
+    const double net = v("JJQiMoZiChanJingZhi");
+    EXPECT_EQ(v("JJQiMoFenEJingZhi"), v("ZuoShou"));
+    EXPECT_TRUE(near(net, v("JJQiMoFenEJingZhi") * units, units * 0.00005 + 1));
+    EXPECT_TRUE(near(v("JJZongZiChan"), net + v("JJZongFuZhai"), 1.5));
+    EXPECT_TRUE(near(v("JJGuPiaoShiZhi"), net * v("JJGuPiaoBiLi") / 100, net * 0.0001 + 1));
+    EXPECT_TRUE(near(v("JJZhaiQuanShiZhi"), net * v("JJZhaiQuanBiLi") / 100, net * 0.0001 + 1));
+    EXPECT_LE(v("JJGuPiaoBiLi") + v("JJZhaiQuanBiLi"), 100);
+    EXPECT_TRUE(near(v("JJLiRunZongE"), v("JJShouRuZongJi") - v("JJFeiYongZongJi"), 1.5));
+    EXPECT_EQ(v("JJJingLiRun"), v("JJLiRunZongE"));
+    EXPECT_EQ(v("JJQiChuZongFenE") + v("JJChaiFenZengJiaFenE"), units);
+    EXPECT_EQ(r[QStringLiteral("JJJiJinDaiMa")].toString(), obj.mid(2));
+  }
+  const QJsonObject index =
+      rows(ask(QStringLiteral("/stkdata?obj=SH000001&field=ZongZiChan,JJZongZiChan")))[0]
+          .toObject();
+  EXPECT_FALSE(index.contains(QStringLiteral("ZongZiChan")) &&
+               !index[QStringLiteral("ZongZiChan")].isNull())
+      << "an index has no company report";
+}
+
+// Subscriptions with the same parameters share what one instant gives them; each still gets
+// every push of its own.
+TEST_F(MarketTest, IdenticalSubscriptionsGetIdenticalPushes) {
+  const QString page = QStringLiteral(
+      "/stkdata?gql=block%3D%E5%B8%82%E5%9C%BA%2F%E6%B2%AA%E6%B7%B1%E5%B8%82%E5%9C%BA%2F%E6%B2%AA"
+      "%E6%B7%B1A%E8%82%A1&orderBy=ZhangFu&desc=true&count=40&mode=2&sub=1");
+  ASSERT_EQ(ask(page, 1).err, 0);
+  ASSERT_EQ(ask(page, 2).err, 0);
+  ASSERT_EQ(ask(QStringLiteral("/quote/queue?obj=SH600000&sub=1"), 3).err, 0);
+  ASSERT_EQ(ask(QStringLiteral("/quote/queue?obj=SH600000&sub=1"), 4).err, 0);
+  QMap<uint64_t, QList<QByteArray>> got;
+  for (const MarketService::Push& p : service.advance(60)) got[p.key] << p.reply.data;
+  EXPECT_GE(got.value(1).size(), 8);
+  EXPECT_EQ(got.value(1), got.value(2));
+  EXPECT_GT(got.value(3).size(), 0);
+  EXPECT_EQ(got.value(3), got.value(4));
+  EXPECT_NE(got.value(1), got.value(3));
+}

@@ -1,7 +1,9 @@
 #include "instruments.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "random.h"
 
@@ -295,6 +297,16 @@ Universe::Universe(uint32_t seed) : mSeed(seed) {
     const int i = add(x);
     if (x.obj.startsWith(QLatin1String("SH"))) addToList(kShIndexes, i);
     if (x.obj.startsWith(QLatin1String("SZ"))) addToList(kSzIndexes, i);
+  }
+  QVector<int> byObj(mInstruments.size());
+  std::iota(byObj.begin(), byObj.end(), 0);
+  std::sort(byObj.begin(), byObj.end(),
+            [this](int a, int b) { return mInstruments[a].obj < mInstruments[b].obj; });
+  mObjOrder.resize(mInstruments.size());
+  for (int k = 0; k < byObj.size(); ++k) mObjOrder[byObj[k]] = k;
+  for (Instrument& s : mInstruments) {
+    s.objUtf8 = s.obj.toStdString();
+    s.nameUtf8 = s.name.toStdString();
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVector>
 #include <cstdint>
+#include <string>
 
 namespace market {
 
@@ -40,6 +41,8 @@ struct Instrument {
   QVector<int> members;  // indexes and blocks: the instruments they follow
   QString fullPath;      // blocks: the path of the block in the tree
   uint64_t key = 0;      // seed of its prices
+  std::string objUtf8;   // obj and name as replies carry them
+  std::string nameUtf8;
 };
 
 class Universe {
@@ -57,6 +60,8 @@ class Universe {
   QVector<int> blocksHolding(int i) const;
   QVector<int> fundsHolding(int i) const;
   uint32_t seed() const { return mSeed; }
+  // The instrument's place when all are ordered by obj: ties of a sort are broken by it.
+  int objOrder(int i) const { return mObjOrder[i]; }
 
  private:
   int add(Instrument instrument);
@@ -66,6 +71,7 @@ class Universe {
   QVector<Instrument> mInstruments;
   QHash<QString, int> mByObj;
   QHash<QString, QVector<int>> mLists;
+  QVector<int> mObjOrder;
 };
 
 }  // namespace market

@@ -62,11 +62,19 @@ void minuteSteps(const Bar& bar, uint64_t key, bool lots, double tickSize,
   }
 }
 
+// The key of an instrument's day in the caches. Qt hashes a 64-bit key by folding its halves,
+// which sends an instrument's days and a day's instruments into a few buckets; mixed, they
+// spread (the mix is one to one, so keys stay distinct).
+quint64 dayKey(int i, const QDate& day) {
+  return mix((quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay()));
+}
+
 }  // namespace
 
 Market::Market(uint32_t seed, const MarketClock& clock)
     : mUniverse(seed), mClock(clock), mFirstLiveDay(clock.day()) {
   mChains.resize(size_t(mUniverse.all().size()));
+  mLive.resize(size_t(mUniverse.all().size()));
 }
 
 double Market::tick(int i) const {
@@ -126,14 +134,15 @@ Market::Chain& Market::chain(int i, const QDate& until) {
   return c;
 }
 
-QVector<QDate> Market::days(int i) {
-  Chain& c = chain(i, mClock.day());
+QVector<QDate> Market::days(int i, const QDate& since) {
+  const Chain& c = chain(i, mClock.day());
+  const int today = int(mClock.day().toJulianDay());
+  auto it = since.isValid()
+                ? std::lower_bound(c.julian.cbegin(), c.julian.cend(), int(since.toJulianDay()))
+                : c.julian.cbegin();
   QVector<QDate> out;
-  out.reserve(c.julian.size());
-  for (int jd : c.julian) {
-    if (jd > mClock.day().toJulianDay()) break;
-    out << QDate::fromJulianDay(jd);
-  }
+  out.reserve(int(c.julian.cend() - it));
+  for (; it != c.julian.cend() && *it <= today; ++it) out << QDate::fromJulianDay(*it);
   return out;
 }
 
@@ -240,7 +249,7 @@ QVector<Bar> Market::makeMinutes(int i, const QDate& day) {
 }
 
 QVector<Bar> Market::dayMinutes(int i, const QDate& day) {
-  const quint64 key = (quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay());
+  const quint64 key = dayKey(i, day);
   auto it = mMinutes.find(key);
   if (it == mMinutes.end()) {
     if (mMinutes.size() > 8000) mMinutes.clear();
@@ -251,17 +260,18 @@ QVector<Bar> Market::dayMinutes(int i, const QDate& day) {
 
 QVector<Trade> Market::minuteTrades(int i, const QDate& day, int minute) {
   const quint64 cacheKey =
-      ((quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay())) * 256 + quint64(minute);
+      mix(((quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay())) * 256 + quint64(minute));
   const auto cached = mTrades.constFind(cacheKey);
   if (cached != mTrades.constEnd()) return cached.value();
   if (mTrades.size() > 100000) mTrades.clear();
   const Instrument& s = mUniverse.at(i);
-  const Bar bar = dayMinutes(i, day)[minute];
+  const QVector<Bar> minutes = dayMinutes(i, day);
+  const Bar& bar = minutes.at(minute);
   std::array<Step, kStepsPerMinute> steps;
   minuteSteps(bar, mix(s.key, uint64_t(day.toJulianDay()) * 1000 + uint64_t(minute)),
               s.kind != Kind::Index && s.kind != Kind::Block, tick(i), &steps);
   QVector<Trade> out(kStepsPerMinute);
-  double previous = minute == 0 ? prevClose(i, day) : dayMinutes(i, day)[minute - 1].close;
+  double previous = minute == 0 ? prevClose(i, day) : minutes.at(minute - 1).close;
   for (int j = 0; j < kStepsPerMinute; ++j) {
     Trade& t = out[j];
     t.id = int64_t(minute) * kStepsPerMinute + j + 1;
@@ -275,17 +285,18 @@ QVector<Trade> Market::minuteTrades(int i, const QDate& day, int minute) {
   return out;
 }
 
-QVector<Bar> Market::minutesNow(int i) {
+QVector<Bar> Market::minutesNow(int i, int first) {
   const QDate day = mClock.day();
   const int steps = stepsNow();
   const int full = steps / kStepsPerMinute;
   const int partial = steps % kStepsPerMinute;
   const QVector<Bar> all = dayMinutes(i, day);
-  if (full >= kMinutesPerDay) return all;
+  first = std::max(0, first);
+  if (full >= kMinutesPerDay) return first == 0 ? all : all.mid(first);
   QVector<Bar> out;
-  out.reserve(full + 1);
-  for (int k = 0; k < full; ++k) out.append(all[k]);
-  if (partial > 0) {
+  out.reserve(std::max(0, full + 1 - first));
+  for (int k = first; k < full; ++k) out.append(all[k]);
+  if (partial > 0 && first <= full) {
     const QVector<Trade> trades = minuteTrades(i, day, full);
     const Bar& whole = all[full];
     Bar b;
@@ -305,9 +316,14 @@ QVector<Bar> Market::minutesNow(int i) {
   return out;
 }
 
+Bar Market::candleBefore(int i, int minute) {
+  const QVector<Bar> running = runningCandles(i, mClock.day());
+  return running.at(std::clamp(minute, 0, kMinutesPerDay));
+}
+
 Bar Market::dayBar(int i, const QDate& day) {
-  if (day == mClock.day()) return snapshot(i).today;
-  const quint64 key = (quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay());
+  if (day == mClock.day()) return prices(i).today;
+  const quint64 key = dayKey(i, day);
   const auto cached = mDayBars.constFind(key);
   if (cached != mDayBars.constEnd()) return cached.value();
   // A past day's minutes are made for its candle and not kept: long histories stay small.
@@ -350,7 +366,7 @@ QVector<Trade> Market::tradesNow(int i, int from) {
 }
 
 QVector<Bar> Market::runningCandles(int i, const QDate& day) {
-  const quint64 key = (quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay());
+  const quint64 key = dayKey(i, day);
   auto it = mRunning.find(key);
   if (it == mRunning.end()) {
     if (mRunning.size() > 4000) mRunning.clear();
@@ -379,49 +395,85 @@ QVector<Bar> Market::runningCandles(int i, const QDate& day) {
   return it.value();
 }
 
-const Snapshot& Market::snapshot(int i) {
-  const int64_t instant = int64_t(mClock.day().toJulianDay()) * 100000 + mClock.second();
-  if (instant != mSnapshotInstant) {
-    // Room for every instrument, so that references handed out stay valid in this instant.
-    mSnapshots.clear();
-    mSnapshots.reserve(mUniverse.all().size());
-    mSnapshotInstant = instant;
-  }
-  auto it = mSnapshots.find(i);
-  if (it == mSnapshots.end()) it = mSnapshots.insert(i, makeSnapshot(i));
-  return it.value();
+const Snapshot& Market::prices(int i) {
+  const int julian = int(mClock.day().toJulianDay());
+  const int steps = stepsNow();
+  const int64_t instant = int64_t(julian) * 100000 + mClock.second();
+  Live& live = mLive[size_t(i)];
+  if (live.instant == instant) return live.snap;
+  if (live.julian != julian || live.step != steps) updatePrices(i, live, julian, steps);
+  live.snap.time = mClock.now();
+  live.instant = instant;
+  return live.snap;
 }
 
-Snapshot Market::makeSnapshot(int i) {
+const Snapshot& Market::snapshot(int i) {
+  prices(i);
+  Live& live = mLive[size_t(i)];
+  if (live.bookStep != live.step) updateBook(i, live, live.step);
+  return live.snap;
+}
+
+const QVector<Trade>& Market::liveTrades(int i, Live& live, int minute) {
+  if (live.tradesMinute != minute) {
+    live.trades = minuteTrades(i, live.snap.day, minute);
+    live.tradesMinute = minute;
+  }
+  return live.trades;
+}
+
+void Market::updatePrices(int i, Live& live, int julian, int steps) {
   const Instrument& s = mUniverse.at(i);
-  Snapshot snap;
-  snap.day = mClock.day();
-  snap.time = mClock.now();
-  snap.prevClose = prevClose(i, snap.day);
+  Snapshot& snap = live.snap;
+  if (live.julian != julian) {
+    live.julian = julian;
+    snap.day = mClock.day();
+    live.prevClose = prevClose(i, snap.day);
+    live.minutes = dayMinutes(i, snap.day);
+    live.running = runningCandles(i, snap.day);
+    live.tradesMinute = -1;
+    live.trades.clear();
+    live.partialMinute = -1;
+  }
+  live.step = steps;
+  live.bookStep = -1;
+  snap.prevClose = live.prevClose;
   const double t = tick(i);
+  snap.limitUp = snap.limitDown = 0;
   if (s.limitRate > 0) {
     snap.limitUp = std::floor(snap.prevClose * (1 + s.limitRate) / t + 1e-6) * t;
     snap.limitDown = std::ceil(snap.prevClose * (1 - s.limitRate) / t - 1e-6) * t;
   }
-  const int steps = stepsNow();
   const int full = std::min(steps / kStepsPerMinute, kMinutesPerDay);
   const int partial = full < kMinutesPerDay ? steps % kStepsPerMinute : 0;
-  const QVector<Bar> running = runningCandles(i, snap.day);
-  snap.today = running[full];
+  const QVector<Bar>& running = live.running;
+  const QVector<Bar>& minutes = live.minutes;
+  snap.today = running.at(full);
   snap.today.time = MarketClock::epochOf(snap.day, kSessionSeconds);
-  QVector<Trade> current;
+  const Trade* current = nullptr;
   if (partial > 0) {
-    current = minuteTrades(i, snap.day, full);
-    const Bar whole = dayMinutes(i, snap.day)[full];
-    Bar b;
-    b.open = current[0].price;
-    b.high = b.low = b.open;
-    for (int j = 0; j < partial; ++j) {
-      b.high = std::max(b.high, current[j].price);
-      b.low = std::min(b.low, current[j].price);
-      b.close = current[j].price;
-      b.volume += current[j].volume;
+    current = liveTrades(i, live, full).constData();
+    // The running minute grows by the trades since the last step asked for; volumes are
+    // whole shares, so adding them one step at a time gives the same sums.
+    if (live.partialMinute != full || live.partialCount > partial) {
+      live.partialMinute = full;
+      live.partialCount = 0;
+      live.partial = Bar();
+      live.partial.open = current[0].price;
+      live.partial.high = live.partial.low = live.partial.open;
+      live.partialBuy = 0;
     }
+    Bar& p = live.partial;
+    for (int j = live.partialCount; j < partial; ++j) {
+      p.high = std::max(p.high, current[j].price);
+      p.low = std::min(p.low, current[j].price);
+      p.close = current[j].price;
+      p.volume += current[j].volume;
+      if (current[j].buy) live.partialBuy += current[j].volume;
+    }
+    live.partialCount = partial;
+    const Bar& whole = minutes.at(full);
+    Bar b = p;
     b.amount = whole.volume > 0 ? whole.amount * b.volume / whole.volume : 0;
     b.trades = partial;
     if (snap.today.trades == 0) {
@@ -437,25 +489,29 @@ Snapshot Market::makeSnapshot(int i) {
     snap.today.trades += b.trades;
   }
   snap.price = snap.today.trades ? snap.today.close : snap.prevClose;
-  bool lastBuy = true;
+  snap.lastVolume = snap.buyVolume = snap.sellVolume = snap.change5 = 0;
+  live.lastBuy = true;
   if (steps > 0) {
-    const Trade trade = partial > 0 ? current[partial - 1]
-                                    : minuteTrades(i, snap.day, full - 1)[kStepsPerMinute - 1];
+    const Trade trade =
+        partial > 0 ? current[partial - 1] : liveTrades(i, live, full - 1)[kStepsPerMinute - 1];
     snap.lastVolume = trade.volume;
-    lastBuy = trade.buy;
-    const QVector<Bar> minutes = dayMinutes(i, snap.day);
-    snap.buyVolume = running[full].buyVolume;
-    for (int j = 0; j < partial; ++j)
-      if (current[j].buy) snap.buyVolume += current[j].volume;
+    live.lastBuy = trade.buy;
+    snap.buyVolume = running.at(full).buyVolume + (partial > 0 ? live.partialBuy : 0);
     snap.sellVolume = snap.today.volume - snap.buyVolume;
     const int minutesSoFar = full + (partial > 0 ? 1 : 0);
     const int back = minutesSoFar - 1 - 5;
-    const double before = back >= 0 ? minutes[back].close : snap.prevClose;
+    const double before = back >= 0 ? minutes.at(back).close : snap.prevClose;
     snap.change5 = before > 0 ? (snap.price - before) / before * 100 : 0;
   }
+}
+
+void Market::updateBook(int i, Live& live, int steps) {
+  const Instrument& s = mUniverse.at(i);
+  Snapshot& snap = live.snap;
+  const double t = tick(i);
   const uint64_t bookKey = mix(s.key, uint64_t(snap.day.toJulianDay()), uint64_t(steps));
-  const double bestBid = lastBuy ? snap.price - t : snap.price;
-  const double bestAsk = lastBuy ? snap.price : snap.price + t;
+  const double bestBid = live.lastBuy ? snap.price - t : snap.price;
+  const double bestAsk = live.lastBuy ? snap.price : snap.price + t;
   const double unit = s.kind == Kind::Index || s.kind == Kind::Block ? 0 : 100;
   for (int l = 0; l < kBookLevels; ++l) {
     const double bid = roundPrice(i, bestBid - l * t);
@@ -470,7 +526,7 @@ Snapshot Market::makeSnapshot(int i) {
     snap.book.askVolume[size_t(l)] =
         askOk ? unit * (1 + std::floor(uniform(bookKey + 50 + l) * 300)) : 0;
   }
-  return snap;
+  live.bookStep = steps;
 }
 
 }  // namespace market

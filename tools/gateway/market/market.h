@@ -74,8 +74,9 @@ class Market {
   bool advance(int seconds) { return mClock.advance(seconds); }
 
   double tick(int i) const;
-  // Trading days of the instrument from its listing to the clock's day, oldest first.
-  QVector<QDate> days(int i);
+  // Trading days of the instrument from its listing (or since, when valid and later) to the
+  // clock's day, oldest first.
+  QVector<QDate> days(int i, const QDate& since = QDate());
   // The previous close the day starts from (adjusted on an ex-rights day) and its close.
   double prevClose(int i, const QDate& day);
   double dayClose(int i, const QDate& day);
@@ -84,8 +85,11 @@ class Market {
   double adjustment(int i, const QDate& day);
   // The 240 minutes of a whole day; the clock's day needs minutesUntil.
   QVector<Bar> dayMinutes(int i, const QDate& day);
-  // The minutes of the clock's day so far, the running one included.
-  QVector<Bar> minutesNow(int i);
+  // The minutes of the clock's day so far from minute first on, the running one included.
+  QVector<Bar> minutesNow(int i, int first = 0);
+  // The clock's day's candle over its whole minutes before minute: what a running sum over
+  // the earlier minutes gives, in the same order.
+  Bar candleBefore(int i, int minute);
   // The day candle: the OHLC of its minutes (the clock's day: so far).
   Bar dayBar(int i, const QDate& day);
   // Trades of the clock's day so far, oldest first, from the one of index from (its id is
@@ -93,9 +97,12 @@ class Market {
   QVector<Trade> tradesNow(int i, int from = 0);
   // Trades of one minute of a day, with their ids.
   QVector<Trade> minuteTrades(int i, const QDate& day, int minute);
-  // The instrument at the clock's instant; kept, and the reference valid, until the clock
-  // moves, so that every request of one instant shares it.
+  // The instrument at the clock's instant, book included. The reference stays valid; its
+  // contents follow the clock, so every request of one instant shares them.
   const Snapshot& snapshot(int i);
+  // The same snapshot with every field but the book brought to the clock's instant: what
+  // price columns and sorting need, without the book's cost.
+  const Snapshot& prices(int i);
   // Trades done so far on the clock's day (0 before 09:30:03).
   int stepsNow() const { return mClock.second() / kStepSeconds; }
 
@@ -108,7 +115,28 @@ class Market {
   Chain& chain(int i, const QDate& until);
   int dayIndex(Chain& c, const QDate& day) const;
   QVector<Bar> makeMinutes(int i, const QDate& day);
-  Snapshot makeSnapshot(int i);
+  // The live state of one instrument: its day's data and the snapshot of the last instant
+  // asked for. Each step moves the snapshot by what changed; the book only when asked.
+  struct Live {
+    int julian = 0;  // the day of minutes and running; 0: none yet
+    double prevClose = 0;
+    QVector<Bar> minutes;
+    QVector<Bar> running;
+    int tradesMinute = -1;  // the minute whose trades are held
+    QVector<Trade> trades;
+    int partialMinute = -1;  // the running minute summed in partial, and its trades so far
+    int partialCount = 0;
+    Bar partial;
+    double partialBuy = 0;  // active buys among them
+    int step = -1;          // the step of the snapshot's prices
+    int64_t instant = -1;
+    int bookStep = -1;  // the step of the snapshot's book
+    bool lastBuy = true;
+    Snapshot snap;
+  };
+  void updatePrices(int i, Live& live, int julian, int steps);
+  void updateBook(int i, Live& live, int steps);
+  const QVector<Trade>& liveTrades(int i, Live& live, int minute);
   // The day's candle after each count of whole minutes: entry k covers minutes 0..k-1.
   QVector<Bar> runningCandles(int i, const QDate& day);
   double limitRate(int i) const { return mUniverse.at(i).limitRate; }
@@ -122,8 +150,7 @@ class Market {
   QHash<quint64, QVector<Bar>> mRunning;   // (instrument, julian day)
   QHash<quint64, Bar> mDayBars;            // past days: (instrument, julian day)
   QHash<quint64, QVector<Trade>> mTrades;  // (instrument, julian day, minute)
-  int64_t mSnapshotInstant = -1;           // the clock's instant of mSnapshots
-  QHash<int, Snapshot> mSnapshots;
+  std::vector<Live> mLive;                 // by instrument; never resized
 };
 
 }  // namespace market

@@ -54,7 +54,11 @@ bool MarketClock::advance(int seconds) {
 }
 
 int64_t MarketClock::midnight(const QDate& day) {
-  return QDateTime(day, QTime(0, 0), Qt::UTC).toSecsSinceEpoch() - kExchangeOffset;
+  // Days since the Unix epoch's Julian day: no date-time object for the hot path.
+  constexpr int64_t kEpochJulianDay = 2440588;
+  if (!day.isValid())
+    return QDateTime(day, QTime(0, 0), Qt::UTC).toSecsSinceEpoch() - kExchangeOffset;
+  return (day.toJulianDay() - kEpochJulianDay) * 86400 - kExchangeOffset;
 }
 
 int64_t MarketClock::epochOf(const QDate& day, int second) {

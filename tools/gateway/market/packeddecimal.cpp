@@ -8,7 +8,8 @@ int64_t packDecimal(double value, int decimals) {
   if (decimals < 0) decimals = 0;
   if (decimals > 9) decimals = 9;
   if (!std::isfinite(value)) value = 0;
-  const double scaled = std::llround(std::fabs(value) * std::pow(10.0, decimals));
+  static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  const double scaled = std::llround(std::fabs(value) * kPowers[decimals]);
   // 56 bits of mantissa fit the layout; larger values are held at the limit.
   const uint64_t mantissa = uint64_t(std::fmin(scaled, double((uint64_t(1) << 55) - 1)));
   const uint64_t scale = decimals == 0 ? 10 : decimals == 1 ? 1 : decimals == 2 ? 0 : decimals;

@@ -29,7 +29,8 @@ QString Accounts::login(const QString& userName, QString* ended) {
 }
 
 ServiceReply kickOffNotice() {
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDXiTongXiaoXi);
   zuzavu::XiTongXiaoXi* notice = msg.add_repdataxitongxiaoxi();
   notice->set_leixing("kickoff");
@@ -41,7 +42,8 @@ ServiceReply kickOffNotice() {
 
 ServiceReply sysMsgKickOff(ServiceContext&, const ServiceRequest&, PushState*) {
   // Nothing to tell yet: the notice comes as a push when another login ends this one.
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDXiTongXiaoXi);
   return msgReply(msg);
 }
@@ -52,7 +54,8 @@ ServiceReply selfStockSync(ServiceContext& ctx, const ServiceRequest& r, PushSta
   if (named.isEmpty()) return errorReply(1, QStringLiteral("username is required"));
   if (named != user) return errorReply(1, QStringLiteral("username is not the user of the token"));
   const QString type = r.value(QStringLiteral("type"));
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDPcZiXuanGuShuJu);
   zuzavu::PcZiXuanGuShuJu* result = msg.add_repdatapczixuangushuju();
   result->mutable_yonghuxinxi()->set_yonghumingcheng(user.toStdString());

@@ -106,13 +106,14 @@ ServiceReply dxSpirit(ServiceContext& ctx, const ServiceRequest& r, PushState* s
     first = newDay ? 0 : std::min(total, int(state->lastId));
     end = total;
   }
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDDXSpirit);
   for (int k = first; k < end; ++k) {
     const Alert& a = alerts[k];
     zuzavu::DXSpirit* row = msg.add_repdatadxspirit();
     row->set_shijian(market::packInteger(a.time));
-    row->set_obj(m.universe().at(a.instrument).obj.toStdString());
+    row->set_obj(m.universe().at(a.instrument).objUtf8);
     row->set_tongzhi(a.kind);
     row->set_shuju(market::packDecimal(a.data, 2));
   }
@@ -135,7 +136,8 @@ ServiceReply selectStock(ServiceContext& ctx, const ServiceRequest& r, PushState
   market::Market& m = ctx.market;
   QVector<int> shares;
   m.universe().list(QStringLiteral("市场/沪深市场/沪深A股"), &shares);
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDZBXuanGu);
   const int wanted = submod.toInt();
   const int64_t today = market::MarketClock::epochOf(m.clock().day(), 0);
@@ -155,7 +157,7 @@ ServiceReply selectStock(ServiceContext& ctx, const ServiceRequest& r, PushState
     }
     if (found.isEmpty()) continue;
     zuzavu::ZBXuanGu* pick = msg.add_repdatazbxuangu();
-    pick->set_daima(m.universe().at(i).obj.toStdString());
+    pick->set_daima(m.universe().at(i).objUtf8);
     // Newest first: the first record tells whether the instrument gave its signal today.
     for (auto it = found.crbegin(); it != found.crend(); ++it) {
       const Signal& s = *it;

@@ -302,10 +302,11 @@ ServiceReply indicatorCalc(ServiceContext& ctx, const ServiceRequest& r, PushSta
     first = start < 0 ? std::max(0, int(bars.size()) + start) : std::min(start, int(bars.size()));
     end = std::min(int(bars.size()), first + std::max(0, count));
   }
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDZhiBiaoShuChu);
   zuzavu::ZhiBiaoShuChu* out = msg.add_repdatazhibiaoshuchu();
-  out->set_obj(ctx.market.universe().at(i).obj.toStdString());
+  out->set_obj(ctx.market.universe().at(i).objUtf8);
   for (int k = first; k < end; ++k) {
     zuzavu::ZhiBiaoShuChu::ZBShuJu* row = out->add_shuju();
     row->set_shijian(market::packInteger(bars[k].time));

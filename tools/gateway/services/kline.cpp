@@ -52,6 +52,16 @@ int periodKey(const QDate& d, const QString& period) {
   return int(d.toJulianDay());
 }
 
+// The first day of the period of days that holds d.
+QDate periodStart(const QDate& d, const QString& period) {
+  if (period == QLatin1String("week")) return d.addDays(1 - d.dayOfWeek());
+  if (period == QLatin1String("month")) return QDate(d.year(), d.month(), 1);
+  if (period == QLatin1String("season")) return QDate(d.year(), (d.month() - 1) / 3 * 3 + 1, 1);
+  if (period == QLatin1String("halfyear")) return QDate(d.year(), (d.month() - 1) / 6 * 6 + 1, 1);
+  if (period == QLatin1String("year")) return QDate(d.year(), 1, 1);
+  return d;
+}
+
 void scale(Bar* b, double factor) {
   b->open /= factor;
   b->high /= factor;
@@ -72,8 +82,9 @@ bool candles(market::Market& m, int i, const QString& period, bool adjusted, con
                                          QStringLiteral("month"),    QStringLiteral("season"),
                                          QStringLiteral("halfyear"), QStringLiteral("year")};
   out->clear();
-  const QVector<QDate> days = m.days(i);
   if (minutePeriods.contains(period)) {
+    // Weekdays trade, so three calendar weeks hold the last ten trading days.
+    const QVector<QDate> days = m.days(i, m.clock().day().addDays(-21));
     const int n = minutePeriods.value(period);
     // Minute candles of the last ten trading days.
     for (int k = std::max(0, int(days.size()) - 10); k < days.size(); ++k) {
@@ -88,6 +99,8 @@ bool candles(market::Market& m, int i, const QString& period, bool adjusted, con
     return true;
   }
   if (!dayPeriods.contains(period)) return false;
+  // Days before the period that holds from are left out; a history since listing is long.
+  const QVector<QDate> days = m.days(i, from.isValid() ? periodStart(from, period) : QDate());
   int lastKey = -1;
   const int fromKey = from.isValid() ? periodKey(from, period) : 0;
   for (const QDate& day : days) {
@@ -140,10 +153,11 @@ ServiceReply quoteKline(ServiceContext& ctx, const ServiceRequest& r, PushState*
     end = std::min(int(bars.size()), first + std::max(0, count));
   }
   const int d = ctx.market.universe().at(i).decimals;
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDQuoteKlineSingle);
   zuzavu::QuoteKlineSingle* single = msg.add_repdataquoteklinesingle();
-  single->set_obj(ctx.market.universe().at(i).obj.toStdString());
+  single->set_obj(ctx.market.universe().at(i).objUtf8);
   for (int k = first; k < end; ++k) {
     const Bar& b = bars[k];
     zuzavu::KXian* row = single->add_data();

@@ -27,7 +27,7 @@ ServiceReply blockStat(ServiceContext& ctx, const ServiceRequest& r, PushState*)
   double best = 0;
   for (int m : members) {
     const market::Instrument& s = ctx.market.universe().at(m);
-    const market::Snapshot& q = rows.snapshot(m);
+    const market::Snapshot& q = rows.prices(m);
     const double rise = (q.price - q.prevClose) / q.prevClose;
     if (rise > 0)
       ++up;
@@ -47,7 +47,8 @@ ServiceReply blockStat(ServiceContext& ctx, const ServiceRequest& r, PushState*)
     earnings += s.eps * s.totalShares * 1e4;
     flow += (q.buyVolume - q.sellVolume) * q.price;
   }
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDTongJiApp);
   zuzavu::TongJiApp* stat = msg.add_repdatatongjiapp();
   stat->set_chengjiaoe(packDecimal(amount, 0));
@@ -58,11 +59,11 @@ ServiceReply blockStat(ServiceContext& ctx, const ServiceRequest& r, PushState*)
   stat->mutable_zhangdieping()->set_xiadiejiashu(packInteger(down));
   stat->mutable_zhangdieping()->set_pingpanjiashu(packInteger(flat));
   if (leader >= 0) {
-    const market::Snapshot& q = rows.snapshot(leader);
+    const market::Snapshot& q = rows.prices(leader);
     const market::Instrument& s = ctx.market.universe().at(leader);
     zuzavu::TongJiApp::LingZhangGuShuJu* lead = stat->mutable_lingzhanggu();
-    lead->set_obj(s.obj.toStdString());
-    lead->set_zhongwenjiancheng(s.name.toStdString());
+    lead->set_obj(s.objUtf8);
+    lead->set_zhongwenjiancheng(s.nameUtf8);
     lead->set_zuixinjia(packDecimal(q.price, s.decimals));
     lead->set_zhangfu(packDecimal(best * 100, 2));
   }
@@ -80,8 +81,8 @@ namespace {
 // Rows of a search: code, name and kind of each instrument found.
 void addItem(const market::Instrument& s, zuzavu::JPBShuChu* group) {
   zuzavu::JPBShuJu* item = group->add_shuju();
-  item->set_daima(s.obj.toStdString());
-  item->set_mingcheng(s.name.toStdString());
+  item->set_daima(s.objUtf8);
+  item->set_mingcheng(s.nameUtf8);
   const char* kind = s.kind == market::Kind::Index   ? "指数"
                      : s.kind == market::Kind::Block ? "板块"
                      : s.kind == market::Kind::Fund  ? "基金"
@@ -99,7 +100,8 @@ ServiceReply kbSpirit(ServiceContext& ctx, const ServiceRequest& r, PushState*) 
   const int count = r.integer(QStringLiteral("count"), 50, &countOk);
   if (!countOk || count < 0) return errorReply(1, QStringLiteral("count must be a number"));
   const market::Universe& u = ctx.market.universe();
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDJianPanBaoShuChu);
   zuzavu::JianPanBaoShuChu* out = msg.add_repdatajianpanbaoshuchu();
   out->set_guanjianzi(input.toStdString());

@@ -1,5 +1,7 @@
 #include "marketservice.h"
 
+#include <QStringList>
+
 namespace services {
 
 namespace {
@@ -43,6 +45,17 @@ int MarketService::cadenceOf(const ServiceRequest& r) {
   return 3;
 }
 
+QString MarketService::shareKeyOf(const ServiceRequest& r, Service service) {
+  if (service != &stkData && service != &quoteQueue && service != &blockStat) return QString();
+  QStringList parts;
+  for (auto it = r.params.constBegin(); it != r.params.constEnd(); ++it) {
+    if (it.key() == QLatin1String("yoxtoken") || it.key() == QLatin1String("sub")) continue;
+    parts << it.key() + QLatin1Char('=') + it.value();
+  }
+  parts.sort();
+  return r.path + QLatin1Char('?') + parts.join(QLatin1Char('&'));
+}
+
 ServiceReply MarketService::answer(const ServiceRequest& request, uint64_t key) {
   const Service service = serviceFor(request.path);
   if (!service) return errorReply(404, QStringLiteral("unknown service ") + request.path);
@@ -53,6 +66,7 @@ ServiceReply MarketService::answer(const ServiceRequest& request, uint64_t key) 
   sub.request = request;
   sub.service = service;
   sub.cadence = cadenceOf(request);
+  sub.shareKey = shareKeyOf(request, service);
   const ServiceReply reply = service(mContext, request, &sub.state);
   if (reply.err != 0) return reply;  // a failed request leaves nothing to push
   sub.state.answered = true;
@@ -73,13 +87,22 @@ QList<MarketService::Push> MarketService::advance(int seconds) {
     const int64_t now = mMarket.clock().now();
     const int step = mMarket.stepsNow();
     const QDate day = mMarket.clock().day();
+    QHash<QString, ServiceReply> shared;  // answers of this instant by share key
     for (auto it = mSubscriptions.begin(); it != mSubscriptions.end(); ++it) {
       Subscription& sub = it.value();
       if (sub.cadence == 0) continue;
       if (sub.lastDay == day && (now - sub.lastPush < sub.cadence || sub.lastStep == step))
         continue;
       sub.state.nothingNew = false;
-      const ServiceReply reply = sub.service(mContext, sub.request, &sub.state);
+      ServiceReply reply;
+      const auto known =
+          sub.shareKey.isEmpty() ? shared.constEnd() : shared.constFind(sub.shareKey);
+      if (known != shared.constEnd()) {
+        reply = known.value();
+      } else {
+        reply = sub.service(mContext, sub.request, &sub.state);
+        if (!sub.shareKey.isEmpty()) shared.insert(sub.shareKey, reply);
+      }
       sub.lastPush = now;
       sub.lastStep = step;
       sub.lastDay = day;

@@ -55,8 +55,12 @@ class MarketService {
     int lastStep = -1;
     QDate lastDay;
     PushState state;
+    // Subscriptions of services that keep no state and the same parameters get the same
+    // answer in one instant: it is built once for all of them. Empty: not shared.
+    QString shareKey;
   };
   static int cadenceOf(const ServiceRequest& r);
+  static QString shareKeyOf(const ServiceRequest& r, Service service);
   QList<Push> kickOffToken(const QString& token);
 
   market::Market mMarket;

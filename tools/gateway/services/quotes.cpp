@@ -25,10 +25,12 @@ void setMinute(const Bar& b, double average, int decimals, zuzavu::FenShi* row) 
   row->set_junjia(packDecimal(average, decimals + 1));
 }
 
-// Rows of minutes with their running average price; only minutes at or after from.
+// Rows of minutes with their running average price; only minutes at or after from. The sums
+// start from before, the candle of the day's minutes ahead of the first one given.
 template <typename AddRow>
-void addMinutes(const QVector<Bar>& minutes, int decimals, int64_t from, AddRow add) {
-  double volume = 0, amount = 0;
+void addMinutes(const QVector<Bar>& minutes, int decimals, int64_t from, AddRow add,
+                const Bar& before = Bar()) {
+  double volume = before.volume, amount = before.amount;
   for (const Bar& b : minutes) {
     volume += b.volume;
     amount += b.amount;
@@ -95,12 +97,21 @@ ServiceReply quoteMin(ServiceContext& ctx, const ServiceRequest& r, PushState* s
     from = newDay ? 0 : state->lastTime;
   }
   const int d = ctx.market.universe().at(i).decimals;
-  const QVector<Bar> minutes = ctx.market.minutesNow(i);
-  zuzavu::MSG msg;
+  // Minutes before from are only summed for the average: the day's running candle has them.
+  int first = 0;
+  for (int step = market::kMinutesPerDay; step > 0; step /= 2) {
+    while (first + step <= market::kMinutesPerDay &&
+           market::MarketClock::minuteTime(today, first + step - 1) < from)
+      first += step;
+  }
+  const QVector<Bar> minutes = ctx.market.minutesNow(i, first);
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDQuoteMinSingle);
   zuzavu::QuoteMinSingle* single = msg.add_repdataquoteminsingle();
-  single->set_obj(ctx.market.universe().at(i).obj.toStdString());
-  addMinutes(minutes, d, from, [single] { return single->add_data(); });
+  single->set_obj(ctx.market.universe().at(i).objUtf8);
+  addMinutes(
+      minutes, d, from, [single] { return single->add_data(); }, ctx.market.candleBefore(i, first));
   if (ctx.market.universe().at(i).kind == market::Kind::Index) {
     int row = 0;
     for (const Bar& b : minutes) {
@@ -124,7 +135,11 @@ ServiceReply quoteMin(ServiceContext& ctx, const ServiceRequest& r, PushState* s
   }
   if (state) {
     state->day = today;
-    state->lastTime = minutes.isEmpty() ? 0 : minutes.last().time;
+    // The newest minute of the day so far, whether or not this answer carried it.
+    const int soFar =
+        std::min(market::kMinutesPerDay,
+                 (ctx.market.stepsNow() + market::kStepsPerMinute - 1) / market::kStepsPerMinute);
+    state->lastTime = soFar > 0 ? market::MarketClock::minuteTime(today, soFar - 1) : 0;
   }
   return msgReply(msg);
 }
@@ -137,10 +152,11 @@ ServiceReply quoteHistoryMin(ServiceContext& ctx, const ServiceRequest& r, PushS
   const QDate day = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
   if (text.size() != 8 || !day.isValid())
     return errorReply(1, QStringLiteral("malformed date: ") + text);
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDQuoteHistoryMinSingle);
   zuzavu::QuoteHistoryMinSingle* single = msg.add_repdataquotehistoryminsingle();
-  single->set_obj(ctx.market.universe().at(i).obj.toStdString());
+  single->set_obj(ctx.market.universe().at(i).objUtf8);
   const int d = ctx.market.universe().at(i).decimals;
   const bool traded = day.dayOfWeek() <= 5 && day >= ctx.market.universe().at(i).listed &&
                       day <= ctx.market.clock().day();
@@ -173,10 +189,11 @@ ServiceReply quoteTick(ServiceContext& ctx, const ServiceRequest& r, PushState* 
   if (state && state->answered) from = newDay ? 0 : int(state->lastId);
   const QVector<market::Trade> trades = ctx.market.tradesNow(i, from);
   const int d = ctx.market.universe().at(i).decimals;
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDQuoteTickSingle);
   zuzavu::QuoteTickSingle* single = msg.add_repdataquoteticksingle();
-  single->set_obj(ctx.market.universe().at(i).obj.toStdString());
+  single->set_obj(ctx.market.universe().at(i).objUtf8);
   for (const market::Trade& t : trades) {
     zuzavu::FenBiChengJiao* row = single->add_data();
     row->set_id(packInteger(t.id));
@@ -234,10 +251,11 @@ ServiceReply quoteReport(ServiceContext& ctx, const ServiceRequest& r, PushState
   int first = 0;
   if (!(state && state->answered))
     first = start < 0 ? std::max(0, int(fills.size()) + start) : std::min(start, int(fills.size()));
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDQuoteReportSingle);
   zuzavu::QuoteReportSingle* single = msg.add_repdataquotereportsingle();
-  single->set_obj(s.obj.toStdString());
+  single->set_obj(s.objUtf8);
   for (int k = first; k < fills.size(); ++k) {
     zuzavu::ZhubiDangri* row = single->add_data();
     row->set_id(packInteger(fills[k].id));
@@ -261,12 +279,13 @@ ServiceReply quoteQueue(ServiceContext& ctx, const ServiceRequest& r, PushState*
   if (i < 0) return error;
   const market::Snapshot q = ctx.market.snapshot(i);
   const market::Instrument& s = ctx.market.universe().at(i);
-  zuzavu::MSG msg;
+  ReplyMessage message;
+  zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDQuoteQueueSingle);
   zuzavu::QuoteQueueSingle* single = msg.add_repdataquotequeuesingle();
-  single->set_obj(s.obj.toStdString());
+  single->set_obj(s.objUtf8);
   zuzavu::WeiTuoDuiLie* queue = single->add_data();
-  queue->set_obj(s.obj.toStdString());
+  queue->set_obj(s.objUtf8);
   queue->set_shijian(packInteger(q.time));
   // The orders waiting at the best bid and ask: their sizes add up to the book's level.
   auto addLevel = [&](double price, double volume, uint64_t salt, auto* levels) {

@@ -13,8 +13,26 @@
 
 namespace services {
 
+// A reply under construction: the MSG and every row in it come from one arena, given back at
+// once when the reply is done instead of row by row.
+struct ReplyMessage {
+  static google::protobuf::ArenaOptions options() {
+    google::protobuf::ArenaOptions o;
+    o.start_block_size = 4096;
+    o.max_block_size = 256 * 1024;
+    return o;
+  }
+  google::protobuf::Arena arena{options()};
+  zuzavu::MSG& msg = *google::protobuf::Arena::CreateMessage<zuzavu::MSG>(&arena);
+};
+
+// The serialised MSG, written straight into the reply's bytes.
 inline ServiceReply msgReply(const zuzavu::MSG& msg) {
-  return ServiceReply{0, QByteArray::fromStdString(msg.SerializeAsString())};
+  ServiceReply reply;
+  const size_t size = msg.ByteSizeLong();
+  reply.data.resize(int(size));
+  msg.SerializeWithCachedSizesToArray(reinterpret_cast<uint8_t*>(reply.data.data()));
+  return reply;
 }
 
 // The instrument that obj names; -1 with an error reply when obj is missing or unknown.

@@ -176,6 +176,15 @@ Window {
             _moveProgress(0);
     }
 
+    // Shown again over the main window (account switch, kick-off, reconnection failure), it comes
+    // to the front with the keyboard.
+    onVisibleChanged: {
+        if (visible) {
+            raise();
+            requestActivate();
+        }
+    }
+
     // Saved accounts.
 
     function _storeUserInfos(list) {

@@ -725,9 +725,8 @@ Window {
         flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
                | Qt.WindowDoesNotAcceptFocus
         visible: login.accountListOpen && login.visible
-        readonly property point fieldAt: userField.mapToItem(null, 0, userField.height)
-        x: login.x + fieldAt.x
-        y: login.y + fieldAt.y
+        x: login.x + formArea.x + formGrid.x + userField.x
+        y: login.y + formArea.y + formGrid.y + userField.y + userField.height
         width: userField.width
         height: Math.max(1, login.loginUserInfos.length * 30 + 2)
         color: "transparent"

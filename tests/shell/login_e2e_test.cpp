@@ -24,6 +24,7 @@
 #include "gatewaytoken.h"
 #include "marketclock.h"
 #include "testgateway.h"
+#include "usercentre.h"
 
 namespace {
 
@@ -113,7 +114,8 @@ class LoginEndToEnd : public ::testing::Test {
     QFile ini(folder() + QStringLiteral("/zuzavu.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[ZuzAvu]\nservice=" + mGateway.host().toUtf8() +
-              "\n[WEB]\nserviceTelephone=400-000-0000\n");
+              "\n[WEB]\nserviceTelephone=400-000-0000\nuserCenterUrl=http://" +
+              mGateway.host().toUtf8() + "\n");
     ini.close();
     ASSERT_TRUE(TestGateway::writeCredentialsFile(
         folder() + QStringLiteral("/zuzavu-credentials.ini"), TestGateway::fakeCredentials()));
@@ -424,6 +426,41 @@ TEST_F(LoginEndToEnd, AutoLoginAccountLogsInAtTheNextStart) {
   startTerminal();
   ASSERT_TRUE(waitForOutput(QStringLiteral("Login: progress 100")));
   ASSERT_TRUE(waitForMainWindow());
+}
+
+TEST_F(LoginEndToEnd, OutsideAccountSignInEndsInTheMainWindow) {
+  startTerminal();
+  ASSERT_TRUE(waitForLoginWindow(true));
+  spinFor(500);
+  // "QQ" under "其它登录方式：".
+  clickLogin(430, 322);
+  WindowBox dialog;
+  ASSERT_TRUE(spinUntil(
+      [&] {
+        for (const WindowBox& w : visibleWindows())
+          if (w.rect.size() == QSize(700, 500)) dialog = w;
+        return !dialog.id.isEmpty();
+      },
+      30000));
+  spinFor(1000);
+  screenshot(QStringLiteral("sign-in-dialog.png"));
+  ASSERT_TRUE(waitForOutput(QStringLiteral("MainWindow: shown"), 30000));
+  ASSERT_TRUE(waitForMainWindow());
+
+  const QStringList targets = mGateway.httpTargets();
+  auto sent = [&targets](const QString& prefix) {
+    for (const QString& t : targets)
+      if (t.startsWith(prefix)) return true;
+    return false;
+  };
+  EXPECT_TRUE(sent(QStringLiteral(
+      "/UserCenter/account/wechat/login?eypgby=84&edej=ifyuoqedpxke&nqsgh=wmazdaxgkwt")));
+  EXPECT_TRUE(sent(QStringLiteral("/UserCenter/account/qqLogin;jsessionid=") +
+                   QLatin1String(gateway::kUserCentreSession) + QStringLiteral("?&source=11&_=")));
+  EXPECT_TRUE(
+      sent(QStringLiteral("/usr/crm?&cmd=login&uname=demo&upass=") + md5(QStringLiteral("demo"))));
+  // The dialog is hidden once it handed the account over.
+  for (const WindowBox& w : visibleWindows()) EXPECT_NE(w.rect.size(), QSize(700, 500));
 }
 
 }  // namespace

@@ -302,7 +302,7 @@ Window {
         passwordField.text = account.u;
         isMd5 = true;
         thirdLoginDialog.close();
-        login();
+        login.login();
     }
 
     OwnerOnlySettings { id: settingsStore }

@@ -327,7 +327,7 @@ TEST_F(LoginEndToEnd, TypedLoginReachesTheMainWindowAfterThePreload) {
   screenshot(QStringLiteral("main-window.png"));
 }
 
-TEST_F(LoginEndToEnd, KickOffLogoutAndLoginAgainWithoutThePreload) {
+TEST_F(LoginEndToEnd, KickOffThenLoginAgainWithoutThePreloadTwice) {
   startTerminal();
   loginWithTypedCredentials();
   ASSERT_TRUE(waitForLoginWindow(false));
@@ -339,7 +339,7 @@ TEST_F(LoginEndToEnd, KickOffLogoutAndLoginAgainWithoutThePreload) {
   spinFor(500);
   screenshot(QStringLiteral("login-after-kickoff.png"));
 
-  // The form is filled still: log in again, then "退出登录", then in again.
+  // The form is filled still: log in again, without the preload this time.
   const int mark = mOutput.size();
   clickMainButton();
   ASSERT_TRUE(spinUntil(

@@ -86,10 +86,10 @@ Window {
     }
 
     function login() {
-        setMessage("", false);
-        closeAccountList();
         if (state !== stateNoLogin)
             return;
+        setMessage("", false);
+        closeAccountList();
         var problem = Logic.userNameError(userField.text);
         if (problem !== "") {
             setMessage(problem, true);

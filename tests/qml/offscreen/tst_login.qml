@@ -481,4 +481,24 @@ TestCase {
         compare(opened.length, 1);
         compare(login.x, x0 + 40);
     }
+
+    function test_outside_sign_in_only_while_the_form_is_enabled_data() {
+        return [
+            { tag: "Loginning", state: 1 },
+            { tag: "Loading", state: 2 },
+            { tag: "Logined", state: 3 }
+        ];
+    }
+
+    function test_outside_sign_in_only_while_the_form_is_enabled(data) {
+        Channel.config = { "WEB/userCenterUrl": "http://127.0.0.1:" + server.port };
+        makeLogin();
+        login.state = data.state;
+        var dialog = child("thirdLoginDialog");
+        login.thirdLogin("qq", function() {});
+        login.thirdLogin("wechat", function() {});
+        compare(dialog.url, "");
+        verify(!dialog.visible);
+        compare(server.requests.length, 0);
+    }
 }

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrlQuery>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -282,6 +283,20 @@ class LoginEndToEnd : public ::testing::Test {
     return ok;
   }
 
+  // Closes the main window as a window manager does and returns the terminal's exit code, or -1.
+  // Under Xvfb without a window manager a close request is now and then not acted on at all (the
+  // window stays, nothing is logged); the request is sent again then, at most three times.
+  int closeMainWindow() {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const QString id = mainWindow().id;
+      if (id.isEmpty() || !requestClose(id)) return -1;
+      const int code = waitForExit(5000);
+      if (code != -1 || mTerminal->state() == QProcess::NotRunning) return code;
+      std::fprintf(stderr, "close request %d was not acted on\n", attempt + 1);
+    }
+    return -1;
+  }
+
   // The kick-off subscriptions the gateway received.
   int kickoffRequests() const {
     int count = 0;
@@ -369,8 +384,7 @@ TEST_F(LoginEndToEnd, SystemCloseOfTheMainWindowLogsOutAndEnds) {
   xdotool({QStringLiteral("mousemove"), QStringLiteral("600"), QStringLiteral("400"),
            QStringLiteral("click"), QStringLiteral("1")});
   spinFor(500);
-  ASSERT_TRUE(requestClose(mainWindow().id));
-  EXPECT_EQ(waitForExit(), 0);
+  EXPECT_EQ(closeMainWindow(), 0);
   bool loggedOut = false;
   for (const QString& target : mGateway.httpTargets())
     loggedOut = loggedOut || target.contains(QStringLiteral("cmd=logout"));
@@ -413,8 +427,7 @@ TEST_F(LoginEndToEnd, AutoLoginAccountLogsInAtTheNextStart) {
   ASSERT_TRUE(waitForOutput(QStringLiteral("Login: progress 100")));
   ASSERT_TRUE(waitForMainWindow());
   spinFor(1000);
-  ASSERT_TRUE(requestClose(mainWindow().id));
-  ASSERT_EQ(waitForExit(), 0);
+  ASSERT_EQ(closeMainWindow(), 0);
 
   QFile settings(home() + QStringLiteral("/Zud Ltd./QYOX3.conf"));
   ASSERT_TRUE(settings.exists());

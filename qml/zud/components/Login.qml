@@ -366,7 +366,8 @@ Window {
                 name: "minimum"
                 onClicked: {
                     closeAccountList();
-                    if (login.state === login.stateLogined || (login.window && login.window.visible))
+                    var mainShown = login.window && login.window.visible;
+                    if (login.state === login.stateLogined || mainShown)
                         login.hide();
                     else
                         login.showMinimized();
@@ -547,7 +548,8 @@ Window {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: login.openUserCenterPage("/UserCenter/page/account/forgetPass", "q=f")
+                    onClicked: login.openUserCenterPage("/UserCenter/page/account/forgetPass",
+                                                        "q=f")
                 }
             }
 

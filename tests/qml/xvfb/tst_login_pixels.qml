@@ -103,7 +103,9 @@ TestCase {
     }
 
     function test_orange_bar_share_data() {
-        return [ { tag: "30", percent: 30 }, { tag: "50", percent: 50 }, { tag: "90", percent: 90 } ];
+        return [
+            { tag: "30", percent: 30 }, { tag: "50", percent: 50 }, { tag: "90", percent: 90 }
+        ];
     }
 
     function test_orange_bar_share(data) {

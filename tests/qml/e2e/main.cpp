@@ -73,6 +73,8 @@ class EndToEndSetup : public QObject {
     QFile ini(mFolder.filePath(QStringLiteral("zuzavu.ini")));
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write zuzavu.ini");
     ini.write("[ZuzAvu]\nservice=" + mGateway.host().toUtf8() + "\n");
+    // The gateway's stand-in user centre, for the login window's outside-account sign-in.
+    ini.write("[WEB]\nuserCenterUrl=http://" + mGateway.host().toUtf8() + "\n");
     ini.close();
     if (!TestGateway::writeCredentialsFile(
             mFolder.filePath(ConfigureSetting::credentialsFileName()),

@@ -49,8 +49,6 @@ Window {
     property bool messageIsError: false
     property bool accountListOpen: false
 
-    // Where the main window document is read from; tests load their own.
-    property url windowDocument: "qrc:/zud/Window.qml"
     // Opens an address with the system's URL handler; tests put their own in its place.
     property var openExternally: function(url) { Qt.openUrlExternally(url) }
     // The user centre's base address (with its scheme) and the service telephone, group WEB.
@@ -858,7 +856,7 @@ Window {
         userField.forceActiveFocus();
         // Bears the start-up cost of the HTTP machinery, so that the login request does not.
         Util.ajaxGet("http://127.0.0.1/");
-        var component = Qt.createComponent(windowDocument);
+        var component = Qt.createComponent("qrc:/zud/Window.qml");
         window = component.createObject(null, { loginWindow: login });
         if (window)
             window.closing.connect(function() { UserService.logout(); });

@@ -354,6 +354,18 @@ TEST_F(LoginEndToEnd, KickOffThenLoginAgainWithoutThePreloadTwice) {
   spinFor(500);
   screenshot(QStringLiteral("login-after-kickoff.png"));
 
+  // The first login saved the account: the list under the user name shows it.
+  clickLogin(275, 231);
+  ASSERT_TRUE(spinUntil(
+      [&] {
+        for (const WindowBox& w : visibleWindows())
+          if (w.rect.size() == QSize(190, 32)) return true;
+        return false;
+      },
+      10000));
+  spinFor(300);
+  screenshot(QStringLiteral("login-drop-down.png"));
+
   // The form is filled still: log in again, without the preload this time.
   const int mark = mOutput.size();
   clickMainButton();

@@ -77,13 +77,16 @@ if [ -z "$(configured_host)" ]; then
     echo "run: the local gateway did not start." >&2
     exit 1
   fi
-  # Keep every other setting of the file; only the host is replaced.
+  # Keep every other setting of the file; only the host and the gateway's stand-in user centre
+  # (group WEB: its address on the loopback host and a demo service telephone) are replaced.
   kept=""
   [ -f "$ini" ] && kept=$(awk -v m="$marker" '
     $0==m {next}
     /^\[/ {g=$0}
     g=="[ZuzAvu]" && /^service=/ {next}
+    g=="[WEB]" && /^(userCenterUrl|serviceTelephone)=/ {next}
     {print}' "$ini")
+  web="userCenterUrl=http://$host\nserviceTelephone=400-000-0000"
   {
     echo "$marker"
     if printf '%s\n' "$kept" | grep -qxF '[ZuzAvu]'; then
@@ -92,7 +95,13 @@ if [ -z "$(configured_host)" ]; then
       printf '[ZuzAvu]\nservice=%s\n' "$host"
       [ -n "$kept" ] && printf '%s\n' "$kept"
     fi
-  } >"$ini.new"
+  } >"$ini.mid"
+  if grep -qxF '[WEB]' "$ini.mid"; then
+    awk -v w="$web" '{print} $0=="[WEB]"{gsub(/\\n/, "\n", w); print w}' "$ini.mid" >"$ini.new"
+  else
+    { cat "$ini.mid"; printf '[WEB]\n%b\n' "$web"; } >"$ini.new"
+  fi
+  rm -f "$ini.mid"
   mv "$ini.new" "$ini"
   # The web hosts of the news feed and the web-page screens: the gateway serves them all.
   web_keys="mobileNewsHost=$host newsPageHost=$host communityHost=$host f10Host=$host

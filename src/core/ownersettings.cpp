@@ -12,9 +12,9 @@
 namespace {
 
 constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kOwnerFolder =
-    kOwnerFile | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
-    QFileDevice::ExeUser;
+constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                  QFileDevice::ExeUser;
 
 // Creates the folder and an empty file, both owner-only from the start, and tightens them when
 // they already exist.

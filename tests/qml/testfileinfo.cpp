@@ -11,9 +11,7 @@ int TestFileInfo::mode(const QString& path) const {
   return static_cast<int>(st.st_mode & 07777);
 }
 
-QString TestFileInfo::folderOf(const QString& path) const {
-  return QFileInfo(path).absolutePath();
-}
+QString TestFileInfo::folderOf(const QString& path) const { return QFileInfo(path).absolutePath(); }
 
 bool TestFileInfo::setMode(const QString& path, int mode) const {
   return ::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(mode)) == 0;

@@ -19,6 +19,7 @@
 
 #include "httpmessage.h"
 #include "marketservice.h"
+#include "usercentre.h"
 #include "webpages.h"
 #include "websocketframe.h"
 #include "yoxua.pb.h"
@@ -277,7 +278,7 @@ void TestGateway::handleHead(Connection& c, const QByteArray& head) {
   const QString target = QString::fromUtf8(request.target);
   const QUrl url(QStringLiteral("http://gateway") + target);
   if (url.path() != QLatin1String("/ws")) {
-    handleHttp(c, target);
+    handleHttp(c, target, request);
     return;
   }
   if (mFault == HangHandshake) {
@@ -310,12 +311,15 @@ void TestGateway::handleHead(Connection& c, const QByteArray& head) {
   if (!c.buffer.isEmpty()) handleFrames(c);
 }
 
-void TestGateway::handleHttp(Connection& c, const QString& target) {
+void TestGateway::handleHttp(Connection& c, const QString& target,
+                             const gateway::HttpHead& request) {
   QTcpSocket* socket = c.socket;
   mHttpTargets << target;
   const QUrl url(QStringLiteral("http://gateway") + target);
   QByteArray response;
-  if (mNews.contains(url.path())) {
+  if (gateway::answerUserCentre(request, mUserName, mPasswordMd5, &response)) {
+    // The stand-in user centre shares the port.
+  } else if (mNews.contains(url.path())) {
     response = httpResponse(200, "OK", mNews.value(url.path()), "application/octet-stream");
   } else if (url.path() == QLatin1String("/usr/crm")) {
     const QUrlQuery query(url);

@@ -19,6 +19,9 @@ class MarketService;
 }
 
 class QTcpSocket;
+namespace gateway {
+struct HttpHead;
+}
 
 // A quote gateway for tests and local runs: one port on 127.0.0.1 serves the WebSocket
 // "/ws?token=" (token checked against the configured credential sets) and plain HTTP (the
@@ -139,7 +142,7 @@ class TestGateway : public QObject {
   struct Subscription;
   void onReadyRead(QTcpSocket* socket);
   void handleHead(Connection& c, const QByteArray& head);
-  void handleHttp(Connection& c, const QString& target);
+  void handleHttp(Connection& c, const QString& target, const gateway::HttpHead& request);
   void handleFrames(Connection& c);
   void handleRequest(Connection& c, const QByteArray& frame);
   void sendFrame(QTcpSocket* socket, int opcode, const QByteArray& payload);

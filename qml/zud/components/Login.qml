@@ -49,8 +49,6 @@ Window {
     property bool messageIsError: false
     property bool accountListOpen: false
 
-    // Where the main window document is read from; tests load their own.
-    property url windowDocument: "qrc:/zud/Window.qml"
     // Opens an address with the system's URL handler; tests put their own in its place.
     property var openExternally: function(url) { Qt.openUrlExternally(url) }
     // The user centre's base address (with its scheme) and the service telephone, group WEB.
@@ -86,10 +84,10 @@ Window {
     }
 
     function login() {
-        setMessage("", false);
-        closeAccountList();
         if (state !== stateNoLogin)
             return;
+        setMessage("", false);
+        closeAccountList();
         var problem = Logic.userNameError(userField.text);
         if (problem !== "") {
             setMessage(problem, true);
@@ -174,6 +172,15 @@ Window {
     onStateChanged: {
         if (state === stateNoLogin)
             _moveProgress(0);
+    }
+
+    // Shown again over the main window (account switch, kick-off, reconnection failure), it comes
+    // to the front with the keyboard.
+    onVisibleChanged: {
+        if (visible) {
+            raise();
+            requestActivate();
+        }
     }
 
     // Saved accounts.
@@ -293,7 +300,7 @@ Window {
         passwordField.text = account.u;
         isMd5 = true;
         thirdLoginDialog.close();
-        login();
+        login.login();
     }
 
     OwnerOnlySettings { id: settingsStore }
@@ -357,7 +364,8 @@ Window {
                 name: "minimum"
                 onClicked: {
                     closeAccountList();
-                    if (login.state === login.stateLogined || (login.window && login.window.visible))
+                    var mainShown = login.window && login.window.visible;
+                    if (login.state === login.stateLogined || mainShown)
                         login.hide();
                     else
                         login.showMinimized();
@@ -538,7 +546,8 @@ Window {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: login.openUserCenterPage("/UserCenter/page/account/forgetPass", "q=f")
+                    onClicked: login.openUserCenterPage("/UserCenter/page/account/forgetPass",
+                                                        "q=f")
                 }
             }
 
@@ -716,9 +725,8 @@ Window {
         flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
                | Qt.WindowDoesNotAcceptFocus
         visible: login.accountListOpen && login.visible
-        readonly property point fieldAt: userField.mapToItem(null, 0, userField.height)
-        x: login.x + fieldAt.x
-        y: login.y + fieldAt.y
+        x: login.x + formArea.x + formGrid.x + userField.x
+        y: login.y + formArea.y + formGrid.y + userField.y + userField.height
         width: userField.width
         height: Math.max(1, login.loginUserInfos.length * 30 + 2)
         color: "transparent"
@@ -848,7 +856,7 @@ Window {
         userField.forceActiveFocus();
         // Bears the start-up cost of the HTTP machinery, so that the login request does not.
         Util.ajaxGet("http://127.0.0.1/");
-        var component = Qt.createComponent(windowDocument);
+        var component = Qt.createComponent("qrc:/zud/Window.qml");
         window = component.createObject(null, { loginWindow: login });
         if (window)
             window.closing.connect(function() { UserService.logout(); });

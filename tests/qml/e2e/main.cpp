@@ -88,6 +88,8 @@ class EndToEndSetup : public QObject {
                             "announcementHost", "searchHost", "topicInvestHost", "webHost"})
       ini.write(QByteArray(key) + "=" + mGateway.host().toUtf8() + "\n");
     ini.write("feedbackAccount=10001\n");
+    // The gateway's stand-in user centre, for the login window's outside-account sign-in.
+    ini.write("userCenterUrl=http://" + mGateway.host().toUtf8() + "\n");
     ini.close();
     if (!TestGateway::writeCredentialsFile(
             mFolder.filePath(ConfigureSetting::credentialsFileName()),

@@ -120,14 +120,16 @@ TestCase {
               message: "用户名必须由英文,数字,@ 或者汉字开头!", field: "userField" },
             { tag: "an underscore first", user: "_abc", pass: "x",
               message: "用户名必须由英文,数字,@ 或者汉字开头!", field: "userField" },
-            { tag: "Chinese, @ and the allowed marks", user: "@张三.a-b_c&d", pass: "x", message: "" },
+            { tag: "Chinese, @ and the allowed marks", user: "@张三.a-b_c&d", pass: "x",
+              message: "" },
             { tag: "empty password", user: "demo", pass: "", message: "密码长度必须在1到32个字符之间",
               field: "passwordField" },
             { tag: "33 characters typed", user: "demo", pass: new Array(34).join("p"),
               message: "密码长度必须在1到32个字符之间", field: "passwordField" },
             { tag: "33 characters as a digest", user: "demo", pass: new Array(34).join("p"),
               isMd5: true, message: "" },
-            { tag: "32 characters typed", user: "demo", pass: new Array(33).join("p"), message: "" },
+            { tag: "32 characters typed", user: "demo", pass: new Array(33).join("p"),
+              message: "" },
             { tag: "one Chinese character", user: "demo", pass: "中",
               message: "密码不能有汉字!", field: "passwordField" }
         ];
@@ -162,7 +164,8 @@ TestCase {
               message: "资源预加载中……", isError: false },
             { tag: "refused account", mode: "answer", body: loginBody(1, "用户名或密码错误"),
               state: 0, successes: 0, message: "用户名或密码错误", isError: true },
-            { tag: "server error", mode: "answer", body: JSON.stringify({ Err: 1, Data: { desc: "维护中" } }),
+            { tag: "server error", mode: "answer",
+              body: JSON.stringify({ Err: 1, Data: { desc: "维护中" } }),
               state: 0, successes: 0, message: "维护中", isError: true },
             { tag: "HTTP failure", mode: "drop", body: "", state: 0, successes: 0,
               message: "登录服务器失败", isError: true }
@@ -436,7 +439,9 @@ TestCase {
         mouseClick(child("forgetLink"));
         mouseClick(child("registerButton"));
         login.thirdLogin("qq", function() {});
-        var lines = logCapture.stop().filter(function(l) { return l.indexOf("userCenterUrl") >= 0 });
+        var lines = logCapture.stop().filter(function(l) {
+            return l.indexOf("userCenterUrl") >= 0;
+        });
         compare(opened, []);
         compare(lines.length, 1);
     }
@@ -480,5 +485,25 @@ TestCase {
         mouseRelease(login.contentItem, 340, 120);
         compare(opened.length, 1);
         compare(login.x, x0 + 40);
+    }
+
+    function test_outside_sign_in_only_while_the_form_is_enabled_data() {
+        return [
+            { tag: "Loginning", state: 1 },
+            { tag: "Loading", state: 2 },
+            { tag: "Logined", state: 3 }
+        ];
+    }
+
+    function test_outside_sign_in_only_while_the_form_is_enabled(data) {
+        Channel.config = { "WEB/userCenterUrl": "http://127.0.0.1:" + server.port };
+        makeLogin();
+        login.state = data.state;
+        var dialog = child("thirdLoginDialog");
+        login.thirdLogin("qq", function() {});
+        login.thirdLogin("wechat", function() {});
+        compare(dialog.url, "");
+        verify(!dialog.visible);
+        compare(server.requests.length, 0);
     }
 }

@@ -61,7 +61,8 @@ BaseChart {
             var bands = minChart.bandExtents(pixelPer, canvas.leftYAxisWidth)
             for (var i = 0; i < bands.length; ++i)
                 _push({ name: "Rect", x: bands[i][0], y: 0, width: bands[i][1] - bands[i][0],
-                        height: canvas.chartContainer.height,
+                        height: canvas.chartContainer.height, lineWidth: 1,
+                        strokeStyle: String(minChart.bandColor),
                         fillStyle: String(minChart.bandColor) })
         }
     }

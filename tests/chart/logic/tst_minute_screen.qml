@@ -310,6 +310,10 @@ Item {
             compare(rects[0].fillStyle, "#f36c6c")
             compare(rects[1].fillStyle, "#61bd80")
             var axis = chart.yAxis
+            // The painted range: symmetric about the close, widened by half a tick step.
+            fuzzyCompare((axis.max + axis.min) / 2, 10, 1e-9)
+            var rowsOfTicks = chart.tickRows(axis.height)
+            fuzzyCompare(axis.max, 10.24 + 0.48 / rowsOfTicks / 2, 1e-9)
             var y0 = axis.getY(10)
             fuzzyCompare(rects[0].y, y0, 1e-6)
             fuzzyCompare(rects[0].y + rects[0].height, axis.getY(axis.max - (axis.max - axis.min)

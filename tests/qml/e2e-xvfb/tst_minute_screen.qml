@@ -21,11 +21,19 @@ TestCase {
         height: 760
         visible: true
 
-        KlineDetailPage {
-            id: page
+        // Counts the keys that reach the page.
+        Item {
+            id: pageKeys
             anchors.fill: parent
-            visible: false
-            view: "min"
+            property int escapes: 0
+            Keys.onEscapePressed: ++escapes
+
+            KlineDetailPage {
+                id: page
+                anchors.fill: parent
+                visible: false
+                view: "min"
+            }
         }
     }
 
@@ -81,6 +89,23 @@ TestCase {
         window.requestActivate()
         item.forceActiveFocus()
         tryVerify(function () { return item.activeFocus }, 5000, "keys reach the screen")
+    }
+
+    // Pixels of `item`'s area in `image` that have the colour `hex` ("#rrggbb").
+    function countColour(image, item, hex) {
+        var origin = item.mapToItem(page, 0, 0)
+        var want = [parseInt(hex.substr(1, 2), 16), parseInt(hex.substr(3, 2), 16),
+                    parseInt(hex.substr(5, 2), 16)]
+        var count = 0
+        for (var y = Math.floor(origin.y); y < origin.y + item.height; y += 1) {
+            for (var x = Math.floor(origin.x); x < origin.x + item.width; x += 2) {
+                var c = image.pixel(x, y)
+                if (Math.round(c.r * 255) === want[0] && Math.round(c.g * 255) === want[1]
+                        && Math.round(c.b * 255) === want[2])
+                    ++count
+            }
+        }
+        return count
     }
 
     function paths(chart) {
@@ -144,6 +169,13 @@ TestCase {
         compare(current.length, 256)
         compare(current.auctionIndex, 15)
         screen.indicatorTabBar.checkedTabs = [screen.ttChart]
+        waitForRendering(page, 5000)
+        wait(300)
+        var image = grabImage(page)
+        // Five earlier days shaded across the whole chart area: a third of its sampled pixels.
+        var area = screen.chartContainer
+        verify(countColour(image, area, "#f2f5ff") > area.width * area.height / 2 / 3,
+               "earlier days shaded")
         screen._enableCrossline = true
         screen._mouseX = 900
         screen._mouseY = 200
@@ -168,6 +200,16 @@ TestCase {
         // One day: the price and the lead line, no average line.
         tryVerify(function () { return paths(screen.minChart).length === 2 }, 10000)
         compare(paths(screen.minChart)[1].strokeStyle, "#ff8800")
+        waitForRendering(page, 5000)
+        wait(300)
+        var image = grabImage(page)
+        var area = screen.chartContainer
+        verify(countColour(image, area, "#f36c6c") > 3, "bull bars")
+        verify(countColour(image, area, "#61bd80") > 3, "bear bars")
+        // The previous close's grid line runs across the plot.
+        verify(countColour(image, area, "#aec1da") > (area.width - 160) / 2 / 2,
+               "previous-close grid line")
+        compare(countColour(image, area, "#f2f5ff"), 0, "one day: no shading")
         save("minute-index.png")
     }
 
@@ -218,5 +260,42 @@ TestCase {
         keyClick(Qt.Key_Escape)
         compare(kline.historyMinParams, null)
         verify(!historyMin.visible)
+    }
+
+    function test_6_pop_up_keys_close_button_and_error() {
+        var kline = page.screen
+        var historyMin = page.historyMin
+        focus(kline)
+        keyClick(Qt.Key_Space)
+        tryVerify(function () { return historyMin.visible }, 20000, "pop-up shown")
+        verify(kline.activeFocus, "showing takes no focus")
+
+        // A click gives the pop-up the focus; its arrows move its own cross line.
+        mouseClick(historyMin, 300, 200)
+        tryVerify(function () { return historyMin.activeFocus }, 5000, "click to focus")
+        var escapes = pageKeys.escapes
+        keyClick(Qt.Key_Left)
+        verify(historyMin.crossLine, "arrows show the cross line")
+        keyClick(Qt.Key_Escape)
+        verify(!historyMin.crossLine)
+        compare(pageKeys.escapes, escapes, "the first Escape only hides the cross line")
+        keyClick(Qt.Key_Escape)
+        compare(pageKeys.escapes, escapes + 1, "the second Escape reaches the page")
+        verify(kline.historyMinParams, "the pop-up's Escape leaves the K-line screen's day")
+
+        // The close button closes through the K-line screen.
+        historyMin.panel.onClickMiniButton()
+        compare(kline.historyMinParams, null)
+        verify(!historyMin.visible)
+
+        // An error answer closes it as well.
+        gateway.setReply("/quote/history/min", "{\"msg\":\"busy\"}", 500)
+        focus(kline)
+        keyClick(Qt.Key_Space)
+        verify(kline.historyMinParams)
+        tryVerify(function () { return kline.historyMinParams === null }, 20000,
+                  "closed by the error answer")
+        verify(!historyMin.visible)
+        gateway.clearScript("/quote/history/min")
     }
 }

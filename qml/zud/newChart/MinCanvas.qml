@@ -1,5 +1,7 @@
 import QtQuick 2.0
 import "../util"
+import "ChartContext.js" as ChartContext
+import "MinuteMath.js" as MinuteMath
 
 // The minute screen of the detail page: price, minute volume, the double-breakout overlay and
 // the minute DDX of one instrument over one to six days, its display menu and its keys.
@@ -38,18 +40,20 @@ BaseCanvas {
     VOLChart {
         id: volChart
 
-        property real _previousPrice: 0
-
         chartData: minChart.chartData
 
-        // A minute is up when its price (0 without one) is at least the minute before it's.
-        function isUp(data) {
-            if (data === chartData[0])
-                _previousPrice = 0
-            var price = Number(data.ChengJiaoJia) || 0
-            var up = price >= _previousPrice
-            _previousPrice = price
-            return up
+        // The rows are the time axis's slots in order; the loop runs in the script library.
+        function _redraw() {
+            figureData = []
+            bottomY = yAxis.getY(0)
+            var axis = yAxis
+            MinuteMath.volumeFigures(chartData || [], {
+                left: canvas.leftYAxisWidth, per: xAxis.pixelPer, width: xAxis.getWidth(),
+                ratio: canvas.devicePixelRatio, max: axis.max, span: axis.max - axis.min,
+                height: axis.height, top: axis.yOffset, bottom: bottomY, up: String(upColor),
+                down: String(downColor), lineWidth: defaultLineWidth, figures: figureData,
+                draw: ChartContext.painter(canvas)
+            })
         }
     }
     MinTTChart {

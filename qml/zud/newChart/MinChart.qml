@@ -1,5 +1,6 @@
 import QtQuick 2.0
 import "ChartContext.js" as ChartContext
+import "MinuteMath.js" as MinuteMath
 import "../js/DateUtil.js" as DateUtil
 
 // The intraday price chart of the minute screen, main chart of its host: the price line over
@@ -89,13 +90,7 @@ BaseChart {
     }
 
     function hasPrice(row) {
-        var price = row ? row.ChengJiaoJia : undefined
-        return price !== undefined && price !== null && Number(price) !== 0
-               && !isNaN(Number(price))
-    }
-
-    function present(value) {
-        return value !== undefined && value !== null && value !== "" && !isNaN(Number(value))
+        return MinuteMath.hasPrice(row)
     }
 
     // The whole number of 30 px rows of a plot, even.
@@ -107,42 +102,16 @@ BaseChart {
     }
 
     function getRange(height, minHeightPerTick) {
-        var rows = chartData || []
         var rowsOfTicks = tickRows(height)
-        var P = lastClose
-        var max
-        var min
-        var i
-        if (P > 0) {
-            var distance = 0
-            for (i = 0; i < rows.length; ++i) {
-                if (hasPrice(rows[i]))
-                    distance = Math.max(distance, Math.abs(Number(rows[i].ChengJiaoJia) - P))
-                if (index && present(rows[i].LingXianZhiBiao))
-                    distance = Math.max(distance, Math.abs(Number(rows[i].LingXianZhiBiao) - P))
-            }
-            distance = Math.max(distance, rowsOfTicks / 2 / Math.pow(10, precision))
-            if (!(stock && stock.isFund))
-                distance = Math.max(distance, P * 0.01)
-            max = P + distance
-            min = P - distance
-        } else {
-            max = -Infinity
-            min = Infinity
-            for (i = 0; i < rows.length; ++i) {
-                if (!hasPrice(rows[i]))
-                    continue
-                max = Math.max(max, Number(rows[i].ChengJiaoJia))
-                min = Math.min(min, Number(rows[i].ChengJiaoJia))
-            }
-            if (max === -Infinity)
-                return [0, 0]
-        }
+        var span = MinuteMath.priceSpan(chartData || [], lastClose, index, rowsOfTicks, precision,
+                                        !!(stock && stock.isFund))
+        if (!span)
+            return [0, 0]
         // Under two rows there is no tick step to widen by.
         if (rowsOfTicks === 0)
-            return [max, min]
-        var half = (max - min) / rowsOfTicks / 2
-        return [max + half, min - half]
+            return span
+        var half = (span[0] - span[1]) / rowsOfTicks / 2
+        return [span[0] + half, span[1] - half]
     }
 
     function getYTickLabel(value) {
@@ -196,44 +165,26 @@ BaseChart {
     function getXTicks(pixelPer, xOffset) {
         var rows = chartData || []
         var n = rows.length
-        var ticks = []
-        if (n === 0)
-            return ticks
         var days = _chartData || []
-        var fixed = {}
+        var starts = []
         var start = 0
         for (var d = 0; d < days.length; ++d) {
-            fixed[start] = true
+            starts.push(start)
             start += days[d].length
         }
-        fixed[n - 1] = true
         var currentStart = n - currentData.length
         var several = days.length > 1
-        var interval = n > 300 ? 60 : 30
-        var lastTick = -100
-        var candidate = -1
-        for (var i = 0; i < n; ++i) {
-            var time = Number(rows[i].ShiJian)
-            var isFixed = fixed[i] === true
-            if (isFixed) {
-                candidate = i
-            } else if (time < currentStartTime) {
-                continue
-            } else if (i > 0 && time - Number(rows[i - 1].ShiJian) > 60 && i - 1 !== lastTick) {
-                candidate = i - 1
-            } else if (DateUtil.moment(time * 1000).minute() % interval === 0 || i === 0
-                       || i === n - 1) {
-                candidate = i
-            }
-            if (candidate < 0 || !(isFixed || (candidate - lastTick) * pixelPer > 50))
-                continue
+        var picked = MinuteMath.tickRows(rows, starts, currentStartTime, pixelPer)
+        var ticks = []
+        for (var k = 0; k < picked.length; ++k) {
+            var i = picked[k].index
+            var candidate = picked[k].candidate
+            var time = Number(rows[candidate].ShiJian)
             var label = i === currentStart && several && candidate === i
-                    ? DateUtil.moment(time * 1000).format("MM/DD")
-                    : getXTickLabel(Number(rows[candidate].ShiJian))
+                    ? DateUtil.moment(time * 1000).format("MM/DD") : getXTickLabel(time)
             var position = i === 0 ? xOffset : i === n - 1 ? xOffset + (i + 1) * pixelPer
                                                             : xOffset + (i + 0.5) * pixelPer
-            ticks.push({ position: position, value: rows[candidate].ShiJian, label: label })
-            lastTick = candidate
+            ticks.push({ position: position, value: time, label: label })
         }
         return ticks
     }
@@ -275,37 +226,23 @@ BaseChart {
         }
         var barWidth = Math.min(xAxis.getWidth(), 1)
         var closeY = y(lastClose)
-        var bull = String(bullColor)
-        var bear = String(bearColor)
-        var prices = []
-        var leads = []
-        var averages = []
-        for (var i = 0; i < rows.length; ++i) {
-            var row = rows[i]
-            var x = left + (i + 0.5) * per
-            if (hasPrice(row))
-                prices.push(x, y(Number(row.ChengJiaoJia)))
-            if (index && Number(row.ShiJian) >= currentStartTime) {
-                if (present(row.LingXianZhiBiao))
-                    leads.push(x, y(Number(row.LingXianZhiBiao)))
-                var bullBear = Number(row.DuoKongXian)
-                if (!mini && bullBear && !isNaN(bullBear)) {
-                    var color = bullBear > 0 ? bull : bear
-                    var reach = y(max - span * (1 - bullBear) / 2)
-                    push({ name: "Rect", x: x, y: closeY, width: barWidth,
-                           height: reach - closeY, lineWidth: 1, strokeStyle: color,
-                           fillStyle: color })
-                }
-            } else if (present(row.JunJia)) {
-                averages.push(x, y(Number(row.JunJia)))
-            }
+        var colours = [String(bearColor), String(bullColor)]
+        var lines = MinuteMath.figures(rows, left, per, y, index, mini, currentStartTime, max,
+                                       span)
+        var bars = lines.bars
+        for (var i = 0; i < bars.length; i += 3) {
+            var color = colours[bars[i + 2]]
+            push({ name: "Rect", x: bars[i], y: closeY, width: barWidth,
+                   height: bars[i + 1] - closeY, lineWidth: 1, strokeStyle: color,
+                   fillStyle: color })
         }
-        var lines = [[prices, priceColor], [leads, averageColor], [averages, averageColor]]
-        for (var k = 0; k < lines.length; ++k) {
-            if (lines[k][0].length === 0)
+        var paths = [[lines.prices, priceColor], [lines.leads, averageColor],
+                     [lines.averages, averageColor]]
+        for (var k = 0; k < paths.length; ++k) {
+            if (paths[k][0].length === 0)
                 continue
-            push({ name: "Path", points: new Float64Array(lines[k][0]),
-                   lineWidth: defaultLineWidth, strokeStyle: String(lines[k][1]) })
+            push({ name: "Path", points: new Float64Array(paths[k][0]),
+                   lineWidth: defaultLineWidth, strokeStyle: String(paths[k][1]) })
         }
     }
 

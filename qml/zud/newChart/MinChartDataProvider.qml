@@ -205,24 +205,35 @@ Item {
         updateChartData()
     }
 
+    // The shown rows of one day, copied again only when the day is the current one (which
+    // pushes change) or its record or the auction setting changed.
+    function _shownDay(day, isCurrent) {
+        var previous = day.__shown
+        if (previous && !isCurrent && previous.auction === auction)
+            return previous.rows
+        var auctionMinutes = Number(day.JiHeJingJiaDianShu) || 0
+        var rows = Array.isArray(day.Rows) ? day.Rows : []
+        var taken
+        if (auctionMinutes > 0 && !auction) {
+            taken = rows.slice(auctionMinutes)
+        } else {
+            taken = rows.slice()
+            taken.auctionIndex = auctionMinutes
+        }
+        // Kept on the record out of sight of its keys.
+        Object.defineProperty(day, "__shown", { value: { auction: auction, rows: taken },
+                                                writable: true, configurable: true,
+                                                enumerable: false })
+        return taken
+    }
+
     function updateChartData() {
         var record = cache
         var result = []
         var list = record && Array.isArray(record.data) ? record.data : []
         var shown = list.slice(-Math.max(1, days))
-        for (var i = 0; i < shown.length; ++i) {
-            var day = shown[i]
-            var auctionMinutes = Number(day.JiHeJingJiaDianShu) || 0
-            var rows = Array.isArray(day.Rows) ? day.Rows : []
-            var taken
-            if (auctionMinutes > 0 && !auction) {
-                taken = rows.slice(auctionMinutes)
-            } else {
-                taken = rows.slice()
-                taken.auctionIndex = auctionMinutes
-            }
-            result.push(taken)
-        }
+        for (var i = 0; i < shown.length; ++i)
+            result.push(_shownDay(shown[i], i === shown.length - 1))
         if (shown.length > 0)
             result.lastClose = shown[shown.length - 1].ZuoShou
         chartData = result

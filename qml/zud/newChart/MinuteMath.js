@@ -111,11 +111,6 @@ function figures(rows, left, per, y, isIndex, mini, currentStartTime, max, span)
 // first row comparing with 0; the result is kept on the row as isUp.
 function volumeFigures(rows, o) {
     var previous = 0
-    for (var i = 0; i < rows.length; ++i) {
-        var price = Number(rows[i].ChengJiaoJia) || 0
-        rows[i].isUp = price >= previous
-        previous = price
-    }
     var k = Math.floor(1 / (2 * o.width * o.ratio)) + 1
     if (!isFinite(k))
         k = 1
@@ -123,11 +118,20 @@ function volumeFigures(rows, o) {
     for (var s = 0; s < rows.length; s += k) {
         var pick = s
         var end = Math.min(rows.length, s + k)
-        for (var j = s + 1; j < end; ++j) {
-            if ((Number(rows[j].ChengJiaoLiang) || 0) > (Number(rows[pick].ChengJiaoLiang) || 0))
+        var volume = 0
+        for (var j = s; j < end; ++j) {
+            var row = rows[j]
+            var price = +row.ChengJiaoJia || 0
+            var rising = price >= previous
+            if (row.isUp !== rising)
+                row.isUp = rising
+            previous = price
+            var v = +row.ChengJiaoLiang || 0
+            if (j === s || v > volume) {
                 pick = j
+                volume = v
+            }
         }
-        var volume = Number(rows[pick].ChengJiaoLiang) || 0
         var y = scale * (o.max - volume) + o.top
         var h = o.bottom - y
         if (y - Math.floor(y) >= 0.5 && h - Math.floor(h) >= 0.5)

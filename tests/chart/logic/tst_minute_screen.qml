@@ -346,6 +346,31 @@ Item {
             screen.height = root.height
         }
 
+        function texts(item, out) {
+            for (var i = 0; i < item.children.length; ++i) {
+                var child = item.children[i]
+                if (child.text !== undefined && child.visible && child.text !== "")
+                    out.push([child.text, String(child.color)])
+                texts(child, out)
+            }
+            return out
+        }
+
+        function test_header_row_texts_data() {
+            return [
+                { tag: "stock", obj: "SH600000", third: "均线" },
+                { tag: "index", obj: "SZ399006", third: "领先指标" }
+            ]
+        }
+
+        function test_header_row_texts(row) {
+            open(row.obj)
+            var loader = screen.chartContainer.children[0].topComponentLoader
+            tryVerify(function () { return loader.item !== null })
+            compare(texts(loader.item, []), [["分时走势", String(chart.topComponentModel[0].color)],
+                                              ["分时", "#3e6ac5"], [row.third, "#ff8800"]])
+        }
+
         function test_volume_up_and_down() {
             open("SH600000")
             var prices = [10, 10.1, 10.1, 10.0, undefined, 10.2]

@@ -491,6 +491,12 @@ TEST_F(MarketTest, IndexMinutesCarryALeadLineAndABullBearValueStockMinutesNeithe
   ASSERT_FALSE(stock.isEmpty());
   EXPECT_FALSE(stock[0].toObject().contains(QStringLiteral("LingXianZhiBiao")));
   EXPECT_FALSE(stock[0].toObject().contains(QStringLiteral("DuoKongXian")));
+  for (const QJsonValue& v : stock) {
+    const QJsonObject minute = v.toObject();
+    if (minute[QStringLiteral("ChengJiaoLiang")].toDouble() <= 0) continue;
+    EXPECT_GT(minute[QStringLiteral("WeiTuoMaiRuZongLiang")].toDouble(), 0) << "bid volume";
+    EXPECT_GT(minute[QStringLiteral("WeiTuoMaiChuZongLiang")].toDouble(), 0) << "ask volume";
+  }
 }
 
 TEST_F(MarketTest, ASecondLoginKicksOffTheFirst) {

@@ -2,6 +2,7 @@ import QtQuick 2.0
 import "./"
 import "../core/data"
 import "../js/DateUtil.js" as DateUtil
+import "../js/MinuteSlots.js" as MinuteSlots
 
 // Today's minutes of one instrument for the compact minute charts: lays out the trading day
 // from the first reply's sessions, merges every reply and push into one cache object that the
@@ -96,19 +97,6 @@ DataProvider {
         return value !== undefined && value !== null && value !== ""
     }
 
-    function _dateParts(date) {
-        var text = String(date)
-        return [Number(text.substring(0, 4)), Number(text.substring(4, 6)) - 1,
-                Number(text.substring(6, 8))]
-    }
-
-    // Seconds since the epoch of date D (YYYYMMDD) at HHMM in a zone `zone` hours east of UTC.
-    function sessionTime(date, hhmm, zone) {
-        var d = _dateParts(date)
-        var h = Number(hhmm)
-        return Date.UTC(d[0], d[1], d[2], Math.floor(h / 100) - zone, h % 100) / 1000
-    }
-
     function defaultTable() {
         var today = DateUtil.moment().format("YYYYMMDD")
         return {
@@ -128,39 +116,13 @@ DataProvider {
         if (!Array.isArray(reply.JiaoYiShiJianDuan) || reply.JiaoYiShiJianDuan.length === 0)
             source = defaultTable()
         var zone = _present(source.ShiQu) ? Number(source.ShiQu) : 8
-        var full = []
-        var previousEnd = null
-        var sessions = source.JiaoYiShiJianDuan
-        for (var k = 0; k < sessions.length; ++k) {
-            var session = sessions[k]
-            var startDate = _present(session.KaiShiRiQi) ? session.KaiShiRiQi : source.RiQi
-            var endDate = _present(session.JieShuRiQi) ? session.JieShuRiQi : startDate
-            var start = sessionTime(startDate, session.KaiShiShiJian, zone)
-            var end = sessionTime(endDate, session.JieShuShiJian, zone)
-            if (!isFinite(start) || !isFinite(end))
-                continue
-            if (end < start)
-                end += 86400
-            if (previousEnd !== null && start < previousEnd) {
-                start += 86400
-                end += 86400
-            }
-            if (k > 0)
-                start += 60
-            for (var t = start; t <= end; t += 60)
-                full.push(t)
-            previousEnd = end
-        }
-        var auction = full.length > 0 ? Math.max(0, Math.floor(Number(source.JiHeJingJiaDianShu)
-                                                                || 0)) : 0
-        var front = []
-        for (var a = auction; a >= 1; --a)
-            front.push(full[0] - a * 60)
+        var slots = MinuteSlots.layout(source.JiaoYiShiJianDuan, source.RiQi, zone,
+                                       source.JiHeJingJiaDianShu)
         var cache = {
             lastClose: _present(source.ZuoShou) ? Number(source.ZuoShou) : 0,
             date: source.RiQi,
-            _minTimes: front.concat(full),
-            _auctionIndex: auction,
+            _minTimes: slots.times,
+            _auctionIndex: slots.auction,
             minTimes: []
         }
         _rebuildShown(cache)

@@ -49,11 +49,12 @@ BaseChart {
         return mainChart ? mainChart.getYTickLabel(value) : value
     }
 
-    function getRange() {
+    // The plot's height reaches the charts whose range depends on their tick rows.
+    function getRange(height, minHeightPerTick) {
         var max = Number.MIN_VALUE
         var min = Number.MAX_VALUE
         for (var i = 0; i < charts.length; ++i) {
-            var range = charts[i].getRange()
+            var range = charts[i].getRange(height, minHeightPerTick)
             if (!range)
                 continue
             max = Math.max(max, range[0])

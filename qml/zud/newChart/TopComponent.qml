@@ -3,7 +3,8 @@ import "../core"
 
 // A chart's header row: coloured texts and, while the chart can be closed, a close button.
 BaseComponent {
-    id: top
+    // Not "top": inside the items below that name is their own anchor line.
+    id: header
 
     property var chart: null
     property var model: []
@@ -18,14 +19,14 @@ BaseComponent {
 
     Rectangle {
         anchors.fill: parent
-        visible: top.withBackground
-        color: top.backgroundColor
+        visible: header.withBackground
+        color: header.backgroundColor
 
         Rectangle {
             anchors.bottom: parent.bottom
             width: parent.width
             height: 1
-            color: top.borderColor
+            color: header.borderColor
         }
     }
 
@@ -34,12 +35,12 @@ BaseComponent {
 
         // By count: a new model of the same length rebinds the texts instead of making new ones.
         Repeater {
-            model: top.model ? top.model.length : 0
+            model: header.model ? header.model.length : 0
 
             Text {
-                readonly property var modelData: top.model ? top.model[index] : undefined
+                readonly property var modelData: header.model ? header.model[index] : undefined
 
-                height: top.height
+                height: header.height
                 leftPadding: 10
                 rightPadding: 10
                 verticalAlignment: Text.AlignVCenter
@@ -58,8 +59,8 @@ BaseComponent {
         height: 20
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        visible: top.closeVisible
-        color: top.backgroundColor
+        visible: header.closeVisible
+        color: header.backgroundColor
 
         Image {
             anchors.centerIn: parent
@@ -73,7 +74,7 @@ BaseComponent {
             id: closeArea
             anchors.fill: parent
             hoverEnabled: true
-            onClicked: top.chart.close()
+            onClicked: header.chart.close()
         }
     }
 }

@@ -56,9 +56,13 @@ TestCase {
     }
 
     function test_each_folders_files_keep_their_own_types() {
-        var minChart = make(["chart", "newChart"], "MinChart {}")
+        var minChart = make(["chart", "newChart"], "MinVOLChart {}")
         verify(isCompact(minChart), "a compact file in a document that imports newChart last")
         verify(minChart.xAxis._slots !== undefined, "with the compact time axis")
+        // Both folders have a minute chart: the last import's.
+        var newerMin = make(["chart", "newChart"], "MinChart {}")
+        verify(isNewer(newerMin), "the newer minute chart when newChart is imported last")
+        newerMin.destroy()
         var mini = make(["newChart"], 'import "qrc:/zud/components"; MiniChartComponent {}')
         verify(isCompact(mini.canvas.minChart), "the mini chart draws with the compact types")
         var kline = make(["newChart", "chart"], "KlineChart {}")

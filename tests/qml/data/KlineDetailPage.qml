@@ -1,16 +1,21 @@
 import QtQuick 2.7
+import "qrc:/zud/chart"
 import "qrc:/zud/newChart"
 
-// The K-line screen as the stock detail page places it: a panel header with the display menu
-// items and the stock-pick buttons of the visible charts, the screen below it, shown while the
-// K-line view is chosen, and the history-minute parameters handed on.
+// The chart area of the stock detail page: a panel header with the display menu items and the
+// stock-pick buttons of the visible screen, the minute and K-line screens switched in one area,
+// and the history-minute pop-up over its bottom-right corner bound to the K-line screen.
 Rectangle {
     id: page
 
     property alias screen: screen
+    property alias minScreen: minScreen
+    property alias historyMin: historyMin
     property alias obj: screen.obj
     property alias period: screen.period
-    // What the history-minute pop-up would be given.
+    // "kline" or "min": the screen shown in the chart area.
+    property string view: "kline"
+    property var shownScreen: view === "min" ? minScreen : screen
     property var historyMinParams: screen.historyMinParams
 
     width: 1200
@@ -29,7 +34,7 @@ Rectangle {
             spacing: 12
 
             Repeater {
-                model: screen.showMenuItems
+                model: page.shownScreen.showMenuItems
 
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
@@ -39,7 +44,7 @@ Rectangle {
             }
 
             Repeater {
-                model: screen.customButtons
+                model: page.shownScreen.customButtons
 
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
@@ -65,5 +70,31 @@ Rectangle {
         anchors.top: header.bottom
         width: parent.width
         height: parent.height - header.height
+        visible: page.view === "kline"
+    }
+
+    MinCanvas {
+        id: minScreen
+        anchors.top: header.bottom
+        width: parent.width
+        height: parent.height - header.height
+        obj: screen.obj
+        visible: page.view === "min"
+    }
+
+    // Presses into the pop-up stop here: the screen beneath would take the focus from it.
+    MouseArea {
+        anchors.fill: historyMin
+        visible: historyMin.visible
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+    }
+
+    HistoryMinCanvas {
+        id: historyMin
+        width: 600
+        height: 400
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        historyMinParams: screen.historyMinParams
     }
 }

@@ -23,6 +23,10 @@ void setMinute(const Bar& b, double average, int decimals, zuzavu::FenShi* row) 
   row->set_chengjiaoliang(packInteger(int64_t(b.volume)));
   row->set_chengjiaoe(packDecimal(b.amount, 0));
   row->set_junjia(packDecimal(average, decimals + 1));
+  // The order book's total bid and ask volumes lean the way the minute's active trades did.
+  const double buyShare = b.volume > 0 ? b.buyVolume / b.volume : 0.5;
+  row->set_weituomairuzongliang(packInteger(int64_t(std::round(b.volume * 4 * (0.5 + buyShare)))));
+  row->set_weituomaichuzongliang(packInteger(int64_t(std::round(b.volume * 4 * (1.5 - buyShare)))));
 }
 
 // Rows of minutes with their running average price; only minutes at or after from. The sums

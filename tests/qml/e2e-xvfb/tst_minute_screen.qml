@@ -1,0 +1,301 @@
+import QtQuick 2.7
+import QtQuick.Window 2.2
+import QtTest 1.1
+import Zud.Data 1.0
+import "qrc:/zud/core/data"
+import "../data"
+
+// The minute screen and the history-minute pop-up against the simulated market through the
+// real channel and core: a stock over one day, then three and six days with one history query,
+// the auction minutes, an index with its lead line and bull/bear bars, the indicator tabs of a
+// stock and of a fund, and the pop-up opened, moved and closed from the K-line screen's day
+// bars; screenshots minute-one-day.png, minute-six-days.png, minute-index.png and
+// history-min-popup.png in the test's build folder.
+TestCase {
+    name: "MinuteScreenEndToEnd"
+    when: windowShown
+
+    Window {
+        id: window
+        width: 1200
+        height: 760
+        visible: true
+
+        // Counts the keys that reach the page.
+        Item {
+            id: pageKeys
+            anchors.fill: parent
+            property int escapes: 0
+            Keys.onEscapePressed: ++escapes
+
+            KlineDetailPage {
+                id: page
+                anchors.fill: parent
+                visible: false
+                view: "min"
+            }
+        }
+    }
+
+    QtObject {
+        id: picker
+        property bool inited: true
+        function openWindow(name) {}
+    }
+
+    function initTestCase() {
+        gateway.revive()
+        var logins = []
+        UserService.login(gateway.userName, gateway.password, false, function (r) {
+            logins.push(r)
+        })
+        tryVerify(function () { return logins.length === 1 }, 20000, "login answered")
+        DataChannel.openChannel()
+        tryCompare(DataChannel, "state", Channel.Connected, 20000)
+        page.screen.tsChart.stockPicker = picker
+        page.minScreen.ttChart.stockPicker = picker
+    }
+
+    function cleanupTestCase() {
+        page.visible = false
+        DataChannel.closeChannel()
+    }
+
+    function params(line) {
+        var items = {}
+        var text = line.split("?")[1] || ""
+        text.split("&").forEach(function (item) {
+            var at = item.indexOf("=")
+            items[item.substring(0, at)] = decodeURIComponent(item.substring(at + 1))
+        })
+        return items
+    }
+
+    function sent(path) {
+        return gateway.requestLines().filter(function (line) {
+            return line.indexOf(path + "?") === 0
+        }).map(params)
+    }
+
+    function save(name) {
+        waitForRendering(page, 5000)
+        wait(300)
+        var saved = false
+        page.grabToImage(function (result) { saved = result.saveToFile(name) })
+        tryVerify(function () { return saved }, 5000, name + " saved")
+    }
+
+    function focus(item) {
+        window.requestActivate()
+        item.forceActiveFocus()
+        tryVerify(function () { return item.activeFocus }, 5000, "keys reach the screen")
+    }
+
+    // Pixels of `item`'s area in `image` that have the colour `hex` ("#rrggbb").
+    function countColour(image, item, hex) {
+        var origin = item.mapToItem(page, 0, 0)
+        var want = [parseInt(hex.substr(1, 2), 16), parseInt(hex.substr(3, 2), 16),
+                    parseInt(hex.substr(5, 2), 16)]
+        var count = 0
+        for (var y = Math.floor(origin.y); y < origin.y + item.height; y += 1) {
+            for (var x = Math.floor(origin.x); x < origin.x + item.width; x += 2) {
+                var c = image.pixel(x, y)
+                if (Math.round(c.r * 255) === want[0] && Math.round(c.g * 255) === want[1]
+                        && Math.round(c.b * 255) === want[2])
+                    ++count
+            }
+        }
+        return count
+    }
+
+    function paths(chart) {
+        return chart.figureData.filter(function (f) { return f.name === "Path" })
+    }
+
+    function visibleTabs() {
+        return page.minScreen.indicatorTabBar.tabs.filter(function (t) { return t.tabVisible })
+                .map(function (t) { return t.tabTitle })
+    }
+
+    function test_1_stock_over_one_day() {
+        var screen = page.minScreen
+        var provider = screen.minChart.dataProvider
+        gateway.markRequests()
+        page.obj = "SH600000"
+        page.visible = true
+        tryVerify(function () {
+            return provider.chartData.length === 1 && provider.chartData[0].length === 241
+        }, 20000, "the day laid out from the first answer")
+        var subs = sent("/quote/min")
+        compare(subs.length, 1)
+        compare(subs[0].sub, "1")
+        compare(subs[0].obj, "SH600000")
+        compare(subs[0].begin_time, undefined)
+        compare(subs[0].days, undefined)
+        verify(screen.minChart.lastClose > 0)
+        tryVerify(function () { return paths(screen.minChart).length === 2 }, 10000,
+                  "price and average lines")
+        compare(screen.minChart.topComponentModel[2].text, "均线")
+        tryCompare(screen.stock, "type", 1, 10000)
+        compare(visibleTabs(), ["双突战法", "分时DDX"])
+        screen.indicatorTabBar.checkedTabs = [screen.ddxChart]
+        tryVerify(function () { return screen.ddxChart.chartData.length > 0 }, 20000, "DDX rows")
+        verify(sent("/indicator/calc").some(function (p) { return p.name === "DDXMIN" }))
+        save("minute-one-day.png")
+    }
+
+    function test_2_down_to_three_and_six_days_with_one_history_query() {
+        var screen = page.minScreen
+        var provider = screen.minChart.dataProvider
+        gateway.markRequests()
+        focus(screen)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Down)
+        compare(provider.days, 2)
+        tryVerify(function () { return provider.chartData.length === 2 }, 20000, "two days")
+        keyClick(Qt.Key_Down)
+        compare(provider.days, 3)
+        compare(provider.chartData.length, 3)
+        for (var i = 0; i < 5; ++i)
+            keyClick(Qt.Key_Down)
+        compare(provider.days, 6)
+        compare(provider.chartData.length, 6)
+        var history = sent("/quote/min").filter(function (p) { return p.sub !== "1" })
+        compare(history.length, 1)
+        compare(history[0].days, "6")
+        // The auction minutes of the current day, shaded.
+        screen.showMenuItems[1].triggered()
+        var current = provider.chartData[5]
+        compare(current.length, 256)
+        compare(current.auctionIndex, 15)
+        screen.indicatorTabBar.checkedTabs = [screen.ttChart]
+        waitForRendering(page, 5000)
+        wait(300)
+        var image = grabImage(page)
+        // Five earlier days shaded across the whole chart area: a third of its sampled pixels.
+        var area = screen.chartContainer
+        verify(countColour(image, area, "#f2f5ff") > area.width * area.height / 2 / 3,
+               "earlier days shaded")
+        screen._enableCrossline = true
+        screen._mouseX = 900
+        screen._mouseY = 200
+        save("minute-six-days.png")
+        screen._enableCrossline = false
+        compare(sent("/quote/min").filter(function (p) { return p.sub !== "1" }).length, 1)
+    }
+
+    function test_3_index_with_lead_line_and_bars() {
+        var screen = page.minScreen
+        var provider = screen.minChart.dataProvider
+        screen.minChart.auction = false
+        page.obj = "SH000001"
+        tryVerify(function () { return provider.chartData.length === 6 }, 20000, "six days")
+        while (provider.days > 1)
+            provider.lessData()
+        tryVerify(function () {
+            return screen.minChart.figureData.some(function (f) { return f.name === "Rect" })
+        }, 10000, "bull/bear bars")
+        compare(screen.minChart.index, true)
+        compare(screen.minChart.topComponentModel[2].text, "领先指标")
+        // One day: the price and the lead line, no average line.
+        tryVerify(function () { return paths(screen.minChart).length === 2 }, 10000)
+        compare(paths(screen.minChart)[1].strokeStyle, "#ff8800")
+        waitForRendering(page, 5000)
+        wait(300)
+        var image = grabImage(page)
+        var area = screen.chartContainer
+        verify(countColour(image, area, "#f36c6c") > 3, "bull bars")
+        verify(countColour(image, area, "#61bd80") > 3, "bear bars")
+        // The previous close's grid line runs across the plot.
+        verify(countColour(image, area, "#aec1da") > (area.width - 160) / 2 / 2,
+               "previous-close grid line")
+        compare(countColour(image, area, "#f2f5ff"), 0, "one day: no shading")
+        save("minute-index.png")
+    }
+
+    function test_4_fund_has_no_indicator_tabs() {
+        var screen = page.minScreen
+        page.obj = "SH510010"
+        tryVerify(function () { return screen.stock.obj === "SH510010" && screen.stock.isFund },
+                  10000)
+        compare(visibleTabs(), [])
+    }
+
+    function test_5_history_minute_pop_up_from_the_day_bars() {
+        var kline = page.screen
+        var historyMin = page.historyMin
+        page.obj = "SH600000"
+        page.period = "1day"
+        page.view = "kline"
+        tryVerify(function () { return kline.klineChart.dataProvider.chartData.length > 10 },
+                  20000, "day bars")
+        tryVerify(function () { return kline.klineChart.xAxis.times.length > 10 }, 10000,
+                  "day bars painted")
+        // The pointer rests on the header, off the screen and the pop-up.
+        mouseMove(page, page.width - 10, 5)
+        focus(kline)
+        gateway.markRequests()
+        keyClick(Qt.Key_Left)
+        keyClick(Qt.Key_Left)
+        tryVerify(function () { return kline.klineChart.xAxis.mouseIndex > 0 }, 5000)
+        keyClick(Qt.Key_Space)
+        verify(kline.historyMinParams)
+        var first = kline.historyMinParams.date
+        tryVerify(function () { return historyMin.visible }, 20000, "pop-up shown")
+        compare(historyMin.width, 600)
+        compare(historyMin.height, 400)
+        var asked = sent("/quote/history/min")
+        compare(asked.length, 1)
+        compare(asked[0].date, first)
+        verify(historyMin.title.indexOf(first.substring(0, 4) + "/") > 0, historyMin.title)
+        save("history-min-popup.png")
+
+        keyClick(Qt.Key_Left)
+        verify(kline.historyMinParams.date !== first)
+        var second = kline.historyMinParams.date
+        tryVerify(function () {
+            return historyMin.title.indexOf(second.substring(0, 4) + "/" + second.substring(4, 6)
+                                            + "/" + second.substring(6, 8)) > 0
+        }, 20000, "moved to the day before")
+        keyClick(Qt.Key_Escape)
+        compare(kline.historyMinParams, null)
+        verify(!historyMin.visible)
+    }
+
+    function test_6_pop_up_keys_close_button_and_error() {
+        var kline = page.screen
+        var historyMin = page.historyMin
+        focus(kline)
+        keyClick(Qt.Key_Space)
+        tryVerify(function () { return historyMin.visible }, 20000, "pop-up shown")
+        verify(kline.activeFocus, "showing takes no focus")
+
+        // A click gives the pop-up the focus; its arrows move its own cross line.
+        mouseClick(historyMin, 300, 200)
+        tryVerify(function () { return historyMin.activeFocus }, 5000, "click to focus")
+        var escapes = pageKeys.escapes
+        keyClick(Qt.Key_Left)
+        verify(historyMin.crossLine, "arrows show the cross line")
+        keyClick(Qt.Key_Escape)
+        verify(!historyMin.crossLine)
+        compare(pageKeys.escapes, escapes, "the first Escape only hides the cross line")
+        keyClick(Qt.Key_Escape)
+        compare(pageKeys.escapes, escapes + 1, "the second Escape reaches the page")
+        verify(kline.historyMinParams, "the pop-up's Escape leaves the K-line screen's day")
+
+        // The close button closes through the K-line screen.
+        historyMin.panel.onClickMiniButton()
+        compare(kline.historyMinParams, null)
+        verify(!historyMin.visible)
+
+        // An error answer closes it as well.
+        gateway.setReply("/quote/history/min", "{\"msg\":\"busy\"}", 500)
+        focus(kline)
+        keyClick(Qt.Key_Space)
+        verify(kline.historyMinParams)
+        tryVerify(function () { return kline.historyMinParams === null }, 20000,
+                  "closed by the error answer")
+        verify(!historyMin.visible)
+        gateway.clearScript("/quote/history/min")
+    }
+}

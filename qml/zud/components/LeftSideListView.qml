@@ -61,30 +61,35 @@ ContextComponent {
         stockTable.selectedIds = code ? [code] : [];
     }
 
-    function nextOne() {
+    function _step(by) {
         var rows = model || [];
         if (rows.length === 0)
             return;
         if (selectIndex < 0) {
             _select(rows[0].Obj);
-        } else if (!_onScreen(selectObj) && selectIndex + 1 < rows.length) {
-            _select(rows[selectIndex + 1].Obj);
-        } else {
-            stockTable.nextOne();
+            return;
         }
+        var onScreen = _onScreen(selectObj);
+        var to = selectIndex + by;
+        if (to < 0 || to >= rows.length)
+            return;
+        _select(rows[to].Obj);
+        if (!onScreen)
+            return;
+        // One row of scrolling when the selection leaves the screen at its edge.
+        var first = stockTable.startIndex;
+        if (to >= first + stockTable.showRowCount)
+            stockTable.positionRow(first + 1);
+        else if (to < first)
+            stockTable.positionRow(first - 1);
+    }
+
+    function nextOne() {
+        _step(1);
     }
 
     function prevOne() {
-        var rows = model || [];
-        if (rows.length === 0)
-            return;
-        if (selectIndex < 0) {
-            _select(rows[0].Obj);
-        } else if (!_onScreen(selectObj) && selectIndex > 0) {
-            _select(rows[selectIndex - 1].Obj);
-        } else {
-            stockTable.prevOne();
-        }
+        _step(-1);
     }
 
     function toTop() {
@@ -155,8 +160,9 @@ ContextComponent {
         if (selectObj !== "")
             obj = selectObj;
     }
-    onSelectIndexChanged: positionSelectObj()
-    onModelChanged: positionSelectObj()
+    // After the grid has its new rows.
+    onSelectIndexChanged: Qt.callLater(positionSelectObj)
+    onModelChanged: Qt.callLater(positionSelectObj)
     on_ShownObjsChanged: {
         if (!requestTimer.running)
             _requestRows();
@@ -284,7 +290,7 @@ ContextComponent {
                 anchors.fill: parent
                 color: hover.containsMouse ? root.theme.stockListRowHoverColor
                                            : rowItem.selected ? root.theme.stockListRowSelectColor
-                                                              : rowIndex % 2 === 0
+                                                              : (stockTable.startIndex + rowIndex) % 2 === 0
                                                                 ? root.theme.stockListRowEvenColor
                                                                 : root.theme.stockListRowOddColor
             }

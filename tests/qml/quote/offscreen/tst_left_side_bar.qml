@@ -39,7 +39,7 @@ TestCase {
             SH000001: { ZhongWenJianCheng: "上证指数", LeiXing: 0 },
             "B$993001": { ZhongWenJianCheng: "银行", LeiXing: 0 }
         });
-        PortfolioUtil.saveList([{ obj: "SH600000" }, { obj: "SZ000001" }]);
+        PortfolioUtil._store([{ obj: "SH600000" }, { obj: "SZ000001" }]);
         HistoryUtil.saveList([{ obj: "SZ000001" }, { obj: "SH000001" }]);
     }
 
@@ -76,7 +76,7 @@ TestCase {
         Channel.reply(Channel.sentTo("/stkdata").filter(function(s) {
             return decodeURIComponent(String(s.params.gql || "")).indexOf("block=") === 0
                     && String(s.params.field) === "ZhongWenJianCheng";
-        }).pop().qid, rows(count));
+        }).pop().params.qid, rows(count));
         wait(20);
         return bar;
     }
@@ -157,7 +157,7 @@ TestCase {
         compare(asked.length, 1);
         compare(asked[0].desc, undefined);
         compare(asked[0].orderBy, "ZuiXinJia");
-        Channel.reply(Channel.sentTo("/stkdata").pop().qid, rows(3, "SZ0000"));
+        Channel.reply(Channel.sentTo("/stkdata").pop().params.qid, rows(3, "SZ0000"));
         compare(bar.totalData.length, 3);
         compare(bar.totalData[0].Obj, "SZ000010");
     }
@@ -168,8 +168,8 @@ TestCase {
         var nameAsk = fixture.requests("/stkdata", { obj: "B$993999" });
         verify(nameAsk.length > 0, "the plate's name asked");
         Channel.reply(Channel.sentTo("/stkdata").filter(function(s) {
-            return String(s.params.obj).indexOf("B$993999") >= 0;
-        }).pop().qid, [{ Obj: "B$993999", ZhongWenJianCheng: "保险", LeiXing: 0 }]);
+            return decodeURIComponent(String(s.params.obj)).indexOf("B$993999") >= 0;
+        }).pop().params.qid, [{ Obj: "B$993999", ZhongWenJianCheng: "保险", LeiXing: 0 }]);
         wait(20);
         var asked = listRequests();
         compare(asked.length, 1);
@@ -185,7 +185,7 @@ TestCase {
         HistoryUtil.add({ obj: "SH600000" });
         compare(bar.totalData[0].Obj, "SZ000001", "history copy does not reorder");
         bar.type = 1;
-        PortfolioUtil.add({ obj: "SH000001" });
+        PortfolioUtil._store(PortfolioUtil.localList.concat([{ obj: "SH000001" }]));
         compare(bar.totalData.length, 3, "portfolio followed live");
         bar.type = 7;
         verify(bar.dataProvider !== portfolioSource, "new source for another family");
@@ -274,12 +274,14 @@ TestCase {
     function test_selected_off_screen_is_centred_and_steps_from_there() {
         var bar = marketBar(60, { obj: "SH600040" });
         var view = bar.listView;
+        wait(20);
         compare(view.selectIndex, 30);
         compare(view.stockTable.startIndex, 25, "30 minus half of 10");
         view.stockTable.positionRow(0);
         view.nextOne();
         compare(bar.obj, "SH600041", "the successor of an off-screen selection");
         bar.obj = "SH600069";
+        wait(20);
         compare(view.stockTable.startIndex, 50, "clamped at the end");
         bar.obj = "SH600011";
         compare(view.stockTable.startIndex, 50, "on screen stays");
@@ -298,7 +300,7 @@ TestCase {
         var sent = Channel.sentTo("/stkdata").filter(function(s) {
             return decodeURIComponent(String(s.params.field)) === listFields;
         }).pop();
-        Channel.reply(sent.qid, [
+        Channel.reply(sent.params.qid, [
             { Obj: "SH600010", ZhongWenJianCheng: "甲", ZuiXinJia: 10.5, ZhangDie: 0.5, ZhangFu: 5,
               XiaoShuWei: 3 },
             { Obj: "SH600011", ZhongWenJianCheng: "乙", ZuiXinJia: 0, ZhangDie: 0, ZhangFu: 0 },
@@ -322,10 +324,10 @@ TestCase {
         var third = rowItem(bar, 2);
         compare(label(third, "ratio").text, "--", "no change known");
         compare(String(label(third, "price").color), "#1ca049");
-        compare(String(label(third, "rowBackground").color), "#f6f7f7", "odd row");
+        compare(String(label(rowItem(bar, 5), "rowBackground").color), "#f6f7f7", "odd row");
 
         // The same instrument moves: a rise flashes; a row scrolled to another code does not.
-        Channel.reply(sent.qid, [{ Obj: "SH600010", ZhongWenJianCheng: "甲", ZuiXinJia: 10.6,
+        Channel.reply(sent.params.qid, [{ Obj: "SH600010", ZhongWenJianCheng: "甲", ZuiXinJia: 10.6,
                                    ZhangDie: 0.6, ZhangFu: 6 }], 2);
         wait(20);
         var flash = label(rowItem(bar, 0), "flash");

@@ -201,7 +201,8 @@ ContextComponent {
         autoRowHeight: true
         minimumRowHeight: root.rowHeight
         maximumRowHeight: root.rowHeight
-        focusAvailable: root.focusAvailable
+        // The page's keys step through the list; the grid's own would page it.
+        focusAvailable: false
         model: root._rows()
         rowComponent: listRow
         columns: [

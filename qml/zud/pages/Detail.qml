@@ -333,15 +333,21 @@ BasePage {
 
             PanelButton {
                 objectName: "periodButton"
+                function _current() {
+                    return page.periodMenuItems.filter(function(entry) {
+                        return entry.period === page.currentMenuPeriod;
+                    })[0];
+                }
+
                 menuItems: page.periodMenuItems
+                currentItem: _current()
                 clickOpenMenu: false
                 text: page.periodTexts[page.currentMenuPeriod]
                 checked: page.chart === "kline" && page.period === page.currentMenuPeriod
+                // A chosen menu item and a click on the button both give their entry.
                 onClickTriggered: {
-                    if (data && data.period !== page.currentMenuPeriod)
-                        page.choosePeriodItem(data);
-                    else
-                        page.showPeriod(page.currentMenuPeriod);
+                    page.choosePeriodItem(data);
+                    currentItem = Qt.binding(_current);
                 }
 
                 MouseArea {

@@ -6,6 +6,7 @@
 #include <QtWebEngine>
 
 #include "analyticssender.h"
+#include "filesetting.h"
 #include "ownersettings.h"
 #include "standininterceptor.h"
 #include "testfileinfo.h"
@@ -32,6 +33,8 @@ class QmlTestSetup : public QObject {
     qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
     qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
     qmlRegisterType<OwnerOnlySettings>("Zud.OwnerOnlySettings", 1, 0, "OwnerOnlySettings");
+    // The detail page's alert feed keeps its choice in a file.
+    qmlRegisterType<FileSetting>("Zud.FileSetting", 1, 0, "FileSetting");
   }
 
  public slots:

@@ -221,6 +221,7 @@ ContextComponent {
             if (mouse.button === Qt.LeftButton && row && row.Obj)
                 root._navigate(row.Obj, { obj: row.Obj });
         }
+        onRequestFieldsChanged: root._requestRows()
         onRightClicked: {
             root._menuObj = row && row.Obj ? String(row.Obj) : "";
             // The menu is for this row; the selection stays.

@@ -150,7 +150,11 @@ BasePage {
     onObjChanged: if (obj !== "") HistoryUtil.add({ obj: obj })
     onChartChanged: _followPeriod()
     onPeriodChanged: _followPeriod()
-    onHasCompanyDataChanged: if (!hasCompanyData && chart === "f10") chart = "min"
+    // A kind not known yet (-1) decides nothing; once known it may close the F10 view.
+    function _leaveF10WithoutCompanyData() {
+        if (chart === "f10" && stock.type !== -1 && !hasCompanyData)
+            chart = "min";
+    }
     on_F10ShownChanged: {
         if (_f10Shown) {
             bottomPanel.showContent = showF10BottomPanel;
@@ -159,7 +163,7 @@ BasePage {
             bottomPanel.showContent = showBottomPanel;
         }
     }
-    onAfterActive: if (chart === "f10" && !hasCompanyData) chart = "min"
+    onAfterActive: _leaveF10WithoutCompanyData()
     onReconnect: {
         visible = false;
         visible = true;
@@ -193,6 +197,13 @@ BasePage {
             _openF10();
             event.accepted = false;
             break;
+        }
+    }
+
+    Connections {
+        target: page.stock
+        function onTypeChanged() {
+            page._leaveF10WithoutCompanyData();
         }
     }
 

@@ -192,9 +192,13 @@ ContextComponent {
         }
     }
 
+    clip: true
+
     StockTable {
         id: stockTable
-        anchors.fill: parent
+        // The grid keeps room for the scroll bar it does not show here: that room lies outside.
+        width: root.width + (_verticalBarShown ? _barSize : 0)
+        height: root.height
         showTableHeader: false
         controlVisible: false
         fillWidth: true
@@ -222,6 +226,13 @@ ContextComponent {
                 root._navigate(row.Obj, { obj: row.Obj });
         }
         onRequestFieldsChanged: root._requestRows()
+        // No scroll bars: the list moves by selection, clicks and the wheel only.
+        Component.onCompleted: {
+            for (var i = 0; i < children.length; ++i) {
+                if (children[i].verticalScrollBarPolicy !== undefined)
+                    children[i].verticalScrollBarPolicy = Qt.ScrollBarAlwaysOff;
+            }
+        }
         onRightClicked: {
             root._menuObj = row && row.Obj ? String(row.Obj) : "";
             // The menu is for this row; the selection stays.

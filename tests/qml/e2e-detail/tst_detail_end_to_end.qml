@@ -52,6 +52,32 @@ TestCase {
 
     property var detailPage: null
 
+    function pixel(item, x, y) {
+        var point = item.mapToItem(main.contentItem, x, y);
+        return grabImage(main.contentItem).pixel(Math.round(point.x), Math.round(point.y));
+    }
+
+    function near(colour, expected) {
+        var part = function(at) { return parseInt(expected.substr(at, 2), 16) / 255; };
+        return Math.abs(colour.r - part(1)) < 0.03 && Math.abs(colour.g - part(3)) < 0.03
+                && Math.abs(colour.b - part(5)) < 0.03;
+    }
+
+    function rowFlash(view, index) {
+        var found = null;
+        var walk = function(item) {
+            for (var i = 0; i < item.children.length && !found; ++i) {
+                var child = item.children[i];
+                if (child.objectName === "flash" && child.parent.parent
+                        && child.parent.parent.rowIndex === index)
+                    found = child;
+                walk(child);
+            }
+        };
+        walk(view);
+        return found;
+    }
+
     function detail() {
         return detailPage;
     }
@@ -151,9 +177,36 @@ TestCase {
         wait(600);
         mouseWheel(page.chartArea, 200, 200, 0, 120);
         compare(page.obj, list[1].Obj);
-        page.leftSideBar.listView.stockTable.positionRow(0);
+        var view = page.leftSideBar.listView;
+        view.stockTable.positionRow(0);
         wait(300);
         shot("detail-left-list.png");
+        // Row colours: the selected second row, the even first and the odd fourth, read in the
+        // middle of each row's upper half, away from the texts.
+        var x = view.width / 2;
+        compare(String(pixel(view, x, view.rowHeight * 1 + 3)), "#dce5fa", "selected row");
+        compare(String(pixel(view, x, view.rowHeight * 0 + 3)), "#ffffff", "even row");
+        compare(String(pixel(view, x, view.rowHeight * 3 + 3)), "#f6f7f7", "odd row");
+        var flash = rowFlash(view, 2);
+        flash.rising = true;
+        flash.restart();
+        flash.stop();
+        wait(100);
+        compare(view.width, 200);
+        compare(flash.width, 200, "the flash covers the whole row");
+        compare(String(pixel(flash, 0, 3)), "#ffffff", "gradient from white");
+        verify(near(pixel(flash, flash.width - 1, 3), "#ffcece"), "to the rise colour");
+        flash.rising = false;
+        wait(100);
+        verify(near(pixel(flash, flash.width - 1, 3), "#b1f7a8"), "or the fall colour");
+        flash.opacity = 0;
+        var title = findChild(page.mainPanel, "titleText");
+        var found = false;
+        for (var tx = 0; tx < title.contentWidth && !found; ++tx) {
+            for (var ty = 0; ty < title.height && !found; ++ty)
+                found = near(pixel(title, tx, ty), "#294683");
+        }
+        verify(found, "the title drawn in its colour");
         verify(first !== page.obj);
     }
 

@@ -228,8 +228,9 @@ ContextComponent {
                     text: "短线精灵"
                     paddingLeft: 15
                     paddingRight: 15
-                    checked: root.topButtonIndex === 0
-                    checkedColor: root.theme.toolbarButtonCheckedColor
+                    // Selected while the feed shows; a click never unselects it.
+                    backgroundColor: root.topButtonIndex === 0
+                                     ? root.theme.toolbarButtonCheckedColor : "transparent"
                     hoveredColor: root.theme.toolbarButtonCheckedColor
                     onClickTriggered: root.topButtonIndex = 0
                 }

@@ -277,5 +277,18 @@ TestCase {
         keyClick(Qt.Key_Escape);
         tryVerify(function() { return nav.currentPage.path === "/hushenliebiao"; }, 10000);
         compare(nav.currentPage.currentTableLoader.item.stockTable.orderByColumn.field, "ZhangFu");
+        // Nothing of the page stays subscribed: its chart, tick, queue and snapshot requests
+        // for the instrument it showed are gone.
+        var shown = page.obj;
+        wait(500);
+        var left = Object.keys(DataChannel.internal.requests).map(function(qid) {
+            return DataChannel.internal.requests[qid];
+        }).filter(function(record) {
+            return record && record.params && record.params.sub === 1
+                    && String(record.params.obj) === shown
+                    && ["/quote/min", "/quote/kline", "/quote/tick", "/quote/report",
+                        "/quote/queue"].indexOf(record.serviceUrl) >= 0;
+        });
+        compare(left.length, 0, "the detail page's subscriptions cancelled");
     }
 }

@@ -226,10 +226,21 @@ TestCase {
     function test_5_alert_feed() {
         var page = detail();
         page.leftSideBar.topButtonIndex = 0;
+        var feed = page.leftSideBar.alertView.feed;
+        tryVerify(function() { return sent("/dxspirit").length > 0; }, 10000, "alerts asked");
         gateway.stepMarket(300);
         gateway.pushMarketNow();
-        wait(2000);
+        tryVerify(function() { return feed.tickData.length > 0; }, 20000, "alerts arrive");
         shot("detail-alert-feed.png");
+        // A double click on an alert opens its instrument's minute chart.
+        var shown = page.obj;
+        page.obj = "SZ399001";
+        page.chart = "kline";
+        activateMain();
+        mouseDoubleClickSequence(feed, 60, feed.rowHeight / 2);
+        tryVerify(function() { return page.obj !== "SZ399001"; }, 5000, "alert opened");
+        compare(page.chart, "min");
+        page.obj = shown;
         page.leftSideBar.topButtonIndex = 1;
     }
 

@@ -8,8 +8,9 @@
 
 // Reads QML documents of the resource trees from a folder of stand-ins. A component or chart
 // with a stand-in in components/, chart/ or newChart/ is always read from there: its real
-// version needs native parts or a data flow the suites do not give it. A page missing from the resource trees is read from pages/, so suites
-// written before a page lands keep working once it does.
+// version needs native parts or a data flow the suites do not give it. A page missing from the
+// resource trees is read from pages/, so suites written before a page lands keep working once it
+// does.
 class StandInInterceptor : public QQmlAbstractUrlInterceptor {
  public:
   explicit StandInInterceptor(const QString& folder) : mFolder(folder) {}

@@ -150,9 +150,15 @@ TestCase {
         shot("detail-stock-weekly.png");
         page.showPeriod("1day");
         wait(1500);
-        if (page.klineCanvas)
-            page.klineCanvas.forceActiveFocus();
+        activateMain();
+        page.klineCanvas.forceActiveFocus();
+        // The cross-line picks a day; Space opens that day's minutes in the pop-up.
+        keyClick(Qt.Key_Left);
         keyClick(Qt.Key_Space);
+        tryVerify(function() { return !!page.historyMinParams; }, 10000, "pop-up asked");
+        var popUp = findChild(page, "historyMin");
+        compare(popUp.width, 600);
+        compare(popUp.height, 400);
         wait(1500);
         shot("detail-stock-day-pop-up.png");
     }

@@ -6,6 +6,7 @@
 #include <QtWebEngine>
 
 #include "analyticssender.h"
+#include "filesetting.h"
 #include "ownersettings.h"
 #include "qframelesswindow.h"
 #include "standininterceptor.h"
@@ -34,6 +35,8 @@ class QmlTestSetup : public QObject {
     qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
     qmlRegisterType<OwnerOnlySettings>("Zud.OwnerOnlySettings", 1, 0, "OwnerOnlySettings");
     qmlRegisterType<QFrameLessWindow>("Zud.FrameLessWindow", 1, 0, "FrameLessWindow");
+    // The detail page's alert feed keeps its choice in a file.
+    qmlRegisterType<FileSetting>("Zud.FileSetting", 1, 0, "FileSetting");
   }
 
  public slots:

@@ -1,0 +1,311 @@
+import QtQuick 2.9
+import QtQuick.Window 2.2
+import QtTest 1.1
+import Zud.Data 1.0
+import ZudTest 1.0
+import "qrc:/zud/core"
+import "qrc:/zud/core/data"
+import "qrc:/zud/util"
+
+// The detail page in the program's own main window on a real screen against the simulated
+// market: demo/demo logs in, the market list opens the page with Enter, the charts, the book and
+// the ticks follow the market clock, Page Down and the wheel step through the left list, F10 and
+// Escape, a dropped connection, leaving the page. Screenshots detail-*.png go to screenshots/ of
+// this build folder.
+TestCase {
+    id: testCase
+    name: "DetailEndToEnd"
+    when: windowShown
+
+    TestScreenGrab { id: screen }
+
+    property var login: null
+    property var main: null
+    property var nav: null
+
+    function shot(name) {
+        wait(400);
+        var path = screen.saveScreen(name);
+        verify(path !== "", "screenshot " + name);
+    }
+
+    function activateMain() {
+        main.requestActivate();
+        tryVerify(function() { return main.active; }, 5000);
+    }
+
+    function params(line) {
+        var items = {};
+        var text = line.split("?")[1] || "";
+        text.split("&").forEach(function(item) {
+            var at = item.indexOf("=");
+            items[item.substring(0, at)] = decodeURIComponent(item.substring(at + 1));
+        });
+        return items;
+    }
+
+    function sent(path) {
+        return gateway.requestLines().filter(function(line) {
+            return line.indexOf(path + "?") === 0;
+        }).map(params);
+    }
+
+    property var detailPage: null
+
+    function pixel(item, x, y) {
+        var point = item.mapToItem(main.contentItem, x, y);
+        return grabImage(main.contentItem).pixel(Math.round(point.x), Math.round(point.y));
+    }
+
+    function near(colour, expected) {
+        var part = function(at) { return parseInt(expected.substr(at, 2), 16) / 255; };
+        return Math.abs(colour.r - part(1)) < 0.03 && Math.abs(colour.g - part(3)) < 0.03
+                && Math.abs(colour.b - part(5)) < 0.03;
+    }
+
+    function rowFlash(view, index) {
+        var found = null;
+        var walk = function(item) {
+            for (var i = 0; i < item.children.length && !found; ++i) {
+                var child = item.children[i];
+                if (child.objectName === "flash" && child.parent.parent
+                        && child.parent.parent.rowIndex === index)
+                    found = child;
+                walk(child);
+            }
+        };
+        walk(view);
+        return found;
+    }
+
+    function detail() {
+        return detailPage;
+    }
+
+    function initTestCase() {
+        gateway.revive();
+        var component = Qt.createComponent("qrc:/zud/components/Login.qml");
+        compare(component.status, Component.Ready, component.errorString());
+        login = component.createObject(null, {});
+        main = login.window;
+        nav = main.navigator;
+        login.userName = gateway.userName;
+        login.password = gateway.password;
+        login.login();
+        tryCompare(login, "state", login.stateLogined, 30000);
+        tryVerify(function() { return main.visible; }, 10000);
+    }
+
+    function cleanupTestCase() {
+        main.visible = false;
+        login.visible = false;
+        DataChannel.closeChannel();
+        tryVerify(function() { return DataChannel.state !== Channel.Connected; }, 10000);
+    }
+
+    function test_1_enter_opens_the_detail_page_from_the_sorted_list() {
+        UserService.isLevel2 = true;
+        activateMain();
+        findChild(main.contentItem, "navigatorButton1").clickTriggered();
+        tryVerify(function() { return nav.currentPage.path === "/hushenliebiao"; }, 20000);
+        var list = nav.currentPage;
+        var table = list.currentTableLoader.item;
+        tryVerify(function() { return table.stockTable.model.length > 0; }, 20000);
+        compare(table.stockTable.orderByColumn.field, "ZhangFu");
+        var obj = table.stockTable.model[0].Obj;
+        table.stockTable.selectedIds = [obj];
+        table.stockTable.forceActiveFocus();
+        gateway.markRequests();
+        keyClick(Qt.Key_Return);
+        tryVerify(function() { return nav.currentPage.path === "/liebiao/xiangxi"; }, 20000);
+        detailPage = nav.currentPage;
+        var page = detail();
+        compare(page.obj, obj);
+        compare(page.chart, "min");
+        tryVerify(function() { return page.leftSideBar.totalData.length > 10; }, 20000,
+                  "the left list holds the market");
+        compare(page.leftSideBar.totalData[0].Obj, obj, "in the list's order");
+        compare(page.leftSideBar.currTitle, "沪深A股");
+        var asked = sent("/stkdata").filter(function(p) { return p.field === "ZhongWenJianCheng" });
+        verify(asked.length >= 1);
+        compare(asked[0].orderBy, "ZhangFu");
+        compare(asked[0].desc, "true");
+        tryVerify(function() { return sent("/quote/queue").length > 0; }, 20000, "queue asked");
+        tryVerify(function() { return page.bottomPanel.currentIndex === 0; }, 5000);
+        gateway.stepMarket(120);
+        gateway.pushMarketNow();
+        activateMain();
+        shot("detail-stock-min-level2.png");
+    }
+
+    function test_2_f8_weekly_candles_and_pop_up() {
+        var page = detail();
+        page.forceActiveFocus();
+        keyClick(Qt.Key_F8);
+        compare(page.chart, "kline");
+        compare(page.period, "1min");
+        page.showPeriod("week");
+        tryVerify(function() { return sent("/quote/kline").length > 0; }, 20000, "candles asked");
+        wait(1500);
+        shot("detail-stock-weekly.png");
+        page.showPeriod("1day");
+        wait(1500);
+        activateMain();
+        page.klineCanvas.forceActiveFocus();
+        // The cross-line picks a day; Space opens that day's minutes in the pop-up.
+        keyClick(Qt.Key_Left);
+        keyClick(Qt.Key_Space);
+        tryVerify(function() { return !!page.historyMinParams; }, 10000, "pop-up asked");
+        var popUp = findChild(page, "historyMin");
+        compare(popUp.width, 600);
+        compare(popUp.height, 400);
+        wait(1500);
+        shot("detail-stock-day-pop-up.png");
+    }
+
+    function test_3_page_down_and_wheel_step_through_the_list() {
+        var page = detail();
+        var first = page.obj;
+        var list = page.leftSideBar.totalData;
+        gateway.markRequests();
+        page.forceActiveFocus();
+        keyClick(Qt.Key_PageDown);
+        compare(page.obj, list[1].Obj);
+        tryVerify(function() { return sent("/cancel").length > 0; }, 10000, "old requests cancelled");
+        tryVerify(function() {
+            return sent("/stkdata").some(function(p) { return p.obj === list[1].Obj && p.sub === "1" });
+        }, 10000, "new snapshot subscription");
+        compare(HistoryUtil.getList()[0].obj, list[1].Obj);
+        wait(600);
+        mouseWheel(page.chartArea, 200, 200, 0, -120);
+        compare(page.obj, list[2].Obj);
+        compare(HistoryUtil.getList()[0].obj, list[2].Obj);
+        wait(600);
+        mouseWheel(page.chartArea, 200, 200, 0, 120);
+        compare(page.obj, list[1].Obj);
+        var view = page.leftSideBar.listView;
+        view.stockTable.positionRow(0);
+        wait(300);
+        shot("detail-left-list.png");
+        // Row colours: the selected second row, the even first and the odd fourth, read in the
+        // middle of each row's upper half, away from the texts.
+        var x = view.width / 2;
+        compare(String(pixel(view, x, view.rowHeight * 1 + 3)), "#dce5fa", "selected row");
+        compare(String(pixel(view, x, view.rowHeight * 0 + 3)), "#ffffff", "even row");
+        compare(String(pixel(view, x, view.rowHeight * 3 + 3)), "#f6f7f7", "odd row");
+        var flash = rowFlash(view, 2);
+        flash.rising = true;
+        flash.restart();
+        flash.stop();
+        wait(100);
+        compare(view.width, 200);
+        compare(flash.width, 200, "the flash covers the whole row");
+        compare(String(pixel(flash, 0, 3)), "#ffffff", "gradient from white");
+        verify(near(pixel(flash, flash.width - 1, 3), "#ffcece"), "to the rise colour");
+        flash.rising = false;
+        wait(100);
+        verify(near(pixel(flash, flash.width - 1, 3), "#b1f7a8"), "or the fall colour");
+        flash.opacity = 0;
+        var title = findChild(page.mainPanel, "titleText");
+        var found = false;
+        for (var tx = 0; tx < title.contentWidth && !found; ++tx) {
+            for (var ty = 0; ty < title.height && !found; ++ty)
+                found = near(pixel(title, tx, ty), "#294683");
+        }
+        verify(found, "the title drawn in its colour");
+        verify(first !== page.obj);
+    }
+
+    function test_4_f10_and_back() {
+        var page = detail();
+        page.obj = page.leftSideBar.totalData[0].Obj;
+        page.forceActiveFocus();
+        keyClick(Qt.Key_F10);
+        tryCompare(page, "chart", "f10", 10000);
+        wait(1000);
+        shot("detail-stock-f10.png");
+        page.forceActiveFocus();
+        keyClick(Qt.Key_Return);
+        compare(page.chart, "min");
+    }
+
+    function test_5_alert_feed() {
+        var page = detail();
+        page.leftSideBar.topButtonIndex = 0;
+        var feed = page.leftSideBar.alertView.feed;
+        tryVerify(function() { return sent("/dxspirit").length > 0; }, 10000, "alerts asked");
+        gateway.stepMarket(300);
+        gateway.pushMarketNow();
+        tryVerify(function() { return feed.tickData.length > 0; }, 20000, "alerts arrive");
+        shot("detail-alert-feed.png");
+        // A double click on an alert opens its instrument's minute chart.
+        var shown = page.obj;
+        page.obj = "SZ399001";
+        page.chart = "kline";
+        activateMain();
+        mouseDoubleClickSequence(feed, 60, feed.rowHeight / 2);
+        tryVerify(function() { return page.obj !== "SZ399001"; }, 5000, "alert opened");
+        compare(page.chart, "min");
+        page.obj = shown;
+        page.leftSideBar.topButtonIndex = 1;
+    }
+
+    function test_6_index_plate_fund() {
+        var page = detail();
+        nav.push("/liebiao/xiangxi", { obj: "SH000001", type: 7, market: "CYINX" });
+        tryCompare(page, "obj", "SH000001");
+        tryCompare(page.stock, "type", 0, 10000);
+        compare(page.bottomPanel.visible, true);
+        wait(2000);
+        shot("detail-main-index.png");
+        nav.push("/liebiao/xiangxi", { obj: "SH510010", type: 6, market: "ETFFund" });
+        tryVerify(function() { return page.stock.isFund; }, 10000);
+        compare(page.bottomPanel.visible, false);
+        wait(1500);
+        shot("detail-fund.png");
+        var plate = Object.keys(BlockUtil.blockFullNameCache).filter(function(code) {
+            return code.indexOf("B$") === 0;
+        })[0];
+        verify(plate, "a plate known after login");
+        nav.push("/liebiao/xiangxi", { obj: plate, type: 4, market: "ZongHe" });
+        tryCompare(page, "obj", plate);
+        tryVerify(function() { return page.leftSideBar.totalData.length > 0; }, 10000);
+        compare(page.bottomPanel.visible, false, "no bottom panel for a plate");
+        wait(1500);
+        shot("detail-plate.png");
+        nav.push("/liebiao/xiangxi", { obj: "SH600000", type: 0, market: "60" });
+        UserService.isLevel2 = false;
+        wait(2000);
+        compare(page.bottomPanel.tabs[0].title, "");
+        shot("detail-stock-min-no-level2.png");
+    }
+
+    function test_7_reconnect_and_escape() {
+        var page = detail();
+        gateway.markRequests();
+        gateway.kill();
+        tryVerify(function() { return DataChannel.state !== Channel.Connected; }, 20000);
+        gateway.revive();
+        tryCompare(DataChannel, "state", Channel.Connected, 30000);
+        tryVerify(function() {
+            return sent("/stkdata").some(function(p) { return p.obj === page.obj });
+        }, 20000, "the shown page asks again");
+        page.forceActiveFocus();
+        keyClick(Qt.Key_Escape);
+        tryVerify(function() { return nav.currentPage.path === "/hushenliebiao"; }, 10000);
+        compare(nav.currentPage.currentTableLoader.item.stockTable.orderByColumn.field, "ZhangFu");
+        // Nothing of the page stays subscribed: its chart, tick, queue and snapshot requests
+        // for the instrument it showed are gone.
+        var shown = page.obj;
+        wait(500);
+        var left = Object.keys(DataChannel.internal.requests).map(function(qid) {
+            return DataChannel.internal.requests[qid];
+        }).filter(function(record) {
+            return record && record.params && record.params.sub === 1
+                    && String(record.params.obj) === shown
+                    && ["/quote/min", "/quote/kline", "/quote/tick", "/quote/report",
+                        "/quote/queue"].indexOf(record.serviceUrl) >= 0;
+        });
+        compare(left.length, 0, "the detail page's subscriptions cancelled");
+    }
+}

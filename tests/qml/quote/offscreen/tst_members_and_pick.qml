@@ -137,6 +137,8 @@ TestCase {
     }
 
     function test_nothing_asked_without_a_selector() {
+        // Earlier suites of this run may have left viewed codes behind.
+        HistoryUtil.saveList([]);
         var members = createTemporaryObject(membersComponent, stage.contentItem,
                                             { obj: "SH000300", type: 0 });
         wait(50);

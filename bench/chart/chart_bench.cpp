@@ -10,14 +10,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickView>
 #include <QtMath>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 
+#include "chart_screen.h"
 #include "chartsurface.h"
 #include "qml_bench_host.h"
 #include "ratio_reporter.h"
@@ -28,52 +26,41 @@ const int kBars = 1000;
 const int kWidth = 1200;
 const int kHeight = 600;
 
-QQuickView* gView = nullptr;
+zud_bench::ChartScreen* gScreen = nullptr;
 ChartSurface* gSurface = nullptr;
 ChartSurface* gCrossSurface = nullptr;
-std::atomic<int> gSwaps{0};
-
-// Spins the event loop until `surface` has painted a new frame and a frame has been swapped
-// since `swapsBefore`; the bench forces the basic render loop, where both happen together.
-bool waitForFrame(ChartSurface* surface, int paintedBefore, int swapsBefore) {
-  for (int spins = 0; spins < 1000000; ++spins) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (surface->framesPainted() > paintedBefore && gSwaps.load() > swapsBefore) return true;
-  }
-  return false;
-}
 
 void fullRepaint(benchmark::State& state) {
-  QQuickItem* root = gView->rootObject();
+  QQuickItem* root = gScreen->root();
   for (auto _ : state) {
     const int painted = gSurface->framesPainted();
-    const int swaps = gSwaps.load();
+    const int swaps = gScreen->swaps();
     QMetaObject::invokeMethod(root, "changeData");
-    if (!waitForFrame(gSurface, painted, swaps)) state.SkipWithError("no frame");
+    if (!gScreen->waitForFrame(gSurface, painted, swaps)) state.SkipWithError("no frame");
   }
 }
 
 void replay(benchmark::State& state) {
-  QQuickItem* root = gView->rootObject();
+  QQuickItem* root = gScreen->root();
   for (auto _ : state) {
     const int painted = gSurface->framesPainted();
-    const int swaps = gSwaps.load();
+    const int swaps = gScreen->swaps();
     QMetaObject::invokeMethod(root, "requestPaint");
-    if (!waitForFrame(gSurface, painted, swaps)) state.SkipWithError("no frame");
+    if (!gScreen->waitForFrame(gSurface, painted, swaps)) state.SkipWithError("no frame");
   }
 }
 
 void crosslineMove(benchmark::State& state) {
-  QQuickItem* root = gView->rootObject();
+  QQuickItem* root = gScreen->root();
   root->setProperty("_enableCrossline", true);
   root->setProperty("_mouseY", 100);
   const int chartPaints = root->property("redrawCount").toInt();
   int step = 0;
   for (auto _ : state) {
     const int painted = gCrossSurface->framesPainted();
-    const int swaps = gSwaps.load();
+    const int swaps = gScreen->swaps();
     root->setProperty("_mouseX", 200 + (step++ % 400) * 2);
-    if (!waitForFrame(gCrossSurface, painted, swaps)) state.SkipWithError("no frame");
+    if (!gScreen->waitForFrame(gCrossSurface, painted, swaps)) state.SkipWithError("no frame");
   }
   if (root->property("redrawCount").toInt() != chartPaints)
     state.SkipWithError("a pointer move repainted the chart surface");
@@ -177,37 +164,19 @@ int main(int argc, char** argv) {
   qputenv("QT_SCALE_FACTOR", "1");
   zud_bench::QmlBenchHost host(argc, argv);
   {
-    QQuickView view;
-    view.engine()->addImportPath(QStringLiteral("qrc:/"));
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(kWidth, kHeight);
-    QObject::connect(&view, &QQuickWindow::frameSwapped, [] { ++gSwaps; });
-    view.setSource(QUrl::fromLocalFile(QStringLiteral(CHART_BENCH_SCREEN)));
-    if (!view.rootObject()) {
-      std::fprintf(stderr, "the bench screen did not load\n");
-      return 1;
-    }
-    view.show();
-    for (ChartSurface* surface : view.rootObject()->findChildren<ChartSurface*>()) {
-      if (surface->parentItem() == view.rootObject())
-        gSurface = surface;
-      else
-        gCrossSurface = surface;
-    }
-    if (!gSurface || !gCrossSurface) {
-      std::fprintf(stderr, "no chart surfaces\n");
-      return 1;
-    }
-    gView = &view;
+    zud_bench::ChartScreen screen;
+    if (!screen.open(QStringLiteral(CHART_BENCH_SCREEN), kWidth, kHeight)) return 1;
+    if (!screen.findSurfaces(&gSurface, &gCrossSurface)) return 1;
+    gScreen = &screen;
     const int painted = gSurface->framesPainted();
-    waitForFrame(gSurface, painted - 1, -1);
-    QMetaObject::invokeMethod(view.rootObject(), "changeData");
-    waitForFrame(gSurface, gSurface->framesPainted(), gSwaps.load());
+    gScreen->waitForFrame(gSurface, painted - 1, -1);
+    QMetaObject::invokeMethod(screen.root(), "changeData");
+    gScreen->waitForFrame(gSurface, gSurface->framesPainted(), gScreen->swaps());
     Baseline baseline;
     baseline.paint(0);
     gBaseline = &baseline;
     QVariant figureCount;
-    QMetaObject::invokeMethod(view.rootObject(), "figureCount",
+    QMetaObject::invokeMethod(screen.root(), "figureCount",
                               Q_RETURN_ARG(QVariant, figureCount));
     std::printf("figures: screen %d (kept natively in %d lists), QPainter baseline %d\n",
                 figureCount.toInt(), gSurface->keptListCount(), baseline.figures);
@@ -215,7 +184,7 @@ int main(int argc, char** argv) {
                              {{"fullRepaint", "qpainterFigures"},
                               {"replay", "qpainterFigures"},
                               {"crosslineMove", "qpainterFigures"}});
-    gView = nullptr;
+    gScreen = nullptr;
   }
   return 0;
 }

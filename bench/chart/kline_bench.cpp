@@ -10,12 +10,10 @@
 // QT_QPA_UPDATE_IDLE_TIME=0, or every frame waits for the 5 ms timer.
 #include <benchmark/benchmark.h>
 
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickView>
-#include <atomic>
 #include <cstdio>
 
+#include "chart_screen.h"
 #include "chartsurface.h"
 #include "qml_bench_host.h"
 #include "qpainter_figures.h"
@@ -29,28 +27,19 @@ using zud_bench::convert;
 const int kWidth = 1200;
 const int kHeight = 600;
 
-QQuickView* gView = nullptr;
+zud_bench::ChartScreen* gScreen = nullptr;
 ChartSurface* gSurface = nullptr;
 ChartSurface* gCrossSurface = nullptr;
-std::atomic<int> gSwaps{0};
 
-bool waitForFrame(ChartSurface* surface, int paintedBefore, int swapsBefore) {
-  for (int spins = 0; spins < 1000000; ++spins) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (surface->framesPainted() > paintedBefore && gSwaps.load() > swapsBefore) return true;
-  }
-  return false;
-}
-
-void call(const char* method) { QMetaObject::invokeMethod(gView->rootObject(), method); }
+void call(const char* method) { QMetaObject::invokeMethod(gScreen->root(), method); }
 
 void call(const char* method, int n) {
-  QMetaObject::invokeMethod(gView->rootObject(), method, Q_ARG(QVariant, n));
+  QMetaObject::invokeMethod(gScreen->root(), method, Q_ARG(QVariant, n));
 }
 
 void settle() {
   const int painted = gSurface->framesPainted();
-  waitForFrame(gSurface, painted, gSwaps.load());
+  gScreen->waitForFrame(gSurface, painted, gScreen->swaps());
 }
 
 void klineFullRepaint(benchmark::State& state) {
@@ -58,25 +47,25 @@ void klineFullRepaint(benchmark::State& state) {
   settle();
   for (auto _ : state) {
     const int painted = gSurface->framesPainted();
-    const int swaps = gSwaps.load();
+    const int swaps = gScreen->swaps();
     call("changeData");
-    if (!waitForFrame(gSurface, painted, swaps)) state.SkipWithError("no frame");
+    if (!gScreen->waitForFrame(gSurface, painted, swaps)) state.SkipWithError("no frame");
   }
 }
 
 void klineCrosslineMove(benchmark::State& state) {
   call("show", 1000);
   settle();
-  QQuickItem* root = gView->rootObject();
+  QQuickItem* root = gScreen->root();
   root->setProperty("_enableCrossline", true);
   root->setProperty("_mouseY", 100);
   const int chartPaints = root->property("redrawCount").toInt();
   int step = 0;
   for (auto _ : state) {
     const int painted = gCrossSurface->framesPainted();
-    const int swaps = gSwaps.load();
+    const int swaps = gScreen->swaps();
     root->setProperty("_mouseX", 200 + (step++ % 400) * 2);
-    if (!waitForFrame(gCrossSurface, painted, swaps)) state.SkipWithError("no frame");
+    if (!gScreen->waitForFrame(gCrossSurface, painted, swaps)) state.SkipWithError("no frame");
   }
   if (root->property("redrawCount").toInt() != chartPaints)
     state.SkipWithError("a pointer move repainted the chart surface");
@@ -89,9 +78,9 @@ void klinePush400(benchmark::State& state) {
   settle();
   for (auto _ : state) {
     const int painted = gSurface->framesPainted();
-    const int swaps = gSwaps.load();
+    const int swaps = gScreen->swaps();
     call("push");
-    if (!waitForFrame(gSurface, painted, swaps)) state.SkipWithError("no frame");
+    if (!gScreen->waitForFrame(gSurface, painted, swaps)) state.SkipWithError("no frame");
   }
 }
 
@@ -114,7 +103,7 @@ int figureCountAt(int bars) {
   settle();
   settle();
   QVariant count;
-  QMetaObject::invokeMethod(gView->rootObject(), "figureCount", Q_RETURN_ARG(QVariant, count));
+  QMetaObject::invokeMethod(gScreen->root(), "figureCount", Q_RETURN_ARG(QVariant, count));
   return count.toInt();
 }
 
@@ -125,32 +114,14 @@ int main(int argc, char** argv) {
   qputenv("QT_SCALE_FACTOR", "1");
   zud_bench::QmlBenchHost host(argc, argv);
   {
-    QQuickView view;
-    view.engine()->addImportPath(QStringLiteral("qrc:/"));
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(kWidth, kHeight);
-    QObject::connect(&view, &QQuickWindow::frameSwapped, [] { ++gSwaps; });
-    view.setSource(QUrl::fromLocalFile(QStringLiteral(KLINE_BENCH_SCREEN)));
-    if (!view.rootObject()) {
-      std::fprintf(stderr, "the bench screen did not load\n");
-      return 1;
-    }
-    view.show();
-    for (ChartSurface* surface : view.rootObject()->findChildren<ChartSurface*>()) {
-      if (surface->parentItem() == view.rootObject())
-        gSurface = surface;
-      else
-        gCrossSurface = surface;
-    }
-    if (!gSurface || !gCrossSurface) {
-      std::fprintf(stderr, "no chart surfaces\n");
-      return 1;
-    }
-    gView = &view;
+    zud_bench::ChartScreen screen;
+    if (!screen.open(QStringLiteral(KLINE_BENCH_SCREEN), kWidth, kHeight)) return 1;
+    if (!screen.findSurfaces(&gSurface, &gCrossSurface)) return 1;
+    gScreen = &screen;
     const int at3000 = figureCountAt(3000);
     const int at1000 = figureCountAt(1000);
     QVariant list;
-    QMetaObject::invokeMethod(view.rootObject(), "figures", Q_RETURN_ARG(QVariant, list));
+    QMetaObject::invokeMethod(screen.root(), "figures", Q_RETURN_ARG(QVariant, list));
     Baseline baseline(kWidth, kHeight);
     baseline.figures = convert(list.toList());
     gBaseline = &baseline;
@@ -160,7 +131,7 @@ int main(int argc, char** argv) {
                              {{"klineFullRepaint", "qpainterFigures"},
                               {"klineCrosslineMove", "qpainterFigures"},
                               {"klinePush400", "qpainterFigures"}});
-    gView = nullptr;
+    gScreen = nullptr;
   }
   return 0;
 }

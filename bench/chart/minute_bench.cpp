@@ -5,12 +5,10 @@
 // Run under xvfb-run with QT_QPA_UPDATE_IDLE_TIME=0, or every frame waits for the 5 ms timer.
 #include <benchmark/benchmark.h>
 
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickView>
-#include <atomic>
 #include <cstdio>
 
+#include "chart_screen.h"
 #include "chartsurface.h"
 #include "qml_bench_host.h"
 #include "qpainter_figures.h"
@@ -21,24 +19,15 @@ namespace {
 const int kWidth = 1200;
 const int kHeight = 600;
 
-QQuickView* gView = nullptr;
+zud_bench::ChartScreen* gScreen = nullptr;
 ChartSurface* gSurface = nullptr;
-std::atomic<int> gSwaps{0};
 zud_bench::Baseline* gBaseline = nullptr;
 
-bool waitForFrame(int paintedBefore, int swapsBefore) {
-  for (int spins = 0; spins < 1000000; ++spins) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (gSurface->framesPainted() > paintedBefore && gSwaps.load() > swapsBefore) return true;
-  }
-  return false;
-}
-
-void call(const char* method) { QMetaObject::invokeMethod(gView->rootObject(), method); }
+void call(const char* method) { QMetaObject::invokeMethod(gScreen->root(), method); }
 
 void settle() {
   const int painted = gSurface->framesPainted();
-  waitForFrame(painted, gSwaps.load());
+  gScreen->waitForFrame(gSurface, painted, gScreen->swaps());
 }
 
 void minutePushSixDays(benchmark::State& state) {
@@ -46,9 +35,9 @@ void minutePushSixDays(benchmark::State& state) {
   settle();
   for (auto _ : state) {
     const int painted = gSurface->framesPainted();
-    const int swaps = gSwaps.load();
+    const int swaps = gScreen->swaps();
     call("push");
-    if (!waitForFrame(painted, swaps)) state.SkipWithError("no frame");
+    if (!gScreen->waitForFrame(gSurface, painted, swaps)) state.SkipWithError("no frame");
   }
 }
 
@@ -69,39 +58,24 @@ int main(int argc, char** argv) {
   qputenv("QT_SCALE_FACTOR", "1");
   zud_bench::QmlBenchHost host(argc, argv);
   {
-    QQuickView view;
-    view.engine()->addImportPath(QStringLiteral("qrc:/"));
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(kWidth, kHeight);
-    QObject::connect(&view, &QQuickWindow::frameSwapped, [] { ++gSwaps; });
-    view.setSource(QUrl::fromLocalFile(QStringLiteral(MINUTE_BENCH_SCREEN)));
-    if (!view.rootObject()) {
-      std::fprintf(stderr, "the bench screen did not load\n");
-      return 1;
-    }
-    view.show();
-    for (ChartSurface* surface : view.rootObject()->findChildren<ChartSurface*>()) {
-      if (surface->parentItem() == view.rootObject()) gSurface = surface;
-    }
-    if (!gSurface) {
-      std::fprintf(stderr, "no chart surface\n");
-      return 1;
-    }
-    gView = &view;
+    zud_bench::ChartScreen screen;
+    if (!screen.open(QStringLiteral(MINUTE_BENCH_SCREEN), kWidth, kHeight)) return 1;
+    if (!screen.findSurfaces(&gSurface)) return 1;
+    gScreen = &screen;
     call("load");
     settle();
     settle();
     QVariant count;
-    QMetaObject::invokeMethod(view.rootObject(), "figureCount", Q_RETURN_ARG(QVariant, count));
+    QMetaObject::invokeMethod(screen.root(), "figureCount", Q_RETURN_ARG(QVariant, count));
     QVariant list;
-    QMetaObject::invokeMethod(view.rootObject(), "figures", Q_RETURN_ARG(QVariant, list));
+    QMetaObject::invokeMethod(screen.root(), "figures", Q_RETURN_ARG(QVariant, list));
     zud_bench::Baseline baseline(kWidth, kHeight);
     baseline.figures = zud_bench::convert(list.toList());
     gBaseline = &baseline;
     std::printf("figures: six days %d; QPainter baseline %zu\n", count.toInt(),
                 baseline.figures.size());
     zud_bench::RunWithRatios(argc, argv, {{"minutePushSixDays", "qpainterFigures"}});
-    gView = nullptr;
+    gScreen = nullptr;
   }
   return 0;
 }

@@ -1,0 +1,72 @@
+// A chart benchmark's screen in a view of its own, drawn by the basic render loop so that a
+// frame is painted, rendered and swapped in one pass of the GUI thread.
+#ifndef ZUD_BENCH_CHART_CHART_SCREEN_H_
+#define ZUD_BENCH_CHART_CHART_SCREEN_H_
+
+#include <QCoreApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <atomic>
+#include <cstdio>
+
+#include "chartsurface.h"
+
+namespace zud_bench {
+
+class ChartScreen {
+ public:
+  // Loads the screen from a QML file, sized to the view, and shows it; false when it does not
+  // load.
+  bool open(const QString& file, int width, int height) {
+    mView.engine()->addImportPath(QStringLiteral("qrc:/"));
+    mView.setResizeMode(QQuickView::SizeRootObjectToView);
+    mView.resize(width, height);
+    QObject::connect(&mView, &QQuickWindow::frameSwapped, [this] { ++mSwaps; });
+    mView.setSource(QUrl::fromLocalFile(file));
+    if (!mView.rootObject()) {
+      std::fprintf(stderr, "the bench screen did not load\n");
+      return false;
+    }
+    mView.show();
+    return true;
+  }
+
+  QQuickView& view() { return mView; }
+  QQuickItem* root() const { return mView.rootObject(); }
+  int swaps() const { return mSwaps.load(); }
+
+  // The chart's own surface (a direct child of the root) and, when the screen has one, the
+  // cross-line surface; false when the chart's own one is missing.
+  bool findSurfaces(ChartSurface** chart, ChartSurface** crossLine = nullptr) {
+    for (ChartSurface* surface : root()->findChildren<ChartSurface*>()) {
+      if (surface->parentItem() == root())
+        *chart = surface;
+      else if (crossLine)
+        *crossLine = surface;
+    }
+    if (!*chart || (crossLine && !*crossLine)) {
+      std::fprintf(stderr, "no chart surfaces\n");
+      return false;
+    }
+    return true;
+  }
+
+  // Spins the event loop until `surface` has painted past `paintedBefore` and a frame has been
+  // swapped since `swapsBefore`.
+  bool waitForFrame(ChartSurface* surface, int paintedBefore, int swapsBefore) const {
+    for (int spins = 0; spins < 1000000; ++spins) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      if (surface->framesPainted() > paintedBefore && mSwaps.load() > swapsBefore) return true;
+    }
+    return false;
+  }
+
+ private:
+  QQuickView mView;
+  std::atomic<int> mSwaps{0};
+};
+
+}  // namespace zud_bench
+
+#endif  // ZUD_BENCH_CHART_CHART_SCREEN_H_

@@ -7,8 +7,14 @@
 #define ZUD_BENCH_QML_BENCH_HOST_H_
 
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QThread>
 #include <QtWebEngine>
+#include <cstdio>
+#include <memory>
 
 #include "applauncher.h"
 #include "datachannel.h"
@@ -44,6 +50,24 @@ class QmlBenchHost {
   DataChannel* mChannel;  // owned by mChannelThread
   AppLauncher mLauncher;
 };
+
+// An object of QML source text, named `name` under qrc:/zud/bench/ so that its imports resolve
+// as in the program; null, with the reason on standard error, when it does not load.
+inline std::unique_ptr<QObject> createFromSource(QQmlEngine* engine, const QByteArray& source,
+                                                 const QString& name) {
+  QQmlComponent component(engine);
+  component.setData(source, QUrl(QStringLiteral("qrc:/zud/bench/") + name));
+  std::unique_ptr<QObject> object(component.create());
+  if (!object) std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+  return object;
+}
+
+// Shows an item in a window of the item's own size.
+inline void showInWindow(QQuickWindow* window, QQuickItem* item) {
+  window->resize(int(item->width()), int(item->height()));
+  item->setParentItem(window->contentItem());
+  window->show();
+}
 
 }  // namespace zud_bench
 

@@ -115,20 +115,13 @@ int main(int argc, char** argv) {
   {
     QQmlEngine qmlEngine;
     qmlEngine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&qmlEngine);
-    component.setData(kFixture, QUrl(QStringLiteral("qrc:/zud/bench/DetailPage.qml")));
-    std::unique_ptr<QObject> owner(component.create());
-    if (!owner) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      return 1;
-    }
+    std::unique_ptr<QObject> owner =
+        zud_bench::createFromSource(&qmlEngine, kFixture, QStringLiteral("DetailPage.qml"));
+    if (!owner) return 1;
     fixture = owner.get();
     QQuickWindow quickWindow;
     window = &quickWindow;
-    auto* item = qobject_cast<QQuickItem*>(fixture);
-    quickWindow.resize(int(item->width()), int(item->height()));
-    item->setParentItem(quickWindow.contentItem());
-    quickWindow.show();
+    zud_bench::showInWindow(&quickWindow, qobject_cast<QQuickItem*>(fixture));
     zud_bench::RunWithRatios(argc, argv, {{"pageDownSwitch", "freshPage"}});
     fixture = nullptr;
     window = nullptr;

@@ -114,14 +114,10 @@ int main(int argc, char** argv) {
   {
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(kPage, QUrl(QStringLiteral("qrc:/zud/bench/KeyboardSpriteBench.qml")));
-    std::unique_ptr<QObject> root(component.create());
+    std::unique_ptr<QObject> root = zud_bench::createFromSource(
+        &engine, kPage, QStringLiteral("KeyboardSpriteBench.qml"));
     page = qobject_cast<QQuickWindow*>(root.get());
-    if (!page) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      return 1;
-    }
+    if (!page) return 1;
     QVariant rows;
     QMetaObject::invokeMethod(page, "prepare", Q_RETURN_ARG(QVariant, rows));
     if (rows.toInt() != 60) {

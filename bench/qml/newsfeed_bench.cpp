@@ -83,13 +83,9 @@ int main(int argc, char** argv) {
   {
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(kSource, QUrl(QStringLiteral("qrc:/zud/bench/NewsFeedBench.qml")));
-    std::unique_ptr<QObject> object(component.create());
-    if (!object) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      return 1;
-    }
+    std::unique_ptr<QObject> object =
+        zud_bench::createFromSource(&engine, kSource, QStringLiteral("NewsFeedBench.qml"));
+    if (!object) return 1;
     subject = object.get();
     zud_bench::RunWithRatios(argc, argv, {{"mergedAndSorted", "plainSort"}});
     subject = nullptr;

@@ -270,8 +270,18 @@ TestCase {
     function test_7_chart_pop_up() {
         var bar = part("statusbar");
         var ticker = findChild(bar, "ticker0");
-        mouseMove(ticker, 30, 10);
-        tryVerify(function() { return bar.popup !== null && bar.popup.visible }, 5000);
+        // A crossing of the real pointer on the X server can end a synthetic hover, so the
+        // pointer comes again from outside until the pop-up shows.
+        var shown = false;
+        for (var attempt = 0; attempt < 3 && !shown; ++attempt) {
+            mouseMove(bar, bar.width - 2, 2);
+            mouseMove(ticker, 30, 10);
+            for (var waited = 0; waited < 3000 && !shown; waited += 50) {
+                wait(50);
+                shown = bar.popup !== null && bar.popup.visible;
+            }
+        }
+        verify(shown, "the chart pop-up shows on hover");
         shot("chart-pop-up.png");
         mouseMove(bar.popup, 100, 100);
         mouseClick(bar.popup, 100, 100);

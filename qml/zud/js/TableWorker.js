@@ -57,9 +57,29 @@ function prepareColumns(columns) {
     return prepared;
 }
 
+// Position texts ("row_column") of the rows a view shows, made once for the run: a repeated pass
+// builds no string per cell. Other row indexes get theirs made for the call.
+var positionTexts = [];
+var kKeptPositionRows = 1024;
+
+function positionsOf(rowIndex, columnCount) {
+    var kept = rowIndex >= 0 && rowIndex < kKeptPositionRows && rowIndex % 1 === 0;
+    var texts = kept ? positionTexts[rowIndex] : undefined;
+    if (texts === undefined) {
+        texts = [];
+        if (kept)
+            positionTexts[rowIndex] = texts;
+    }
+    for (var c = texts.length; c < columnCount; ++c)
+        texts.push(rowIndex + "_" + c);
+    return texts;
+}
+
 function formatPrepared(data, lastData, prepared, rowIndex) {
     var last = lastData || {};
     var hasPosition = rowIndex !== undefined && rowIndex !== null;
+    var positions = hasPosition && prepared.length > 0
+            ? positionsOf(rowIndex, prepared[prepared.length - 1].position + 1) : null;
     var volumeUnit = data._volumeUnit || data.ChengJiaoLiangDanWei || 100;
     var lastVolumeUnit = last._volumeUnit;
 
@@ -78,7 +98,7 @@ function formatPrepared(data, lastData, prepared, rowIndex) {
 
         var samePosition = true;
         if (hasPosition) {
-            var position = rowIndex + "_" + column.position;
+            var position = positions[column.position];
             row[column.positionKey] = position;
             samePosition = last[column.positionKey] === position;
         }

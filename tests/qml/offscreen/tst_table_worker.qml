@@ -31,6 +31,24 @@ TestCase {
         compare(row._volumeUnit, 100);
     }
 
+    function test_position_texts_for_any_row_index_data() {
+        return [
+            { tag: "a row in view", index: 3, text: "3_1" },
+            { tag: "a row far down a long list", index: 5000, text: "5000_1" },
+            { tag: "a negative index", index: -1, text: "-1_1" },
+            { tag: "a fractional index", index: 2.5, text: "2.5_1" }
+        ];
+    }
+
+    function test_position_texts_for_any_row_index(data) {
+        var columns = [priceColumn, { field: "ZhangFu" }];
+        for (var pass = 0; pass < 2; ++pass) {
+            var row = TableWorker.formatData({ Obj: "SH600000", ZuiXinJia: 10, ZhangFu: 0.1 },
+                                             undefined, columns, data.index);
+            compare(row.ZhangFu_position, data.text, "pass " + pass);
+        }
+    }
+
     function test_highlight_follows_the_position_data() {
         return [
             { tag: "rise flashes", price: 10.05, index: 0, highlight: 1 },

@@ -104,7 +104,7 @@ TestCase {
     }
 
     function test_1_enter_opens_the_detail_page_from_the_sorted_list() {
-        UserService.isLevel2 = true;
+        verify(UserService.isLevel2, "demo holds the Level-2 right");
         activateMain();
         findChild(main.contentItem, "navigatorButton1").clickTriggered();
         tryVerify(function() { return nav.currentPage.path === "/hushenliebiao"; }, 20000);
@@ -132,6 +132,11 @@ TestCase {
         compare(asked[0].desc, "true");
         tryVerify(function() { return sent("/quote/queue").length > 0; }, 20000, "queue asked");
         tryVerify(function() { return page.bottomPanel.currentIndex === 0; }, 5000);
+        compare(page.bottomPanel.tabs[0].title, "买卖队列");
+        var bar = page.rightSideBar;
+        tryVerify(function() { return findChild(bar, "detailOrderBook").rows.length === 20; }, 10000,
+                  "10 levels a side");
+        compare(findChild(bar, "tickTabBar").tabs[0], "逐笔");
         gateway.stepMarket(120);
         gateway.pushMarketNow();
         activateMain();
@@ -273,11 +278,6 @@ TestCase {
         compare(page.bottomPanel.visible, false, "no bottom panel for a plate");
         wait(1500);
         shot("detail-plate.png");
-        nav.push("/liebiao/xiangxi", { obj: "SH600000", type: 0, market: "60" });
-        UserService.isLevel2 = false;
-        wait(2000);
-        compare(page.bottomPanel.tabs[0].title, "");
-        shot("detail-stock-min-no-level2.png");
     }
 
     function test_7_reconnect_and_escape() {
@@ -307,5 +307,39 @@ TestCase {
                         "/quote/queue"].indexOf(record.serviceUrl) >= 0;
         });
         compare(left.length, 0, "the detail page's subscriptions cancelled");
+    }
+
+    function logOut() {
+        findChild(main.contentItem, "toolbar").myMenu.items[1].trigger();
+        tryVerify(function() { return login.visible; }, 5000);
+        login.logout();
+        tryCompare(login, "state", login.stateNoLogin, 10000);
+    }
+
+    function logIn(userName, password) {
+        login.userName = userName;
+        login.password = password;
+        login.login();
+        tryCompare(login, "state", login.stateLogined, 30000);
+        tryVerify(function() { return !login.visible && main.visible; }, 10000);
+    }
+
+    function test_8_without_level2() {
+        logOut();
+        logIn(gateway.basicUserName, gateway.basicPassword);
+        verify(!UserService.isLevel2, "the basic account has no Level-2 right");
+        var page = detail();
+        nav.push("/liebiao/xiangxi", { obj: "SH600000", type: 0, market: "60" });
+        tryCompare(page, "obj", "SH600000");
+        tryCompare(page.stock, "type", 1, 10000);
+        compare(page.bottomPanel.tabs[0].title, "", "no queue tab");
+        tryCompare(page.bottomPanel, "currentIndex", 1, 5000, "opens on 资讯");
+        var bar = page.rightSideBar;
+        tryVerify(function() { return findChild(bar, "detailOrderBook").rows.length === 10; }, 10000,
+                  "5 levels a side");
+        compare(findChild(bar, "tickTabBar").tabs, ["", "分笔", "财务"], "no 逐笔");
+        activateMain();
+        wait(1500);
+        shot("detail-stock-min-no-level2.png");
     }
 }

@@ -78,6 +78,27 @@ TestCase {
         return found;
     }
 
+    function headerCell(item, title) {
+        for (var i = 0; i < item.children.length; ++i) {
+            var child = item.children[i];
+            if (child.visible && child.columnIndex !== undefined && child.column
+                    && child.column.title === title)
+                return child;
+            var found = headerCell(child, title);
+            if (found)
+                return found;
+        }
+        return null;
+    }
+
+    function ascending(rows) {
+        for (var i = 1; i < rows.length; ++i) {
+            if (rows[i - 1].ZhangFu > rows[i].ZhangFu)
+                return false;
+        }
+        return rows.length > 1;
+    }
+
     function detail() {
         return detailPage;
     }
@@ -112,6 +133,14 @@ TestCase {
         var table = list.currentTableLoader.item;
         tryVerify(function() { return table.stockTable.model.length > 0; }, 20000);
         compare(table.stockTable.orderByColumn.field, "ZhangFu");
+        // A click on the header of the sorted column turns it ascending.
+        var cell = headerCell(table.stockTable, "涨幅%");
+        verify(cell, "涨幅% header shown");
+        mouseClick(cell, cell.width / 2, cell.height / 2);
+        compare(table.stockTable.orderByColumn.field, "ZhangFu");
+        compare(table.stockTable.orderByColumn.desc, false);
+        tryVerify(function() { return ascending(table.stockTable.model); }, 20000,
+                  "the list sorted ascending");
         var obj = table.stockTable.model[0].Obj;
         table.stockTable.selectedIds = [obj];
         table.stockTable.forceActiveFocus();
@@ -129,7 +158,9 @@ TestCase {
         var asked = sent("/stkdata").filter(function(p) { return p.field === "ZhongWenJianCheng" });
         verify(asked.length >= 1);
         compare(asked[0].orderBy, "ZhangFu");
-        compare(asked[0].desc, "true");
+        compare(asked[0].desc, undefined, "ascending: false is not sent");
+        compare(page.desc, "false");
+        verify(ascending(page.leftSideBar.totalData.slice(0, 10)), "the left list ascending");
         tryVerify(function() { return sent("/quote/queue").length > 0; }, 20000, "queue asked");
         tryVerify(function() { return page.bottomPanel.currentIndex === 0; }, 5000);
         compare(page.bottomPanel.tabs[0].title, "买卖队列");
@@ -293,7 +324,10 @@ TestCase {
         page.forceActiveFocus();
         keyClick(Qt.Key_Escape);
         tryVerify(function() { return nav.currentPage.path === "/hushenliebiao"; }, 10000);
-        compare(nav.currentPage.currentTableLoader.item.stockTable.orderByColumn.field, "ZhangFu");
+        var table = nav.currentPage.currentTableLoader.item.stockTable;
+        compare(table.orderByColumn.field, "ZhangFu");
+        compare(table.orderByColumn.desc, false, "the list keeps its ascending sort");
+        tryVerify(function() { return ascending(table.model); }, 20000, "and shows it");
         // Nothing of the page stays subscribed: its chart, tick, queue and snapshot requests
         // for the instrument it showed are gone.
         var shown = page.obj;

@@ -51,6 +51,8 @@ TestCase {
     }
 
     property var detailPage: null
+    // The field lists the market list page asks for, recorded while it is shown.
+    property var marketListFields: []
 
     function pixel(item, x, y) {
         var point = item.mapToItem(main.contentItem, x, y);
@@ -136,11 +138,15 @@ TestCase {
         // A click on the header of the sorted column turns it ascending.
         var cell = headerCell(table.stockTable, "涨幅%");
         verify(cell, "涨幅% header shown");
+        gateway.markRequests();
         mouseClick(cell, cell.width / 2, cell.height / 2);
         compare(table.stockTable.orderByColumn.field, "ZhangFu");
         compare(table.stockTable.orderByColumn.desc, false);
         tryVerify(function() { return ascending(table.stockTable.model); }, 20000,
                   "the list sorted ascending");
+        marketListFields = sent("/stkdata").map(function(p) { return p.field; })
+                .filter(function(field) { return !!field; });
+        verify(marketListFields.length > 0, "the market list asked for its sort");
         var obj = table.stockTable.model[0].Obj;
         table.stockTable.selectedIds = [obj];
         table.stockTable.forceActiveFocus();
@@ -321,6 +327,22 @@ TestCase {
         tryVerify(function() {
             return sent("/stkdata").some(function(p) { return p.obj === page.obj });
         }, 20000, "the shown page asks again");
+        wait(1500);
+        // Only the shown page (and the shell's index tickers) asks again: no field list of the
+        // hidden market list, and no instrument that is neither shown nor in the left list.
+        var known = [page.obj, "SH000001", "SZ399001", "SZ399006"].concat(
+                    page.leftSideBar.totalData.map(function(row) { return row.Obj; }));
+        var again = gateway.requestLines().filter(function(line) {
+            return line.indexOf("/cancel?") !== 0;
+        });
+        verify(again.length > 0);
+        again.forEach(function(line) {
+            var p = params(line);
+            verify(marketListFields.indexOf(p.field) < 0, "hidden market list asked: " + line);
+            (p.obj ? p.obj.split(",") : []).forEach(function(code) {
+                verify(known.indexOf(code) >= 0, "not the shown page's: " + line);
+            });
+        });
         page.forceActiveFocus();
         keyClick(Qt.Key_Escape);
         tryVerify(function() { return nav.currentPage.path === "/hushenliebiao"; }, 10000);

@@ -10,8 +10,8 @@ import "qrc:/zud/util"
 // The detail page in the program's own main window on a real screen against the simulated
 // market: demo/demo logs in, the market list opens the page with Enter, the charts, the book and
 // the ticks follow the market clock, Page Down and the wheel step through the left list, F10 and
-// Escape, a dropped connection, leaving the page. Screenshots detail-*.png go to screenshots/ of
-// this build folder.
+// Escape, a dropped connection, leaving the page, the account without Level-2 and logging out.
+// Screenshots detail-*.png go to screenshots/ of this build folder.
 TestCase {
     id: testCase
     name: "DetailEndToEnd"
@@ -171,8 +171,8 @@ TestCase {
         tryVerify(function() { return page.bottomPanel.currentIndex === 0; }, 5000);
         compare(page.bottomPanel.tabs[0].title, "买卖队列");
         var bar = page.rightSideBar;
-        tryVerify(function() { return findChild(bar, "detailOrderBook").rows.length === 20; }, 10000,
-                  "10 levels a side");
+        var book = findChild(bar, "detailOrderBook");
+        tryVerify(function() { return book.rows.length === 20; }, 10000, "10 levels a side");
         compare(findChild(bar, "tickTabBar").tabs[0], "逐笔");
         gateway.stepMarket(120);
         gateway.pushMarketNow();
@@ -391,11 +391,29 @@ TestCase {
         compare(page.bottomPanel.tabs[0].title, "", "no queue tab");
         tryCompare(page.bottomPanel, "currentIndex", 1, 5000, "opens on 资讯");
         var bar = page.rightSideBar;
-        tryVerify(function() { return findChild(bar, "detailOrderBook").rows.length === 10; }, 10000,
-                  "5 levels a side");
+        var book = findChild(bar, "detailOrderBook");
+        tryVerify(function() { return book.rows.length === 10; }, 10000, "5 levels a side");
         compare(findChild(bar, "tickTabBar").tabs, ["", "分笔", "财务"], "no 逐笔");
         activateMain();
         wait(1500);
         shot("detail-stock-min-no-level2.png");
+    }
+
+    function test_9_log_out_leaves_nothing_subscribed() {
+        compare(nav.currentPage, detail());
+        var qids = gateway.requestLines().filter(function(line) {
+            return params(line).sub === "1";
+        }).map(function(line) { return params(line).qid; });
+        verify(qids.some(function(qid) { return gateway.subscriptionCount(qid) > 0; }),
+               "the shown page is subscribed");
+        logOut();
+        tryVerify(function() {
+            return gateway.httpTargets().some(function(t) { return t.indexOf("cmd=logout") >= 0 });
+        }, 10000, "logged out");
+        tryVerify(function() { return gateway.openSocketCount() === 0; }, 10000, "channel closed");
+        qids.forEach(function(qid) {
+            compare(gateway.subscriptionCount(qid), 0, "still subscribed: " + qid);
+        });
+        compare(Object.keys(DataChannel.internal.requests).length, 0, "no request kept to resend");
     }
 }

@@ -10,8 +10,8 @@ import "qrc:/zud/util"
 // The detail page in the program's own main window on a real screen against the simulated
 // market: demo/demo logs in, the market list opens the page with Enter, the charts, the book and
 // the ticks follow the market clock, Page Down and the wheel step through the left list, F10 and
-// Escape, a dropped connection, leaving the page. Screenshots detail-*.png go to screenshots/ of
-// this build folder.
+// Escape, a dropped connection, leaving the page, the account without Level-2 and logging out.
+// Screenshots detail-*.png go to screenshots/ of this build folder.
 TestCase {
     id: testCase
     name: "DetailEndToEnd"
@@ -51,6 +51,8 @@ TestCase {
     }
 
     property var detailPage: null
+    // The field lists the market list page asks for, recorded while it is shown.
+    property var marketListFields: []
 
     function pixel(item, x, y) {
         var point = item.mapToItem(main.contentItem, x, y);
@@ -76,6 +78,27 @@ TestCase {
         };
         walk(view);
         return found;
+    }
+
+    function headerCell(item, title) {
+        for (var i = 0; i < item.children.length; ++i) {
+            var child = item.children[i];
+            if (child.visible && child.columnIndex !== undefined && child.column
+                    && child.column.title === title)
+                return child;
+            var found = headerCell(child, title);
+            if (found)
+                return found;
+        }
+        return null;
+    }
+
+    function ascending(rows) {
+        for (var i = 1; i < rows.length; ++i) {
+            if (rows[i - 1].ZhangFu > rows[i].ZhangFu)
+                return false;
+        }
+        return rows.length > 1;
     }
 
     function detail() {
@@ -104,7 +127,7 @@ TestCase {
     }
 
     function test_1_enter_opens_the_detail_page_from_the_sorted_list() {
-        UserService.isLevel2 = true;
+        verify(UserService.isLevel2, "demo holds the Level-2 right");
         activateMain();
         findChild(main.contentItem, "navigatorButton1").clickTriggered();
         tryVerify(function() { return nav.currentPage.path === "/hushenliebiao"; }, 20000);
@@ -112,6 +135,18 @@ TestCase {
         var table = list.currentTableLoader.item;
         tryVerify(function() { return table.stockTable.model.length > 0; }, 20000);
         compare(table.stockTable.orderByColumn.field, "ZhangFu");
+        // A click on the header of the sorted column turns it ascending.
+        var cell = headerCell(table.stockTable, "涨幅%");
+        verify(cell, "涨幅% header shown");
+        gateway.markRequests();
+        mouseClick(cell, cell.width / 2, cell.height / 2);
+        compare(table.stockTable.orderByColumn.field, "ZhangFu");
+        compare(table.stockTable.orderByColumn.desc, false);
+        tryVerify(function() { return ascending(table.stockTable.model); }, 20000,
+                  "the list sorted ascending");
+        marketListFields = sent("/stkdata").map(function(p) { return p.field; })
+                .filter(function(field) { return !!field; });
+        verify(marketListFields.length > 0, "the market list asked for its sort");
         var obj = table.stockTable.model[0].Obj;
         table.stockTable.selectedIds = [obj];
         table.stockTable.forceActiveFocus();
@@ -129,9 +164,16 @@ TestCase {
         var asked = sent("/stkdata").filter(function(p) { return p.field === "ZhongWenJianCheng" });
         verify(asked.length >= 1);
         compare(asked[0].orderBy, "ZhangFu");
-        compare(asked[0].desc, "true");
+        compare(asked[0].desc, undefined, "ascending: false is not sent");
+        compare(page.desc, "false");
+        verify(ascending(page.leftSideBar.totalData.slice(0, 10)), "the left list ascending");
         tryVerify(function() { return sent("/quote/queue").length > 0; }, 20000, "queue asked");
         tryVerify(function() { return page.bottomPanel.currentIndex === 0; }, 5000);
+        compare(page.bottomPanel.tabs[0].title, "买卖队列");
+        var bar = page.rightSideBar;
+        var book = findChild(bar, "detailOrderBook");
+        tryVerify(function() { return book.rows.length === 20; }, 10000, "10 levels a side");
+        compare(findChild(bar, "tickTabBar").tabs[0], "逐笔");
         gateway.stepMarket(120);
         gateway.pushMarketNow();
         activateMain();
@@ -273,11 +315,6 @@ TestCase {
         compare(page.bottomPanel.visible, false, "no bottom panel for a plate");
         wait(1500);
         shot("detail-plate.png");
-        nav.push("/liebiao/xiangxi", { obj: "SH600000", type: 0, market: "60" });
-        UserService.isLevel2 = false;
-        wait(2000);
-        compare(page.bottomPanel.tabs[0].title, "");
-        shot("detail-stock-min-no-level2.png");
     }
 
     function test_7_reconnect_and_escape() {
@@ -290,10 +327,29 @@ TestCase {
         tryVerify(function() {
             return sent("/stkdata").some(function(p) { return p.obj === page.obj });
         }, 20000, "the shown page asks again");
+        wait(1500);
+        // Only the shown page (and the shell's index tickers) asks again: no field list of the
+        // hidden market list, and no instrument that is neither shown nor in the left list.
+        var known = [page.obj, "SH000001", "SZ399001", "SZ399006"].concat(
+                    page.leftSideBar.totalData.map(function(row) { return row.Obj; }));
+        var again = gateway.requestLines().filter(function(line) {
+            return line.indexOf("/cancel?") !== 0;
+        });
+        verify(again.length > 0);
+        again.forEach(function(line) {
+            var p = params(line);
+            verify(marketListFields.indexOf(p.field) < 0, "hidden market list asked: " + line);
+            (p.obj ? p.obj.split(",") : []).forEach(function(code) {
+                verify(known.indexOf(code) >= 0, "not the shown page's: " + line);
+            });
+        });
         page.forceActiveFocus();
         keyClick(Qt.Key_Escape);
         tryVerify(function() { return nav.currentPage.path === "/hushenliebiao"; }, 10000);
-        compare(nav.currentPage.currentTableLoader.item.stockTable.orderByColumn.field, "ZhangFu");
+        var table = nav.currentPage.currentTableLoader.item.stockTable;
+        compare(table.orderByColumn.field, "ZhangFu");
+        compare(table.orderByColumn.desc, false, "the list keeps its ascending sort");
+        tryVerify(function() { return ascending(table.model); }, 20000, "and shows it");
         // Nothing of the page stays subscribed: its chart, tick, queue and snapshot requests
         // for the instrument it showed are gone.
         var shown = page.obj;
@@ -307,5 +363,57 @@ TestCase {
                         "/quote/queue"].indexOf(record.serviceUrl) >= 0;
         });
         compare(left.length, 0, "the detail page's subscriptions cancelled");
+    }
+
+    function logOut() {
+        findChild(main.contentItem, "toolbar").myMenu.items[1].trigger();
+        tryVerify(function() { return login.visible; }, 5000);
+        login.logout();
+        tryCompare(login, "state", login.stateNoLogin, 10000);
+    }
+
+    function logIn(userName, password) {
+        login.userName = userName;
+        login.password = password;
+        login.login();
+        tryCompare(login, "state", login.stateLogined, 30000);
+        tryVerify(function() { return !login.visible && main.visible; }, 10000);
+    }
+
+    function test_8_without_level2() {
+        logOut();
+        logIn(gateway.basicUserName, gateway.basicPassword);
+        verify(!UserService.isLevel2, "the basic account has no Level-2 right");
+        var page = detail();
+        nav.push("/liebiao/xiangxi", { obj: "SH600000", type: 0, market: "60" });
+        tryCompare(page, "obj", "SH600000");
+        tryCompare(page.stock, "type", 1, 10000);
+        compare(page.bottomPanel.tabs[0].title, "", "no queue tab");
+        tryCompare(page.bottomPanel, "currentIndex", 1, 5000, "opens on 资讯");
+        var bar = page.rightSideBar;
+        var book = findChild(bar, "detailOrderBook");
+        tryVerify(function() { return book.rows.length === 10; }, 10000, "5 levels a side");
+        compare(findChild(bar, "tickTabBar").tabs, ["", "分笔", "财务"], "no 逐笔");
+        activateMain();
+        wait(1500);
+        shot("detail-stock-min-no-level2.png");
+    }
+
+    function test_9_log_out_leaves_nothing_subscribed() {
+        compare(nav.currentPage, detail());
+        var qids = gateway.requestLines().filter(function(line) {
+            return params(line).sub === "1";
+        }).map(function(line) { return params(line).qid; });
+        verify(qids.some(function(qid) { return gateway.subscriptionCount(qid) > 0; }),
+               "the shown page is subscribed");
+        logOut();
+        tryVerify(function() {
+            return gateway.httpTargets().some(function(t) { return t.indexOf("cmd=logout") >= 0 });
+        }, 10000, "logged out");
+        tryVerify(function() { return gateway.openSocketCount() === 0; }, 10000, "channel closed");
+        qids.forEach(function(qid) {
+            compare(gateway.subscriptionCount(qid), 0, "still subscribed: " + qid);
+        });
+        compare(Object.keys(DataChannel.internal.requests).length, 0, "no request kept to resend");
     }
 }

@@ -265,4 +265,53 @@ TestCase {
         tryVerify(function() { return priced(detail) && detail.type === 0 }, 20000);
         save(detail, "detail-main-index-basic");
     }
+
+    // Runs last: it rolls the market into its next trading day.
+    function test_4_pick_dot_after_a_day_roll() {
+        login(gateway.userName, gateway.password);
+        panels.obj = "SH600000";
+        panels.visible = true;
+        var button = panels.pickButton;
+        // The channel was closed after the last test: showing the button subscribes again.
+        button.visible = false;
+        button.visible = true;
+        var adapt = button.adapt;
+        var before = adapt(answerOf("/selectstock", { type: "ts", start: -1 })).join("|");
+        tryCompare(button.store, "stocks", before, 20000, "today's picks stored");
+        button.clickTriggered(button.currentItem);
+        verify(!button.hasChanged);
+
+        // A whole session in four-minute steps, the subscriptions cancelled and the event loop
+        // running between the steps, so the heartbeat keeps the channel open. The button is
+        // hidden meanwhile: no answer of the old day reaches it with the new day's adapt.
+        panels.obj = "";
+        panels.listObj = "";
+        panels.alerts.visible = false;
+        button.visible = false;
+        var drops = 0;
+        var watch = function() {
+            if (DataChannel.state !== Channel.Connected)
+                ++drops;
+        };
+        DataChannel.stateChanged.connect(watch);
+        for (var elapsed = 0; elapsed < 14400; elapsed += 240) {
+            gateway.stepMarket(240);
+            wait(50);
+        }
+        DataChannel.stateChanged.disconnect(watch);
+        panels.alerts.visible = true;
+        compare(drops, 0, "the channel stayed open through the session");
+        panels.dayStart = test.day + 86400;
+        button.visible = true;
+        var after = adapt(answerOf("/selectstock", { type: "ts", start: -1 })).join("|");
+        tryCompare(button.store, "stocks", after, 20000, "the new day's picks stored");
+        verify(after !== "" && after !== before, "the new day brings other picks");
+        verify(button.hasChanged, "the dot shows the new day's result");
+        save(button.parent, "pick-dot-next-day");
+        button.clickTriggered(button.currentItem);
+        verify(!button.hasChanged, "off on click");
+        gateway.pushMarketNow();
+        wait(300);
+        verify(!button.hasChanged, "the same result keeps it off");
+    }
 }

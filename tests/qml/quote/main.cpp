@@ -9,6 +9,7 @@
 #include "configuresetting.h"
 #include "filesetting.h"
 #include "../standininterceptor.h"
+#include "../testhttpserver.h"
 #include "../testlogcapture.h"
 #include "../testscreengrab.h"
 
@@ -25,6 +26,7 @@ class QuoteScreenSetup : public QObject {
     qputenv("QT_QUICK_CONTROLS_STYLE", "Base");
     qmlRegisterType<TestLogCapture>("ZudTest", 1, 0, "TestLogCapture");
     qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
+    qmlRegisterType<TestHttpServer>("ZudTest", 1, 0, "TestHttpServer");
     qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
     qmlRegisterType<FileSetting>("Zud.FileSetting", 1, 0, "FileSetting");
   }

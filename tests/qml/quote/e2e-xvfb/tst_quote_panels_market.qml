@@ -50,6 +50,27 @@ TestCase {
         return find(bar, "price").text !== "--";
     }
 
+    function answerOf(url, params) {
+        var answers = [];
+        DataChannel.query(url, params, function(data) { answers.push(data) });
+        tryVerify(function() { return answers.length === 1 }, 20000, url + " answered");
+        verify(Array.isArray(answers[0]), url + " failed: " + answers[0]);
+        return answers[0];
+    }
+
+    // Code -> { name, cgl, zjzb } of the funds holding obj, as the keyboard search tells.
+    function fundsHolding(obj) {
+        var held = {};
+        answerOf("/kbspirit", { input: obj, type: 7, kuozhan: 1 })[0].JieGuo.forEach(function(g) {
+            (g.LeiXing === 7 ? g.ShuJu : []).forEach(function(entry) {
+                var extra = JSON.parse(entry.KuoZhan);
+                held[entry.DaiMa] = { name: entry.MingCheng, cgl: extra.data[0][0],
+                                      zjzb: extra.data[0][1] };
+            });
+        });
+        return held;
+    }
+
     function test_1_level2_stock_fund_indexes_and_plate() {
         login(gateway.userName, gateway.password);
         verify(UserService.isLevel2);
@@ -156,6 +177,36 @@ TestCase {
         panels.visible = true;
         var related = panels.related;
         tryVerify(function() { return related.plateTable.model.length > 0 }, 20000, "plates");
+        // The ETF rows: the funds the market says hold a stock, with their shares and names. The
+        // simulated market gives funds to some A shares only: take the first one that has any.
+        var shares = answerOf("/stkdata", { gql: "block=股票/市场分类/全部A股",
+                                            field: "ZhongWenJianCheng" });
+        var funds = {};
+        var holder = "";
+        for (var i = 0; i < shares.length && holder === ""; ++i) {
+            funds = fundsHolding(shares[i].Obj);
+            if (Object.keys(funds).length > 0)
+                holder = shares[i].Obj;
+        }
+        verify(holder !== "", "the market has a stock funds by funds");
+        panels.obj = holder;
+        var fundCodes = Object.keys(funds).sort();
+        tryVerify(function() {
+            return related.fundTable.model.length === fundCodes.length
+                    && related.fundTable.model.every(function(row) {
+                        return row.ZuiXinJia !== undefined;
+                    });
+        }, 20000, "ETF rows priced");
+        var rows = related.fundTable.model;
+        compare(rows.map(function(row) { return row.Obj }).sort(), fundCodes);
+        rows.forEach(function(row) {
+            var fund = funds[row.Obj];
+            compare(row.ZhongWenJianCheng, fund.name, row.Obj + " name");
+            compare(row.ChiGuLiang, fund.cgl, row.Obj + " shares funds");
+            compare(row.ZhangJingZhiBi, fund.zjzb, row.Obj + " part of the net value");
+            verify(row.ZuiXinJia > 0, row.Obj + " priced");
+        });
+        verify(related.hasFundData);
         save(related, "related");
 
         // Alerts: the last 100, then older pages when scrolled to the top.
@@ -213,5 +264,54 @@ TestCase {
         panels.obj = "SH000001";
         tryVerify(function() { return priced(detail) && detail.type === 0 }, 20000);
         save(detail, "detail-main-index-basic");
+    }
+
+    // Runs last: it rolls the market into its next trading day.
+    function test_4_pick_dot_after_a_day_roll() {
+        login(gateway.userName, gateway.password);
+        panels.obj = "SH600000";
+        panels.visible = true;
+        var button = panels.pickButton;
+        // The channel was closed after the last test: showing the button subscribes again.
+        button.visible = false;
+        button.visible = true;
+        var adapt = button.adapt;
+        var before = adapt(answerOf("/selectstock", { type: "ts", start: -1 })).join("|");
+        tryCompare(button.store, "stocks", before, 20000, "today's picks stored");
+        button.clickTriggered(button.currentItem);
+        verify(!button.hasChanged);
+
+        // A whole session in four-minute steps, the subscriptions cancelled and the event loop
+        // running between the steps, so the heartbeat keeps the channel open. The button is
+        // hidden meanwhile: no answer of the old day reaches it with the new day's adapt.
+        panels.obj = "";
+        panels.listObj = "";
+        panels.alerts.visible = false;
+        button.visible = false;
+        var drops = 0;
+        var watch = function() {
+            if (DataChannel.state !== Channel.Connected)
+                ++drops;
+        };
+        DataChannel.stateChanged.connect(watch);
+        for (var elapsed = 0; elapsed < 14400; elapsed += 240) {
+            gateway.stepMarket(240);
+            wait(50);
+        }
+        DataChannel.stateChanged.disconnect(watch);
+        panels.alerts.visible = true;
+        compare(drops, 0, "the channel stayed open through the session");
+        panels.dayStart = test.day + 86400;
+        button.visible = true;
+        var after = adapt(answerOf("/selectstock", { type: "ts", start: -1 })).join("|");
+        tryCompare(button.store, "stocks", after, 20000, "the new day's picks stored");
+        verify(after !== "" && after !== before, "the new day brings other picks");
+        verify(button.hasChanged, "the dot shows the new day's result");
+        save(button.parent, "pick-dot-next-day");
+        button.clickTriggered(button.currentItem);
+        verify(!button.hasChanged, "off on click");
+        gateway.pushMarketNow();
+        wait(300);
+        verify(!button.hasChanged, "the same result keeps it off");
     }
 }

@@ -19,6 +19,7 @@ TestCase {
 
     QuoteFixture { id: fixture }
     TestLogCapture { id: log }
+    TestHttpServer { id: analytics }
     FileSetting { id: file; source: "./config/dxspirit.txt" }
 
     Window {
@@ -38,6 +39,10 @@ TestCase {
         fixture.prime({ SH600000: { ZhongWenJianCheng: "浦发银行", LeiXing: 1 },
                         SZ000001: { ZhongWenJianCheng: "平安银行", LeiXing: 1 } });
         file.write("");
+    }
+
+    function cleanup() {
+        Channel.config = {};
     }
 
     function table(checkedCodes, count) {
@@ -233,6 +238,26 @@ TestCase {
         fixture.reply(restarted, alerts(100, 2000));
         compare(panel.feed.tickData.length, 100);
         verify(panel.feed.hasMoreData, "showing again resumes older pages");
+    }
+
+    function test_each_showing_sends_the_alert_feed_usage_event() {
+        Channel.config = { "WEB/analyticsHost": "127.0.0.1:" + analytics.port };
+        var panel = create();
+        wait(300);
+        analytics.clear();
+        panel.visible = false;
+        wait(300);
+        compare(analytics.requests.length, 0, "hiding sends nothing");
+        for (var shown = 1; shown <= 2; ++shown) {
+            panel.visible = true;
+            tryCompare(analytics.requests, "length", shown, 5000);
+            panel.visible = false;
+        }
+        wait(300);
+        compare(analytics.requests.length, 2, "one event per showing");
+        analytics.requests.forEach(function(target) {
+            verify(target.indexOf("&idsite=43&") > 0, "tagged 43: " + target);
+        });
     }
 
     function test_rows_names_colours_and_double_click() {

@@ -90,7 +90,15 @@ const char* const kRequests[] = {
     "/stkdata?gql=block%3D%E8%82%A1%E7%A5%A8%2F%E5%B2%9A%E6%B9%BE%E8%87%AA%E5%AE%9A%E4%B9%89%2F"
     "%E8%A1%8C%E4%B8%9A%E6%9D%BF%E5%9D%97&field=ZhongWenJianCheng,ZhangFu,LingZhangGu,"
     "ZhangDiePing,FenZhongZhangFu5",
+    "/stkdata?gql=block%3D%E5%B8%82%E5%9C%BA%2F%E6%B2%AA%E6%B7%B1%E5%B8%82%E5%9C%BA%2F%E6%B2%AA"
+    "%E6%B7%B1A%E8%82%A1&field=ZhongWenJianCheng,DDXJinRi,DDYJinRi,DDZJinRi,DDX5Ri,DDY5Ri,"
+    "DDX60Ri,DDY60Ri,DDXPiaoHongTianShu10,DDXLianXuPiaoHongTianShu,MaiRuTeDaDanBiLi,"
+    "MaiChuTeDaDanBiLi,MaiRuDaDanBiLi,MaiChuDaDanBiLi,HangYe&orderBy=DDXJinRi&desc=true&count=40",
+    "/stkdata?obj=SH000001,SZ399006,IXDJIA,SH600000&field=DangZhouZhangFu,DangYueZhangFu,"
+    "DangNianZhangFu",
     "/quote/min?obj=SH600000&days=6",
+    "/quote/min?obj=SQAU9999&days=6",
+    "/stkdata?obj=SQAU9999&field=ZhongWenJianCheng,LeiXing,ZuiXinJia,ZuoShou,ChengJiaoLiang",
     "/quote/min?obj=SH000001",
     "/quote/history/min?obj=SH600000&date=20260227",
     "/quote/kline?obj=SH600000&period=1day&split=1&start=-100&count=100",

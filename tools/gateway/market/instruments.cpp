@@ -261,6 +261,25 @@ Universe::Universe(uint32_t seed) : mSeed(seed) {
       mLists.insert(b.fullPath, b.members);
     }
   }
+  // Every A share has an industry: the first industry block that holds it, or, when none
+  // does, one picked by its key, which then holds it too.
+  const QVector<int> industries = mLists.value(kIndustries);
+  for (int a : aShares) {
+    int home = -1;
+    for (int b : industries) {
+      if (mInstruments[b].members.contains(a)) {
+        home = b;
+        break;
+      }
+    }
+    if (home < 0) {
+      home = industries[int(mix(mInstruments[a].key, 0x1D057ull) % uint64_t(industries.size()))];
+      QVector<int>& members = mInstruments[home].members;
+      members.insert(std::lower_bound(members.begin(), members.end(), a), a);
+      mLists.insert(mInstruments[home].fullPath, members);
+    }
+    mInstruments[a].industry = mInstruments[home].name;
+  }
   // The overview holds the industries and the hot concepts; other concepts stand apart.
   for (int i : mLists.value(kIndustries)) addToList(kBlockOverview, i);
   for (int i : mLists.value(kHotConcepts)) addToList(kBlockOverview, i);
@@ -297,6 +316,26 @@ Universe::Universe(uint32_t seed) : mSeed(seed) {
     const int i = add(x);
     if (x.obj.startsWith(QLatin1String("SH"))) addToList(kShIndexes, i);
     if (x.obj.startsWith(QLatin1String("SZ"))) addToList(kSzIndexes, i);
+  }
+  // A gold futures contract: its day opens with the night session of the evening before.
+  {
+    Instrument f;
+    f.obj = QStringLiteral("SQAU9999");
+    f.code = f.obj.mid(2);
+    f.name = QStringLiteral("黄金主连");
+    f.initials = QStringLiteral("HJZL");
+    f.kind = Kind::Future;
+    f.leiXing = 5;
+    f.decimals = 2;
+    f.limitRate = 0.06;
+    f.key = mix(seed, qHash(f.obj));
+    f.listPrice = 420 + uniform(f.key + 1) * 80;
+    f.volatility = 0.01;
+    f.listed = QDate(2021, 1, 4);
+    // Open contracts stand in for the shares that size the volume.
+    f.totalShares = f.floatShares = 3000;
+    f.sessions = &SessionTable::night();
+    add(f);
   }
   QVector<int> byObj(mInstruments.size());
   std::iota(byObj.begin(), byObj.end(), 0);

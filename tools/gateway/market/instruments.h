@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <string>
 
+#include "sessions.h"
+
 namespace market {
 
-enum class Kind { AShare, BShare, Fund, Index, Block };
+enum class Kind { AShare, BShare, Fund, Index, Block, Future };
 
 struct Instrument {
   QString obj;       // "SH600000"
@@ -40,8 +42,10 @@ struct Instrument {
   double bookPerShare = 0;
   QVector<int> members;  // indexes and blocks: the instruments they follow
   QString fullPath;      // blocks: the path of the block in the tree
-  uint64_t key = 0;      // seed of its prices
-  std::string objUtf8;   // obj and name as replies carry them
+  QString industry;      // A shares: the name of the industry block that holds it
+  const SessionTable* sessions = &SessionTable::stock();
+  uint64_t key = 0;     // seed of its prices
+  std::string objUtf8;  // obj and name as replies carry them
   std::string nameUtf8;
 };
 

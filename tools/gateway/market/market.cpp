@@ -10,8 +10,8 @@ namespace market {
 namespace {
 
 // More trading at the open and before the close.
-double intradayShape(int minute) {
-  const double x = (minute + 0.5) / kMinutesPerDay;
+double intradayShape(int minute, int minutes) {
+  const double x = (minute + 0.5) / minutes;
   return 0.6 + 1.6 * (x - 0.5) * (x - 0.5) * 4;
 }
 
@@ -172,7 +172,8 @@ QVector<Bar> Market::makeMinutes(int i, const QDate& day) {
   const double down = s.limitRate > 0 ? std::ceil(ref * (1 - s.limitRate) / t - 1e-6) * t : t;
   auto clampPrice = [&](double p) { return std::clamp(roundPrice(i, p), down, up); };
   const uint64_t dayKey = mix(s.key, uint64_t(day.toJulianDay()), 0x3111ull);
-  QVector<Bar> bars(kMinutesPerDay);
+  const int length = minutesPerDay(i);
+  QVector<Bar> bars(length);
 
   bool followed = false;
   if (!s.members.isEmpty() && day >= mFirstLiveDay) {
@@ -187,7 +188,7 @@ QVector<Bar> Market::makeMinutes(int i, const QDate& day) {
         memberRef << prevClose(m, day);
         memberBars << dayMinutes(m, day);
       }
-      for (int k = 0; k < kMinutesPerDay; ++k) {
+      for (int k = 0; k < length; ++k) {
         double o = 0, h = 0, l = 0, c = 0, v = 0, a = 0;
         for (int n = 0; n < listed.size(); ++n) {
           const Bar& mb = memberBars[n][k];
@@ -201,7 +202,7 @@ QVector<Bar> Market::makeMinutes(int i, const QDate& day) {
         const double count = listed.size();
         Bar& b = bars[k];
         b.open = roundPrice(i, ref * o / count);
-        b.close = k == kMinutesPerDay - 1 ? close : roundPrice(i, ref * c / count);
+        b.close = k == length - 1 ? close : roundPrice(i, ref * c / count);
         b.high = std::max({roundPrice(i, ref * h / count), b.open, b.close});
         b.low = std::min({roundPrice(i, ref * l / count), b.open, b.close});
         b.volume = v;
@@ -211,35 +212,36 @@ QVector<Bar> Market::makeMinutes(int i, const QDate& day) {
   }
   if (!followed) {
     const double open = clampPrice(ref * (1 + 0.3 * s.volatility * gaussian(dayKey)));
-    const double sigma = s.volatility * 1.2 / std::sqrt(double(kMinutesPerDay)) * ref;
-    QVector<double> walk(kMinutesPerDay);
+    const double sigma = s.volatility * 1.2 / std::sqrt(double(length)) * ref;
+    QVector<double> walk(length);
     double w = 0;
-    for (int k = 0; k < kMinutesPerDay; ++k) walk[k] = w += sigma * gaussian(dayKey + 1 + k);
+    for (int k = 0; k < length; ++k) walk[k] = w += sigma * gaussian(dayKey + 1 + k);
     const double end = walk.last();
     const double turnover = 0.004 + 0.02 * uniform(dayKey + 999);
-    const double perMinute = std::max(2000.0, s.floatShares * 1e4 * turnover / kMinutesPerDay);
+    const double perMinute = std::max(2000.0, s.floatShares * 1e4 * turnover / length);
     double previous = open;
-    for (int k = 0; k < kMinutesPerDay; ++k) {
+    for (int k = 0; k < length; ++k) {
       Bar& b = bars[k];
-      const double bridge = walk[k] - end * (k + 1) / kMinutesPerDay;
+      const double bridge = walk[k] - end * (k + 1) / length;
       b.open = k == 0 ? open : previous;
-      b.close = k == kMinutesPerDay - 1
-                    ? close
-                    : clampPrice(open + (close - open) * (k + 1) / kMinutesPerDay + bridge);
+      b.close =
+          k == length - 1 ? close : clampPrice(open + (close - open) * (k + 1) / length + bridge);
       const double wick = std::fabs(gaussian(dayKey + 500 + k)) * sigma * 0.5;
       b.high = clampPrice(std::max(b.open, b.close) + wick);
       b.low = clampPrice(std::min(b.open, b.close) - wick);
       b.high = std::max({b.high, b.open, b.close});
       b.low = std::min({b.low, b.open, b.close});
-      const double volume = perMinute * intradayShape(k) * (0.5 + uniform(dayKey + 700 + k));
+      const double volume =
+          perMinute * intradayShape(k, length) * (0.5 + uniform(dayKey + 700 + k));
       b.volume = std::max(double(kStepsPerMinute * 100), std::round(volume / 100) * 100);
       b.amount = b.volume * (b.open + b.high + b.low + b.close) / 4;
       previous = b.close;
     }
   }
-  for (int k = 0; k < kMinutesPerDay; ++k) {
+  const SessionTable& table = sessions(i);
+  for (int k = 0; k < length; ++k) {
     Bar& b = bars[k];
-    b.time = MarketClock::minuteTime(day, k);
+    b.time = table.minuteTime(day, k);
     b.trades = kStepsPerMinute;
     // Active buys: the minute's volume split by where it closed in its range.
     const double up = b.high > b.low ? (b.close - b.low) / (b.high - b.low) : 0.5;
@@ -258,41 +260,51 @@ QVector<Bar> Market::dayMinutes(int i, const QDate& day) {
   return it.value();
 }
 
+QVector<Bar> Market::pastMinutes(int i, const QDate& day) {
+  const auto kept = mMinutes.constFind(dayKey(i, day));
+  return kept != mMinutes.constEnd() ? kept.value() : makeMinutes(i, day);
+}
+
 QVector<Trade> Market::minuteTrades(int i, const QDate& day, int minute) {
   const quint64 cacheKey =
-      mix(((quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay())) * 256 + quint64(minute));
+      mix(((quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay())) * 1024 + quint64(minute));
   const auto cached = mTrades.constFind(cacheKey);
   if (cached != mTrades.constEnd()) return cached.value();
   if (mTrades.size() > 100000) mTrades.clear();
+  QVector<Trade> out(kStepsPerMinute);
+  makeTrades(i, day, minute, dayMinutes(i, day), out.data());
+  mTrades.insert(cacheKey, out);
+  return out;
+}
+
+void Market::makeTrades(int i, const QDate& day, int minute, const QVector<Bar>& minutes,
+                        Trade* out) {
   const Instrument& s = mUniverse.at(i);
-  const QVector<Bar> minutes = dayMinutes(i, day);
   const Bar& bar = minutes.at(minute);
   std::array<Step, kStepsPerMinute> steps;
   minuteSteps(bar, mix(s.key, uint64_t(day.toJulianDay()) * 1000 + uint64_t(minute)),
               s.kind != Kind::Index && s.kind != Kind::Block, tick(i), &steps);
-  QVector<Trade> out(kStepsPerMinute);
   double previous = minute == 0 ? prevClose(i, day) : minutes.at(minute - 1).close;
+  const int64_t minuteStart = sessions(i).minuteTime(day, minute) - 60;
   for (int j = 0; j < kStepsPerMinute; ++j) {
     Trade& t = out[j];
     t.id = int64_t(minute) * kStepsPerMinute + j + 1;
-    t.time = MarketClock::epochOf(day, minute * 60 + (j + 1) * kStepSeconds);
+    t.time = minuteStart + (j + 1) * kStepSeconds;
     t.price = steps[size_t(j)].price;
     t.volume = steps[size_t(j)].volume;
     t.buy = t.price > previous || (t.price == previous && uniform(s.key + uint64_t(t.id)) < 0.5);
     previous = t.price;
   }
-  mTrades.insert(cacheKey, out);
-  return out;
 }
 
 QVector<Bar> Market::minutesNow(int i, int first) {
   const QDate day = mClock.day();
-  const int steps = stepsNow();
+  const int steps = stepsNow(i);
   const int full = steps / kStepsPerMinute;
   const int partial = steps % kStepsPerMinute;
   const QVector<Bar> all = dayMinutes(i, day);
   first = std::max(0, first);
-  if (full >= kMinutesPerDay) return first == 0 ? all : all.mid(first);
+  if (full >= minutesPerDay(i)) return first == 0 ? all : all.mid(first);
   QVector<Bar> out;
   out.reserve(std::max(0, full + 1 - first));
   for (int k = first; k < full; ++k) out.append(all[k]);
@@ -318,7 +330,7 @@ QVector<Bar> Market::minutesNow(int i, int first) {
 
 Bar Market::candleBefore(int i, int minute) {
   const QVector<Bar> running = runningCandles(i, mClock.day());
-  return running.at(std::clamp(minute, 0, kMinutesPerDay));
+  return running.at(std::clamp(minute, 0, minutesPerDay(i)));
 }
 
 Bar Market::dayBar(int i, const QDate& day) {
@@ -352,11 +364,11 @@ Bar Market::dayBar(int i, const QDate& day) {
 
 QVector<Trade> Market::tradesNow(int i, int from) {
   const QDate day = mClock.day();
-  const int steps = stepsNow();
+  const int steps = stepsNow(i);
   from = std::max(0, from);
   QVector<Trade> out;
   out.reserve(std::max(0, steps - from));
-  for (int m = from / kStepsPerMinute; m * kStepsPerMinute < steps && m < kMinutesPerDay; ++m) {
+  for (int m = from / kStepsPerMinute; m * kStepsPerMinute < steps && m < minutesPerDay(i); ++m) {
     const QVector<Trade> t = minuteTrades(i, day, m);
     const int first = std::max(0, from - m * kStepsPerMinute);
     const int last = std::min(kStepsPerMinute, steps - m * kStepsPerMinute);
@@ -372,7 +384,7 @@ QVector<Bar> Market::runningCandles(int i, const QDate& day) {
     if (mRunning.size() > 4000) mRunning.clear();
     const QVector<Bar> minutes = dayMinutes(i, day);
     QVector<Bar> running;
-    running.reserve(kMinutesPerDay + 1);
+    running.reserve(minutes.size() + 1);
     Bar d;
     running.append(d);
     for (const Bar& b : minutes) {
@@ -397,7 +409,7 @@ QVector<Bar> Market::runningCandles(int i, const QDate& day) {
 
 const Snapshot& Market::prices(int i) {
   const int julian = int(mClock.day().toJulianDay());
-  const int steps = stepsNow();
+  const int steps = stepsNow(i);
   const int64_t instant = int64_t(julian) * 100000 + mClock.second();
   Live& live = mLive[size_t(i)];
   if (live.instant == instant) return live.snap;
@@ -444,8 +456,8 @@ void Market::updatePrices(int i, Live& live, int julian, int steps) {
     snap.limitUp = std::floor(snap.prevClose * (1 + s.limitRate) / t + 1e-6) * t;
     snap.limitDown = std::ceil(snap.prevClose * (1 - s.limitRate) / t - 1e-6) * t;
   }
-  const int full = std::min(steps / kStepsPerMinute, kMinutesPerDay);
-  const int partial = full < kMinutesPerDay ? steps % kStepsPerMinute : 0;
+  const int full = std::min(steps / kStepsPerMinute, minutesPerDay(i));
+  const int partial = full < minutesPerDay(i) ? steps % kStepsPerMinute : 0;
   const QVector<Bar>& running = live.running;
   const QVector<Bar>& minutes = live.minutes;
   snap.today = running.at(full);

@@ -1,10 +1,10 @@
 // The simulated market: prices of every instrument of a Universe from its seed, driven by a
 // MarketClock. Each trading day of an instrument has a previous close and a close (a daily
-// walk within the price limits, adjusted on an ex-rights day), 240 minutes between them and
-// 20 trades of 3 s in each minute; a day's candle is the OHLC of its minutes, a minute the
-// OHLC of its trades, so every view of the same instant agrees. Blocks and indexes follow
-// their members. Nothing is stored but caches: the same seed and clock give the same
-// numbers. Not thread-safe.
+// walk within the price limits, adjusted on an ex-rights day), the minutes of its sessions
+// between them (240 for stocks) and 20 trades of 3 s in each minute; a day's candle is the OHLC of
+// its minutes, a minute the OHLC of its trades, so every view of the same instant agrees. Blocks
+// and indexes follow their members. Nothing is stored but caches: the same seed and clock give the
+// same numbers. Not thread-safe.
 #ifndef GATEWAY_MARKET_MARKET_H
 #define GATEWAY_MARKET_MARKET_H
 
@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "fundflow.h"
 #include "instruments.h"
 #include "marketclock.h"
+#include "sessions.h"
 
 namespace market {
 
@@ -83,8 +85,10 @@ class Market {
   // The product of the ex-rights factors of days after day, up to the clock's day: prices of
   // that day divided by it are the adjusted prices of today's scale.
   double adjustment(int i, const QDate& day);
-  // The 240 minutes of a whole day; the clock's day needs minutesUntil.
+  // The minutes of a whole day (240 for stocks); the clock's day needs minutesNow.
   QVector<Bar> dayMinutes(int i, const QDate& day);
+  // The same, made afresh unless cached and not kept: for passes over many past days.
+  QVector<Bar> pastMinutes(int i, const QDate& day);
   // The minutes of the clock's day so far from minute first on, the running one included.
   QVector<Bar> minutesNow(int i, int first = 0);
   // The clock's day's candle over its whole minutes before minute: what a running sum over
@@ -105,6 +109,18 @@ class Market {
   const Snapshot& prices(int i);
   // Trades done so far on the clock's day (0 before 09:30:03).
   int stepsNow() const { return mClock.second() / kStepSeconds; }
+  // The same for the instrument, whose sessions need not be the stock day's.
+  int stepsNow(int i) const {
+    const SessionTable& t = sessions(i);
+    return t.isStock() ? stepsNow() : t.stepsAt(mClock.day(), mClock.now());
+  }
+  const SessionTable& sessions(int i) const { return *mUniverse.at(i).sessions; }
+  int minutesPerDay(int i) const { return sessions(i).minutes(); }
+  // The trades of one minute of a day into out (kStepsPerMinute of them), made afresh from the
+  // day's minutes and not kept: for passes over whole days.
+  void makeTrades(int i, const QDate& day, int minute, const QVector<Bar>& minutes, Trade* out);
+  // Big-order flow of the instruments' days.
+  FundFlow& fundFlow() { return mFundFlow; }
 
  private:
   struct Chain {
@@ -151,6 +167,7 @@ class Market {
   QHash<quint64, Bar> mDayBars;            // past days: (instrument, julian day)
   QHash<quint64, QVector<Trade>> mTrades;  // (instrument, julian day, minute)
   std::vector<Live> mLive;                 // by instrument; never resized
+  FundFlow mFundFlow{*this};
 };
 
 }  // namespace market

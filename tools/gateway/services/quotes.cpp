@@ -52,16 +52,18 @@ void setIndexMinute(const Bar& b, int decimals, zuzavu::FenShi* row) {
   row->set_duokongxian(packDecimal(bullBear, 4));
 }
 
-void setPeriods(
-    const QDate& day,
-    google::protobuf::RepeatedPtrField<zuzavu::QuoteMinSingle::JiaoYiShiJianDuanJieGou>* out) {
-  const int periods[2][2] = {{930, 1130}, {1300, 1500}};
-  for (const auto& p : periods) {
+// The day's sessions with the dates they start and end on: a night session starts on the
+// evening of the trading day before and ends on the next calendar day.
+template <typename Periods>
+void setPeriods(const market::SessionTable& table, const QDate& day, Periods* out) {
+  for (int s = 0; s < table.sessions().size(); ++s) {
     auto* period = out->Add();
-    period->set_kaishishijian(packInteger(p[0]));
-    period->set_jieshushijian(packInteger(p[1]));
-    period->set_kaishiriqi(packInteger(yyyymmdd(day)));
-    period->set_jieshuriqi(packInteger(yyyymmdd(day)));
+    period->set_kaishishijian(packInteger(table.sessions()[s].start));
+    period->set_jieshushijian(packInteger(table.sessions()[s].end));
+    period->set_kaishiriqi(
+        packInteger(yyyymmdd(market::MarketClock::dateOf(table.sessionStart(day, s)))));
+    period->set_jieshuriqi(
+        packInteger(yyyymmdd(market::MarketClock::dateOf(table.sessionEnd(day, s)))));
   }
 }
 
@@ -70,14 +72,7 @@ void fillHistoryDay(market::Market& m, int i, const QDate& day, zuzavu::FenShiLi
   addMinutes(m.dayMinutes(i, day), d, 0, [out] { return out->add_rows(); });
   out->set_riqi(packInteger(yyyymmdd(day)));
   out->set_zuoshou(packDecimal(m.prevClose(i, day), d));
-  const int periods[2][2] = {{930, 1130}, {1300, 1500}};
-  for (const auto& p : periods) {
-    zuzavu::JiaoYiShiJianDuanJieGou* period = out->add_jiaoyishijianduan();
-    period->set_kaishishijian(packInteger(p[0]));
-    period->set_jieshushijian(packInteger(p[1]));
-    period->set_kaishiriqi(packInteger(yyyymmdd(day)));
-    period->set_jieshuriqi(packInteger(yyyymmdd(day)));
-  }
+  setPeriods(m.sessions(i), day, out->mutable_jiaoyishijianduan());
 }
 
 }  // namespace
@@ -101,11 +96,11 @@ ServiceReply quoteMin(ServiceContext& ctx, const ServiceRequest& r, PushState* s
     from = newDay ? 0 : state->lastTime;
   }
   const int d = ctx.market.universe().at(i).decimals;
+  const market::SessionTable& table = ctx.market.sessions(i);
   // Minutes before from are only summed for the average: the day's running candle has them.
   int first = 0;
-  for (int step = market::kMinutesPerDay; step > 0; step /= 2) {
-    while (first + step <= market::kMinutesPerDay &&
-           market::MarketClock::minuteTime(today, first + step - 1) < from)
+  for (int step = table.minutes(); step > 0; step /= 2) {
+    while (first + step <= table.minutes() && table.minuteTime(today, first + step - 1) < from)
       first += step;
   }
   const QVector<Bar> minutes = ctx.market.minutesNow(i, first);
@@ -125,8 +120,8 @@ ServiceReply quoteMin(ServiceContext& ctx, const ServiceRequest& r, PushState* s
   }
   single->set_riqi(packInteger(yyyymmdd(today)));
   single->set_shiqu(packInteger(market::kExchangeOffset / 3600));
-  single->set_jihejingjiadianshu(packInteger(15));
-  setPeriods(today, single->mutable_jiaoyishijianduan());
+  single->set_jihejingjiadianshu(packInteger(table.auctionMinutes()));
+  setPeriods(table, today, single->mutable_jiaoyishijianduan());
   single->set_zuoshou(packDecimal(ctx.market.prevClose(i, today), d));
   single->set_qingpan(packInteger(newDay ? 1 : 0));
   if (!(state && state->answered)) {
@@ -141,9 +136,9 @@ ServiceReply quoteMin(ServiceContext& ctx, const ServiceRequest& r, PushState* s
     state->day = today;
     // The newest minute of the day so far, whether or not this answer carried it.
     const int soFar =
-        std::min(market::kMinutesPerDay,
-                 (ctx.market.stepsNow() + market::kStepsPerMinute - 1) / market::kStepsPerMinute);
-    state->lastTime = soFar > 0 ? market::MarketClock::minuteTime(today, soFar - 1) : 0;
+        std::min(table.minutes(),
+                 (ctx.market.stepsNow(i) + market::kStepsPerMinute - 1) / market::kStepsPerMinute);
+    state->lastTime = soFar > 0 ? table.minuteTime(today, soFar - 1) : 0;
   }
   return msgReply(msg);
 }
@@ -187,7 +182,7 @@ ServiceReply quoteTick(ServiceContext& ctx, const ServiceRequest& r, PushState* 
   if (!ok) return errorReply(1, QStringLiteral("start must be a number"));
   const QDate today = ctx.market.clock().day();
   const bool newDay = state && state->answered && state->day != today;
-  const int steps = ctx.market.stepsNow();
+  const int steps = ctx.market.stepsNow(i);
   // Trade k has the id k + 1; later answers start after the newest trade sent.
   int from = start < 0 ? std::max(0, steps + start) : start;
   if (state && state->answered) from = newDay ? 0 : int(state->lastId);
@@ -231,7 +226,7 @@ ServiceReply quoteReport(ServiceContext& ctx, const ServiceRequest& r, PushState
   // Each trade of 3 s is one to three orders filled tick by tick.
   const QDate today = ctx.market.clock().day();
   const bool newDay = state && state->answered && state->day != today;
-  const int steps = ctx.market.stepsNow();
+  const int steps = ctx.market.stepsNow(i);
   // A trade gives at least one fill, so the last n fills lie within the last n trades.
   int from = start < 0 ? std::max(0, steps + start) : 0;
   if (state && state->answered) from = newDay ? 0 : int(state->lastId / 4);

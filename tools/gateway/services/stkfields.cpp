@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "MSG.pb.h"
+#include "dayfigures.h"
 #include "packeddecimal.h"
 #include "random.h"
 
@@ -76,6 +77,8 @@ enum class StkFieldKind : uint8_t {
   FundUnitValue,
   FundShares,
   FundNetAssets,
+  HangYe,
+  DayFigure,  // fund flow and period changes; level holds the figure
   Report,
 };
 
@@ -178,6 +181,34 @@ StkField classify(const google::protobuf::FieldDescriptor* fd) {
   const auto it = named.constFind(f);
   if (it != named.constEnd()) {
     field.kind = it.value();
+    return field;
+  }
+  static const QHash<QString, DayFigure> figures = {
+      {QStringLiteral("DDXJinRi"), DayFigure::DDX},
+      {QStringLiteral("DDYJinRi"), DayFigure::DDY},
+      {QStringLiteral("DDZJinRi"), DayFigure::DDZ},
+      {QStringLiteral("DDX5Ri"), DayFigure::DDX5},
+      {QStringLiteral("DDY5Ri"), DayFigure::DDY5},
+      {QStringLiteral("DDX60Ri"), DayFigure::DDX60},
+      {QStringLiteral("DDY60Ri"), DayFigure::DDY60},
+      {QStringLiteral("DDXPiaoHongTianShu10"), DayFigure::RedDays10},
+      {QStringLiteral("DDXLianXuPiaoHongTianShu"), DayFigure::RedRun},
+      {QStringLiteral("MaiRuTeDaDanBiLi"), DayFigure::HugeBuyShare},
+      {QStringLiteral("MaiChuTeDaDanBiLi"), DayFigure::HugeSellShare},
+      {QStringLiteral("MaiRuDaDanBiLi"), DayFigure::LargeBuyShare},
+      {QStringLiteral("MaiChuDaDanBiLi"), DayFigure::LargeSellShare},
+      {QStringLiteral("DangZhouZhangFu"), DayFigure::WeekChange},
+      {QStringLiteral("DangYueZhangFu"), DayFigure::MonthChange},
+      {QStringLiteral("DangNianZhangFu"), DayFigure::YearChange},
+  };
+  const auto figure = figures.constFind(f);
+  if (figure != figures.constEnd()) {
+    field.kind = K::DayFigure;
+    field.level = int(figure.value());
+    return field;
+  }
+  if (f == QLatin1String("HangYe")) {
+    field.kind = K::HangYe;
     return field;
   }
   static const QRegularExpression bookField(
@@ -339,15 +370,15 @@ StkValue StkRowContext::value(int i, const StkField& f) {
     case K::HuanShou:
       return number(floatShares > 0 ? q.today.volume / floatShares * 100 : 0, 2);
     case K::LiangBi: {
-      const double minutes =
-          std::max(1, (mMarket.stepsNow() + market::kStepsPerMinute - 1) / market::kStepsPerMinute);
+      const double minutes = std::max(
+          1, (mMarket.stepsNow(i) + market::kStepsPerMinute - 1) / market::kStepsPerMinute);
       const QDate yesterday = market::MarketClock::previousTradingDay(q.day);
       double past = 0;
       int days = 0;
       for (QDate day = yesterday; days < 5 && day >= s.listed;
            day = market::MarketClock::previousTradingDay(day), ++days)
         past += mMarket.dayBar(i, day).volume;
-      const double perMinute = days ? past / (days * market::kMinutesPerDay) : 0;
+      const double perMinute = days ? past / (days * mMarket.minutesPerDay(i)) : 0;
       return number(perMinute > 0 ? q.today.volume / minutes / perMinute : 0, 2);
     }
     case K::NeiPan:
@@ -433,6 +464,14 @@ StkValue StkRowContext::value(int i, const StkField& f) {
       return number(s.totalShares, 0);
     case K::FundNetAssets:
       return number(q.prevClose * s.totalShares, 0);
+    case K::HangYe:
+      return s.industry.isEmpty() ? StkValue() : text(s.industry);
+    case K::DayFigure: {
+      double v = 0;
+      int decimals = 2;
+      return dayFigure(mMarket, i, DayFigure(f.level), &v, &decimals) ? number(v, decimals)
+                                                                      : StkValue();
+    }
     case K::Report: {
       if (f.fund ? s.kind != Kind::Fund : !stock) return StkValue();
       const QHash<QString, ReportFigure>& figures = report(i, f.fund, q.prevClose);

@@ -8,9 +8,10 @@ import "../data"
 // The minute screen and the history-minute pop-up against the simulated market through the
 // real channel and core: a stock over one day, then three and six days with one history query,
 // the auction minutes, an index with its lead line and bull/bear bars, the indicator tabs of a
-// stock and of a fund, and the pop-up opened, moved and closed from the K-line screen's day
-// bars; screenshots minute-one-day.png, minute-six-days.png, minute-index.png and
-// history-min-popup.png in the test's build folder.
+// stock and of a fund, the pop-up opened, moved and closed from the K-line screen's day bars,
+// and a futures contract laid out over its night session and three day sessions; screenshots
+// minute-one-day.png, minute-six-days.png, minute-index.png, history-min-popup.png and
+// minute-night.png in the test's build folder.
 TestCase {
     name: "MinuteScreenEndToEnd"
     when: windowShown
@@ -297,5 +298,63 @@ TestCase {
                   "closed by the error answer")
         verify(!historyMin.visible)
         gateway.clearScript("/quote/history/min")
+    }
+
+    // The contract's day opens at 21:00 of the trading day before and runs to 02:30, then
+    // 09:00-10:15, 10:30-11:30 and 13:30-15:00: 556 slots, each later session without its start
+    // minute, and no time ticks in the breaks.
+    function test_7_night_session_contract() {
+        var screen = page.minScreen
+        var provider = screen.minChart.dataProvider
+        page.view = "min"
+        screen.minChart.auction = false
+        page.obj = "SQAU9999"
+        tryVerify(function () {
+            return provider.chartData.length === 1 && provider.chartData[0].length === 556
+        }, 20000, "the night day laid out")
+        var day = provider.chartData[0]
+        function clock(i) {
+            var d = new Date(Number(day[i].ShiJian) * 1000)
+            return (d.getHours() < 10 ? "0" : "") + d.getHours() + ":"
+                    + (d.getMinutes() < 10 ? "0" : "") + d.getMinutes()
+        }
+        var expected = [[0, "21:00"], [1, "21:01"], [330, "02:30"], [331, "09:01"],
+                        [405, "10:15"], [406, "10:31"], [465, "11:30"], [466, "13:31"],
+                        [555, "15:00"]]
+        for (var k = 0; k < expected.length; ++k)
+            compare(clock(expected[k][0]), expected[k][1], "slot " + expected[k][0])
+        verify(Number(day[331].ShiJian) - Number(day[330].ShiJian) > 6 * 3600,
+               "the day sessions follow the night on the next morning")
+        // The market opens at 09:30: the night and 09:00-09:30 are traded.
+        tryVerify(function () { return day[360].ChengJiaoJia !== undefined }, 20000,
+                  "the night's minutes")
+        verify(day[0].ChengJiaoJia === undefined, "the session's start minute has no row")
+        for (var i = 1; i <= 360; ++i)
+            verify(day[i].ChengJiaoJia > 0, "minute " + i)
+        compare(screen.stock.type, 5)
+        compare(visibleTabs(), [])
+
+        tryVerify(function () { return paths(screen.minChart).length === 2 }, 10000,
+                  "price and average lines")
+        var chart = screen.minChart
+        var ticks = chart.getXTicks(chart.xAxis.pixelPer, screen.leftYAxisWidth)
+        var labels = ticks.map(function (t) { return t.label })
+        compare(labels[0], "21:00")
+        compare(labels[labels.length - 1], "15:00")
+        verify(labels.indexOf("02:30") >= 0, "the night session's end: " + labels)
+        for (var h = 3; h <= 8; ++h)
+            verify(labels.indexOf("0" + h + ":00") < 0, "no tick in the break: " + labels)
+        for (var t = 1; t < ticks.length; ++t)
+            verify(ticks[t].position > ticks[t - 1].position && ticks[t].value > ticks[t - 1].value)
+
+        // The five auction minutes stand ahead of 21:00.
+        screen.showMenuItems[1].triggered()
+        tryVerify(function () { return provider.chartData[0].length === 561 }, 10000)
+        compare(provider.chartData[0].auctionIndex, 5)
+        day = provider.chartData[0]
+        compare(clock(0), "20:55")
+        compare(clock(5), "21:00")
+        save("minute-night.png")
+        screen.showMenuItems[1].triggered()
     }
 }

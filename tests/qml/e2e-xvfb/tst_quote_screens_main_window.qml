@@ -95,7 +95,24 @@ TestCase {
         tryVerify(function() { return table.stockTable.activeFocus; });
         keyClick(Qt.Key_F5);
         compare(page.currentTableLoader.item.tableHeaderType, 2);
-        tryVerify(function() { return quoted(page.currentTableLoader.item.stockTable); }, 20000);
+        var flowGrid = page.currentTableLoader.item.stockTable;
+        tryVerify(function() { return quoted(flowGrid); }, 20000);
+        // The fund-flow columns show numbers, not "--".
+        var flowColumns = flowGrid._columns.filter(function(c) {
+            return ["DDXJinRi", "DDX60Ri", "DDXPiaoHongTianShu10", "MaiRuTeDaDanBiLi"]
+                    .indexOf(c.field) >= 0;
+        });
+        compare(flowColumns.length, 4);
+        tryVerify(function() {
+            var rows = flowGrid._showRowData;
+            return rows.length > 0 && rows.every(function(row) {
+                return flowColumns.every(function(c) {
+                    return /^-?[0-9]+(\.[0-9]+)?$/.test(c.format(row));
+                });
+            });
+        }, 30000, "fund-flow numbers");
+        // The grid paints the new texts on its next formatting pass.
+        wait(1000);
         shot("main-fund-flow.png");
         page.currentTableLoader.item.stockTable.forceActiveFocus();
         keyClick(Qt.Key_F5);

@@ -58,6 +58,25 @@ TestCase {
         });
     }
 
+    // True iff every shown row has the cell text pattern matches in each column of fields.
+    function cellsShow(grid, fields, pattern) {
+        var rows = grid._showRowData;
+        if (rows.length === 0)
+            return false;
+        var columns = grid._columns.filter(function(c) { return fields.indexOf(c.field) >= 0; });
+        if (columns.length !== fields.length)
+            return false;
+        for (var r = 0; r < rows.length && r < grid.showRowCount; ++r) {
+            for (var c = 0; c < columns.length; ++c) {
+                if (!pattern.test(columns[c].format(rows[r])))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    readonly property var number: /^-?[0-9]+(\.[0-9]+)?$/
+
     function save(name) {
         waitForRendering(window.contentItem);
         var saved = false;
@@ -100,6 +119,8 @@ TestCase {
         var page = go("/hushenliebiao?market=60", "/hushenliebiao");
         var grid = page.currentTableLoader.item.stockTable;
         tryVerify(function() { return quoted(grid); }, 20000);
+        tryVerify(function() { return cellsShow(grid, ["HangYe"], /行业$/); }, 20000,
+                  "every share's industry");
         save("quote-basic.png");
 
         var priceX = columnX(grid, "ZuiXinJia") + 3;
@@ -148,6 +169,15 @@ TestCase {
         var grid = page.currentTableLoader.item.stockTable;
         compare(grid.tableHeaderHeight, 40);
         tryVerify(function() { return quoted(grid); }, 20000);
+        // Every fund-flow column shows a number in every row, sorted by the day's DDX.
+        var flow = ["DDXJinRi", "DDYJinRi", "DDZJinRi", "DDX5Ri", "DDY5Ri", "DDX60Ri", "DDY60Ri",
+                    "DDXPiaoHongTianShu10", "DDXLianXuPiaoHongTianShu", "MaiRuTeDaDanBiLi",
+                    "MaiChuTeDaDanBiLi", "MaiRuDaDanBiLi", "MaiChuDaDanBiLi"];
+        tryVerify(function() { return cellsShow(grid, flow, number); }, 30000,
+                  "fund-flow numbers");
+        compare(grid.orderByColumn.field, "DDXJinRi");
+        var rows = grid._showRowData;
+        verify(rows[0].DDXJinRi >= rows[rows.length - 1].DDXJinRi, "descending by DDX");
         save("quote-fund-flow.png");
         page.tableHeaderType = 1;
     }
@@ -172,6 +202,10 @@ TestCase {
         var page = go("/hushenliebiao?market=CYINX", "/hushenliebiao");
         var grid = page.currentTableLoader.item.stockTable;
         tryVerify(function() { return quoted(grid); }, 20000);
+        tryVerify(function() {
+            return cellsShow(grid, ["DangZhouZhangFu", "DangYueZhangFu", "DangNianZhangFu"],
+                             number);
+        }, 20000, "week, month and year changes");
         save("quote-common-indexes.png");
         page = go("/hushenliebiao?market=LofFund", "/hushenliebiao");
         grid = page.currentTableLoader.item.stockTable;

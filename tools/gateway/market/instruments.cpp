@@ -333,7 +333,7 @@ Universe::Universe(uint32_t seed) : mSeed(seed) {
     f.volatility = 0.01;
     f.listed = QDate(2021, 1, 4);
     // Open contracts stand in for the shares that size the volume.
-    f.totalShares = f.floatShares = 3000;
+    f.totalShares = f.floatShares = 30000;
     f.sessions = &SessionTable::night();
     add(f);
   }

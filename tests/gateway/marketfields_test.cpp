@@ -325,6 +325,29 @@ TEST_F(FieldsTest, FundFlowOfSeveralDaysSumsTheDaysAtTheirCloses) {
   EXPECT_LT(red10, 10);
 }
 
+// The charts' fund-flow indicators are the table's: the day's DDX, DDY and DDZ on the last day
+// bar, and the minute DDX adding up to the day's DDX.
+TEST_F(FieldsTest, ChartIndicatorsAgreeWithTheTablesFundFlow) {
+  service.advance(7);
+  const QJsonObject r =
+      row(QStringLiteral("SZ300001"), QStringLiteral("DDXJinRi,DDYJinRi,DDZJinRi"));
+  auto lastRow = [this](const char* name, const char* period) {
+    const QJsonArray table =
+        data(ask(QStringLiteral("/indicator/calc?name=%1&obj=SZ300001&period=%2")
+                     .arg(QLatin1String(name), QLatin1String(period))))[0]
+            .toObject()[QStringLiteral("ShuJu")]
+            .toArray();
+    EXPECT_FALSE(table.isEmpty()) << name;
+    return table.last().toObject()[QStringLiteral("JieGuo")].toArray();
+  };
+  EXPECT_NEAR(lastRow("DDX", "1day")[0].toDouble(), r[QStringLiteral("DDXJinRi")].toDouble(), 6e-4);
+  EXPECT_NEAR(lastRow("DDY", "1day")[0].toDouble(), r[QStringLiteral("DDYJinRi")].toDouble(), 6e-4);
+  EXPECT_NEAR(lastRow("DDZ", "1day")[0].toDouble(), r[QStringLiteral("DDZJinRi")].toDouble(), 6e-4);
+  const QJsonArray minute = lastRow("DDXMIN", "min");
+  EXPECT_NEAR(minute[1].toDouble(), r[QStringLiteral("DDXJinRi")].toDouble(), 6e-4);
+  EXPECT_NE(minute[1].toDouble(), 0);
+}
+
 TEST_F(FieldsTest, EveryAShareHasTheIndustryOfABlockThatListsIt) {
   const market::Universe& u = service.market().universe();
   QVector<int> industries;

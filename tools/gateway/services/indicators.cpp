@@ -109,22 +109,22 @@ Rows rsi(const QVector<Bar>& bars, const QHash<QString, int>& p) {
   return rows;
 }
 
-// Big-order flow of a bar: the active buying less the active selling.
-double flow(const Bar& b) { return b.buyVolume - (b.volume - b.buyVolume); }
-
-Rows dde(const QString& name, const QVector<Bar>& bars, double floatShares) {
+// DDX, DDY or DDZ of each day bar from the big orders among the day's trades, the values the
+// quote table shows for the day, with their averages over 5, 10 and 20 days (DDZ: the
+// 5-day average's size as the band's width).
+Rows dde(market::Market& m, int i, const QString& name, const QVector<Bar>& bars) {
+  const double floatShares = m.universe().at(i).floatShares * 1e4;
   QVector<double> value(bars.size());
   for (int k = 0; k < bars.size(); ++k) {
-    const Bar& b = bars[k];
-    if (name == QLatin1String("DDX"))
-      value[k] = floatShares > 0 ? flow(b) * 0.3 / floatShares * 100 : 0;
-    else
-      value[k] = b.volume > 0 ? flow(b) / b.volume * 10 : 0;
+    const market::Flow f = m.fundFlow().day(i, market::MarketClock::dateOf(bars[k].time));
+    value[k] = name == QLatin1String("DDX")   ? f.ddx(floatShares)
+               : name == QLatin1String("DDY") ? f.ddy()
+                                              : f.ddz();
   }
   Rows rows(bars.size());
   for (int k = 0; k < bars.size(); ++k) {
     if (name == QLatin1String("DDZ"))
-      rows[k] << value[k] * 2 << std::fabs(mean(value, k, 5));
+      rows[k] << value[k] << std::fabs(mean(value, k, 5));
     else
       rows[k] << value[k] << mean(value, k, 5) << mean(value, k, 10) << mean(value, k, 20);
   }
@@ -212,16 +212,18 @@ bool indicatorRows(market::Market& m, int i, const QString& name, const QString&
                                              {QStringLiteral("N3"), 24}}));
   else if (name == QLatin1String("DDX") || name == QLatin1String("DDY") ||
            name == QLatin1String("DDZ"))
-    *rows = dde(name, bars, floatShares);
+    *rows = dde(m, i, name, bars);
   else if (name == QLatin1String("TS"))
     *rows = nineTurn(bars);
   else if (name == QLatin1String("TT"))
     *rows = breakouts(bars);
   else if (name == QLatin1String("DDXMIN")) {
+    // The clock's day: each minute's big orders, their running total the day's DDX so far.
+    const QVector<market::Flow> flows = m.fundFlow().minutesNow(i);
     Rows out(bars.size());
     double total = 0;
     for (int k = 0; k < bars.size(); ++k) {
-      const double ddx = floatShares > 0 ? flow(bars[k]) * 0.3 / floatShares * 100 : 0;
+      const double ddx = k < flows.size() ? flows[k].ddx(floatShares) : 0;
       total += ddx;
       out[k] << ddx << total;
     }

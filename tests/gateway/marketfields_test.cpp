@@ -89,6 +89,49 @@ class FieldsTest : public ::testing::Test {
   QString token;
 };
 
+// The stock day's steps come from the clock's second without the session walk: both agree on
+// every second, the lunch break's edges included.
+TEST(SessionTable, StockStepsAreTheClocksSecondsInThreeSecondSteps) {
+  const market::SessionTable& stock = market::SessionTable::stock();
+  const QDate day(2026, 3, 2);
+  ASSERT_TRUE(stock.isStock());
+  EXPECT_EQ(stock.minutes(), market::kMinutesPerDay);
+  for (int second = 0; second <= market::kSessionSeconds; ++second)
+    ASSERT_EQ(stock.stepsAt(day, market::MarketClock::epochOf(day, second)), second / 3) << second;
+  EXPECT_EQ(stock.stepsAt(day, exchangeTime(day, 9, 0)), 0);
+  EXPECT_EQ(stock.stepsAt(day, exchangeTime(day, 12, 0)), 2400);
+  EXPECT_EQ(stock.stepsAt(day, exchangeTime(day, 16, 0)), 4800);
+}
+
+TEST(SessionTable, NightStepsRunFromTheEveningBeforeAndStopInTheBreaks) {
+  const market::SessionTable& night = market::SessionTable::night();
+  const QDate monday(2026, 3, 2), friday(2026, 2, 27), saturday(2026, 2, 28);
+  EXPECT_FALSE(night.isStock());
+  EXPECT_EQ(night.minutes(), 555);
+  struct Case {
+    QDate day;
+    int hour, minute, second;
+    int steps;
+  };
+  const Case cases[] = {
+      {friday, 20, 0, 0, 0},           {friday, 21, 0, 0, 0},
+      {friday, 21, 0, 3, 1},           {friday, 23, 59, 59, 179 * 20 + 19},
+      {saturday, 2, 30, 0, 330 * 20},  {monday, 8, 0, 0, 330 * 20},
+      {monday, 9, 0, 3, 330 * 20 + 1}, {monday, 10, 20, 0, 405 * 20},
+      {monday, 11, 30, 0, 465 * 20},   {monday, 13, 0, 0, 465 * 20},
+      {monday, 13, 31, 0, 466 * 20},   {monday, 15, 0, 0, 555 * 20},
+  };
+  for (const Case& c : cases) {
+    const int64_t t = exchangeTime(c.day, c.hour, c.minute) + c.second;
+    EXPECT_EQ(night.stepsAt(monday, t), c.steps)
+        << qPrintable(c.day.toString()) << " " << c.hour << ":" << c.minute << ":" << c.second;
+  }
+  EXPECT_EQ(night.minuteTime(monday, 0), exchangeTime(friday, 21, 1));
+  EXPECT_EQ(night.minuteTime(monday, 329), exchangeTime(saturday, 2, 30));
+  EXPECT_EQ(night.minuteTime(monday, 330), exchangeTime(monday, 9, 1));
+  EXPECT_EQ(night.minuteTime(monday, 554), exchangeTime(monday, 15, 0));
+}
+
 TEST_F(FieldsTest, NightContractLaysItsDayOverTheEveningSessionAndThreeDaySessions) {
   const QJsonObject day = minutes(QStringLiteral("obj=") + kNight + QStringLiteral("&days=6"));
   EXPECT_EQ(day[QStringLiteral("RiQi")].toInt(), 20260302);

@@ -356,5 +356,26 @@ TestCase {
         compare(clock(5), "21:00")
         save("minute-night.png")
         screen.showMenuItems[1].triggered()
+
+        // Two days: the day before ends at its 15:00, ahead of this day's evening session.
+        gateway.markRequests()
+        focus(screen)
+        keyClick(Qt.Key_Down)
+        tryVerify(function () { return provider.chartData.length === 2 }, 20000, "two days")
+        compare(sent("/quote/min").filter(function (p) { return p.sub !== "1" }).length, 1)
+        var before = provider.chartData[0]
+        compare(before.length, 555)
+        day = provider.chartData[1]
+        compare(day.length, 556)
+        var first = new Date(Number(before[0].ShiJian) * 1000)
+        var last = new Date(Number(before[554].ShiJian) * 1000)
+        compare([first.getHours(), first.getMinutes(), last.getHours(), last.getMinutes()],
+                [21, 1, 15, 0])
+        verify(Number(before[554].ShiJian) < Number(day[0].ShiJian))
+        compare(Number(day[0].ShiJian) - Number(before[554].ShiJian), 6 * 3600,
+                "the evening session opens six hours after the day before closed")
+        save("minute-night-two-days.png")
+        keyClick(Qt.Key_Up)
+        compare(provider.days, 1)
     }
 }

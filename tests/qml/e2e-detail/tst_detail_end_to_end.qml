@@ -205,36 +205,54 @@ TestCase {
         shot("detail-stock-day-pop-up.png");
     }
 
+    // The left list follows the live market, so a push may reorder it between two steps: the
+    // expected neighbour is read from the list as it stands right before each step.
+    function neighbour(page, step) {
+        var list = page.leftSideBar.totalData;
+        for (var i = 0; i < list.length; ++i) {
+            if (list[i].Obj === page.obj)
+                return list[i + step].Obj;
+        }
+        return "";
+    }
+
     function test_3_page_down_and_wheel_step_through_the_list() {
         var page = detail();
         var first = page.obj;
-        var list = page.leftSideBar.totalData;
         gateway.markRequests();
         page.forceActiveFocus();
+        var next = neighbour(page, 1);
         keyClick(Qt.Key_PageDown);
-        compare(page.obj, list[1].Obj);
+        compare(page.obj, next);
         tryVerify(function() { return sent("/cancel").length > 0; }, 10000, "old requests cancelled");
         tryVerify(function() {
-            return sent("/stkdata").some(function(p) { return p.obj === list[1].Obj && p.sub === "1" });
+            return sent("/stkdata").some(function(p) { return p.obj === next && p.sub === "1" });
         }, 10000, "new snapshot subscription");
-        compare(HistoryUtil.getList()[0].obj, list[1].Obj);
+        compare(HistoryUtil.getList()[0].obj, next);
         wait(600);
+        next = neighbour(page, 1);
         mouseWheel(page.chartArea, 200, 200, 0, -120);
-        compare(page.obj, list[2].Obj);
-        compare(HistoryUtil.getList()[0].obj, list[2].Obj);
+        compare(page.obj, next);
+        compare(HistoryUtil.getList()[0].obj, next);
         wait(600);
+        next = neighbour(page, -1);
         mouseWheel(page.chartArea, 200, 200, 0, 120);
-        compare(page.obj, list[1].Obj);
+        compare(page.obj, next);
         var view = page.leftSideBar.listView;
         view.stockTable.positionRow(0);
         wait(300);
         shot("detail-left-list.png");
-        // Row colours: the selected second row, the even first and the odd fourth, read in the
-        // middle of each row's upper half, away from the texts.
+        // Row colours: the selected row, an even and an odd one beside it, read in the middle of
+        // each row's upper half, away from the texts.
+        var rows = page.leftSideBar.totalData.map(function(row) { return row.Obj; });
+        var selected = rows.indexOf(page.obj);
+        verify(selected >= 0 && selected < 8, "the selected row in view");
+        var even = selected === 0 ? 2 : 0;
+        var odd = selected === 3 ? 5 : 3;
         var x = view.width / 2;
-        compare(String(pixel(view, x, view.rowHeight * 1 + 3)), "#dce5fa", "selected row");
-        compare(String(pixel(view, x, view.rowHeight * 0 + 3)), "#ffffff", "even row");
-        compare(String(pixel(view, x, view.rowHeight * 3 + 3)), "#f6f7f7", "odd row");
+        compare(String(pixel(view, x, view.rowHeight * selected + 3)), "#dce5fa", "selected row");
+        compare(String(pixel(view, x, view.rowHeight * even + 3)), "#ffffff", "even row");
+        compare(String(pixel(view, x, view.rowHeight * odd + 3)), "#f6f7f7", "odd row");
         var flash = rowFlash(view, 2);
         flash.rising = true;
         flash.restart();

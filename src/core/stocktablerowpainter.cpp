@@ -44,6 +44,9 @@ void StockTableRowPainter::setColumns(const QVariantList& columns) {
     font.setPixelSize(std::max(1, map.value(QStringLiteral("fontSize"), 14).toInt()));
     font.setWeight(map.value(QStringLiteral("fontWeight"), int(QFont::Normal)).toInt());
     column.font = font;
+    const QFontMetricsF metrics(font);
+    column.ascent = metrics.ascent();
+    column.descent = metrics.descent();
     column.textColor = colorOf(map.value(QStringLiteral("textColor")));
     column.normalColor = colorOf(map.value(QStringLiteral("normalColor")));
     column.upColor = colorOf(map.value(QStringLiteral("upColor")));
@@ -52,6 +55,8 @@ void StockTableRowPainter::setColumns(const QVariantList& columns) {
     column.flashes = map.value(QStringLiteral("flashes")).toBool();
   }
   if (mCells.size() < mColumns.size()) mCells.resize(mColumns.size());
+  // Fonts may have changed: texts are laid out again on the next paint.
+  for (Cell& cell : mCells) cell.laidOut = false;
   syncAll();
   update();
   emit columnsChanged();
@@ -78,8 +83,12 @@ void StockTableRowPainter::setCells(const QStringList& texts, const QVariantList
     Cell& cell = mCells[i];
     const QString text = i < texts.size() ? texts.at(i) : QString();
     const int updown = i < updowns.size() ? updowns.at(i).toInt() : 0;
-    if (cell.text != text || cell.updown != updown) {
+    if (cell.text != text) {
       cell.text = text;
+      cell.laidOut = false;
+      changed = true;
+    }
+    if (cell.updown != updown) {
       cell.updown = updown;
       changed = true;
     }
@@ -188,7 +197,7 @@ void StockTableRowPainter::paint(QPainter* painter) {
   for (int i = 0; i < count; ++i) {
     const Column& column = mColumns[i];
     if (!column.laidOut || column.width <= 0) continue;
-    const Cell& cell = mCells[i];
+    Cell& cell = mCells[i];
     if (column.painted) {
       if (cell.opacity > 0 && cell.flashColor.isValid()) {
         QColor flash = cell.flashColor;
@@ -197,26 +206,42 @@ void StockTableRowPainter::paint(QPainter* painter) {
       }
       const qreal available = column.width - 2 * kTextMargin;
       if (!cell.text.isEmpty() && available > 0) {
-        const QFontMetricsF metrics(column.font);
-        const QString shown = metrics.elidedText(cell.text, Qt::ElideRight, available);
-        const qreal advance = metrics.horizontalAdvance(shown);
+        // Shaping is the dear part of drawing a text: once per text, not once per paint.
+        if (!cell.laidOut) {
+          cell.layout.setTextFormat(Qt::PlainText);
+          cell.layout.setText(cell.text);
+          cell.layout.prepare(QTransform(), column.font);
+          cell.laidOut = true;
+        }
+        const qreal advance = cell.layout.size().width();
+        const bool elided = advance > available;
+        QString shown;
+        qreal width = advance;
+        if (elided) {
+          const QFontMetricsF metrics(column.font);
+          shown = metrics.elidedText(cell.text, Qt::ElideRight, available);
+          width = metrics.horizontalAdvance(shown);
+        }
         qreal x = column.x + kTextMargin;
         if (column.align & Qt::AlignRight)
-          x += available - advance;
+          x += available - width;
         else if (column.align & Qt::AlignHCenter)
-          x += (available - advance) / 2;
-        const qreal lineHeight = metrics.ascent() + metrics.descent();
-        const qreal baseline = (rowHeight - lineHeight) / 2 + metrics.ascent();
+          x += (available - width) / 2;
+        const qreal top = (rowHeight - (column.ascent + column.descent)) / 2;
         QColor color = column.textColor;
         if (column.updownStyle)
           color = cell.updown > 0 ? column.upColor
                                   : (cell.updown < 0 ? column.downColor : column.normalColor);
         painter->setFont(column.font);
         painter->setPen(color);
-        painter->save();
-        painter->setClipRect(QRectF(column.x + kTextMargin, 0, available, rowHeight));
-        painter->drawText(QPointF(x, baseline), shown);
-        painter->restore();
+        if (elided) {
+          painter->save();
+          painter->setClipRect(QRectF(column.x + kTextMargin, 0, available, rowHeight));
+          painter->drawText(QPointF(x, top + column.ascent), shown);
+          painter->restore();
+        } else {
+          painter->drawStaticText(QPointF(x, top), cell.layout);
+        }
       }
     }
     painter->fillRect(QRectF(column.x + column.width - 1, 0, 1, rowHeight), mLineColor);

@@ -5,6 +5,7 @@
 #include <QEasingCurve>
 #include <QFont>
 #include <QQuickPaintedItem>
+#include <QStaticText>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -70,6 +71,8 @@ class StockTableRowPainter : public QQuickPaintedItem {
     bool painted = false;
     int align = Qt::AlignRight;
     QFont font;
+    qreal ascent = 0;
+    qreal descent = 0;
     QColor textColor;
     QColor normalColor;
     QColor upColor;
@@ -79,6 +82,8 @@ class StockTableRowPainter : public QQuickPaintedItem {
   };
   struct Cell {
     QString text;
+    QStaticText layout;  // the text laid out in its column's font, made on its first paint
+    bool laidOut = false;
     int updown = 0;
     int highlight = 0;
     QColor flashColor;

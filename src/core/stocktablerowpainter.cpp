@@ -6,6 +6,7 @@
 #include <QVariantMap>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -74,25 +75,31 @@ int StockTableRowPainter::fadingCount() const {
       std::count_if(mCells.begin(), mCells.end(), [](const Cell& cell) { return cell.running; }));
 }
 
-void StockTableRowPainter::setCells(const QStringList& texts, const QVariantList& updowns,
-                                    const QVariantList& highlights) {
-  const int count = std::max({texts.size(), updowns.size(), highlights.size(), mColumns.size()});
+void StockTableRowPainter::setCells(const QStringList& texts, const QByteArray& marks) {
+  const int markCount = marks.size() / int(2 * sizeof(qint32));
+  const int count = std::max({texts.size(), markCount, mColumns.size()});
   if (mCells.size() < count) mCells.resize(count);
+  const auto markAt = [&marks, markCount](int position, int which) {
+    if (position >= markCount) return 0;
+    qint32 value;
+    std::memcpy(&value, marks.constData() + (2 * position + which) * sizeof(qint32), sizeof(value));
+    return int(value);
+  };
   bool changed = false;
   for (int i = 0; i < mCells.size(); ++i) {
     Cell& cell = mCells[i];
     const QString text = i < texts.size() ? texts.at(i) : QString();
-    const int updown = i < updowns.size() ? updowns.at(i).toInt() : 0;
     if (cell.text != text) {
       cell.text = text;
       cell.laidOut = false;
       changed = true;
     }
+    const int updown = markAt(i, 0);
     if (cell.updown != updown) {
       cell.updown = updown;
       changed = true;
     }
-    const int highlight = i < highlights.size() ? highlights.at(i).toInt() : 0;
+    const int highlight = markAt(i, 1);
     if (highlight != cell.highlight) {
       setHighlight(i, highlight);
       changed = true;

@@ -1,6 +1,7 @@
 #ifndef STOCKTABLEROWPAINTER_H
 #define STOCKTABLEROWPAINTER_H
 
+#include <QByteArray>
 #include <QColor>
 #include <QEasingCurve>
 #include <QFont>
@@ -38,10 +39,10 @@ class StockTableRowPainter : public QQuickPaintedItem {
   void setLineColor(const QColor& color);
   int fadingCount() const;
 
-  // Stores the row's cells by column position: the texts, the rise/fall marks (1, -1, 0) and the
-  // highlights (0 for none); missing positions count as empty. Paints again only on a change.
-  Q_INVOKABLE void setCells(const QStringList& texts, const QVariantList& updowns,
-                            const QVariantList& highlights);
+  // Stores the row's cells by column position: the texts, and in `marks` (the bytes of an
+  // Int32Array, two numbers per position) the rise/fall mark (1, -1, 0) and the highlight (0 for
+  // none); missing positions count as empty. Paints again only on a change.
+  Q_INVOKABLE void setCells(const QStringList& texts, const QByteArray& marks);
   // The text now shown at a column position, "" when none.
   Q_INVOKABLE QString textAt(int position) const;
   // The flash background's opacity at a column position, 0 when none.

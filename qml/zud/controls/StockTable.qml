@@ -280,33 +280,30 @@ BaseComponent {
     }
 
     // Hands a row's painter its cells in one call: the texts of the laid-out cells it draws, and
-    // the rise/fall marks and highlights of all it draws, by position in _columns. A cell's
+    // two marks per position in _columns of all it draws: rise/fall and highlight. A cell's
     // highlight is the row's entry only where the entry's position is the cell's own.
     function _paintRow(painter, rowIndex, rowData) {
         var places = _paintColumns;
         var keys = _paintKeys;
         var count = Math.min(places.length, _columns.length, keys.length);
         var texts = new Array(count);
-        var updowns = new Array(count);
-        var highlights = new Array(count);
+        var marks = new Int32Array(2 * count);
         var positions = TableWorker.positionsOf(rowIndex, count);
         for (var i = 0; i < count; ++i) {
             var place = places[i];
             texts[i] = "";
-            updowns[i] = 0;
-            highlights[i] = 0;
             if (!place.painted || !rowData)
                 continue;
             var key = keys[i];
             if (place.laidOut) {
                 texts[i] = _columns[i].format(rowData);
                 var updown = rowData[key.updown];
-                updowns[i] = updown > 0 ? 1 : (updown < 0 ? -1 : 0);
+                marks[2 * i] = updown > 0 ? 1 : (updown < 0 ? -1 : 0);
             }
             if (rowData[key.position] === positions[i])
-                highlights[i] = rowData[key.highlight] || 0;
+                marks[2 * i + 1] = rowData[key.highlight] || 0;
         }
-        painter.setCells(texts, updowns, highlights);
+        painter.setCells(texts, marks.buffer);
     }
 
     // The end of a cell's fade: a kept highlight must not flash the same change again on the

@@ -2,7 +2,8 @@
 //  - a formatting pass over 40 rows x 25 columns with nothing changed / the first pass (goal 0.5);
 //  - a model update and its formatting pass with 10,000 rows / with 100 rows (goal 1.2);
 //  - formatting passes during 10 s of a model replaced every 100 ms / one per replacement;
-//  - CPU time of 120 cells flashing once a second / the same scene with OpacityAnimator (goal 3).
+//  - CPU time of 120 cells flashing once a second / the same scene with OpacityAnimator (goal 3),
+//    for cells of their own with HighlightAnimation and for the grid's painted rows.
 // Runs in one engine with the program's resource trees and native types.
 #include <benchmark/benchmark.h>
 
@@ -102,6 +103,42 @@ Grid {
             HighlightAnimation { target: bg }
             Timer { interval: 1000; repeat: true; running: true; triggeredOnStart: true
                     onTriggered: bg.opacity = 1 }
+        }
+    }
+}
+)";
+
+// The grid's own flashing: ten painted rows of twelve cells, each cell flashing once a second.
+const char kPaintedFlashScene[] = R"(
+import QtQuick 2.7
+import Zud.Grid 1.0
+Column {
+    Repeater {
+        model: 10
+        StockTableRowPainter {
+            id: painter
+            width: 960; height: 30
+            property int turn: 0
+            columns: {
+                var places = [];
+                for (var i = 0; i < 12; ++i)
+                    places.push({ x: i * 80, width: 80, laidOut: true, painted: true,
+                                  align: Text.AlignRight, fontSize: 14, fontWeight: Font.Normal,
+                                  textColor: "black", normalColor: "black", upColor: "red",
+                                  downColor: "green", updownStyle: true, flashes: true });
+                return places;
+            }
+            Timer { interval: 1000; repeat: true; running: true; triggeredOnStart: true
+                    onTriggered: {
+                        painter.turn++;
+                        var texts = [];
+                        var marks = new Int32Array(24);
+                        for (var i = 0; i < 12; ++i) {
+                            texts.push("10.00");
+                            marks[2 * i + 1] = painter.turn % 2 ? 1 : -1;
+                        }
+                        painter.setCells(texts, marks.buffer);
+                    } }
         }
     }
 }
@@ -218,11 +255,16 @@ int main(int argc, char** argv) {
                              {{"unchangedPass", "firstPass"}, {"update10000", "update100"}});
     countStreamingPasses();
     const double flashing = cpuSeconds(kFlashScene, "Flash");
+    const double painted = cpuSeconds(kPaintedFlashScene, "PaintedFlash");
     const double animator = cpuSeconds(kAnimatorScene, "Animator");
     std::printf(
         "CPU time of 120 flashing cells over 5 s: %.3f s, with OpacityAnimator %.3f s "
         "(ratio %.2f)\n",
         flashing, animator, animator > 0 ? flashing / animator : 0.0);
+    std::printf(
+        "CPU time of 120 flashing cells in painted grid rows over 5 s: %.3f s "
+        "(ratio %.2f against OpacityAnimator)\n",
+        painted, animator > 0 ? painted / animator : 0.0);
     fixture = nullptr;
     owner.reset();
     engine = nullptr;

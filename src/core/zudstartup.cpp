@@ -19,6 +19,7 @@
 #include "ownersettings.h"
 #include "qframelesswindow.h"
 #include "sqlmenuentry.h"
+#include "stocktablerowpainter.h"
 #include "zudmainwindow.h"
 #include "zudurlschemehandler.h"
 #include "zudwebengineprofile.h"
@@ -58,8 +59,13 @@ void prepareApplicationAttributes(const QString& folder) {
 
 void registerChartTypes() { qmlRegisterType<ChartSurface>("Zud.Chart", 1, 0, "ChartSurface"); }
 
+void registerGridTypes() {
+  qmlRegisterType<StockTableRowPainter>("Zud.Grid", 1, 0, "StockTableRowPainter");
+}
+
 void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher) {
   registerChartTypes();
+  registerGridTypes();
   gChannel = channel;
   gLauncher = launcher;
   // The controls are drawn for the plain style; a platform style would change their looks.

@@ -14,6 +14,7 @@
 #include "testhttpserver.h"
 #include "testlogcapture.h"
 #include "testscreengrab.h"
+#include "zudstartup.h"
 
 // One engine per test file: everything the tests see is set up here, before and after the
 // application object exists. QML mocks of the native modules lie in mocks/ on the import path.
@@ -37,6 +38,7 @@ class QmlTestSetup : public QObject {
     qmlRegisterType<QFrameLessWindow>("Zud.FrameLessWindow", 1, 0, "FrameLessWindow");
     // The detail page's alert feed keeps its choice in a file.
     qmlRegisterType<FileSetting>("Zud.FileSetting", 1, 0, "FileSetting");
+    registerGridTypes();
   }
 
  public slots:

@@ -1,4 +1,5 @@
 import QtQuick 2.7
+import Zud.Grid 1.0
 import "../core"
 import "../js/TableWorker.js" as TableWorker
 
@@ -105,6 +106,35 @@ BaseComponent {
         return sum;
     }
     readonly property real _stretch: fillWidth && _laidOutWidth > 0 ? _areaWidth / _laidOutWidth : 1
+    // Places and looks of the cells by position in _columns, as the rows' painters take them.
+    readonly property var _paintColumns: {
+        var places = [];
+        var x = 0;
+        for (var i = 0; i < _columns.length; ++i) {
+            var c = _columns[i];
+            var laidOut = c._isVisible(_areaWidth, offsetWidth);
+            var w = laidOut ? _cellWidth(c) : 0;
+            places.push({ x: x, width: w, laidOut: laidOut, painted: c._paintedCell,
+                          field: c.field, align: c.align, fontFamily: c.fontFamily,
+                          fontSize: c.fontSize, fontWeight: c.fontWeight,
+                          textColor: c.textColor, normalColor: c.normalColor,
+                          upColor: c.upColor, downColor: c.downColor,
+                          updownStyle: c.updownStyle,
+                          flashes: c.highlightPolicy === "updown" });
+            x += w;
+        }
+        return places;
+    }
+    // Entry names of the cells by position, made once per column set rather than per cell.
+    readonly property var _paintKeys: {
+        var keys = [];
+        for (var i = 0; i < _columns.length; ++i) {
+            var field = _columns[i].field;
+            keys.push({ updown: field + "_updown", highlight: field + "_highlight",
+                        position: field + "_position" });
+        }
+        return keys;
+    }
     // Row drag state.
     property var __sourceId: undefined
     property var __targetId: undefined
@@ -247,6 +277,44 @@ BaseComponent {
             return;
         var flick = scrollView.flickableItem;
         flick.contentX = Math.max(0, flick.contentX - leftColumn.width - 5);
+    }
+
+    // Hands a row's painter its cells in one call: the texts of the laid-out cells it draws, and
+    // two marks per position in _columns of all it draws: rise/fall and highlight. A cell's
+    // highlight is the row's entry only where the entry's position is the cell's own.
+    function _paintRow(painter, rowIndex, rowData) {
+        var places = _paintColumns;
+        var keys = _paintKeys;
+        var count = Math.min(places.length, _columns.length, keys.length);
+        var texts = new Array(count);
+        var marks = new Int32Array(2 * count);
+        var positions = TableWorker.positionsOf(rowIndex, count);
+        for (var i = 0; i < count; ++i) {
+            var place = places[i];
+            texts[i] = "";
+            if (!place.painted || !rowData)
+                continue;
+            var key = keys[i];
+            if (place.laidOut) {
+                texts[i] = _columns[i].format(rowData);
+                var updown = rowData[key.updown];
+                marks[2 * i] = updown > 0 ? 1 : (updown < 0 ? -1 : 0);
+            }
+            if (rowData[key.position] === positions[i])
+                marks[2 * i + 1] = rowData[key.highlight] || 0;
+        }
+        painter.setCells(texts, marks.buffer);
+    }
+
+    // The end of a cell's fade: a kept highlight must not flash the same change again on the
+    // next pass.
+    function _fadeEnded(rowIndex, rowData, position) {
+        var column = _columns[position];
+        if (!column || !rowData)
+            return;
+        var positionText = TableWorker.positionsOf(rowIndex, position + 1)[position];
+        if (rowData[column.field + "_position"] === positionText)
+            rowData[column.field + "_highlight"] = 0;
     }
 
     function getRowBackground(state, rowData, rowIndex) {
@@ -749,6 +817,18 @@ BaseComponent {
             readonly property var rowId: rawRow ? rawRow[table.idField] : undefined
             readonly property string state_: table.selectedIds.indexOf(rowId) >= 0 ? "selected"
                                            : bodyMouse.hoveredRow === rowIndex ? "hovered" : ""
+            readonly property var _row: rowData
+
+            function _paint() {
+                table._paintRow(painter, rowIndex, _row);
+            }
+
+            on_RowChanged: _paint()
+            Component.onCompleted: _paint()
+            Connections {
+                target: table
+                function on_PaintColumnsChanged() { rowItem._paint(); }
+            }
 
             Rectangle {
                 width: parent.width
@@ -756,43 +836,39 @@ BaseComponent {
                 color: table.getRowBackground(rowItem.state_, rowData, rowIndex)
             }
 
-            Row {
-                height: parent.height
-                Repeater {
-                    model: cellSlots
-                    delegate: Item {
-                        id: cellItem
-                        readonly property QtObject column: table._columnAt(index)
-                        readonly property bool laidOut: column._isVisible(table._areaWidth,
-                                                                          table.offsetWidth)
-                        property bool _shownOnce: false
-                        visible: laidOut
-                        width: laidOut ? table._cellWidth(column) : 0
-                        height: rowItem.height
-                        onLaidOutChanged: if (laidOut) _shownOnce = true
-                        Component.onCompleted: if (laidOut) _shownOnce = true
-
-                        Loader {
-                            property int rowIndex: rowItem.parent ? rowItem.parent.rowIndex : 0
-                            property var rowData: rowItem.parent ? rowItem.parent.rowData : ({})
-                            property int columnIndex: index
-                            property QtObject column: cellItem.column
-                            property string field: cellItem.column.field || ""
-                            property var rowId: rowItem.rowId !== undefined ? rowItem.rowId : ""
-                            anchors.fill: parent
-                            active: cellItem._shownOnce && index < table._columns.length
-                            sourceComponent: cellItem.column._tableCellComponent
-                        }
-
-                        Rectangle {
-                            anchors.right: parent.right
-                            width: 1
-                            height: parent.height
-                            color: "#dfe4ea"
-                            z: 2
-                        }
-                    }
+            // Cells of the screens' own components; default cells are drawn by the painter.
+            Repeater {
+                model: cellSlots
+                delegate: Loader {
+                    id: cellLoader
+                    readonly property QtObject column: table._columnAt(index)
+                    readonly property var place: table._paintColumns[index]
+                    readonly property bool laidOut: place !== undefined && place.laidOut
+                    readonly property bool ownCell: index < table._columns.length
+                                                    && !cellLoader.column._paintedCell
+                    property bool _shownOnce: false
+                    property int rowIndex: rowItem.parent ? rowItem.parent.rowIndex : 0
+                    property var rowData: active && rowItem.parent ? rowItem.parent.rowData : ({})
+                    property int columnIndex: index
+                    property string field: cellLoader.column.field || ""
+                    property var rowId: active && rowItem.rowId !== undefined ? rowItem.rowId : ""
+                    x: laidOut ? place.x : 0
+                    width: laidOut ? place.width : 0
+                    height: rowItem.height
+                    visible: laidOut
+                    active: _shownOnce && ownCell
+                    sourceComponent: cellLoader.column._tableCellComponent
+                    onLaidOutChanged: if (laidOut) _shownOnce = true
+                    Component.onCompleted: if (laidOut) _shownOnce = true
                 }
+            }
+
+            StockTableRowPainter {
+                id: painter
+                width: parent.width
+                height: parent.height
+                columns: table._paintColumns
+                onFadeEnded: table._fadeEnded(rowIndex, rowItem._row, position)
             }
 
             Rectangle {

@@ -36,7 +36,10 @@ QtObject {
         }
     }
     property Component _dragComponent: _headerComponent
-    property Component _tableCellComponent: Component { StockTableCellLabel {} }
+    property Component _tableCellComponent: _defaultCellComponent
+    readonly property Component _defaultCellComponent: Component { StockTableCellLabel {} }
+    // The grid draws default cells itself, row by row; only a screen's own cell is an item.
+    readonly property bool _paintedCell: _tableCellComponent === _defaultCellComponent
     property var backgroundColors: ({ hovered: "#ecf2ff", dragging: "#dde9f8",
                                       dragTarget: "#dde9f8", normal: "#f3f8ff" })
     property int precision: -1

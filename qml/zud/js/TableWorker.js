@@ -75,19 +75,26 @@ function positionsOf(rowIndex, columnCount) {
     return texts;
 }
 
-function formatPrepared(data, lastData, prepared, rowIndex) {
+function volumeUnitOf(data) {
+    return data._volumeUnit || data.ChengJiaoLiangDanWei || 100;
+}
+
+function formatPrepared(data, lastData, prepared, rowIndex, ownKeys) {
     var last = lastData || {};
     var hasPosition = rowIndex !== undefined && rowIndex !== null;
     var positions = hasPosition && prepared.length > 0
             ? positionsOf(rowIndex, prepared[prepared.length - 1].position + 1) : null;
-    var volumeUnit = data._volumeUnit || data.ChengJiaoLiangDanWei || 100;
+    var volumeUnit = volumeUnitOf(data);
     var lastVolumeUnit = last._volumeUnit;
 
-    var row = Util.assign({}, data);
+    var keys = ownKeys || Object.keys(data);
+    var row = {};
     // The previous version only links this call to the last one; kept, it would chain every
-    // earlier version of the row. Deleting is dear in the engine, so only when it is there.
-    if (data.hasOwnProperty("_last"))
-        delete row._last;
+    // earlier version of the row.
+    for (var k = 0; k < keys.length; ++k) {
+        if (keys[k] !== "_last")
+            row[keys[k]] = data[keys[k]];
+    }
     row._volumeUnit = volumeUnit;
 
     for (var c = 0; c < prepared.length; ++c) {
@@ -164,6 +171,82 @@ function formatData(data, lastData, columns, rowIndex) {
     return formatPrepared(data, lastData, prepareColumns(columns), rowIndex);
 }
 
+// What a display row of handleData was built from, beside its entries: the raw row, its own field
+// names and the column fields in order. Not enumerable, so copies and keys never show it.
+var kBuiltFrom = "__builtFrom";
+
+function columnsKeyOf(prepared) {
+    var fields = new Array(prepared.length);
+    for (var c = 0; c < prepared.length; ++c)
+        fields[c] = prepared[c].field;
+    return prepared.length + "|" + fields.join("|");
+}
+
+var kChanged = 0;
+var kSame = 1;
+var kSameButLast = 2;
+
+// How formatting data at rowIndex against last compares with last itself. kSame: it would give
+// last again, entry for entry (the same columns and own fields, every input equal, every kept
+// text there). kSameButLast: the same but for last entries, which must now carry the unchanged
+// values. kChanged otherwise. A raw row given again is taken to have the field names it had;
+// listing an object's names is dear in the engine, comparing its values is not.
+function compareWithLast(data, last, prepared, columnsKey, rowIndex) {
+    var built = last[kBuiltFrom];
+    if (!built || built.columns !== columnsKey)
+        return kChanged;
+    var keys = built.keys;
+    if (built.source !== data) {
+        var names = Object.keys(data);
+        if (names.length !== keys.length)
+            return kChanged;
+        for (var n = 0; n < names.length; ++n) {
+            if (names[n] !== keys[n])
+                return kChanged;
+        }
+    }
+    for (var k = 0; k < keys.length; ++k) {
+        var key = keys[k];
+        if (key !== "_last" && last[key] !== data[key])
+            return kChanged;
+    }
+    if (last._volumeUnit !== volumeUnitOf(data))
+        return kChanged;
+    var positions = prepared.length > 0
+            ? positionsOf(rowIndex, prepared[prepared.length - 1].position + 1) : null;
+    var result = kSame;
+    for (var c = 0; c < prepared.length; ++c) {
+        var column = prepared[c];
+        var value = data[column.field];
+        if (last[column.field] !== value || last[column.positionKey] !== positions[column.position])
+            return kChanged;
+        if (typeof value === "number" && isAbsent(last[column.formatKey]))
+            return kChanged;
+        // An unchanged value is its own last entry; an absent one has none.
+        var lastEntry = last[column.lastKey];
+        if (isAbsent(value)) {
+            if (lastEntry !== undefined)
+                return kChanged;
+        } else if (lastEntry !== value) {
+            result = kSameButLast;
+        }
+    }
+    return result;
+}
+
+// The display row of an unchanged row whose last entries lag: the previous display row as the
+// prototype, with only the last entries of its own. The previous row is left as it is.
+function carryLast(data, last, prepared) {
+    var row = Object.create(last);
+    for (var c = 0; c < prepared.length; ++c) {
+        var column = prepared[c];
+        var value = data[column.field];
+        if (!isAbsent(value) && last[column.lastKey] !== value)
+            row[column.lastKey] = value;
+    }
+    return row;
+}
+
 // Display rows of params.currentData, in order, each against its own _last or the row of
 // params.lastData with the same params.idField (the later one of duplicates).
 function handleData(params) {
@@ -176,12 +259,27 @@ function handleData(params) {
             previous[lastRow[idField]] = lastRow;
     }
     var prepared = prepareColumns(params.columns);
+    var columnsKey = columnsKeyOf(prepared);
     var currentData = params.currentData || [];
     var result = new Array(currentData.length);
     for (var r = 0; r < currentData.length; ++r) {
         var data = currentData[r];
         var last = data._last || previous[data[idField]];
-        result[r] = formatPrepared(data, last, prepared, r);
+        var kept = last ? compareWithLast(data, last, prepared, columnsKey, r) : kChanged;
+        if (kept === kSame) {
+            result[r] = last;
+            continue;
+        }
+        // Carried rows stay one level deep: one over a carried row is built whole.
+        if (kept === kSameButLast && Object.getPrototypeOf(last) === Object.prototype) {
+            result[r] = carryLast(data, last, prepared);
+            continue;
+        }
+        var keys = Object.keys(data);
+        var row = formatPrepared(data, last, prepared, r, keys);
+        Object.defineProperty(row, kBuiltFrom,
+                              { value: { columns: columnsKey, keys: keys, source: data } });
+        result[r] = row;
     }
     return result;
 }

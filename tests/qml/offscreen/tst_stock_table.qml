@@ -424,4 +424,122 @@ TestCase {
         tryVerify(function () { return row0.ZuiXinJia_highlight === 0; }, 3000,
                   "the fade's end clears the highlight entry");
     }
+
+    // The painter that draws the default cells of the row at rowIndex in view.
+    function painterOf(rowIndex) {
+        var slots = grid.tableBody.children;
+        for (var i = 0; i < slots.length; ++i) {
+            if (slots[i].rowIndex !== rowIndex || !slots[i].item)
+                continue;
+            var parts = slots[i].item.children;
+            for (var k = 0; k < parts.length; ++k) {
+                if (parts[k].flashOpacityAt !== undefined)
+                    return parts[k];
+            }
+        }
+        return null;
+    }
+
+    // A first pass, then one in which the first row's price rose to price: the row flashes.
+    function flashFirstRow(price) {
+        var rows = quotes(100);
+        rows[0].ZuiXinJia = price;
+        grid.model = rows;
+        grid._format();
+        compare(grid._showRowData[0].ZuiXinJia_highlight, 1);
+        return painterOf(0);
+    }
+
+    readonly property int pricePosition: 2
+
+    HighlightAnimation { id: referenceFade }
+
+    function test_painted_texts_are_the_columns_formats() {
+        var painter = painterOf(3);
+        verify(painter !== null);
+        var row = grid._showRowData[3];
+        compare(painter.textAt(0), "SH600003");
+        compare(painter.textAt(pricePosition), priceColumn.format(row));
+        compare(painter.textAt(3), rateColumn.format(row));
+        compare(painter.textAt(3), "0.30%");
+        compare(painter.textAt(4), "", "a hidden column is not drawn");
+        compare(painter.textAt(6), "", "a column beyond the right edge is not drawn");
+        grid.nextColumn();
+        grid.nextColumn();
+        tryVerify(function () { return wideColumn._isVisible(grid._areaWidth, grid.offsetWidth); });
+        compare(painter.textAt(6), "--", "drawn once scrolled into view");
+        grid.toLeft();
+    }
+
+    function test_painted_flash_fades_as_the_highlight_animation() {
+        var painter = flashFirstRow(10.5);
+        var row = grid._showRowData[0];
+        compare(painter.highlightAt(pricePosition), 1);
+        verify(painter.flashOpacityAt(pricePosition) > 0);
+        // Steps the timer may already have taken: the opacity sits on the curve at one of them.
+        var step = 62 / 1000;
+        var taken = -1;
+        for (var k = 0; k < 17 && taken < 0; ++k) {
+            if (Math.abs(referenceFade._curve(1 - k * step) - painter.flashOpacityAt(pricePosition))
+                    < 1e-3)
+                taken = k;
+        }
+        verify(taken >= 0, "opacity " + painter.flashOpacityAt(pricePosition));
+        for (k = taken + 1; 1 - k * step > 1e-9; ++k) {
+            painter.tick();
+            fuzzyCompare(painter.flashOpacityAt(pricePosition), referenceFade._curve(1 - k * step),
+                         1e-3);
+            compare(row.ZuiXinJia_highlight, 1, "step " + k);
+        }
+        painter.tick();
+        compare(painter.flashOpacityAt(pricePosition), 0);
+        compare(painter.highlightAt(pricePosition), 0);
+        compare(row.ZuiXinJia_highlight, 0, "the fade's end clears the entry at once");
+        grid.model = grid.model.slice();
+        grid._format();
+        compare(painter.flashOpacityAt(pricePosition), 0, "the same change does not flash again");
+    }
+
+    function test_new_highlight_restarts_the_flash_without_clearing_the_entry() {
+        var painter = flashFirstRow(10.5);
+        painter.tick();
+        painter.tick();
+        verify(painter.flashOpacityAt(pricePosition) < 1);
+        var rows = grid.model.slice();
+        rows[0] = { Obj: "SH600000", ZhongWenJianCheng: "股票0", ZuiXinJia: 10.4, ZuoShou: 10,
+                    ZhangFu: 0, XiaoShuWei: 2 };
+        grid.model = rows;
+        grid._format();
+        compare(grid._showRowData[0].ZuiXinJia_highlight, -1);
+        compare(painter.highlightAt(pricePosition), -1);
+        compare(painter.flashOpacityAt(pricePosition), 1, "a fall flashes afresh");
+        compare(painter.fadingCount, 1);
+    }
+
+    function test_flash_out_of_view_ends() {
+        var painter = flashFirstRow(10.5);
+        var row = grid._showRowData[0];
+        mouseWheel(grid, 200, 100, -240, 0);
+        verify(!priceColumn._isVisible(grid._areaWidth, grid.offsetWidth), grid.offsetWidth);
+        compare(painter.flashOpacityAt(pricePosition), 0);
+        compare(row.ZuiXinJia_highlight, 0, "a cell scrolled away ends its fade");
+        grid.toLeft();
+
+        painter = flashFirstRow(10.6);
+        row = grid._showRowData[0];
+        grid.visible = false;
+        compare(painter.fadingCount, 0);
+        compare(row.ZuiXinJia_highlight, 0, "a hidden grid ends its fades");
+        grid.visible = true;
+    }
+
+    function test_screen_cells_are_not_painted() {
+        narrow.columns = [expanderColumn, priceColumn];
+        narrow.model = quotes(3);
+        tryVerify(function () { return narrow._paintColumns.length === 2
+                                       && narrow._showRowData.length === 3; });
+        compare(narrow._paintColumns[0].painted, false);
+        compare(narrow._paintColumns[1].painted, true);
+        narrow.columns = [codeColumn, nameColumn];
+    }
 }

@@ -243,4 +243,101 @@ TestCase {
         compare(rows.map(function (r) { return r.Obj; }), ["B", "A"]);
         compare(rows[1].ZuiXinJia_position, "1_0");
     }
+
+    // Every entry a reader of the display row sees, own or inherited, in name order.
+    function entries(row) {
+        var names = [];
+        for (var name in row)
+            names.push(name);
+        names.sort();
+        var shown = {};
+        for (var i = 0; i < names.length; ++i)
+            shown[names[i]] = row[names[i]];
+        return JSON.stringify(shown);
+    }
+
+    readonly property var passColumns: [priceColumn,
+        { field: "ChengJiaoLiang", precision: 0, isVolume: true, highlightPolicy: "change" },
+        { field: "ZhongWenJianCheng" }]
+
+    function quote(code, price, extra) {
+        var row = { Obj: code, ZuiXinJia: price, ZuoShou: 10, ChengJiaoLiang: 5000,
+                    ZhongWenJianCheng: "名" + code };
+        for (var key in extra)
+            row[key] = extra[key];
+        return row;
+    }
+
+    // Repeated passes take shortcuts for unchanged rows; each must give what formatting the row
+    // afresh against the same previous row gives.
+    function test_repeated_pass_equals_fresh_formatting_data() {
+        var same = function (rows) { return rows; };
+        return [
+            { tag: "unchanged after a change", first: [quote("A", 10), quote("B", 11)],
+              second: [quote("A", 10.5), quote("B", 11)], third: same },
+            { tag: "unchanged three times", first: [quote("A", 10)], second: same, third: same },
+            { tag: "an own field of no column changed", first: [quote("A", 10, { XuHao: 1 })],
+              second: same, third: function () { return [quote("A", 10, { XuHao: 2 })]; } },
+            { tag: "an own field added", first: [quote("A", 10)], second: same,
+              third: function () { return [quote("A", 10, { _blockStock: true })]; } },
+            { tag: "an own field gone", first: [quote("A", 10, { XuHao: 1 })], second: same,
+              third: function () { return [quote("A", 10)]; } },
+            { tag: "a value gone to 0", first: [quote("A", 10)], second: same,
+              third: function () { return [quote("A", 0)]; } },
+            { tag: "the volume unit changed", first: [quote("A", 10)], second: same,
+              third: function () { return [quote("A", 10, { ChengJiaoLiangDanWei: 10 })]; } },
+            { tag: "rows swapped places", first: [quote("A", 10), quote("B", 11)],
+              second: [quote("A", 10.5), quote("B", 11.5)],
+              third: function (rows) { return [rows[1], rows[0]]; } },
+            { tag: "fewer columns", first: [quote("A", 10)], second: same, third: same,
+              columns: [priceColumn] },
+            { tag: "columns in another order", first: [quote("A", 10)], second: same,
+              third: same, columns: [passColumns[2], passColumns[0], passColumns[1]] },
+            { tag: "inherited fields", first: [Object.create(quote("A", 10), { XuHao: {
+              value: 1, enumerable: true } })], second: same, third: same }
+        ];
+    }
+
+    function test_repeated_pass_equals_fresh_formatting(data) {
+        var first = run(passColumns, [], data.first);
+        var secondRows = typeof data.second === "function" ? data.second(data.first) : data.second;
+        var second = run(passColumns, first, secondRows);
+        var thirdRows = data.third(secondRows);
+        var columns = data.columns || passColumns;
+        var before = second.map(entries);
+        var third = run(columns, second, thirdRows);
+        compare(second.map(entries), before, "the previous rows are left as they were");
+        for (var r = 0; r < thirdRows.length; ++r) {
+            var previous = second.filter(function (row) { return row.Obj === thirdRows[r].Obj; });
+            var fresh = TableWorker.formatData(thirdRows[r], previous[0], columns, r);
+            compare(entries(third[r]), entries(fresh), "row " + r);
+        }
+    }
+
+    function test_unchanged_pass_keeps_the_cleared_flash() {
+        var first = run([priceColumn], [], [quote("A", 10)]);
+        var flashed = run([priceColumn], first, [quote("A", 10.5)]);
+        compare(flashed[0].ZuiXinJia_highlight, 1);
+        var kept = run([priceColumn], flashed, [quote("A", 10.5)]);
+        compare(kept[0].ZuiXinJia_highlight, 1, "the flash runs on while the fade lasts");
+        compare(kept[0].ZuiXinJia_last, 10.5);
+        // The cell's fade ends and clears the entry of the row it shows.
+        kept[0].ZuiXinJia_highlight = 0;
+        compare(flashed[0].ZuiXinJia_highlight, 1, "an earlier pass's row is not written");
+        var again = run([priceColumn], kept, [quote("A", 10.5)]);
+        compare(again[0].ZuiXinJia_highlight, 0, "the same change does not flash again");
+        var later = run([priceColumn], again, [quote("A", 10.5)]);
+        compare(later[0].ZuiXinJia_highlight, 0);
+        compare(run([priceColumn], later, [quote("A", 10.4)])[0].ZuiXinJia_highlight, -1);
+    }
+
+    function test_display_rows_show_no_bookkeeping() {
+        var first = run([priceColumn], [], [quote("A", 10)]);
+        var second = run([priceColumn], first, [quote("A", 10)]);
+        var copy = JSON.parse(JSON.stringify(first[0]));
+        compare(Object.keys(copy).sort(), Object.keys(first[0]).sort());
+        verify(Object.keys(first[0]).every(function (k) { return k.indexOf("__") !== 0; }));
+        for (var name in second[0])
+            verify(name.indexOf("__") !== 0, name);
+    }
 }

@@ -8,6 +8,7 @@
 #include "analyticssender.h"
 #include "configuresetting.h"
 #include "filesetting.h"
+#include "zudstartup.h"
 #include "../standininterceptor.h"
 #include "../testhttpserver.h"
 #include "../testlogcapture.h"
@@ -29,6 +30,7 @@ class QuoteScreenSetup : public QObject {
     qmlRegisterType<TestHttpServer>("ZudTest", 1, 0, "TestHttpServer");
     qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
     qmlRegisterType<FileSetting>("Zud.FileSetting", 1, 0, "FileSetting");
+    registerGridTypes();
   }
 
  public slots:

@@ -49,10 +49,11 @@ TestCase {
                                    highlightPolicy: "updown" },
                 StockTableColumn { id: rateColumn; field: "ZhangFu"; title: "涨幅"; unit: "%";
                                    updownStyle: true; highlightPolicy: "updown" },
-                StockTableColumn { field: "ZhangDie"; title: "涨跌"; updownStyle: true },
+                StockTableColumn { id: changeColumn; field: "ZhangDie"; title: "涨跌";
+                                   updownStyle: true },
                 StockTableColumn { field: "ChengJiaoLiang"; title: "成交量"; isVolume: true;
                                    unit: "万/亿"; precision: 0; isAutoPrec: true },
-                StockTableColumn { field: "ZuoShou"; title: "昨收" }
+                StockTableColumn { id: closeColumn; field: "ZuoShou"; title: "昨收" }
             ]
         }
     }
@@ -93,5 +94,41 @@ TestCase {
         image = grabImage(grid);
         pixel = image.pixel(90 * 3 + 2, 30 + flashed * 30 + 3);
         verify(Qt.colorEqual(pixel, "white") || pixel.r > 0.9 && pixel.g > 0.9, "faded " + pixel);
+    }
+
+    // The distance of the pixel nearest to colour within a cell's text area.
+    function nearest(image, x, y, width, height, colour) {
+        var best = 3;
+        for (var px = x + 4; px < x + width - 4; ++px) {
+            for (var py = y + 2; py < y + height - 2; ++py) {
+                var p = image.pixel(px, py);
+                var d = Math.abs(p.r - colour.r) + Math.abs(p.g - colour.g) + Math.abs(p.b - colour.b);
+                best = Math.min(best, d);
+            }
+        }
+        return best;
+    }
+
+    function test_rise_and_fall_text_colours() {
+        grid.model = market(false);
+        grid.timer.interval = 1;
+        tryVerify(function () { return grid._showRowData.length > 3 && !grid.timer.running; });
+        waitForRendering(grid);
+        var image = grabImage(grid);
+        var checked = 0;
+        for (var r = 0; r < 8; ++r) {
+            var row = grid._showRowData[r];
+            var y = 30 + r * 30;
+            // 涨跌, the fifth column: coloured by its own sign.
+            var colour = row.ZhangDie > 0 ? changeColumn.upColor
+                       : row.ZhangDie < 0 ? changeColumn.downColor : changeColumn.normalColor;
+            verify(nearest(image, 90 * 4, y, 90, 30, colour) < 0.1, "row " + r + " " + colour);
+            var other = row.ZhangDie > 0 ? changeColumn.downColor : changeColumn.upColor;
+            verify(nearest(image, 90 * 4, y, 90, 30, other) > 0.3, "row " + r + " not " + other);
+            // 昨收 has no rise and fall: the plain text colour.
+            verify(nearest(image, 90 * 6, y, 90, 30, closeColumn.textColor) < 0.1, "row " + r);
+            ++checked;
+        }
+        compare(checked, 8);
     }
 }

@@ -111,6 +111,24 @@ void addArc(QPainterPath* path, qreal x, qreal y, qreal r, qreal start, qreal en
               -qRadiansToDegrees(sweep));
 }
 
+// Moves the pending polylines of a simple path into its QPainterPath, in order.
+void materialize(ChartFigureList::State* state) {
+  if (!state->simple) return;
+  for (const QPolygonF& line : state->polylines) {
+    state->path.moveTo(line.first());
+    for (int k = 1; k < line.size(); ++k) state->path.lineTo(line.at(k));
+  }
+  state->polylines.clear();
+  state->simple = false;
+}
+
+// True when the raster engine strokes `width` with its cosmetic stroker, for which drawing a
+// polyline gives the same pixels as stroking the path: at most one device pixel wide, under
+// no more than a translation.
+bool thinStroke(const QPainter* painter, qreal width) {
+  return width <= 1 && painter->deviceTransform().type() <= QTransform::TxTranslate;
+}
+
 }  // namespace
 
 bool ChartFigureList::parseStyle(const QString& text, QBrush* brush) {
@@ -248,32 +266,51 @@ void ChartFigureList::paint(QPainter* painter, State* state) const {
         // Setting the fill rule here would start the path at (0, 0), from which a first arc or
         // line would then be drawn; it is set on the copy that is filled.
         state->path = QPainterPath();
+        state->polylines.clear();
+        state->simple = true;
         break;
       case OpMoveTo:
-        state->path.moveTo(n[0], n[1]);
+        if (state->simple)
+          state->polylines.push_back(QPolygonF({QPointF(n[0], n[1])}));
+        else
+          state->path.moveTo(n[0], n[1]);
         break;
       case OpLineTo:
-        if (state->path.elementCount() == 0)
+        if (state->simple) {
+          if (state->polylines.empty())
+            state->polylines.push_back(QPolygonF({QPointF(n[0], n[1])}));
+          else
+            state->polylines.back().append(QPointF(n[0], n[1]));
+        } else if (state->path.elementCount() == 0) {
           state->path.moveTo(n[0], n[1]);
-        else
+        } else {
           state->path.lineTo(n[0], n[1]);
+        }
         break;
       case OpPolyline:
-        if (c.count >= 2) {
+        if (c.count >= 2 && state->simple) {
+          QPolygonF line(c.count / 2);
+          for (int k = 0; k < c.count; k += 2) line[k / 2] = QPointF(n[k], n[k + 1]);
+          state->polylines.push_back(std::move(line));
+        } else if (c.count >= 2) {
           state->path.moveTo(n[0], n[1]);
           for (int k = 2; k < c.count; k += 2) state->path.lineTo(n[k], n[k + 1]);
         }
         break;
       case OpRect:
+        materialize(state);
         state->path.addRect(QRectF(n[0], n[1], n[2], n[3]));
         break;
       case OpArc:
+        materialize(state);
         addArc(&state->path, n[0], n[1], n[2], n[3], n[4], n[5] != 0);
         break;
       case OpClosePath:
+        materialize(state);
         if (state->path.elementCount() > 0) state->path.closeSubpath();
         break;
       case OpFill: {
+        materialize(state);
         QPainterPath filled = state->path;
         filled.setFillRule(Qt::WindingFill);
         painter->setOpacity(state->alpha);
@@ -282,6 +319,14 @@ void ChartFigureList::paint(QPainter* painter, State* state) const {
       }
       case OpStroke:
         painter->setOpacity(state->alpha);
+        if (state->simple && thinStroke(painter, state->lineWidth)) {
+          painter->setPen(strokePen(*state));
+          // A polyline of one point strokes nothing, as a path of a lone move does.
+          for (const QPolygonF& line : state->polylines)
+            if (line.size() >= 2) painter->drawPolyline(line);
+          break;
+        }
+        materialize(state);
         painter->strokePath(state->path, strokePen(*state));
         break;
       case OpFillRect:
@@ -338,7 +383,7 @@ void ChartFigureList::paint(QPainter* painter, State* state) const {
           rest.pop_back();
           // The current path is not part of the saved state.
           top.path = state->path;
-          top.polyline = state->polyline;
+          top.polylines = state->polylines;
           top.simple = state->simple;
           *state = top;
           state->saved = std::move(rest);

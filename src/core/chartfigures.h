@@ -66,9 +66,10 @@ class ChartFigureList {
     Qt::PenJoinStyle join = Qt::MiterJoin;
     qreal alpha = 1.0;
     QPainterPath path;
-    // The current path as one open polyline while it is nothing else; painted without a
-    // stroker, which is most of the cost of a thin chart line.
-    QPolygonF polyline;
+    // While `simple`, the current path is only the open polylines here (path stays empty):
+    // a thin stroke of them draws each polyline directly, without building a path, which is
+    // most of the cost of the many short lines of a chart. Anything else moves them into path.
+    std::vector<QPolygonF> polylines;
     bool simple = true;
     std::vector<State> saved;
   };

@@ -272,8 +272,8 @@ TEST(ChartFigureListPaint, ThinPlainStrokesMatchStrokingThePath) {
   runs.push_back(zigzag);
   runs.push_back(QPolygonF(QVector<QPointF>{QPointF(7, 7)}));
   for (int k = 0; k < 12; ++k)
-    runs.push_back(QPolygonF(QVector<QPointF>{QPointF(10.5 + 8 * k, 110.5),
-                                              QPointF(10.5 + 8 * k, 90.5 - k)}));
+    runs.push_back(
+        QPolygonF(QVector<QPointF>{QPointF(10.5 + 8 * k, 110.5), QPointF(10.5 + 8 * k, 90.5 - k)}));
   for (const Case& c : cases) {
     std::vector<double> ops = {Op::OpLineWidth, c.width, Op::OpStrokeStyle, 0, Op::OpBeginPath};
     QPainterPath path;

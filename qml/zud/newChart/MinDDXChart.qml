@@ -20,6 +20,11 @@ IndicatorChart {
         { text: "DDX积累：" + valueText(1, 5), color: ddxCumColor }
     ]
 
+    // The ticks follow the range and the plot band alone.
+    function yTicksKey() {
+        return []
+    }
+
     function _redraw() {
         figureData = []
         var rows = chartData || []

@@ -141,7 +141,6 @@ BaseChart {
         if (!xAxis || !yAxis || !data)
             return
         var times = xAxis.data || []
-        ChartMath.markRises(data, times, _lastClose(), true)
         var left = xAxis.leftSpace
         var per = xAxis.pixelPer
         var range = yAxis.range
@@ -150,14 +149,12 @@ BaseChart {
         var top = yAxis.topSpace
         var height = yAxis.height
         var snap = devicePixelRatio === 1
+        var lines = ChartMath.minuteLines(data, times, index, _lastClose(), left, per, max,
+                                          span, top, height, snap)
         if (index && !mini)
             _drawBullBearBars(data, times, left, per, max, span, top, height)
-        var prices = ChartMath.minutePolyline(data, times, "ChengJiaoJia", left, per, max, span,
-                                              top, height, snap)
-        var seconds = ChartMath.minutePolyline(data, times, index ? "LingXianZhiBiao" : "JunJia",
-                                               left, per, max, span, top, height, snap)
-        _strokePolyline(prices, priceColor)
-        _strokePolyline(seconds, averageColor)
+        _strokePolyline(lines.prices, priceColor)
+        _strokePolyline(lines.seconds, averageColor)
     }
 
     // From the plot's vertical middle to the y of max - (max - min) * (1 - v) / 2.

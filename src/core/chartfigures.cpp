@@ -345,7 +345,9 @@ void ChartFigureList::paint(QPainter* painter, State* state) const {
           for (int r = 0; r < runs; ++r) {
             const int start = state->starts.at(r);
             const int end = r + 1 < runs ? state->starts.at(r + 1) : state->points.size();
-            if (end - start >= 2)
+            if (end - start == 2)
+              painter->drawLine(state->points.at(start), state->points.at(start + 1));
+            else if (end - start > 2)
               painter->drawPolyline(state->points.constData() + start, end - start);
           }
           break;

@@ -265,7 +265,7 @@ TEST(ChartFigureListPaint, ThinPlainStrokesMatchStrokingThePath) {
       {"scaled painter", "#1ca049", 1, 2, false},
       {"closed and filled", "#ff8800", 1, 1, true},
   };
-  // A zigzag at pixel centres and off them, a lone move, then short vertical runs.
+  // A zigzag at pixel centres and off them, a lone move, then short vertical and slanted runs.
   std::vector<QPolygonF> runs;
   QPolygonF zigzag;
   for (int k = 0; k < 40; ++k) zigzag << QPointF(4 + 2.7 * k, 60 + 30 * std::sin(k / 3.0));
@@ -274,6 +274,9 @@ TEST(ChartFigureListPaint, ThinPlainStrokesMatchStrokingThePath) {
   for (int k = 0; k < 12; ++k)
     runs.push_back(
         QPolygonF(QVector<QPointF>{QPointF(10.5 + 8 * k, 110.5), QPointF(10.5 + 8 * k, 90.5 - k)}));
+  for (int k = 0; k < 12; ++k)
+    runs.push_back(QPolygonF(
+        QVector<QPointF>{QPointF(20.3 + 9 * k, 130.7), QPointF(25.9 + 9 * k, 150.2 + k)}));
   for (const Case& c : cases) {
     std::vector<double> ops = {Op::OpLineWidth, c.width, Op::OpStrokeStyle, 0, Op::OpBeginPath};
     QPainterPath path;

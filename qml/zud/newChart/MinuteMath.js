@@ -22,10 +22,18 @@ function priceSpan(rows, close, isIndex, rowsOfTicks, precision, isFund) {
         var distance = 0
         for (i = 0; i < rows.length; ++i) {
             var row = rows[i]
-            if (hasPrice(row))
-                distance = Math.max(distance, Math.abs(Number(row.ChengJiaoJia) - close))
-            if (isIndex && present(row.LingXianZhiBiao))
-                distance = Math.max(distance, Math.abs(Number(row.LingXianZhiBiao) - close))
+            // hasPrice and present written out: this runs for every row on every push.
+            var price = row ? row.ChengJiaoJia : undefined
+            if (price !== undefined && price !== null) {
+                var p = Number(price)
+                if (p !== 0 && !isNaN(p))
+                    distance = Math.max(distance, Math.abs(p - close))
+            }
+            if (isIndex) {
+                var lead = row.LingXianZhiBiao
+                if (lead !== undefined && lead !== null && lead !== "" && !isNaN(Number(lead)))
+                    distance = Math.max(distance, Math.abs(Number(lead) - close))
+            }
         }
         distance = Math.max(distance, rowsOfTicks / 2 / Math.pow(10, precision))
         if (!isFund)

@@ -40,16 +40,16 @@ BaseCanvas {
     VOLChart {
         id: volChart
 
+        // The earlier days' marks as last recorded: the list, what it was recorded for and
+        // its figures.
+        property var _earlier: ({ id: 0, key: null, figures: [] })
+
         chartData: minChart.chartData
 
         // The labels follow the range, the plot band and the volume unit.
         function yTicksKey() {
             return [stock && stock.volumeUnit ? stock.volumeUnit : 100]
         }
-
-        // The earlier days' marks as last recorded: the list, what it was recorded for and
-        // its figures.
-        property var _earlier: ({ id: 0, key: null, figures: [] })
 
         // The rows are the time axis's slots in order; the loop runs in the script library.
         // A push changes the current day only: while the earlier days and the scales stay,

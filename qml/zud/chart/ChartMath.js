@@ -98,11 +98,12 @@ function largestVolume(cache) {
     return largest
 }
 
-// Per-slot results of the last pass of `name` over `times`, kept on the list while `key` (plain
-// values) stays the same. Records are replaced on every merge, never changed in place, so a
+// Per-slot results of the last pass of `name` over `times`: a Float64Array per name of
+// `fields`, and per [name, k] of `outputs` one of k numbers a slot; kept on the list while `key`
+// (plain values) stays the same. Records are replaced on every merge, never changed in place, so a
 // slot whose record and previous price are the ones of the last pass keeps its results: a push
 // computes its own minute only.
-function slotMemo(times, name, key, fields) {
+function slotMemo(times, name, key, fields, outputs) {
     var memo = times[name]
     if (memo && memo.key.length === key.length) {
         var same = true
@@ -115,6 +116,10 @@ function slotMemo(times, name, key, fields) {
     memo = { key: key, records: new Array(n), previous: new Array(n), after: new Array(n) }
     for (var f = 0; f < fields.length; ++f)
         memo[fields[f]] = new Float64Array(n)
+    // Filled anew by every pass and read by the caller at once: allocating them on every pass
+    // would cost more than the pass.
+    for (var o = 0; o < outputs.length; ++o)
+        memo[outputs[o][0]] = new Float64Array(outputs[o][1] * n)
     Object.defineProperty(times, name, { value: memo, writable: true, configurable: true,
                                          enumerable: false })
     return memo
@@ -131,11 +136,12 @@ function snapped(p, snap) {
 // the polylines of the price and of the lead (`lead`) or average line: each minute's value
 // mapped through the axes (slot i centred at left + (i + 0.5) * per; value v at
 // height * (max - v) / span + top), as flat arrays snapped to pixel centres when `snap`:
-// {prices, seconds}, each {points, count}.
+// {prices, seconds}, each {points, count}; the arrays are reused by the next pass.
 function minuteLines(cache, times, lead, close, left, per, max, span, top, height, snap) {
     var n = times.length
     var memo = slotMemo(times, "__lines", [cache, n, lead, close, left, per, max, span, top,
-                                           height, snap], ["x", "price", "second"])
+                                           height, snap], ["x", "price", "second"],
+                        [["pricePoints", 2], ["secondPoints", 2]])
     var records = memo.records
     var xs = memo.x
     var ys = memo.price
@@ -174,8 +180,8 @@ function minuteLines(cache, times, lead, close, left, per, max, span, top, heigh
         }
         memo.after[i] = previous
     }
-    var pricePoints = new Float64Array(2 * n)
-    var secondPoints = new Float64Array(2 * n)
+    var pricePoints = memo.pricePoints
+    var secondPoints = memo.secondPoints
     var np = 0
     var ns = 0
     for (var k = 0; k < n; ++k) {
@@ -193,11 +199,13 @@ function minuteLines(cache, times, lead, close, left, per, max, span, top, heigh
 }
 
 // One pass over the shown minutes for the volume chart: sets isUp where the price chart has
-// not (as it does), and returns the segments volumeSegments would for the records.
+// not (as it does), and returns the segments volumeSegments would for the records, in arrays
+// the next pass reuses.
 function minuteVolumeSegments(cache, times, close, left, per, max, span, top, height, bottom) {
     var n = times.length
     var memo = slotMemo(times, "__volumes", [cache, n, close, left, per, max, span, top, height,
-                                             bottom], ["y", "up"])
+                                             bottom], ["y", "up"],
+                        [["upSegments", 4], ["downSegments", 4]])
     var records = memo.records
     var ys = memo.y
     var ups = memo.up
@@ -230,8 +238,8 @@ function minuteVolumeSegments(cache, times, close, left, per, max, span, top, he
         }
         memo.after[i] = previous
     }
-    var up = new Float64Array(4 * n)
-    var down = new Float64Array(4 * n)
+    var up = memo.upSegments
+    var down = memo.downSegments
     var upCount = 0
     var downCount = 0
     for (var k = 0; k < n; ++k) {

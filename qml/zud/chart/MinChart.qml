@@ -36,6 +36,8 @@ BaseChart {
     readonly property color priceColor: "#3e6ac5"
     readonly property color averageColor: "#ff8800"
     readonly property color middleGridColor: "#AEC1DA"
+    readonly property string _priceText: String(priceColor)
+    readonly property string _averageText: String(averageColor)
 
     function _obj() {
         return stock && stock.obj ? String(stock.obj) : ""
@@ -153,8 +155,8 @@ BaseChart {
                                           span, top, height, snap)
         if (index && !mini)
             _drawBullBearBars(data, times, left, per, max, span, top, height)
-        _strokePolyline(lines.prices, priceColor)
-        _strokePolyline(lines.seconds, averageColor)
+        _strokePolyline(lines.prices, _priceText)
+        _strokePolyline(lines.seconds, _averageText)
     }
 
     // From the plot's vertical middle to the y of max - (max - min) * (1 - v) / 2.

@@ -25,8 +25,8 @@ VOLChart {
                     data, times, Number(data.lastClose) > 0 ? Number(data.lastClose) : 0,
                     xAxis.leftSpace, xAxis.pixelPer, range[0], range[0] - range[1],
                     yAxis.topSpace, yAxis.height, chartHeight - bottomSpace)
-        drawSegments(lines.up, lines.ups, upColor, 1)
-        drawSegments(lines.down, lines.downs, downColor, 1)
+        drawSegments(lines.up, lines.ups, _upText, 1)
+        drawSegments(lines.down, lines.downs, _downText, 1)
     }
 
     onCacheChanged: updateRange()

@@ -24,6 +24,9 @@ MinCanvas {
     }
 
     function load() {
+        // A stock, as its row from the gateway would say: the minute DDX is offered for stocks
+        // only.
+        stock.type = 1
         indicatorTabBar.checkedTabs = [ddxChart]
         var provider = minChart.dataProvider
         var days = []
@@ -44,10 +47,13 @@ MinCanvas {
         // Five earlier days full, the current day half way.
         var current = days[days.length - 1]
         var filled = all.length - current.Rows.length / 2
+        var currentFirst = all.length - current.Rows.length
         for (var i = 0; i < filled; ++i) {
             var dayIndex = Math.floor(i / 241)
             days[dayIndex].Rows[i % 241] = minute(all[i], i)
-            ddxRows.push(ddx(all[i], i))
+            // The minute DDX is a series of the current day only.
+            if (i >= currentFirst)
+                ddxRows.push(ddx(all[i], i))
         }
         times = all
         next = filled
@@ -58,8 +64,8 @@ MinCanvas {
         var ddxProvider = ddxChart.dataProvider
         ddxProvider.cancel()
         ddxProvider.cache = null
-        ddxProvider.updateCache(ddxRows, false)
-        ddxProvider.updateChartData(true)
+        // The whole series in one answer, as the gateway sends it.
+        ddxProvider._onHistory(ddxRows, Infinity, null)
     }
 
     // The next minute of the current day, as the subscriptions would bring it.
@@ -76,6 +82,11 @@ MinCanvas {
     function drawables() {
         return [minChart.xAxis, minChart.yAxis, minChart, volChart, volChart.yAxis, ddxChart,
                 ddxChart.yAxis]
+    }
+
+    // The figures of the minute DDX alone: none means the chart is not shown.
+    function ddxFigureCount() {
+        return ddxChart.visible ? ddxChart.figureData.length : 0
     }
 
     function figureCount() {

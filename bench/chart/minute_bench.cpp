@@ -67,13 +67,19 @@ int main(int argc, char** argv) {
     settle();
     QVariant count;
     QMetaObject::invokeMethod(screen.root(), "figureCount", Q_RETURN_ARG(QVariant, count));
+    QVariant ddx;
+    QMetaObject::invokeMethod(screen.root(), "ddxFigureCount", Q_RETURN_ARG(QVariant, ddx));
+    if (ddx.toInt() == 0) {
+      std::fprintf(stderr, "the minute DDX is not shown\n");
+      return 1;
+    }
     QVariant list;
     QMetaObject::invokeMethod(screen.root(), "figures", Q_RETURN_ARG(QVariant, list));
     zud_bench::Baseline baseline(kWidth, kHeight);
     baseline.figures = zud_bench::convert(list.toList());
     gBaseline = &baseline;
-    std::printf("figures: six days %d; QPainter baseline %zu\n", count.toInt(),
-                baseline.figures.size());
+    std::printf("figures: six days %d (minute DDX %d); QPainter baseline %zu\n", count.toInt(),
+                ddx.toInt(), baseline.figures.size());
     zud_bench::RunWithRatios(argc, argv, {{"minutePushSixDays", "qpainterFigures"}});
     gScreen = nullptr;
   }

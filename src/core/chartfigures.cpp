@@ -111,6 +111,36 @@ void addArc(QPainterPath* path, qreal x, qreal y, qreal r, qreal start, qreal en
               -qRadiansToDegrees(sweep));
 }
 
+// Moves the pending polylines of a simple path into its QPainterPath, in order.
+void materialize(ChartFigureList::State* state) {
+  if (!state->simple) return;
+  const int runs = state->starts.size();
+  for (int r = 0; r < runs; ++r) {
+    const int end = r + 1 < runs ? state->starts.at(r + 1) : state->points.size();
+    int k = state->starts.at(r);
+    state->path.moveTo(state->points.at(k));
+    for (++k; k < end; ++k) state->path.lineTo(state->points.at(k));
+  }
+  state->points.clear();
+  state->starts.clear();
+  state->simple = false;
+}
+
+const QPen& currentPen(ChartFigureList::State* state) {
+  if (state->penStale) {
+    state->pen = strokePen(*state);
+    state->penStale = false;
+  }
+  return state->pen;
+}
+
+// True when the raster engine strokes `width` with its cosmetic stroker, for which drawing a
+// polyline gives the same pixels as stroking the path: at most one device pixel wide, under
+// no more than a translation.
+bool thinStroke(const QPainter* painter, qreal width) {
+  return width <= 1 && painter->deviceTransform().type() <= QTransform::TxTranslate;
+}
+
 }  // namespace
 
 bool ChartFigureList::parseStyle(const QString& text, QBrush* brush) {
@@ -224,10 +254,16 @@ void ChartFigureList::paint(QPainter* painter, State* state) const {
     switch (c.op) {
       case OpLineWidth:
         // A width of 0 (or less, or not a number) keeps the previous one.
-        if (n[0] > 0 && std::isfinite(n[0])) state->lineWidth = n[0];
+        if (n[0] > 0 && std::isfinite(n[0]) && n[0] != state->lineWidth) {
+          state->lineWidth = n[0];
+          state->penStale = true;
+        }
         break;
       case OpStrokeStyle:
-        if (c.resource >= 0) state->stroke = mBrushes.at(c.resource);
+        if (c.resource >= 0 && !(state->stroke == mBrushes.at(c.resource))) {
+          state->stroke = mBrushes.at(c.resource);
+          state->penStale = true;
+        }
         break;
       case OpFillStyle:
         if (c.resource >= 0) state->fill = mBrushes.at(c.resource);
@@ -240,6 +276,7 @@ void ChartFigureList::paint(QPainter* painter, State* state) const {
         break;
       case OpLineJoin:
         state->join = n[0] == 1 ? Qt::RoundJoin : n[0] == 2 ? Qt::BevelJoin : Qt::MiterJoin;
+        state->penStale = true;
         break;
       case OpGlobalAlpha:
         if (n[0] >= 0 && n[0] <= 1) state->alpha = n[0];
@@ -247,33 +284,52 @@ void ChartFigureList::paint(QPainter* painter, State* state) const {
       case OpBeginPath:
         // Setting the fill rule here would start the path at (0, 0), from which a first arc or
         // line would then be drawn; it is set on the copy that is filled.
-        state->path = QPainterPath();
+        if (!state->path.isEmpty()) state->path = QPainterPath();
+        state->points.clear();
+        state->starts.clear();
+        state->simple = true;
         break;
       case OpMoveTo:
-        state->path.moveTo(n[0], n[1]);
+        if (state->simple) {
+          state->starts.append(state->points.size());
+          state->points.append(QPointF(n[0], n[1]));
+        } else {
+          state->path.moveTo(n[0], n[1]);
+        }
         break;
       case OpLineTo:
-        if (state->path.elementCount() == 0)
+        if (state->simple) {
+          if (state->starts.isEmpty()) state->starts.append(0);
+          state->points.append(QPointF(n[0], n[1]));
+        } else if (state->path.elementCount() == 0) {
           state->path.moveTo(n[0], n[1]);
-        else
+        } else {
           state->path.lineTo(n[0], n[1]);
+        }
         break;
       case OpPolyline:
-        if (c.count >= 2) {
+        if (c.count >= 2 && state->simple) {
+          state->starts.append(state->points.size());
+          for (int k = 0; k < c.count; k += 2) state->points.append(QPointF(n[k], n[k + 1]));
+        } else if (c.count >= 2) {
           state->path.moveTo(n[0], n[1]);
           for (int k = 2; k < c.count; k += 2) state->path.lineTo(n[k], n[k + 1]);
         }
         break;
       case OpRect:
+        materialize(state);
         state->path.addRect(QRectF(n[0], n[1], n[2], n[3]));
         break;
       case OpArc:
+        materialize(state);
         addArc(&state->path, n[0], n[1], n[2], n[3], n[4], n[5] != 0);
         break;
       case OpClosePath:
+        materialize(state);
         if (state->path.elementCount() > 0) state->path.closeSubpath();
         break;
       case OpFill: {
+        materialize(state);
         QPainterPath filled = state->path;
         filled.setFillRule(Qt::WindingFill);
         painter->setOpacity(state->alpha);
@@ -282,7 +338,22 @@ void ChartFigureList::paint(QPainter* painter, State* state) const {
       }
       case OpStroke:
         painter->setOpacity(state->alpha);
-        painter->strokePath(state->path, strokePen(*state));
+        if (state->simple && thinStroke(painter, state->lineWidth)) {
+          painter->setPen(currentPen(state));
+          // A polyline of one point strokes nothing, as a path of a lone move does.
+          const int runs = state->starts.size();
+          for (int r = 0; r < runs; ++r) {
+            const int start = state->starts.at(r);
+            const int end = r + 1 < runs ? state->starts.at(r + 1) : state->points.size();
+            if (end - start == 2)
+              painter->drawLine(state->points.at(start), state->points.at(start + 1));
+            else if (end - start > 2)
+              painter->drawPolyline(state->points.constData() + start, end - start);
+          }
+          break;
+        }
+        materialize(state);
+        painter->strokePath(state->path, currentPen(state));
         break;
       case OpFillRect:
         painter->setOpacity(state->alpha);
@@ -290,7 +361,7 @@ void ChartFigureList::paint(QPainter* painter, State* state) const {
         break;
       case OpStrokeRect:
         painter->setOpacity(state->alpha);
-        painter->setPen(strokePen(*state));
+        painter->setPen(currentPen(state));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(QRectF(n[0], n[1], n[2], n[3]).normalized());
         break;
@@ -338,8 +409,11 @@ void ChartFigureList::paint(QPainter* painter, State* state) const {
           rest.pop_back();
           // The current path is not part of the saved state.
           top.path = state->path;
-          top.polyline = state->polyline;
+          top.points = state->points;
+          top.starts = state->starts;
           top.simple = state->simple;
+          // The pen was made for the state being left.
+          top.penStale = true;
           *state = top;
           state->saved = std::move(rest);
         }

@@ -4,6 +4,7 @@
 #include <QBrush>
 #include <QFont>
 #include <QPainterPath>
+#include <QPen>
 #include <QPolygonF>
 #include <QString>
 #include <QStringList>
@@ -66,10 +67,16 @@ class ChartFigureList {
     Qt::PenJoinStyle join = Qt::MiterJoin;
     qreal alpha = 1.0;
     QPainterPath path;
-    // The current path as one open polyline while it is nothing else; painted without a
-    // stroker, which is most of the cost of a thin chart line.
-    QPolygonF polyline;
+    // While `simple`, the current path is only open polylines (path stays empty): their points
+    // in order, and where each polyline starts. A thin stroke of them draws each polyline
+    // directly, without building a path, which is most of the cost of the many short lines of
+    // a chart. Anything else moves them into path.
+    QVector<QPointF> points;
+    QVector<int> starts;
     bool simple = true;
+    // The pen of the stroke state, made again only when that changes.
+    QPen pen;
+    bool penStale = true;
     std::vector<State> saved;
   };
 

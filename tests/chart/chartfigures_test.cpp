@@ -246,6 +246,92 @@ TEST(ChartFigureListPaint, FirstArcOrLineOfAPathStartsNoLineFromTheOrigin) {
   EXPECT_TRUE(inked(image, 30, 100));
 }
 
+// Thin strokes of plain lines skip the path stroker; they must give exactly the pixels of
+// stroking the same path, also with patterns, lone moves, several runs in one stroke, a path
+// closed or filled afterwards, and a scaled painter (which takes the path).
+TEST(ChartFigureListPaint, ThinPlainStrokesMatchStrokingThePath) {
+  struct Case {
+    const char* why;
+    const char* style;
+    double width;
+    qreal scale;
+    bool close;
+  };
+  const Case cases[] = {
+      {"thin solid", "#3e6ac5", 1, 1, false},
+      {"thin pattern", "pattern:9:#294683", 1, 1, false},
+      {"half width", "#ee2c2c", 0.5, 1, false},
+      {"two pixels wide", "#aec1da", 2, 1, false},
+      {"scaled painter", "#1ca049", 1, 2, false},
+      {"closed and filled", "#ff8800", 1, 1, true},
+  };
+  // A zigzag at pixel centres and off them, a lone move, then short vertical and slanted runs.
+  std::vector<QPolygonF> runs;
+  QPolygonF zigzag;
+  for (int k = 0; k < 40; ++k) zigzag << QPointF(4 + 2.7 * k, 60 + 30 * std::sin(k / 3.0));
+  runs.push_back(zigzag);
+  runs.push_back(QPolygonF(QVector<QPointF>{QPointF(7, 7)}));
+  for (int k = 0; k < 12; ++k)
+    runs.push_back(
+        QPolygonF(QVector<QPointF>{QPointF(10.5 + 8 * k, 110.5), QPointF(10.5 + 8 * k, 90.5 - k)}));
+  for (int k = 0; k < 12; ++k)
+    runs.push_back(QPolygonF(
+        QVector<QPointF>{QPointF(20.3 + 9 * k, 130.7), QPointF(25.9 + 9 * k, 150.2 + k)}));
+  for (const Case& c : cases) {
+    std::vector<double> ops = {Op::OpLineWidth, c.width, Op::OpStrokeStyle, 0, Op::OpBeginPath};
+    QPainterPath path;
+    for (size_t r = 0; r < runs.size(); ++r) {
+      const QPolygonF& run = runs[r];
+      if (r == 0) {
+        ops.insert(ops.end(), {Op::OpPolyline, double(run.size())});
+        for (const QPointF& p : run) ops.insert(ops.end(), {p.x(), p.y()});
+      } else {
+        ops.insert(ops.end(), {Op::OpMoveTo, run[0].x(), run[0].y()});
+        for (int k = 1; k < run.size(); ++k)
+          ops.insert(ops.end(), {Op::OpLineTo, run[k].x(), run[k].y()});
+      }
+      path.moveTo(run[0]);
+      for (int k = 1; k < run.size(); ++k) path.lineTo(run[k]);
+    }
+    ops.push_back(Op::OpStroke);
+    QPainterPath closed = path;
+    if (c.close) {
+      ops.insert(ops.end(), {Op::OpClosePath, Op::OpFillStyle, 0, Op::OpFill, Op::OpStroke});
+      closed.closeSubpath();
+    }
+    ChartFigureList list;
+    ASSERT_TRUE(list.decode(ops.data(), static_cast<int>(ops.size()), {c.style})) << c.why;
+    QImage ours(240, 240, QImage::Format_ARGB32_Premultiplied);
+    QImage theirs = ours;
+    ours.fill(Qt::white);
+    theirs.fill(Qt::white);
+    {
+      QPainter painter(&ours);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.scale(c.scale, c.scale);
+      ChartFigureList::State state;
+      list.paint(&painter, &state);
+    }
+    {
+      QPainter painter(&theirs);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.scale(c.scale, c.scale);
+      QBrush brush;
+      ASSERT_TRUE(ChartFigureList::parseStyle(c.style, &brush));
+      QPen pen(brush, c.width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+      pen.setMiterLimit(10);
+      painter.strokePath(path, pen);
+      if (c.close) {
+        QPainterPath filled = closed;
+        filled.setFillRule(Qt::WindingFill);
+        painter.fillPath(filled, brush);
+        painter.strokePath(closed, pen);
+      }
+    }
+    EXPECT_TRUE(ours == theirs) << c.why;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -49,6 +49,12 @@ ContextComponent {
     // The surface's ids of the kept background and labels, and what they were recorded for.
     property var _kept: ({ key: null, canvas: null, below: 0, above: 0 })
 
+    // The colours as text, converted when they change rather than on every frame.
+    readonly property string _upText: String(upColor)
+    readonly property string _downText: String(downColor)
+    readonly property string _gridText: String(gridLineColor)
+    readonly property string _tickText: String(tickColor)
+
     readonly property color crossLineColor: "#294683"
     readonly property color crossLineLabelColor: "#3e6ac5"
 
@@ -110,8 +116,8 @@ ContextComponent {
     function _keptKey() {
         return [xAxis ? xAxis.ticks : null, yAxis ? yAxis.ticks : null, chartWidth, chartHeight,
                 leftSpace, rightSpace, topSpace, bottomSpace, showXAxis, showYAxis, fontSize,
-                String(upColor), String(downColor), String(gridLineColor), String(tickColor),
-                gridLineWidth, devicePixelRatio].concat(keptKeyExtras())
+                _upText, _downText, _gridText, _tickText, gridLineWidth, devicePixelRatio]
+                .concat(keptKeyExtras())
     }
 
     function keptKeyExtras() {

@@ -5,7 +5,8 @@
 
 // Pixel centre of coordinate p: truncated toward zero, then half a pixel toward p's side.
 function centre(p) {
-    var t = p < 0 ? Math.ceil(p) : Math.floor(p)
+    // p - p % 1 truncates toward zero exactly, without a call.
+    var t = p - p % 1
     return t > p ? t - 0.5 : t + 0.5
 }
 
@@ -30,20 +31,6 @@ function keysOf(times) {
     return keys
 }
 
-// The minute records of `cache` under `times`, in order.
-function records(cache, times) {
-    var list = []
-    if (!cache || !times)
-        return list
-    var keys = keysOf(times)
-    for (var i = 0; i < times.length; ++i) {
-        var value = cache[keys[i]]
-        if (value && typeof value === "object")
-            list.push(value)
-    }
-    return list
-}
-
 // The times whose records a range covers: the whole day of a provider's cache (call-auction
 // minutes included), else the shown minutes.
 function dayTimes(cache) {
@@ -56,28 +43,38 @@ function dayTimes(cache) {
 
 // [max, min] of a minute chart before the half-step widening (see MinChart.updateRange).
 function priceSpan(cache, close, isIndex, tickCount, precision, isFund) {
-    var list = records(cache, dayTimes(cache))
-    var max, min, i, price
+    var times = dayTimes(cache)
+    var keys = keysOf(times)
+    var n = times.length
+    var i, record, price
     if (close > 0) {
         var m = 0
-        for (i = 0; i < list.length; ++i) {
-            price = list[i].ChengJiaoJia
-            if (present(price))
+        for (i = 0; i < n; ++i) {
+            record = cache[keys[i]]
+            if (!record || typeof record !== "object")
+                continue
+            price = record.ChengJiaoJia
+            if (price !== undefined && price !== null && price !== "" && isFinite(price))
                 m = Math.max(m, Math.abs(price - close))
-            var lead = list[i].LingXianZhiBiao
-            if (isIndex && present(lead))
-                m = Math.max(m, Math.abs(lead - close))
+            if (isIndex) {
+                var lead = record.LingXianZhiBiao
+                if (lead !== undefined && lead !== null && lead !== "" && isFinite(lead))
+                    m = Math.max(m, Math.abs(lead - close))
+            }
         }
         m = Math.max(m, tickCount / 2 / Math.pow(10, precision))
         if (!isFund)
             m = Math.max(m, close * 0.01)
         return [close + m, close - m]
     }
-    max = 0
-    min = Number.MAX_VALUE
-    for (i = 0; i < list.length; ++i) {
-        price = list[i].ChengJiaoJia
-        if (!present(price))
+    var max = 0
+    var min = Number.MAX_VALUE
+    for (i = 0; i < n; ++i) {
+        record = cache[keys[i]]
+        if (!record || typeof record !== "object")
+            continue
+        price = record.ChengJiaoJia
+        if (price === undefined || price === null || price === "" || !isFinite(price))
             continue
         max = Math.max(max, Number(price))
         min = Math.min(min, Number(price))
@@ -87,56 +84,176 @@ function priceSpan(cache, close, isIndex, tickCount, precision, isFund) {
 
 // The largest volume of the day's records, from the smallest positive double.
 function largestVolume(cache) {
-    var list = records(cache, dayTimes(cache))
+    var times = dayTimes(cache)
+    var keys = keysOf(times)
     var largest = Number.MIN_VALUE
-    for (var i = 0; i < list.length; ++i) {
-        if (present(list[i].ChengJiaoLiang))
-            largest = Math.max(largest, Number(list[i].ChengJiaoLiang))
+    for (var i = 0; i < times.length; ++i) {
+        var record = cache[keys[i]]
+        if (!record || typeof record !== "object")
+            continue
+        var volume = record.ChengJiaoLiang
+        if (volume !== undefined && volume !== null && volume !== "" && isFinite(volume))
+            largest = Math.max(largest, Number(volume))
     }
     return largest
 }
 
-// Sets isUp on the records of the shown minutes when `force` or when unset: rising or level
-// against the previous minute with a price (the previous close for the first).
-function markRises(cache, times, close, force) {
-    var previous = close
-    var keys = keysOf(times)
-    for (var i = 0; i < times.length; ++i) {
-        var record = cache[keys[i]]
-        if (!record)
-            continue
-        var price = record.ChengJiaoJia
-        var hasPrice = present(price)
-        if (force || record.isUp === undefined)
-            record.isUp = hasPrice && price >= previous
-        if (hasPrice)
-            previous = price
+// Per-slot results of the last pass of `name` over `times`: a Float64Array per name of
+// `fields`, and per [name, k] of `outputs` one of k numbers a slot; kept on the list while `key`
+// (plain values) stays the same. Records are replaced on every merge, never changed in place, so a
+// slot whose record and previous price are the ones of the last pass keeps its results: a push
+// computes its own minute only.
+function slotMemo(times, name, key, fields, outputs) {
+    var memo = times[name]
+    if (memo && memo.key.length === key.length) {
+        var same = true
+        for (var k = 0; same && k < key.length; ++k)
+            same = memo.key[k] === key[k]
+        if (same)
+            return memo
     }
+    var n = times.length
+    memo = { key: key, records: new Array(n), previous: new Array(n), after: new Array(n) }
+    for (var f = 0; f < fields.length; ++f)
+        memo[fields[f]] = new Float64Array(n)
+    // Filled anew by every pass and read by the caller at once: allocating them on every pass
+    // would cost more than the pass.
+    for (var o = 0; o < outputs.length; ++o)
+        memo[outputs[o][0]] = new Float64Array(outputs[o][1] * n)
+    Object.defineProperty(times, name, { value: memo, writable: true, configurable: true,
+                                         enumerable: false })
+    return memo
 }
 
-// The polyline points of the shown minutes: `field` of each record mapped through the axes
-// (slot i centred at left + (i + 0.5) * per; value v at height * (max - v) / span + top),
-// as a flat array snapped to pixel centres when `snap`; returns {points, count}.
-function minutePolyline(cache, times, field, left, per, max, span, top, height, snap) {
-    var points = new Float64Array(2 * times.length)
-    var count = 0
+// The pixel centre of p (see centre), written out where it runs for every minute.
+function snapped(p, snap) {
+    var t = p - p % 1
+    return snap ? (t > p ? t - 0.5 : t + 0.5) : p
+}
+
+// One pass over the shown minutes for the price chart. Sets isUp on every record: rising or
+// level against the previous minute with a price (the previous close for the first). Returns
+// the polylines of the price and of the lead (`lead`) or average line: each minute's value
+// mapped through the axes (slot i centred at left + (i + 0.5) * per; value v at
+// height * (max - v) / span + top), as flat arrays snapped to pixel centres when `snap`:
+// {prices, seconds}, each {points, count}; the arrays are reused by the next pass.
+function minuteLines(cache, times, lead, close, left, per, max, span, top, height, snap) {
+    var n = times.length
+    var memo = slotMemo(times, "__lines", [cache, n, lead, close, left, per, max, span, top,
+                                           height, snap], ["x", "price", "second"],
+                        [["pricePoints", 2], ["secondPoints", 2]])
+    var records = memo.records
+    var xs = memo.x
+    var ys = memo.price
+    var seconds = memo.second
+    var previous = close
     var keys = keysOf(times)
-    for (var i = 0; i < times.length; ++i) {
+    for (var i = 0; i < n; ++i) {
         var record = cache[keys[i]]
-        if (!record)
+        if (record === records[i] && previous === memo.previous[i]) {
+            previous = memo.after[i]
             continue
-        var value = record[field]
-        if (!present(value))
-            continue
-        var x = left + (i + 0.5) * per
-        var y = height * (max - value) / span + top
-        if (!isFinite(x) || !isFinite(y))
-            continue
-        points[2 * count] = snap ? centre(x) : x
-        points[2 * count + 1] = snap ? centre(y) : y
-        ++count
+        }
+        records[i] = record
+        memo.previous[i] = previous
+        ys[i] = NaN
+        seconds[i] = NaN
+        if (record) {
+            var x = left + (i + 0.5) * per
+            xs[i] = snapped(x, snap)
+            var price = record.ChengJiaoJia
+            var hasPrice = price !== undefined && price !== null && price !== ""
+                    && isFinite(price)
+            record.isUp = hasPrice && price >= previous
+            if (hasPrice) {
+                previous = price
+                var y = height * (max - price) / span + top
+                if (isFinite(x) && isFinite(y))
+                    ys[i] = snapped(y, snap)
+            }
+            var second = lead ? record.LingXianZhiBiao : record.JunJia
+            if (second !== undefined && second !== null && second !== "" && isFinite(second)) {
+                var y2 = height * (max - second) / span + top
+                if (isFinite(x) && isFinite(y2))
+                    seconds[i] = snapped(y2, snap)
+            }
+        }
+        memo.after[i] = previous
     }
-    return { points: points, count: count }
+    var pricePoints = memo.pricePoints
+    var secondPoints = memo.secondPoints
+    var np = 0
+    var ns = 0
+    for (var k = 0; k < n; ++k) {
+        if (ys[k] === ys[k]) {
+            pricePoints[np++] = xs[k]
+            pricePoints[np++] = ys[k]
+        }
+        if (seconds[k] === seconds[k]) {
+            secondPoints[ns++] = xs[k]
+            secondPoints[ns++] = seconds[k]
+        }
+    }
+    return { prices: { points: pricePoints, count: np / 2 },
+             seconds: { points: secondPoints, count: ns / 2 } }
+}
+
+// One pass over the shown minutes for the volume chart: sets isUp where the price chart has
+// not (as it does), and returns the segments volumeSegments would for the records, in arrays
+// the next pass reuses.
+function minuteVolumeSegments(cache, times, close, left, per, max, span, top, height, bottom) {
+    var n = times.length
+    var memo = slotMemo(times, "__volumes", [cache, n, close, left, per, max, span, top, height,
+                                             bottom], ["y", "up"],
+                        [["upSegments", 4], ["downSegments", 4]])
+    var records = memo.records
+    var ys = memo.y
+    var ups = memo.up
+    var previous = close
+    var keys = keysOf(times)
+    for (var i = 0; i < n; ++i) {
+        var record = cache[keys[i]]
+        if (record === records[i] && previous === memo.previous[i]) {
+            previous = memo.after[i]
+            continue
+        }
+        records[i] = record
+        memo.previous[i] = previous
+        ys[i] = NaN
+        if (record) {
+            var price = record.ChengJiaoJia
+            var hasPrice = price !== undefined && price !== null && price !== ""
+                    && isFinite(price)
+            if (record.isUp === undefined)
+                record.isUp = hasPrice && price >= previous
+            if (hasPrice)
+                previous = price
+            ups[i] = record.isUp ? 1 : 0
+            var volume = record.ChengJiaoLiang
+            if (volume !== undefined && volume !== null && volume !== "" && isFinite(volume)) {
+                var y = height * (max - volume) / span + top
+                if (bottom > y)
+                    ys[i] = y
+            }
+        }
+        memo.after[i] = previous
+    }
+    var up = memo.upSegments
+    var down = memo.downSegments
+    var upCount = 0
+    var downCount = 0
+    for (var k = 0; k < n; ++k) {
+        if (ys[k] !== ys[k])
+            continue
+        var x = left + (k + 0.5) * per
+        var target = ups[k] ? up : down
+        var at = 4 * (ups[k] ? upCount++ : downCount++)
+        target[at] = x
+        target[at + 1] = ys[k]
+        target[at + 2] = x
+        target[at + 3] = bottom
+    }
+    return { up: up, ups: upCount, down: down, downs: downCount }
 }
 
 // Vertical volume segments from each minute's volume down to `bottom`, split by isUp:
@@ -175,12 +292,23 @@ function writeSegments(recorder, flat, count, snap, moveTo, lineTo) {
         var x1 = flat[4 * i], y1 = flat[4 * i + 1], x2 = flat[4 * i + 2], y2 = flat[4 * i + 3]
         if (!isFinite(x1) || !isFinite(y1) || !isFinite(x2) || !isFinite(y2))
             continue
+        if (snap) {
+            // centre() written out: this runs for every minute on every push.
+            var t = x1 - x1 % 1
+            x1 = t > x1 ? t - 0.5 : t + 0.5
+            t = y1 - y1 % 1
+            y1 = t > y1 ? t - 0.5 : t + 0.5
+            t = x2 - x2 % 1
+            x2 = t > x2 ? t - 0.5 : t + 0.5
+            t = y2 - y2 % 1
+            y2 = t > y2 ? t - 0.5 : t + 0.5
+        }
         data[n++] = moveTo
-        data[n++] = snap ? centre(x1) : x1
-        data[n++] = snap ? centre(y1) : y1
+        data[n++] = x1
+        data[n++] = y1
         data[n++] = lineTo
-        data[n++] = snap ? centre(x2) : x2
-        data[n++] = snap ? centre(y2) : y2
+        data[n++] = x2
+        data[n++] = y2
     }
     recorder._n = n
 }

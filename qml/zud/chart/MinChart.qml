@@ -36,6 +36,8 @@ BaseChart {
     readonly property color priceColor: "#3e6ac5"
     readonly property color averageColor: "#ff8800"
     readonly property color middleGridColor: "#AEC1DA"
+    readonly property string _priceText: String(priceColor)
+    readonly property string _averageText: String(averageColor)
 
     function _obj() {
         return stock && stock.obj ? String(stock.obj) : ""
@@ -141,7 +143,6 @@ BaseChart {
         if (!xAxis || !yAxis || !data)
             return
         var times = xAxis.data || []
-        ChartMath.markRises(data, times, _lastClose(), true)
         var left = xAxis.leftSpace
         var per = xAxis.pixelPer
         var range = yAxis.range
@@ -150,14 +151,12 @@ BaseChart {
         var top = yAxis.topSpace
         var height = yAxis.height
         var snap = devicePixelRatio === 1
+        var lines = ChartMath.minuteLines(data, times, index, _lastClose(), left, per, max,
+                                          span, top, height, snap)
         if (index && !mini)
             _drawBullBearBars(data, times, left, per, max, span, top, height)
-        var prices = ChartMath.minutePolyline(data, times, "ChengJiaoJia", left, per, max, span,
-                                              top, height, snap)
-        var seconds = ChartMath.minutePolyline(data, times, index ? "LingXianZhiBiao" : "JunJia",
-                                               left, per, max, span, top, height, snap)
-        _strokePolyline(prices, priceColor)
-        _strokePolyline(seconds, averageColor)
+        _strokePolyline(lines.prices, _priceText)
+        _strokePolyline(lines.seconds, _averageText)
     }
 
     // From the plot's vertical middle to the y of max - (max - min) * (1 - v) / 2.

@@ -20,9 +20,13 @@ VOLChart {
         if (!xAxis || !yAxis || !data)
             return
         var times = xAxis.data || []
-        ChartMath.markRises(data, times, Number(data.lastClose) > 0 ? Number(data.lastClose) : 0,
-                            false)
-        drawVolumes(data, times)
+        var range = yAxis.range
+        var lines = ChartMath.minuteVolumeSegments(
+                    data, times, Number(data.lastClose) > 0 ? Number(data.lastClose) : 0,
+                    xAxis.leftSpace, xAxis.pixelPer, range[0], range[0] - range[1],
+                    yAxis.topSpace, yAxis.height, chartHeight - bottomSpace)
+        drawSegments(lines.up, lines.ups, _upText, 1)
+        drawSegments(lines.down, lines.downs, _downText, 1)
     }
 
     onCacheChanged: updateRange()

@@ -202,9 +202,38 @@ ContextComponent {
     function _endList(drawable) {
         _flushPiece()
         var entry = _listStack.pop()
-        _releaseLists(drawable._nativeLists)
-        drawable._nativeLists = entry.lists
+        var lists = entry.lists
+        // A list the drawable took over again (see _reuseList) stays.
+        _releaseLists((drawable._nativeLists || []).filter(function (id) {
+            return lists.indexOf(id) < 0
+        }))
+        drawable._nativeLists = lists
         drawable._nativeFigures = drawable.figureData
+    }
+
+    // Ends the piece recorded so far as a list of the drawable being recorded, kept under `id`
+    // (a new id when 0 or no longer kept) so that a later recording can take it over with
+    // _reuseList; returns its id, 0 when nothing was recorded.
+    function _keepPiece(id) {
+        var piece = ctx._take()
+        if (!piece || _listStack.length === 0)
+            return 0
+        id = internalCanvas.storeFigures(id, piece.buffer, piece.strings)
+        if (id > 0) {
+            _listStack[_listStack.length - 1].lists.push(id)
+            internalCanvas.paintFigures(id)
+        }
+        return id
+    }
+
+    // Paints the list `id`, one of the drawable's lists of its last recording, again as part
+    // of the recording under way, which keeps it.
+    function _reuseList(id) {
+        _flushPiece()
+        if (_listStack.length === 0)
+            return
+        _listStack[_listStack.length - 1].lists.push(id)
+        internalCanvas.paintFigures(id)
     }
 
     function _flushPiece() {

@@ -30,7 +30,9 @@ function Recorder(surface) {
 }
 
 Recorder.prototype._open = function () {
-    this._data = new Float64Array(1024)
+    // The array is reused: a segment taken is a copy of its part.
+    if (!this._data)
+        this._data = new Float64Array(1024)
     this._n = 0
     this._strings = []
     this._index = {}

@@ -28,6 +28,8 @@ ContextComponent {
     // The native lists recorded at the last recompute and the figures they were recorded from.
     property var _nativeLists: []
     property var _nativeFigures: null
+    // What the last recompute was made for (see _layoutKey).
+    property var _drawnKey: null
 
     focusAvailable: false
 
@@ -41,13 +43,18 @@ ContextComponent {
         _drawFigures()
     }
 
-    // Recomputes the figures when dirty, else draws the cached ones.
+    // Recomputes the figures when dirty, unless what they show is the same as at the last
+    // recompute; else draws the cached ones.
     function _drawFigures() {
+        if (isDirty && _nativeFigures === figureData && _nativeLists.length > 0
+                && _sameKey(_layoutKey(), _drawnKey))
+            isDirty = false
         if (isDirty) {
             canvas._beginList(drawable)
             _redraw()
             canvas._endList(drawable)
             isDirty = false
+            _drawnKey = _layoutKey()
         } else if (_nativeFigures === figureData && _nativeLists.length > 0) {
             canvas._replayLists(_nativeLists)
         } else {
@@ -61,5 +68,21 @@ ContextComponent {
 
     // Recomputes figureData and draws it; every chart and axis supplies its own.
     function _redraw() {
+    }
+
+    // Everything the figures depend on, as a list of plain values, or null when that cannot
+    // be told: a recompute asked for with the same key keeps the figures. Null by default.
+    function _layoutKey() {
+        return null
+    }
+
+    function _sameKey(a, b) {
+        if (!a || !b || a.length !== b.length)
+            return false
+        for (var i = 0; i < a.length; ++i) {
+            if (a[i] !== b[i])
+                return false
+        }
+        return true
     }
 }

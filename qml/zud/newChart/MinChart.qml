@@ -57,6 +57,26 @@ BaseChart {
         chart: minChart
         canvas: minChart.canvas
 
+        // A push brings a minute into a slot the axis already has: while the slots' times and
+        // the layout stay, the ticks, labels and bands do too.
+        function _layoutKey() {
+            var rows = chartData || []
+            var kept = times
+            if (!canvas || kept.length !== rows.length)
+                return null
+            for (var i = 0; i < rows.length; ++i) {
+                if (!rows[i] || rows[i].ShiJian !== kept[i])
+                    return null
+            }
+            var column = canvas.chartContainer
+            var current = minChart.currentData
+            return [rows.length, column.width, column.height, canvas.leftYAxisWidth,
+                    canvas.rightYAxisWidth, canvas.xAxisHeight, canvas.devicePixelRatio, minCount,
+                    fontStyle, String(gridLineColor), String(tickColor), gridLineWidth,
+                    minChart.auction, minChart.currentStartTime, current.length,
+                    Number(current.auctionIndex) || 0, (minChart._chartData || []).length]
+        }
+
         // The shaded areas lie under everything else of the screen.
         function beforeDraw() {
             var bands = minChart.bandExtents(pixelPer, canvas.leftYAxisWidth)
@@ -82,11 +102,7 @@ BaseChart {
     }
 
     function joinDays(days) {
-        var joined = []
-        var list = days || []
-        for (var i = 0; i < list.length; ++i)
-            joined = joined.concat(list[i])
-        return joined
+        return Array.prototype.concat.apply([], days || [])
     }
 
     function hasPrice(row) {
@@ -116,6 +132,12 @@ BaseChart {
 
     function getYTickLabel(value) {
         return Number(value).toFixed(precision)
+    }
+
+    // What the ticks depend on besides the range and the plot band.
+    function yTicksKey() {
+        return [lastClose, precision, String(upColor), String(downColor), String(tickColor),
+                String(closeGridColor)]
     }
 
     function getYTickRightLabel(value, digits) {
@@ -215,7 +237,6 @@ BaseChart {
         var span = max - min
         var height = axis.height
         var top = axis.yOffset
-        var y = function (value) { return height * (max - value) / span + top }
         var per = xAxis.pixelPer
         var left = canvas.leftYAxisWidth
         var draw = ChartContext.painter(canvas)
@@ -225,10 +246,10 @@ BaseChart {
             draw(figure)
         }
         var barWidth = Math.min(xAxis.getWidth(), 1)
-        var closeY = y(lastClose)
+        var closeY = height * (max - lastClose) / span + top
         var colours = [String(bearColor), String(bullColor)]
-        var lines = MinuteMath.figures(rows, left, per, y, index, mini, currentStartTime, max,
-                                       span)
+        var lines = MinuteMath.figures(rows, left, per, max, span, top, height, index, mini,
+                                       currentStartTime)
         var bars = lines.bars
         for (var i = 0; i < bars.length; i += 3) {
             var color = colours[bars[i + 2]]
@@ -241,8 +262,8 @@ BaseChart {
         for (var k = 0; k < paths.length; ++k) {
             if (paths[k][0].length === 0)
                 continue
-            push({ name: "Path", points: new Float64Array(paths[k][0]),
-                   lineWidth: defaultLineWidth, strokeStyle: String(paths[k][1]) })
+            push({ name: "Path", points: paths[k][0], lineWidth: defaultLineWidth,
+                   strokeStyle: String(paths[k][1]) })
         }
     }
 

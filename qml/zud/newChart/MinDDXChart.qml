@@ -1,4 +1,5 @@
 import QtQuick 2.0
+import "ChartContext.js" as ChartContext
 
 // The DDX of each minute of the day with its running total, on the minute screen.
 IndicatorChart {
@@ -20,29 +21,49 @@ IndicatorChart {
         { text: "DDX积累：" + valueText(1, 5), color: ddxCumColor }
     ]
 
+    // The ticks follow the range and the plot band alone.
+    function yTicksKey() {
+        return []
+    }
+
+    // The axes' mappings are read once: this runs for every minute of the day on every push.
     function _redraw() {
         figureData = []
         var rows = chartData || []
         var width = xAxis.getWidth()
         var zero = yAxis.getY(0)
+        var y = yMapper()
+        var slots = xAxis.timeMap
+        var left = canvas.leftYAxisWidth
+        var per = xAxis.pixelPer
+        var up = String(upColor)
+        var down = String(downColor)
+        var figures = figureData
+        var draw = ChartContext.painter(canvas)
         var placedRows = []
         var xs = []
         for (var i = 0; i < rows.length; ++i) {
-            var x = xAxis.getCenterX(rows[i].ShiJian)
+            var slot = slots[rows[i].ShiJian]
+            if (slot === undefined || slot === null)
+                continue
+            var x = left + (slot + 0.5) * per
             if (isNaN(x))
                 continue
             placedRows.push(rows[i])
             xs.push(x)
-            var value = column(rows[i], 0)
-            var y = yAxis.getY(value)
-            if (!value || isNaN(y))
+            var values = rows[i].JieGuo
+            var raw = values ? values[0] : undefined
+            var value = raw === undefined || raw === null ? NaN : Number(raw)
+            var at = y(value)
+            if (!value || isNaN(at))
                 continue
-            var color = value > 0 ? upColor : downColor
-            if (width > 2)
-                _push(getRectFigure(x - width / 2, zero, width, y, 1, color,
-                                    value > 0 ? "#ffffff" : color))
-            else
-                _push(getLineFigure(x, zero, width, y, 1, color))
+            var color = value > 0 ? up : down
+            var figure = width > 2
+                    ? { name: "Rect", x: x - width / 2, y: zero, width: width, height: at - zero,
+                        lineWidth: 1, strokeStyle: color, fillStyle: value > 0 ? "#ffffff" : color }
+                    : { name: "Line", x1: x, y1: zero, x2: x, y2: at, lineWidth: 1, style: color }
+            figures.push(figure)
+            draw(figure)
         }
         drawLines(placedRows, xs, [1], [ddxCumColor])
     }

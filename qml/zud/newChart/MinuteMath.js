@@ -22,10 +22,18 @@ function priceSpan(rows, close, isIndex, rowsOfTicks, precision, isFund) {
         var distance = 0
         for (i = 0; i < rows.length; ++i) {
             var row = rows[i]
-            if (hasPrice(row))
-                distance = Math.max(distance, Math.abs(Number(row.ChengJiaoJia) - close))
-            if (isIndex && present(row.LingXianZhiBiao))
-                distance = Math.max(distance, Math.abs(Number(row.LingXianZhiBiao) - close))
+            // hasPrice and present written out: this runs for every row on every push.
+            var price = row ? row.ChengJiaoJia : undefined
+            if (price !== undefined && price !== null) {
+                var p = Number(price)
+                if (p !== 0 && !isNaN(p))
+                    distance = Math.max(distance, Math.abs(p - close))
+            }
+            if (isIndex) {
+                var lead = row.LingXianZhiBiao
+                if (lead !== undefined && lead !== null && lead !== "" && !isNaN(Number(lead)))
+                    distance = Math.max(distance, Math.abs(Number(lead) - close))
+            }
         }
         distance = Math.max(distance, rowsOfTicks / 2 / Math.pow(10, precision))
         if (!isFund)
@@ -80,44 +88,70 @@ function tickRows(rows, starts, currentStartTime, pixelPer) {
     return out
 }
 
-// The flat point lists of the price, lead and average lines and the bull/bear bars.
-function figures(rows, left, per, y, isIndex, mini, currentStartTime, max, span) {
-    var prices = []
-    var leads = []
-    var averages = []
+// The flat point lists (Float64Array) of the price, lead and average lines, and the bull/bear
+// bars as x, y, bull (1) or bear (0) triples; value v lies at height * (max - v) / span + top.
+function figures(rows, left, per, max, span, top, height, isIndex, mini, currentStartTime) {
+    var n = rows.length
+    var prices = new Float64Array(2 * n)
+    var leads = new Float64Array(isIndex ? 2 * n : 0)
+    var averages = new Float64Array(2 * n)
     var bars = []
-    for (var i = 0; i < rows.length; ++i) {
+    var np = 0
+    var nl = 0
+    var na = 0
+    for (var i = 0; i < n; ++i) {
         var row = rows[i]
         var x = left + (i + 0.5) * per
         var price = row.ChengJiaoJia
-        if (hasPrice(row))
-            prices.push(x, y(Number(price)))
+        if (price !== undefined && price !== null) {
+            var p = Number(price)
+            if (p !== 0 && !isNaN(p)) {
+                prices[np++] = x
+                prices[np++] = height * (max - p) / span + top
+            }
+        }
         if (isIndex && Number(row.ShiJian) >= currentStartTime) {
-            if (present(row.LingXianZhiBiao))
-                leads.push(x, y(Number(row.LingXianZhiBiao)))
+            var lead = row.LingXianZhiBiao
+            if (present(lead)) {
+                leads[nl++] = x
+                leads[nl++] = height * (max - Number(lead)) / span + top
+            }
             var bullBear = Number(row.DuoKongXian)
             if (!mini && bullBear && !isNaN(bullBear))
-                bars.push(x, y(max - span * (1 - bullBear) / 2), bullBear > 0 ? 1 : 0)
-        } else if (present(row.JunJia)) {
-            averages.push(x, y(Number(row.JunJia)))
+                bars.push(x, height * (max - (max - span * (1 - bullBear) / 2)) / span + top,
+                          bullBear > 0 ? 1 : 0)
+        } else {
+            var average = row.JunJia
+            if (present(average)) {
+                averages[na++] = x
+                averages[na++] = height * (max - Number(average)) / span + top
+            }
         }
     }
-    return { prices: prices, leads: leads, averages: averages, bars: bars }
+    return { prices: prices.subarray(0, np), leads: leads.subarray(0, nl),
+             averages: averages.subarray(0, na), bars: bars }
 }
 
-// The minute volume marks, as the volume chart draws them: bars (hollow when up) while wider
-// than 4 px, else lines; with slots under half a device pixel the largest volume of each group.
+// Rows per volume mark: with slots under half a device pixel, a group's largest volume.
+function volumeStep(o) {
+    var k = Math.floor(1 / (2 * o.width * o.ratio)) + 1
+    return isFinite(k) ? k : 1
+}
+
+// The minute volume marks of rows [from, to) (all rows by default; `from` a multiple of
+// volumeStep), as the volume chart draws them: bars (hollow when up) while wider than 4 px,
+// else lines; with slots under half a device pixel the largest volume of each group.
 // A row is up when its price (0 without one) is at least the price of the row before it, the
 // first row comparing with 0; the result is kept on the row as isUp.
-function volumeFigures(rows, o) {
-    var previous = 0
-    var k = Math.floor(1 / (2 * o.width * o.ratio)) + 1
-    if (!isFinite(k))
-        k = 1
+function volumeFigures(rows, o, from, to) {
+    var start = from > 0 ? from : 0
+    var stop = to === undefined ? rows.length : Math.min(to, rows.length)
+    var previous = start > 0 ? +rows[start - 1].ChengJiaoJia || 0 : 0
+    var k = volumeStep(o)
     var scale = o.height / o.span
-    for (var s = 0; s < rows.length; s += k) {
+    for (var s = start; s < stop; s += k) {
         var pick = s
-        var end = Math.min(rows.length, s + k)
+        var end = Math.min(stop, s + k)
         var volume = 0
         for (var j = s; j < end; ++j) {
             var row = rows[j]

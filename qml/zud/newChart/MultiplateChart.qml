@@ -49,6 +49,12 @@ BaseChart {
         return mainChart ? mainChart.getYTickLabel(value) : value
     }
 
+    // The main chart's ticks are the area's; null when the main chart cannot tell.
+    function yTicksKey() {
+        return mainChart && typeof mainChart.yTicksKey === "function" ? mainChart.yTicksKey()
+                                                                       : null
+    }
+
     // The plot's height reaches the charts whose range depends on their tick rows.
     function getRange(height, minHeightPerTick) {
         var max = Number.MIN_VALUE

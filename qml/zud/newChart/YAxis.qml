@@ -86,10 +86,8 @@ Drawable {
         return [top, bandHeight - 1]
     }
 
-    function _redraw() {
-        figureData = []
-        if (!chart || !canvas)
-            return
+    // The range, when it has to be found again, and the plot band.
+    function _measure() {
         var origin = chart.mapToItem(canvas, 0, 0)
         var top = origin.y + chart.topComponentHeight
         var bandHeight = chart.height - chart.topComponentHeight
@@ -108,6 +106,27 @@ Drawable {
         yOffset = top
         leftYAxisX = canvas.leftYAxisWidth
         rightYAxisX = canvas.width - canvas.rightYAxisWidth
+    }
+
+    // The ticks follow the range and the band, and whatever else the chart's yTicksKey() names;
+    // a chart without one has its ticks recomputed every time.
+    function _layoutKey() {
+        if (!chart || !canvas || typeof chart.yTicksKey !== "function")
+            return null
+        var extra = chart.yTicksKey()
+        if (!extra)
+            return null
+        _measure()
+        return [max, min, height, yOffset, leftYAxisX, rightYAxisX, canvas.leftYAxisWidth,
+                canvas.rightYAxisWidth, canvas.devicePixelRatio, minHeightPerTick, tickFontStyle,
+                String(tickColor), String(gridLineColor), gridLineWidth].concat(extra)
+    }
+
+    function _redraw() {
+        figureData = []
+        if (!chart || !canvas)
+            return
+        _measure()
         var ticks = getTicks() || []
         for (var i = 0; i < ticks.length; ++i) {
             var tick = ticks[i]

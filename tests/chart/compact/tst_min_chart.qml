@@ -359,6 +359,64 @@ Item {
             compare(fills, [175.5], "only the falling bar is filled")
         }
 
+        // The polylines and segment runs recorded on `c`, as arrays of numbers.
+        function recorded(c) {
+            var runs = []
+            var sizes = { 1: 1, 2: 1, 3: 1, 4: 1, 5: 1, 6: 1, 7: 0, 8: 2, 9: 2, 10: 4, 12: 0, 13: 0,
+                          14: 0, 15: 4, 16: 4, 17: 3, 18: 0, 19: 0, 21: 8, 22: 1, 23: 4 }
+            for (var i = 0; i < c._n;) {
+                var op = c._data[i]
+                if (op === 20)
+                    runs.push(Array.prototype.slice.call(c._data, i + 2,
+                                                         i + 2 + 2 * c._data[i + 1]))
+                if (op === 8 || op === 9)
+                    runs.push([op, c._data[i + 1], c._data[i + 2]])
+                i += 1 + (op === 20 ? 1 + 2 * c._data[i + 1] : sizes[op])
+            }
+            return runs
+        }
+
+        function drawBoth() {
+            chart.ctx.reset()
+            chart.drawChart()
+            volume.ctx.reset()
+            volume.drawChart()
+            return { lines: recorded(chart.ctx), volumes: recorded(volume.ctx),
+                     ups: chart.cache.minTimes.map(function (t) { return chart.cache[t].isUp }) }
+        }
+
+        // A merge replaces a minute's record: that minute is drawn anew, the rise of a later
+        // minute follows its new price across a minute without one, and the result equals
+        // drawing every minute afresh.
+        function test_replaced_minute_is_drawn_anew() {
+            var cache = cacheOf(10, [{ ChengJiaoJia: 10, JunJia: 10, ChengJiaoLiang: 10 },
+                                     { ChengJiaoJia: 9.9, JunJia: 9.95, ChengJiaoLiang: 20 },
+                                     { ChengJiaoLiang: 5 },
+                                     { ChengJiaoJia: 9.9, JunJia: 9.93, ChengJiaoLiang: 30 },
+                                     { ChengJiaoJia: 10.1, JunJia: 9.97, ChengJiaoLiang: 40 }])
+            chart.takeData(cache)
+            volume.takeData(cache)
+            var before = drawBoth()
+            compare(before.ups, [true, false, false, true, true])
+            var t = cache.minTimes[1]
+            cache[t] = { ShiJian: t, ChengJiaoJia: 10.05, JunJia: 10.01, ChengJiaoLiang: 15 }
+            chart.takeData(cache)
+            volume.takeData(cache)
+            var after = drawBoth()
+            compare(after.ups, [true, true, false, false, true])
+            verify(JSON.stringify(after.lines) !== JSON.stringify(before.lines))
+            // The same minutes under a new list of times share nothing with the passes above.
+            cache.minTimes = cache.minTimes.slice()
+            for (var i = 0; i < cache.minTimes.length; ++i)
+                delete cache[cache.minTimes[i]].isUp
+            chart.takeData(cache)
+            volume.takeData(cache)
+            var fresh = drawBoth()
+            compare(after.ups, fresh.ups)
+            compare(after.lines, fresh.lines)
+            compare(after.volumes, fresh.volumes)
+        }
+
         function test_is_up_against_the_previous_priced_minute() {
             chart.takeData(cacheOf(10, [{ ChengJiaoJia: 10 }, { ChengJiaoJia: 9.9 }, {},
                                         { ChengJiaoJia: 9.9 }, { ChengJiaoJia: 10.1 }]))

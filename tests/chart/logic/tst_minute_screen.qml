@@ -382,6 +382,86 @@ Item {
             compare(marks, [true, true, true, false, false, true])
         }
 
+        // The figures of `drawable` as plain values, for comparing two recomputes.
+        function plain(drawable) {
+            return JSON.stringify(drawable.figureData.map(function (f) {
+                var copy = {}
+                for (var key in f)
+                    copy[key] = f[key] instanceof Float64Array ? Array.prototype.slice.call(f[key])
+                                                              : f[key]
+                return copy
+            }))
+        }
+
+        // A push within the day's range keeps the axes' figures and the earlier days' volume
+        // marks; a push past the largest volume, a day more and a new day do not; whatever was
+        // kept equals a full recompute.
+        function test_push_keeps_what_did_not_change() {
+            open("SH600000")
+            var price = function (i) { return 10 + 0.05 * Math.sin(i / 10) }
+            var first = day(20261210, 10, price)
+            var second = day(20261211, 10, price)
+            var current = day(20261214, 10, function (i) { return i < 120 ? price(i) : undefined })
+            for (var k = 120; k < current.length; ++k)
+                current[k].ChengJiaoLiang = undefined
+            var vol = screen.volChart
+            show([first, second, current], 10)
+            paintOnce()
+            var xFigures = chart.xAxis.figureData
+            var yFigures = chart.yAxis.figureData
+            var earlier = vol.figureData.slice(0, 482)
+            compare(vol._nativeLists.indexOf(vol._earlier.id) >= 0, true)
+
+            // The running minute again, with a new price and a small volume.
+            var pushed = current.slice()
+            pushed[119] = { ShiJian: current[119].ShiJian, ChengJiaoJia: 10.02, JunJia: 10,
+                            ChengJiaoLiang: 50 }
+            show([first, second, pushed], 10)
+            paintOnce()
+            verify(chart.xAxis.figureData === xFigures, "time axis recomputed")
+            verify(chart.yAxis.figureData === yFigures, "value axis recomputed")
+            for (var i = 0; i < earlier.length; ++i)
+                verify(vol.figureData[i] === earlier[i], "earlier mark " + i + " recomputed")
+            compare(vol._nativeLists.indexOf(vol._earlier.id) >= 0, true)
+            var mark = vol.figureData[vol.figureData.length - 1]
+            fuzzyCompare(mark.y1, vol.yAxis.getY(50), 1e-9)
+            compare(mark.style, String(vol.upColor))
+            var kept = plain(vol)
+            // Copies of the earlier days miss every kept list: the full recompute is the same.
+            show([first.slice(), second.slice(), pushed], 10)
+            paintOnce()
+            verify(vol.figureData[0] !== earlier[0], "earlier marks not recomputed")
+            compare(plain(vol), kept)
+
+            // Past the largest volume the scale changes for every mark.
+            var louder = pushed.slice()
+            louder[119] = { ShiJian: current[119].ShiJian, ChengJiaoJia: 10.02, JunJia: 10,
+                            ChengJiaoLiang: 5000 }
+            var before = vol.figureData[0].y1
+            show([first, second, louder], 10)
+            paintOnce()
+            verify(vol.figureData[0].y1 > before, "earlier marks kept their scale")
+            verify(vol.yAxis.figureData !== yFigures)
+
+            // A price past the range moves the value axis; a day more moves the time axis.
+            yFigures = chart.yAxis.figureData
+            var higher = louder.slice()
+            higher[119] = { ShiJian: current[119].ShiJian, ChengJiaoJia: 10.5, JunJia: 10,
+                            ChengJiaoLiang: 50 }
+            show([first, second, higher], 10)
+            paintOnce()
+            verify(chart.yAxis.figureData !== yFigures, "value axis kept past its range")
+            xFigures = chart.xAxis.figureData
+            show([second, higher], 10)
+            paintOnce()
+            verify(chart.xAxis.figureData !== xFigures, "time axis kept for fewer days")
+            compare(vol.figureData.length, 241 + 120)
+            xFigures = chart.xAxis.figureData
+            show([second, day(20261215, 10, price)], 10)
+            paintOnce()
+            verify(chart.xAxis.figureData !== xFigures, "time axis kept for a new day")
+        }
+
         function test_menu_days_and_tabs() {
             open("SH600000")
             compare(screen.showMenuItems.map(function (m) { return m.text }), ["十字线", "集合竞价"])

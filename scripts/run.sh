@@ -14,6 +14,12 @@ program="$top/build/src/core/QZud3"
 # The terminal, under Xvfb when there is no display; sets status to its exit code.
 status=0
 run_terminal() {
+  # The web engine's sandbox refuses to start as root (containers often run as root); there it
+  # can only run without it.
+  if [ "$(id -u)" = 0 ] && [ -z "${QTWEBENGINE_DISABLE_SANDBOX:-}" ]; then
+    echo "run: running as root: the web engine's sandbox is turned off for this run."
+    export QTWEBENGINE_DISABLE_SANDBOX=1
+  fi
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "run: no display found; starting the terminal under Xvfb instead."
     xvfb-run -a -s "-screen 0 1920x1080x24" "$program" "$@" || status=$?

@@ -16,6 +16,7 @@
 #include "chartsurface.h"
 #include "datachannel.h"
 #include "filesetting.h"
+#include "labelformat.h"
 #include "ownersettings.h"
 #include "qframelesswindow.h"
 #include "sqlmenuentry.h"
@@ -58,7 +59,12 @@ void prepareApplicationAttributes(const QString& folder) {
 
 void registerChartTypes() { qmlRegisterType<ChartSurface>("Zud.Chart", 1, 0, "ChartSurface"); }
 
+void registerControlTypes() {
+  qmlRegisterType<LabelFormat>("Zud.LabelFormat", 1, 0, "LabelFormat");
+}
+
 void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher) {
+  registerControlTypes();
   registerChartTypes();
   gChannel = channel;
   gLauncher = launcher;

@@ -20,10 +20,14 @@ QString programFolder();
 // (group ZudClient, isSoftwareOpenGL), and the "zud" command scheme of the web engine.
 void prepareApplicationAttributes(const QString& folder = programFolder());
 
+// Registers the native parts of the controls (module Zud.LabelFormat, LabelFormat 1.0, which
+// the Label control needs).
+void registerControlTypes();
+
 // Registers the native chart items (module Zud.Chart, ChartSurface 1.0).
 void registerChartTypes();
 
-// Registers the chart items, then the six native QML types, all version 1.0, in this order:
+// Registers the control parts and the chart items, then the six native QML types, all version 1.0, in this order:
 // FileSetting, FrameLessWindow, MainWindow, the singleton Channel (Zud.Data),
 // ZUDWebEngineProfile and the singleton AppLauncher; after them the analytics sender and the
 // owner-only settings store of the login window (Zud.OwnerOnlySettings). The singletons hand out

@@ -14,6 +14,7 @@
 #include "testhttpserver.h"
 #include "testlogcapture.h"
 #include "testscreengrab.h"
+#include "zudstartup.h"
 
 // One engine per test file: everything the tests see is set up here, before and after the
 // application object exists. QML mocks of the native modules lie in mocks/ on the import path.
@@ -32,6 +33,7 @@ class QmlTestSetup : public QObject {
     qmlRegisterType<TestFileInfo>("ZudTest", 1, 0, "TestFileInfo");
     qmlRegisterType<TestLogCapture>("ZudTest", 1, 0, "TestLogCapture");
     qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
+    registerControlTypes();
     qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
     qmlRegisterType<OwnerOnlySettings>("Zud.OwnerOnlySettings", 1, 0, "OwnerOnlySettings");
     qmlRegisterType<QFrameLessWindow>("Zud.FrameLessWindow", 1, 0, "FrameLessWindow");

@@ -13,7 +13,10 @@
 
 #include "analyticssender.h"
 #include "applauncher.h"
+#include "baselink.h"
 #include "chartsurface.h"
+#include "contextlink.h"
+#include "contextrelay.h"
 #include "datachannel.h"
 #include "filesetting.h"
 #include "labelformat.h"
@@ -39,6 +42,8 @@ QObject* provideLauncher(QQmlEngine*, QJSEngine*) {
   return gLauncher;
 }
 
+QObject* provideContextRelay(QQmlEngine* engine, QJSEngine*) { return new ContextRelay(engine); }
+
 }  // namespace
 
 QString programFolder() {
@@ -61,6 +66,10 @@ void registerChartTypes() { qmlRegisterType<ChartSurface>("Zud.Chart", 1, 0, "Ch
 
 void registerControlTypes() {
   qmlRegisterType<LabelFormat>("Zud.LabelFormat", 1, 0, "LabelFormat");
+  qmlRegisterType<BaseLink>("Zud.ContextLink", 1, 0, "BaseLink");
+  qmlRegisterType<ContextLink>("Zud.ContextLink", 1, 0, "ContextLink");
+  qmlRegisterSingletonType<ContextRelay>("Zud.ContextLink", 1, 0, "ContextRelay",
+                                         provideContextRelay);
 }
 
 void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher) {

@@ -20,8 +20,9 @@ QString programFolder();
 // (group ZudClient, isSoftwareOpenGL), and the "zud" command scheme of the web engine.
 void prepareApplicationAttributes(const QString& folder = programFolder());
 
-// Registers the native parts of the controls (module Zud.LabelFormat, LabelFormat 1.0, which
-// the Label control needs).
+// Registers the native parts of the controls and base components, version 1.0: LabelFormat
+// (module Zud.LabelFormat) of the Label control, ContextLink and the singleton ContextRelay
+// (module Zud.ContextLink) of the context components.
 void registerControlTypes();
 
 // Registers the native chart items (module Zud.Chart, ChartSurface 1.0).

@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QVector>
+#include <algorithm>
 
 namespace {
 

@@ -13,9 +13,13 @@
 
 #include "analyticssender.h"
 #include "applauncher.h"
+#include "baselink.h"
 #include "chartsurface.h"
+#include "contextlink.h"
+#include "contextrelay.h"
 #include "datachannel.h"
 #include "filesetting.h"
+#include "labelformat.h"
 #include "ownersettings.h"
 #include "qframelesswindow.h"
 #include "sqlmenuentry.h"
@@ -38,6 +42,8 @@ QObject* provideLauncher(QQmlEngine*, QJSEngine*) {
   QQmlEngine::setObjectOwnership(gLauncher, QQmlEngine::CppOwnership);
   return gLauncher;
 }
+
+QObject* provideContextRelay(QQmlEngine* engine, QJSEngine*) { return new ContextRelay(engine); }
 
 }  // namespace
 
@@ -63,7 +69,16 @@ void registerGridTypes() {
   qmlRegisterType<StockTableRowPainter>("Zud.Grid", 1, 0, "StockTableRowPainter");
 }
 
+void registerControlTypes() {
+  qmlRegisterType<LabelFormat>("Zud.LabelFormat", 1, 0, "LabelFormat");
+  qmlRegisterType<BaseLink>("Zud.ContextLink", 1, 0, "BaseLink");
+  qmlRegisterType<ContextLink>("Zud.ContextLink", 1, 0, "ContextLink");
+  qmlRegisterSingletonType<ContextRelay>("Zud.ContextLink", 1, 0, "ContextRelay",
+                                         provideContextRelay);
+}
+
 void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher) {
+  registerControlTypes();
   registerChartTypes();
   registerGridTypes();
   gChannel = channel;

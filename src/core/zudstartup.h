@@ -20,15 +20,20 @@ QString programFolder();
 // (group ZudClient, isSoftwareOpenGL), and the "zud" command scheme of the web engine.
 void prepareApplicationAttributes(const QString& folder = programFolder());
 
+// Registers the native parts of the controls and base components, version 1.0: LabelFormat
+// (module Zud.LabelFormat) of the Label control, ContextLink and the singleton ContextRelay
+// (module Zud.ContextLink) of the context components.
+void registerControlTypes();
+
 // Registers the native chart items (module Zud.Chart, ChartSurface 1.0).
 void registerChartTypes();
 
 // Registers the quote grid's row painter (module Zud.Grid, StockTableRowPainter 1.0).
 void registerGridTypes();
 
-// Registers the chart items and the grid's row painter, then the six native QML types, all
-// version 1.0, in this order: FileSetting, FrameLessWindow, MainWindow, the singleton Channel
-// (Zud.Data),
+// Registers the control parts, the chart items and the grid's row painter, then the six native
+// QML types, all version 1.0, in this order: FileSetting, FrameLessWindow, MainWindow, the
+// singleton Channel (Zud.Data),
 // ZUDWebEngineProfile and the singleton AppLauncher; after them the analytics sender and the
 // owner-only settings store of the login window (Zud.OwnerOnlySettings). The singletons hand out
 // the given instances, which stay owned by the caller; the instances must outlive every engine

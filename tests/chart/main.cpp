@@ -22,6 +22,7 @@ class ChartTestSetup : public QObject {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The application context the charts derive from reaches the web engine.
     QtWebEngine::initialize();
+    registerControlTypes();
     registerChartTypes();
     qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
   }

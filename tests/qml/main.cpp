@@ -33,6 +33,7 @@ class QmlTestSetup : public QObject {
     qmlRegisterType<TestFileInfo>("ZudTest", 1, 0, "TestFileInfo");
     qmlRegisterType<TestLogCapture>("ZudTest", 1, 0, "TestLogCapture");
     qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
+    registerControlTypes();
     qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
     qmlRegisterType<OwnerOnlySettings>("Zud.OwnerOnlySettings", 1, 0, "OwnerOnlySettings");
     qmlRegisterType<QFrameLessWindow>("Zud.FrameLessWindow", 1, 0, "FrameLessWindow");

@@ -3,13 +3,11 @@ import QtQuick.Window 2.2
 import QtWebEngine 1.10
 import Zud.Data 1.0
 import Zud.OwnerOnlySettings 1.0
-import Zud.ZUDWebEngineProfile 1.0
 import "../core"
 import "../core/data"
 import "../js/Util.js" as Util
 import "LoginLogic.js" as Logic
 import "login"
-import "../controls" as Controls
 
 // The login window: the first window of the run and the root document. It creates the hidden
 // main window, logs the user in, shows the main window's loading and stays for the whole run.
@@ -809,21 +807,21 @@ Window {
             signInLoader.item.url = address;
         }
 
+        // By address, so that the web view's types are read at the first sign-in, not before
+        // the login window shows.
         Loader {
             id: signInLoader
             anchors.fill: parent
             active: false
-            sourceComponent: Controls.WebView {
-                profile: ZUDWebEngineProfile {
-                    storageName: "QYOX"
-                    offTheRecord: true
-                    persistentCookiesPolicy: WebEngineProfile.NoPersistentCookies
-                }
-                onUrlChanged: login._takeHandedOverAccount(String(url))
-                onLoadingChanged: {
+            source: "login/SignInView.qml"
+            onLoaded: {
+                item.urlChanged.connect(function() {
+                    login._takeHandedOverAccount(String(item.url));
+                });
+                item.loadingChanged.connect(function(loadRequest) {
                     if (loadRequest.status !== WebEngineView.LoadStartedStatus)
                         thirdLoginDialog.loadEnded();
-                }
+                });
             }
         }
 

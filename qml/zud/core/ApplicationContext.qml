@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick 2.0
+import Zud.ContextLink 1.0
 import "./"
 import "data"
 import "common"
@@ -54,42 +55,13 @@ QtObject {
         })
     })
 
-    // Passes the data channel's connection events on to every live context component: one set
-    // of connections for all of them, and nothing to undo when one goes, so that creating and
-    // destroying components stays cheap. A plain object, so that enrolling from a binding makes
-    // the binding depend on nothing.
-    readonly property var _channelRelay: ({
-        // The context components in the order they were created; destroyed ones are dropped
-        // when the list is walked or has doubled since it was last cleaned.
-        components: [],
-        cleanAt: 1024,
-        isLive: function(component) {
-            return typeof component.disconnect === "function";
-        },
-        // Returns the application context, for the binding of the component's context.
-        enrol: function(component) {
-            this.components.push(component);
-            if (this.components.length >= this.cleanAt) {
-                this.components = this.components.filter(this.isLive);
-                this.cleanAt = Math.max(1024, 2 * this.components.length);
-            }
-            return applicationContext;
-        },
-        relay: function(signalName) {
-            var live = this.components.filter(this.isLive);
-            this.components = live;
-            for (var i = 0; i < live.length; ++i) {
-                if (this.isLive(live[i]))
-                    live[i][signalName]();
-            }
-        }
-    })
-
+    // Passes the data channel's connection events on to every live context component, in the
+    // order they were created: one set of connections for all of them.
     property Connections _channelEvents: Connections {
         target: DataChannel
-        function onClose() { applicationContext._channelRelay.relay("disconnect") }
-        function onError() { applicationContext._channelRelay.relay("disconnect") }
-        function onReconnect() { applicationContext._channelRelay.relay("reconnect") }
-        function onOpen() { applicationContext._channelRelay.relay("open") }
+        function onClose() { ContextRelay.relay("disconnect") }
+        function onError() { ContextRelay.relay("disconnect") }
+        function onReconnect() { ContextRelay.relay("reconnect") }
+        function onOpen() { ContextRelay.relay("open") }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick 2.0
+import Zud.ContextLink 1.0
 import "./"
 import "common"
 import "../js/ContextMenu.js" as ContextMenu
@@ -8,8 +9,10 @@ import "../js/ContextMenu.js" as ContextMenu
 FocusScope {
     id: baseComponent
 
-    property var theme: ThemeManager.currentTheme
-    property QtObject appConfig: ApplicationConfigure
+    // ThemeManager.currentTheme, followed as it changes, unless the component is given another.
+    property alias theme: _base.theme
+    // ApplicationConfigure unless the component is given other tables.
+    property alias appConfig: _base.appConfig
     // Components that must leave the focus where it is set this false.
     property bool focusAvailable: true
     property alias rightClickMouseArea: _rightClickMouseArea
@@ -24,6 +27,11 @@ FocusScope {
     // The default menu's type, the themed pop-up menu; loaded on the first right click that needs
     // it, since most components never show a menu.
     property Component _contextMenuComponent: null
+
+    // Looks both up without running script while the component is created.
+    BaseLink {
+        id: _base
+    }
 
     // Beneath the component's own children. A left press gives the focus and still reaches what
     // lies beneath; a right click without a menu passes on too.

@@ -1,6 +1,6 @@
 import QtQuick 2.0
+import Zud.ContextLink 1.0
 import "./"
-import "data"
 import "../js/Util.js" as Util
 
 // A component that knows the application context and hears of the data channel's connection:
@@ -9,9 +9,8 @@ import "../js/Util.js" as Util
 BaseComponent {
     id: contextComponent
 
-    // The application context. Its binding also enrols the component for the data channel's
-    // connection events, which costs less than a completion handler.
-    property var context: ApplicationContext._channelRelay.enrol(contextComponent)
+    // The application context.
+    readonly property alias context: _link.context
 
     // The data channel closed or failed; a close after an error gives a second one.
     signal disconnect()
@@ -23,12 +22,18 @@ BaseComponent {
     // The portfolio toggle: the text says "删除自选股" for a code in the portfolio, else
     // "添加自选股", and choosing it does what it said. Use through createMenuItem with the code
     // as obj; the ready-made item itself is shared and cannot be changed.
-    readonly property var portfolioContextMenuItem: ApplicationContext._readyMadeMenuItems.portfolio
+    readonly property alias portfolioContextMenuItem: _link.portfolioContextMenuItem
     // The F10 data view of obj, shown for stocks and funds only.
-    readonly property var f10ContextMenuItem: ApplicationContext._readyMadeMenuItems.f10
+    readonly property alias f10ContextMenuItem: _link.f10ContextMenuItem
 
     // A new description: the keys of menuItem overlaid by those of props.
     function createMenuItem(menuItem, props) {
         return Util.assign({}, menuItem, props);
+    }
+
+    // Enrols the component for the connection events and hands out the context and the items,
+    // all without running script while the component is created.
+    ContextLink {
+        id: _link
     }
 }

@@ -2,7 +2,8 @@
 
 // The text of a number label: sign, the number scaled by the first step of the unit ladder that
 // unit names and the value reaches, the unit and the rise/fall suffix. A plain function of its
-// arguments, shared by every label of an engine.
+// arguments for screens that build such texts in script; the Label control writes the same
+// texts natively (labeltext.cpp), and a test holds the two alike.
 function format(value, precision, unit, isAutoPrec, hasSign, isAbs, trend, hasSuffix, defaultText) {
     if (isNaN(value) && defaultText !== "")
         return defaultText;

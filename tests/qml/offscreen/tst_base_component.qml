@@ -44,6 +44,14 @@ TestCase {
         }
     }
 
+    // A user of the theme, as every screen is.
+    Component {
+        id: themedOf
+        BaseComponent {
+            property color shown: theme.textColor
+        }
+    }
+
     Component {
         id: customMenu
         PopMenuStandIn {}
@@ -97,6 +105,30 @@ TestCase {
         compare(component.theme, Dark, "the theme follows the manager");
         ThemeManager.changeTheme("light");
         compare(component.theme, Light);
+    }
+
+    function test_bindings_on_the_theme_follow_a_change() {
+        var component = createTemporaryObject(themedOf, window.contentItem);
+        verify(Qt.colorEqual(component.shown, Light.textColor));
+        ThemeManager.changeTheme("dark");
+        verify(Qt.colorEqual(component.shown, Dark.textColor));
+        ThemeManager.changeTheme("light");
+        verify(Qt.colorEqual(component.shown, Light.textColor));
+    }
+
+    function test_a_given_theme_and_tables_stay() {
+        var tables = Qt.createQmlObject("import QtQml 2.0; QtObject {}", testCase);
+        var component = create({ theme: Dark, appConfig: tables });
+        compare(component.theme, Dark);
+        compare(component.appConfig, tables);
+        ThemeManager.changeTheme("light");
+        compare(component.theme, Dark, "no longer follows the manager");
+        var later = create();
+        later.theme = Dark;
+        ThemeManager.changeTheme("dark");
+        ThemeManager.changeTheme("light");
+        compare(later.theme, Dark);
+        tables.destroy();
     }
 
     function test_item_resolution_data() {

@@ -34,6 +34,14 @@ TestCase {
         }
     }
     Component { id: textOf; Text {} }
+    // A user's binding that reads the label's own value, as the status bar's amount does.
+    Component {
+        id: boundColourOf
+        Label {
+            unit: "万/亿"
+            normalColor: isNaN(value) ? "#111111" : "#222222"
+        }
+    }
 
     function init() {
         window.requestActivate();
@@ -120,6 +128,70 @@ TestCase {
         compare(label.width, 60);
         compare(label.height, 20);
         compare(label.elide, Text.ElideRight);
+    }
+
+    function test_label_defaults() {
+        var label = create(labelOf);
+        verify(isNaN(label.value));
+        compare(label.text, "--");
+        compare([label.precision, label.unit, label.isAutoPrec, label.hasSign, label.isAbs,
+                 label.isAutoFormat, label.baseValue, label.hasSuffix, label.defaultText],
+                [2, "", false, false, false, false, 0, false, "--"]);
+        verify(Qt.colorEqual(label.normalColor, Light.normalColor));
+        verify(Qt.colorEqual(label.upColor, Light.redColor));
+        verify(Qt.colorEqual(label.downColor, Light.greenColor));
+        verify(Qt.colorEqual(label.color, Light.normalColor));
+        compare(label.textFormat, Text.PlainText);
+        label.defaultText = "";
+        compare(label.text, "NaN");
+    }
+
+    function test_label_user_binding_on_a_colour_wins() {
+        var label = create(boundColourOf);
+        verify(Qt.colorEqual(label.color, "#111111"), label.color);
+        label.value = 250000000;
+        compare(label.text, "2.50亿");
+        verify(Qt.colorEqual(label.color, "#222222"), label.color);
+        label.value = NaN;
+        verify(Qt.colorEqual(label.color, "#111111"), label.color);
+    }
+
+    function test_label_signals_each_change_once() {
+        var label = create(labelOf, { value: 1 });
+        var texts = [];
+        label.valueChanged.connect(function() { texts.push(label.text) });
+        var precisions = 0;
+        label.precisionChanged.connect(function() { ++precisions });
+        label.value = 2;
+        label.value = 2;
+        label.value = 3;
+        // The text is written before the change is announced.
+        compare(texts, ["2.00", "3.00"]);
+        label.precision = 1;
+        label.precision = 1;
+        compare(precisions, 1);
+        compare(label.text, "3.0");
+    }
+
+    function test_label_colour_follows_every_setting() {
+        var label = create(labelOf, { value: 10.5, baseValue: 10, hasSuffix: true });
+        verify(Qt.colorEqual(label.color, Light.normalColor), "no colour before isAutoFormat");
+        compare(label.text, "10.50");
+        label.isAutoFormat = true;
+        verify(Qt.colorEqual(label.color, Light.redColor));
+        compare(label.text, "10.50↑");
+        label.upColor = "#0000ff";
+        verify(Qt.colorEqual(label.color, "#0000ff"), "a new up colour shows at once");
+        label.baseValue = 11;
+        verify(Qt.colorEqual(label.color, Light.greenColor));
+        compare(label.text, "10.50↓");
+        label.downColor = "#00ff00";
+        verify(Qt.colorEqual(label.color, "#00ff00"));
+        label.baseValue = 10.5;
+        verify(Qt.colorEqual(label.color, Light.normalColor));
+        compare(label.text, "10.50");
+        label.normalColor = "#999999";
+        verify(Qt.colorEqual(label.color, "#999999"));
     }
 
     function test_highlight_label_flashes_on_change() {

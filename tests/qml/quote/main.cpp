@@ -13,6 +13,7 @@
 #include "../testhttpserver.h"
 #include "../testlogcapture.h"
 #include "../testscreengrab.h"
+#include "zudstartup.h"
 
 // One engine per test file, over the QML mocks of the native data channel; the program folder
 // (where the alert settings file lives) is a temporary one, as are the user's settings.
@@ -28,6 +29,7 @@ class QuoteScreenSetup : public QObject {
     qmlRegisterType<TestLogCapture>("ZudTest", 1, 0, "TestLogCapture");
     qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
     qmlRegisterType<TestHttpServer>("ZudTest", 1, 0, "TestHttpServer");
+    registerControlTypes();
     qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
     qmlRegisterType<FileSetting>("Zud.FileSetting", 1, 0, "FileSetting");
     registerGridTypes();

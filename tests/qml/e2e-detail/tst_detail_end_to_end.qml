@@ -229,12 +229,13 @@ TestCase {
             return sent("/stkdata").some(function(p) { return p.obj === next && p.sub === "1" });
         }, 10000, "new snapshot subscription");
         compare(HistoryUtil.getList()[0].obj, next);
-        wait(600);
+        // A wheel step is taken once per throttle period: wait for the period to end.
+        tryVerify(function() { return !page.wheelTimer.running; }, 5000, "wheel period over");
         next = neighbour(page, 1);
         mouseWheel(page.chartArea, 200, 200, 0, -120);
         compare(page.obj, next);
         compare(HistoryUtil.getList()[0].obj, next);
-        wait(600);
+        tryVerify(function() { return !page.wheelTimer.running; }, 5000, "wheel period over");
         next = neighbour(page, -1);
         mouseWheel(page.chartArea, 200, 200, 0, 120);
         compare(page.obj, next);

@@ -18,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrlQuery>
-#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -53,7 +52,9 @@ struct WindowBox {
   QRect rect;
 };
 
-// Sends WM_DELETE_WINDOW, as a window manager does for its close button or Alt+F4.
+// Sends WM_DELETE_WINDOW, as a window manager does for its close button or Alt+F4. The request
+// is checked before the connection closes: an X server that sees the hang-up first drops the
+// requests it has not read yet, and the close request with them.
 bool requestClose(const QString& windowId) {
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
   if (xcb_connection_has_error(c)) return false;
@@ -71,10 +72,13 @@ bool requestClose(const QString& windowId) {
   e.type = atom("WM_PROTOCOLS");
   e.data.data32[0] = atom("WM_DELETE_WINDOW");
   e.data.data32[1] = XCB_CURRENT_TIME;
-  xcb_send_event(c, 0, e.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
-  xcb_flush(c);
+  xcb_generic_error_t* error =
+      xcb_request_check(c, xcb_send_event_checked(c, 0, e.window, XCB_EVENT_MASK_NO_EVENT,
+                                                  reinterpret_cast<const char*>(&e)));
+  const bool sent = error == nullptr;
+  free(error);
   xcb_disconnect(c);
-  return true;
+  return sent;
 }
 
 // The root window's pixels (a 24-bit Xvfb screen).
@@ -284,17 +288,10 @@ class LoginEndToEnd : public ::testing::Test {
   }
 
   // Closes the main window as a window manager does and returns the terminal's exit code, or -1.
-  // Under Xvfb without a window manager a close request is now and then not acted on at all (the
-  // window stays, nothing is logged); the request is sent again then, at most three times.
   int closeMainWindow() {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      const QString id = mainWindow().id;
-      if (id.isEmpty() || !requestClose(id)) return -1;
-      const int code = waitForExit(5000);
-      if (code != -1 || mTerminal->state() == QProcess::NotRunning) return code;
-      std::fprintf(stderr, "close request %d was not acted on\n", attempt + 1);
-    }
-    return -1;
+    const QString id = mainWindow().id;
+    if (id.isEmpty() || !requestClose(id)) return -1;
+    return waitForExit(10000);
   }
 
   // The kick-off subscriptions the gateway received.
@@ -387,18 +384,11 @@ TEST_F(LoginEndToEnd, KickOffThenLoginAgainWithoutThePreloadTwice) {
   ASSERT_TRUE(waitForLoginWindow(false));
 }
 
-// Xvfb without a window manager now and then leaves a close request unanswered for many seconds
-// (the window stays and nothing is logged), so this run is left out of the suite; run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(LoginEndToEnd, DISABLED_SystemCloseOfTheMainWindowLogsOutAndEnds) {
+// The system's close asks nothing: no exit confirmation, the user is logged out, the program ends.
+TEST_F(LoginEndToEnd, SystemCloseOfTheMainWindowLogsOutAndEnds) {
   startTerminal();
   loginWithTypedCredentials();
-  // The user works in the window first; without a window manager, a window that never had a
-  // click or a key is not yet handed the close requests.
-  spinFor(1000);
-  xdotool({QStringLiteral("mousemove"), QStringLiteral("600"), QStringLiteral("400"),
-           QStringLiteral("click"), QStringLiteral("1")});
-  spinFor(500);
+  ASSERT_TRUE(waitForLoginWindow(false));
   EXPECT_EQ(closeMainWindow(), 0);
   bool loggedOut = false;
   for (const QString& target : mGateway.httpTargets())

@@ -294,6 +294,17 @@ class LoginEndToEnd : public ::testing::Test {
     return waitForExit(10000);
   }
 
+  // The login window's message line, under the fields, shows an error (red text).
+  bool messageIsRed(const QImage& shot) const {
+    const WindowBox w = loginWindow();
+    for (int x = 10; x < 200; ++x)
+      for (int y = 182 + 6; y < 182 + 22; ++y) {
+        const QColor c = shot.pixelColor(w.rect.x() + x, w.rect.y() + y);
+        if (c.red() > 200 && c.green() < 120) return true;
+      }
+    return false;
+  }
+
   // The kick-off subscriptions the gateway received.
   int kickoffRequests() const {
     int count = 0;
@@ -384,6 +395,34 @@ TEST_F(LoginEndToEnd, KickOffThenLoginAgainWithoutThePreloadTwice) {
   ASSERT_TRUE(waitForLoginWindow(false));
 }
 
+// The second login lands while the first still preloads: its kick-off watch reaches the gateway
+// only after its login has ended, and must still tell the user.
+TEST_F(LoginEndToEnd, KickOffDuringThePreloadStillReachesTheUser) {
+  startTerminal();
+  ASSERT_TRUE(waitForLoginWindow(true));
+  typeIntoLogin(QStringLiteral("demo"), QStringLiteral("demo"));
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(waitForOutput(QStringLiteral("Login: progress 90")));
+  ASSERT_TRUE(loginElsewhere());
+  ASSERT_EQ(kickoffRequests(), 0) << "the watch started before the second login";
+
+  ASSERT_TRUE(spinUntil([&] { return kickoffRequests() == 1; }, 30000));
+  ASSERT_TRUE(waitForMainWindow());
+  ASSERT_TRUE(waitForLoginWindow(true));
+  ASSERT_TRUE(waitForOutput(QStringLiteral("DataChannel onStopDataChannel")));
+  spinFor(500);
+  EXPECT_TRUE(messageIsRed(screenshot(QStringLiteral("login-kicked-off-while-loading.png"))));
+
+  // Logging in again works, without the preload.
+  const int mark = mOutput.size();
+  clickMainButton();
+  ASSERT_TRUE(spinUntil(
+      [&] { return progressSince(mark).contains(QStringLiteral("100 登录成功")); }, 20000));
+  EXPECT_FALSE(progressSince(mark).contains(QStringLiteral("90 资源预加载中……")));
+  ASSERT_TRUE(waitForLoginWindow(false));
+  EXPECT_TRUE(spinUntil([&] { return kickoffRequests() == 2; }, 10000));
+}
+
 // The system's close asks nothing: no exit confirmation, the user is logged out, the program ends.
 TEST_F(LoginEndToEnd, SystemCloseOfTheMainWindowLogsOutAndEnds) {
   startTerminal();
@@ -412,14 +451,7 @@ TEST_F(LoginEndToEnd, RefusingGatewayEndsInConnectionFailure) {
   spinFor(500);
   const QImage shot = screenshot(QStringLiteral("login-connection-failed.png"));
   EXPECT_TRUE(mOutput.contains(QStringLiteral("reconnect"), Qt::CaseInsensitive));
-  // The message line is red.
-  const WindowBox w = loginWindow();
-  bool red = false;
-  for (int x = 10; x < 200 && !red; ++x)
-    for (int y = 182 + 6; y < 182 + 22 && !red; ++y)
-      red = shot.pixelColor(w.rect.x() + x, w.rect.y() + y).red() > 200 &&
-            shot.pixelColor(w.rect.x() + x, w.rect.y() + y).green() < 120;
-  EXPECT_TRUE(red);
+  EXPECT_TRUE(messageIsRed(shot));
 }
 
 TEST_F(LoginEndToEnd, AutoLoginAccountLogsInAtTheNextStart) {

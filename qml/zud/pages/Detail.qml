@@ -384,12 +384,15 @@ BasePage {
 
             Repeater {
                 model: page.customButtons
+                // The chart's own entry: the model's copy of it has lost its functions.
                 delegate: SelectStockButton {
-                    name: modelData.name
-                    text: modelData.text
-                    params: modelData.params
-                    adapt: modelData.adapt
-                    onClickTriggered: modelData.triggered(modelData)
+                    readonly property var entry: page.customButtons[index]
+                    objectName: "pickButton_" + entry.name
+                    name: entry.name
+                    text: entry.text
+                    params: entry.params
+                    adapt: entry.adapt
+                    onClickTriggered: entry.triggered(entry)
                 }
             }
 

@@ -241,6 +241,13 @@ TestCase {
         verify(header(page, "showButton").visible);
         page.showPeriod("1day");
         compare(page.customButtons.map(function(b) { return b.name }), ["hongjiu", "lvjiu"]);
+        // The buttons call the chart's own functions and keep its params as given.
+        var green = header(page, "pickButton_lvjiu");
+        verify(green, "the green nine's button");
+        compare(green.adapt([]), ["SZ000001"]);
+        compare(green.settingsGroup, 'selectstock_{"type":"ts","start":-1}');
+        green.clickTriggered(green.currentItem);
+        compare(page.visibleChart.picked, "lvjiu");
         page.chart = "f10";
         compare(page.customButtons.length, 0);
         verify(!header(page, "showButton").visible, "no display menu in the F10 view");

@@ -261,6 +261,18 @@ TestCase {
         compare(page.chartArea.contextMenuItems[2].text, "十字线");
     }
 
+    // The header's buttons take the height of their row, so the mouse reaches them.
+    function test_header_buttons_take_mouse_clicks() {
+        var page = create({ obj: "SH600000" });
+        mouseClick(header(page, "dayButton"));
+        compare(page.chart, "kline");
+        compare(page.period, "1day");
+        mouseClick(header(page, "f10Button"));
+        compare(page.chart, "f10");
+        mouseClick(header(page, "minButton"));
+        compare(page.chart, "min");
+    }
+
     function test_f10_push_for_an_index_shows_the_minute_chart() {
         var page = create({ obj: "SH000001", chart: "f10" });
         page.afterActive();

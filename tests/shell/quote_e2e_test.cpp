@@ -25,7 +25,9 @@ const QPoint kMarketListButton(157, 17);  // "沪深" in the tool bar
 const QPoint kLatestHeader(322, 79);      // "最新" in the header of the quote table
 const int kFirstRowY = 109;               // rows are 30 pixels apart
 const int kRowX = 200;
-const QPoint kTtTab(250, 556);  // "双突战法" under the detail page's minute chart
+const QPoint kNineTurnTab(364, 556);     // "九转指标(主图)" under the daily candles
+const QPoint kRedNineButton(744, 49);    // "红九选股" in the chart header
+const QPoint kGreenNineButton(820, 49);  // "绿九选股"
 
 struct Request {
   QString path;
@@ -177,6 +179,206 @@ TEST_F(QuoteEndToEnd, PortfolioMarketListSortAndDetailInTheProgram) {
       mark));
   spinFor(1000);
   screenshot(QStringLiteral("program-detail.png"));
+}
+
+// Monday 14:50 exchange time: no nine-turn signal of the day yet.
+class PickDotEndToEnd : public QuoteEndToEnd {
+ protected:
+  PickDotEndToEnd() { mStartClock = market::MarketClock(QDate(2026, 3, 2), 13800); }
+
+  // SH600000's daily candles with the nine-turn chart, from the portfolio, whose header then
+  // holds the buttons "红九选股" and "绿九选股".
+  void openNineTurnChart() {
+    ASSERT_TRUE(waitForRequest(QStringLiteral("/stkdata"), [](const Request& r) {
+      return r.value(QStringLiteral("obj")) == kDefaultCodes.join(QLatin1Char(','));
+    }));
+    spinFor(500);
+    int mark = frameCount();
+    clickMain(QPoint(kRowX, kFirstRowY + 3 * 30));
+    spinFor(300);
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitForRequest(
+        QStringLiteral("/quote/min"),
+        [](const Request& r) {
+          return r.value(QStringLiteral("obj")) == QLatin1String("SH600000");
+        },
+        mark));
+    spinFor(1000);
+    // Enter again: from the minutes to the daily candles.
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitForRequest(
+        QStringLiteral("/quote/kline"),
+        [](const Request& r) { return r.value(QStringLiteral("period")) == QLatin1String("1day"); },
+        mark));
+    spinFor(1000);
+    mark = frameCount();
+    clickMain(kNineTurnTab);
+    ASSERT_TRUE(waitForRequest(
+        QStringLiteral("/selectstock"),
+        [](const Request& r) { return r.value(QStringLiteral("type")) == QLatin1String("ts"); },
+        mark));
+  }
+
+  // The red dot over the right end of a header button's text: pure red pixels.
+  bool redDot(const QPoint& button) {
+    const QImage area = mainArea(QRect(button.x() - 45, 36, 90, 26));
+    for (int y = 0; y < area.height(); ++y)
+      for (int x = 0; x < area.width(); ++x) {
+        const QColor c = area.pixelColor(x, y);
+        if (c.red() > 230 && c.green() < 40 && c.blue() < 40) return true;
+      }
+    return false;
+  }
+
+  struct Stored {
+    QString stocks;
+    bool hasChanged = false;
+  };
+
+  // What the program stored for a nine-turn list ("hongjiu", "lvjiu").
+  Stored stored(const QString& name) const {
+    QSettings settings(home() + QStringLiteral("/Zud Ltd./QYOX3.conf"), QSettings::IniFormat);
+    for (const QString& group : settings.childGroups()) {
+      if (!group.startsWith(QLatin1String("selectstock_")) ||
+          !group.contains(QLatin1String("\"ts\"")))
+        continue;
+      settings.beginGroup(group + QLatin1Char('/') + name);
+      return Stored{settings.value(QStringLiteral("stocks")).toString(),
+                    settings.value(QStringLiteral("hasChanged")).toBool()};
+    }
+    return Stored{};
+  }
+
+  // Today's picks of a nine-turn kind (1 red, -1 green) as the gateway answers now, as the
+  // button's text: sorted codes joined by "|".
+  QString picksToday(int kind) {
+    QStringList codes;
+    const QJsonArray all =
+        answerOf(parseRequest(QByteArrayLiteral("/selectstock?type=ts&start=-1")));
+    for (const QJsonValue& v : all) {
+      const QJsonObject first =
+          v.toObject().value(QStringLiteral("ShuJu")).toArray().at(0).toObject();
+      if (first.value(QStringLiteral("ShiJianLeiXing")).toInt() == -1 &&
+          first.value(QStringLiteral("XinHaoLeiXing")).toInt() * kind > 0)
+        codes << v.toObject().value(QStringLiteral("DaiMa")).toString();
+    }
+    codes.sort();
+    return codes.join(QLatin1Char('|'));
+  }
+
+  // The market on by seconds in steps, the event loop running between them so that the
+  // channel's heartbeat goes on.
+  void roll(int seconds) {
+    for (int done = 0; done < seconds; done += 120) {
+      mGateway.stepMarket(qMin(120, seconds - done));
+      spinFor(50);
+    }
+  }
+
+  // Clicks a stock-pick button, which opens its list in the stock selection window; that window
+  // is closed again, as a user would, so that later picks count as unseen.
+  void clickPickButton(const QPoint& button) {
+    const QString main = mainWindow().id;
+    clickMain(button);
+    WindowBox selection;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+          for (const WindowBox& w : visibleWindows())
+            if (w.id != main) selection = w;
+          return !selection.id.isEmpty();
+        },
+        20000))
+        << "the stock selection window";
+    spinFor(1000);
+    screenshot(QStringLiteral("program-stock-selection.png"));
+    ASSERT_TRUE(shell_e2e::requestClose(selection.id));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+          for (const WindowBox& w : visibleWindows())
+            if (w.id == selection.id) return false;
+          return true;
+        },
+        10000));
+  }
+
+  void loginWithTheSavedAccount() {
+    ASSERT_TRUE(waitForLoginWindow(true));
+    spinFor(500);
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), loginWindow().id});
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitForOutput(QStringLiteral("MainWindow: shown")));
+    ASSERT_TRUE(waitForLoginWindow(false));
+  }
+};
+
+TEST_F(PickDotEndToEnd, RedDotAfterADayRollOffOnClickAndKeptAcrossARestart) {
+  startTerminal();
+  loginWithTypedCredentials();
+  ASSERT_TRUE(waitForLoginWindow(false));
+  openNineTurnChart();
+  const QString monday = picksToday(1);
+  ASSERT_FALSE(monday.isEmpty()) << "the market's Monday has red nines";
+  ASSERT_TRUE(spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == monday; }, 20000));
+  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, 5000)) << "new to the user";
+  clickPickButton(kRedNineButton);
+  EXPECT_TRUE(spinUntil([&] { return !redDot(kRedNineButton); }, 5000));
+
+  // Into Tuesday 10:00: the day's red nines light the dot again.
+  roll(600 + 1800);
+  const QString tuesday = picksToday(1);
+  ASSERT_FALSE(tuesday.isEmpty());
+  ASSERT_NE(tuesday, monday);
+  ASSERT_TRUE(
+      spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == tuesday; }, 20000));
+  EXPECT_TRUE(stored(QStringLiteral("hongjiu")).hasChanged);
+  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, 5000));
+  screenshot(QStringLiteral("program-pick-dot-after-day-roll.png"));
+
+  // A click clears it and opens the list in the stock selection window.
+  clickPickButton(kRedNineButton);
+  EXPECT_TRUE(spinUntil([&] { return !redDot(kRedNineButton); }, 5000));
+  EXPECT_TRUE(spinUntil([&] { return !stored(QStringLiteral("hongjiu")).hasChanged; }, 5000));
+
+  // Kicked off and logged in again, which shows the portfolio; back on the detail page the
+  // buttons subscribe anew and the dot stays off.
+  ASSERT_TRUE(loginElsewhere());
+  ASSERT_TRUE(waitForLoginWindow(true));
+  clickMainButton();
+  ASSERT_TRUE(waitForLoginWindow(false));
+  spinFor(1000);
+  int mark = frameCount();
+  clickMain(QPoint(600, 500));
+  spinFor(300);
+  key(QStringLiteral("BackSpace"));
+  EXPECT_TRUE(waitForRequest(
+      QStringLiteral("/selectstock"),
+      [](const Request& r) { return r.value(QStringLiteral("type")) == QLatin1String("ts"); },
+      mark));
+  spinFor(3000);
+  screenshot(QStringLiteral("program-pick-dot-after-login-again.png"));
+  EXPECT_FALSE(redDot(kRedNineButton));
+  const bool greenOn = stored(QStringLiteral("lvjiu")).hasChanged;
+  EXPECT_EQ(redDot(kGreenNineButton), greenOn);
+  ASSERT_EQ(closeMainWindow(), 0);
+
+  // The next start: the same picks keep the seen list's dot off and the unseen one's on.
+  startTerminal();
+  loginWithTheSavedAccount();
+  mark = frameCount();
+  openNineTurnChart();
+  spinFor(3000);
+  screenshot(QStringLiteral("program-pick-dot-after-restart.png"));
+  EXPECT_FALSE(redDot(kRedNineButton)) << "kept off across the restart";
+  EXPECT_EQ(redDot(kGreenNineButton), greenOn) << "the green nine's dot kept as it was";
+  EXPECT_EQ(stored(QStringLiteral("hongjiu")).stocks, tuesday);
+
+  // Wednesday brings other red nines: on again.
+  roll(14400);
+  const QString wednesday = picksToday(1);
+  ASSERT_FALSE(wednesday.isEmpty());
+  ASSERT_NE(wednesday, tuesday);
+  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, 20000));
+  EXPECT_EQ(stored(QStringLiteral("hongjiu")).stocks, wednesday);
 }
 
 }  // namespace

@@ -271,7 +271,7 @@ class PickDotEndToEnd : public QuoteEndToEnd {
   void roll(int seconds) {
     for (int done = 0; done < seconds; done += 120) {
       mGateway.stepMarket(qMin(120, seconds - done));
-      spinFor(50);
+      spinFor(100);
     }
   }
 

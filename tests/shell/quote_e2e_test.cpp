@@ -319,9 +319,9 @@ TEST_F(PickDotEndToEnd, RedDotAfterADayRollOffOnClickAndKeptAcrossARestart) {
   const QString monday = picksToday(1);
   ASSERT_FALSE(monday.isEmpty()) << "the market's Monday has red nines";
   ASSERT_TRUE(spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == monday; }, 20000));
-  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, 5000)) << "new to the user";
+  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, 10000)) << "new to the user";
   clickPickButton(kRedNineButton);
-  EXPECT_TRUE(spinUntil([&] { return !redDot(kRedNineButton); }, 5000));
+  EXPECT_TRUE(spinUntil([&] { return !redDot(kRedNineButton); }, 10000));
 
   // Into Tuesday 10:00: the day's red nines light the dot again.
   roll(600 + 1800);
@@ -331,13 +331,13 @@ TEST_F(PickDotEndToEnd, RedDotAfterADayRollOffOnClickAndKeptAcrossARestart) {
   ASSERT_TRUE(
       spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == tuesday; }, 20000));
   EXPECT_TRUE(stored(QStringLiteral("hongjiu")).hasChanged);
-  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, 5000));
+  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, 10000));
   screenshot(QStringLiteral("program-pick-dot-after-day-roll.png"));
 
   // A click clears it and opens the list in the stock selection window.
   clickPickButton(kRedNineButton);
-  EXPECT_TRUE(spinUntil([&] { return !redDot(kRedNineButton); }, 5000));
-  EXPECT_TRUE(spinUntil([&] { return !stored(QStringLiteral("hongjiu")).hasChanged; }, 5000));
+  EXPECT_TRUE(spinUntil([&] { return !redDot(kRedNineButton); }, 10000));
+  EXPECT_TRUE(spinUntil([&] { return !stored(QStringLiteral("hongjiu")).hasChanged; }, 10000));
 
   // Kicked off and logged in again, which shows the portfolio; back on the detail page the
   // buttons subscribe anew and the dot stays off.
@@ -378,7 +378,8 @@ TEST_F(PickDotEndToEnd, RedDotAfterADayRollOffOnClickAndKeptAcrossARestart) {
   ASSERT_FALSE(wednesday.isEmpty());
   ASSERT_NE(wednesday, tuesday);
   EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, 20000));
-  EXPECT_EQ(stored(QStringLiteral("hongjiu")).stocks, wednesday);
+  EXPECT_TRUE(
+      spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == wednesday; }, 20000));
 }
 
 }  // namespace

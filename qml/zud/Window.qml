@@ -24,6 +24,8 @@ MainWindow {
     property bool _preloadStarted: false
 
     readonly property string kickoffMessage: "你的帐号已经在别的终端中登录"
+    // The kick-off watch ends with the connection: a reconnect while logged in makes it again.
+    property bool _kickoffWatched: false
 
     // The post-login sequence; every step is reported to the login window.
     function postLoad() {
@@ -59,6 +61,11 @@ MainWindow {
         if (!visible)
             showMaximized();
         console.info("MainWindow: shown");
+        _watchKickoff();
+    }
+
+    function _watchKickoff() {
+        _kickoffWatched = true;
         UserService.subscribeKickoff(function() {
             loginWindow.error(kickoffMessage);
             loginWindow.show();
@@ -165,6 +172,16 @@ MainWindow {
             ApplicationContext.pageNavigator = pageNavigator;
             ThemeManager.changeTheme(GlobalSetting.theme);
             ApplicationContext.mainWindow = mainWindow;
+        }
+    }
+
+    Connections {
+        target: DataChannel
+        function onClose() { mainWindow._kickoffWatched = false; }
+        function onError() { mainWindow._kickoffWatched = false; }
+        function onReconnect() {
+            if (!mainWindow._kickoffWatched && loginWindow.state === loginWindow.stateLogined)
+                mainWindow._watchKickoff();
         }
     }
 

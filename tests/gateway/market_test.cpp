@@ -519,6 +519,29 @@ TEST_F(MarketTest, ASecondLoginKicksOffTheFirst) {
   EXPECT_EQ(ask(QStringLiteral("/quote/queue?obj=SH600000")).err, 401) << "the ended login's token";
 }
 
+TEST_F(MarketTest, AKickOffWatchArrivingAfterTheSecondLoginHearsOfItAtOnce) {
+  const QString first = token;
+  service.login(QStringLiteral("demo"), nullptr);
+  const ServiceReply late = ask(QStringLiteral("/sysmsg/iskickoff?sub=1"), 22);
+  ASSERT_EQ(late.err, 0);
+  const QJsonObject notice = rows(late)[0].toObject();
+  EXPECT_EQ(notice[QStringLiteral("LeiXing")].toString(), QStringLiteral("kickoff"));
+  EXPECT_TRUE(notice[QStringLiteral("ShuJu")].toString().contains(QLatin1String("\"result\":1")));
+  EXPECT_EQ(ask(QStringLiteral("/quote/queue?obj=SH600000")).err, 401)
+      << "every other request of the ended login is refused";
+
+  // A token that logged out, or was never issued, was not kicked off.
+  token = service.login(QStringLiteral("demo"), nullptr);
+  service.accounts().logout(token);
+  EXPECT_EQ(ask(QStringLiteral("/sysmsg/iskickoff?sub=1"), 23).err, 401);
+  token = QStringLiteral("nobody");
+  EXPECT_EQ(ask(QStringLiteral("/sysmsg/iskickoff?sub=1"), 24).err, 401);
+  // The logout of the kicked-off login forgets it as well.
+  service.accounts().logout(first);
+  token = first;
+  EXPECT_EQ(ask(QStringLiteral("/sysmsg/iskickoff?sub=1"), 25).err, 401);
+}
+
 TEST_F(MarketTest, PortfolioRoundTrip) {
   EXPECT_EQ(ask(QStringLiteral("/selfstocksync?type=105&action=2&username=demo&objsdesc=1&objs="
                                "SZ000001,SH600000,XX1"))

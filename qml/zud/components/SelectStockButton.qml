@@ -17,6 +17,9 @@ PanelButton {
     readonly property bool selectStockShowing: !!selectionWindow && selectionWindow.showing === true
                                                && selectionWindow.currentSelectStockName === name
     readonly property string settingsGroup: "selectstock_" + JSON.stringify(params)
+    // The red and the green nine-turn buttons ask with equal params: each list keeps its own
+    // last result inside the group, or after a restart each would compare with the other's.
+    readonly property string storeGroup: name !== "" ? settingsGroup + "/" + name : settingsGroup
     property bool hasChanged: store ? store.hasChanged : false
     property QtObject store: null
     readonly property alias dataProvider: provider
@@ -26,7 +29,7 @@ PanelButton {
     function _openStore() {
         if (store)
             store.destroy();
-        store = storeComponent.createObject(root, { category: settingsGroup });
+        store = storeComponent.createObject(root, { category: storeGroup });
     }
 
     function onAnswer(data) {
@@ -43,7 +46,7 @@ PanelButton {
         store.stocks = text;
     }
 
-    onSettingsGroupChanged: _openStore()
+    onStoreGroupChanged: _openStore()
     onClickTriggered: {
         if (store)
             store.hasChanged = false;

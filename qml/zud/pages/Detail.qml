@@ -329,6 +329,7 @@ BasePage {
             }
 
             PanelButton {
+                Layout.fillHeight: true
                 objectName: "minButton"
                 text: "分时"
                 checked: page.chart === "min"
@@ -336,6 +337,7 @@ BasePage {
             }
 
             PanelButton {
+                Layout.fillHeight: true
                 objectName: "dayButton"
                 text: "日K"
                 checked: page.chart === "kline" && page.period === "1day"
@@ -343,6 +345,7 @@ BasePage {
             }
 
             PanelButton {
+                Layout.fillHeight: true
                 objectName: "periodButton"
                 function _current() {
                     return page.periodMenuItems.filter(function(entry) {
@@ -371,6 +374,7 @@ BasePage {
             }
 
             PanelButton {
+                Layout.fillHeight: true
                 objectName: "f10Button"
                 visible: page.hasCompanyData
                 text: "个股资料"
@@ -384,16 +388,21 @@ BasePage {
 
             Repeater {
                 model: page.customButtons
+                // The chart's own entry: the model's copy of it has lost its functions.
                 delegate: SelectStockButton {
-                    name: modelData.name
-                    text: modelData.text
-                    params: modelData.params
-                    adapt: modelData.adapt
-                    onClickTriggered: modelData.triggered(modelData)
+                    readonly property var entry: page.customButtons[index]
+                    Layout.fillHeight: true
+                    objectName: "pickButton_" + entry.name
+                    name: entry.name
+                    text: entry.text
+                    params: entry.params
+                    adapt: entry.adapt
+                    onClickTriggered: entry.triggered(entry)
                 }
             }
 
             PanelButton {
+                Layout.fillHeight: true
                 id: showButton
                 objectName: "showButton"
                 visible: page.showMenuItems.length > 0

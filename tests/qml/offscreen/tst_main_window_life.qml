@@ -223,6 +223,28 @@ TestCase {
         verify(!login.visible);
     }
 
+    function test_a_reconnect_while_logged_in_watches_for_a_kickoff_again() {
+        makeLogin();
+        loginAndWait(login.stateLoading);
+        nav.finishPreload();
+        compare(kickoffSubscriptions().length, 1);
+        // The connection drops and comes back: the watch is made again, once.
+        Channel.simulateClose();
+        Channel.simulateOpen();
+        compare(kickoffSubscriptions().length, 2);
+        var qid = kickoffSubscriptions()[1].params.qid;
+        Channel.reply(qid, [{ LeiXing: 1, ShuJu: '{"result":1}' }], 1);
+        compare(login.state, login.stateNoLogin);
+        compare(login.message, "你的帐号已经在别的终端中登录");
+        verify(login.visible);
+        // Logged out, a reconnect watches nothing until the next login.
+        Channel.simulateClose();
+        Channel.simulateOpen();
+        compare(kickoffSubscriptions().length, 2);
+        loginAndWait(login.stateLogined);
+        compare(kickoffSubscriptions().length, 3);
+    }
+
     function test_close_button_asks_first() {
         makeLogin();
         loginAndWait(login.stateLoading);

@@ -16,6 +16,7 @@ QString Accounts::login(const QString& userName, QString* ended) {
     if (it.value() == userName) {
       earlier = it.key();
       mUsers.erase(it);
+      mKickedOff.insert(earlier);
       break;
     }
   }

@@ -59,8 +59,10 @@ QString MarketService::shareKeyOf(const ServiceRequest& r, Service service) {
 ServiceReply MarketService::answer(const ServiceRequest& request, uint64_t key) {
   const Service service = serviceFor(request.path);
   if (!service) return errorReply(404, QStringLiteral("unknown service ") + request.path);
-  if (!mAccounts.isLive(request.value(QStringLiteral("yoxtoken"))))
-    return errorReply(401, QStringLiteral("yoxtoken is no live login"));
+  const QString token = request.value(QStringLiteral("yoxtoken"));
+  // A login ended elsewhere before its kick-off watch arrived still hears why it ended.
+  if (service == &sysMsgKickOff && mAccounts.wasKickedOff(token)) return kickOffNotice();
+  if (!mAccounts.isLive(token)) return errorReply(401, QStringLiteral("yoxtoken is no live login"));
   if (!request.subscribes() || key == 0) return service(mContext, request, nullptr);
   Subscription sub;
   sub.request = request;

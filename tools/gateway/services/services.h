@@ -7,6 +7,7 @@
 #define GATEWAY_SERVICES_SERVICES_H
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -23,8 +24,13 @@ class Accounts {
   // Starts a login of the user and returns its token; an earlier login of the same user
   // ends, and its token is returned in ended (empty when there was none).
   QString login(const QString& userName, QString* ended = nullptr);
-  void logout(const QString& token) { mUsers.remove(token); }
+  void logout(const QString& token) {
+    mUsers.remove(token);
+    mKickedOff.remove(token);
+  }
   bool isLive(const QString& token) const { return mUsers.contains(token); }
+  // The token's login was ended by a later login of its user.
+  bool wasKickedOff(const QString& token) const { return mKickedOff.contains(token); }
   QString userOf(const QString& token) const { return mUsers.value(token); }
   QStringList portfolio(const QString& userName) const { return mPortfolios.value(userName); }
   void setPortfolio(const QString& userName, const QStringList& objs) {
@@ -35,6 +41,7 @@ class Accounts {
   uint32_t mSeed;
   uint64_t mIssued = 0;
   QHash<QString, QString> mUsers;  // live token -> user name
+  QSet<QString> mKickedOff;
   QHash<QString, QStringList> mPortfolios;
 };
 

@@ -241,6 +241,13 @@ TestCase {
         verify(header(page, "showButton").visible);
         page.showPeriod("1day");
         compare(page.customButtons.map(function(b) { return b.name }), ["hongjiu", "lvjiu"]);
+        // The buttons call the chart's own functions and keep its params as given.
+        var green = header(page, "pickButton_lvjiu");
+        verify(green, "the green nine's button");
+        compare(green.adapt([]), ["SZ000001"]);
+        compare(green.settingsGroup, 'selectstock_{"type":"ts","start":-1}');
+        green.clickTriggered(green.currentItem);
+        compare(page.visibleChart.picked, "lvjiu");
         page.chart = "f10";
         compare(page.customButtons.length, 0);
         verify(!header(page, "showButton").visible, "no display menu in the F10 view");
@@ -252,6 +259,18 @@ TestCase {
         page.chart = "min";
         compare(page.chartArea.contextMenuItems.length, 4);
         compare(page.chartArea.contextMenuItems[2].text, "十字线");
+    }
+
+    // The header's buttons take the height of their row, so the mouse reaches them.
+    function test_header_buttons_take_mouse_clicks() {
+        var page = create({ obj: "SH600000" });
+        mouseClick(header(page, "dayButton"));
+        compare(page.chart, "kline");
+        compare(page.period, "1day");
+        mouseClick(header(page, "f10Button"));
+        compare(page.chart, "f10");
+        mouseClick(header(page, "minButton"));
+        compare(page.chart, "min");
     }
 
     function test_f10_push_for_an_index_shows_the_minute_chart() {

@@ -48,6 +48,19 @@ TestCase {
         }
     }
 
+    // The red and the green nine-turn buttons: equal params, each keeps today's picks of its kind.
+    Component {
+        id: nineTurnComponent
+        SelectStockButton {
+            params: ({ type: "ts", start: -1 })
+            property int kind: 1
+            adapt: function(data) {
+                return data.filter(function(r) { return r.kind === kind }).map(function(r) {
+                    return r.DaiMa }).sort();
+            }
+        }
+    }
+
     function init() {
         fixture.reset(false);
         fixture.prime({ SH000001: { ZhongWenJianCheng: "上证指数", LeiXing: 0 },
@@ -217,6 +230,41 @@ TestCase {
         var again = createPick();
         verify(again.hasChanged, "kept across a restart");
         compare(again.store.stocks, "SZ000003");
+    }
+
+    function test_buttons_with_equal_params_keep_their_own_result_across_a_restart() {
+        var answer = [{ DaiMa: "SH600001", kind: 1 }, { DaiMa: "SZ000001", kind: -1 }];
+        var create = function(name, kind) {
+            return createTemporaryObject(nineTurnComponent, stage.contentItem,
+                                         { name: name, kind: kind,
+                                           selectionWindow: selectionWindow });
+        };
+        var red = create("hongjiu", 1);
+        var green = create("lvjiu", -1);
+        compare(red.settingsGroup, green.settingsGroup);
+        // Nothing left from earlier tests.
+        [red, green].forEach(function(b) { b.store.stocks = ""; b.store.hasChanged = false });
+        var requests = fixture.requests("/selectstock");
+        compare(requests.length, 2);
+        fixture.reply(requests[0], answer);
+        fixture.reply(requests[1], answer);
+        verify(red.hasChanged && green.hasChanged);
+        red.clickTriggered(red.currentItem);
+        verify(!red.hasChanged);
+        red.destroy();
+        green.destroy();
+        wait(50);
+
+        // The same picks after a restart: the seen list stays off, the unseen one stays on.
+        red = create("hongjiu", 1);
+        green = create("lvjiu", -1);
+        compare(red.store.stocks, "SH600001");
+        compare(green.store.stocks, "SZ000001");
+        requests = fixture.requests("/selectstock");
+        fixture.reply(requests[requests.length - 2], answer);
+        fixture.reply(requests[requests.length - 1], answer);
+        verify(!red.hasChanged, "the red nine's seen picks");
+        verify(green.hasChanged, "the green nine's picks were never looked at");
     }
 
     function test_no_codes_or_window_showing_clear_the_dot() {

@@ -11,9 +11,13 @@ Rectangle {
     property var historyMinParams: null
     property bool crossLine: false
     property var customButtons: period === "1day"
-                                ? [{ name: "hongjiu", text: "红九选股", params: {}, adapt: null,
+                                ? [{ name: "hongjiu", text: "红九选股",
+                                     params: { type: "ts", start: -1 },
+                                     adapt: function(answer) { return ["SH600001"] },
                                      triggered: function() { canvas.picked = "hongjiu" } },
-                                   { name: "lvjiu", text: "绿九选股", params: {}, adapt: null,
+                                   { name: "lvjiu", text: "绿九选股",
+                                     params: { type: "ts", start: -1 },
+                                     adapt: function(answer) { return ["SZ000001"] },
                                      triggered: function() { canvas.picked = "lvjiu" } }]
                                 : []
     property var showMenuItems: [

@@ -1,0 +1,337 @@
+// The real program against the local test gateway with its market, under Xvfb: the program
+// folder, a fresh home, the program's windows found with xdotool and driven from outside, and
+// screenshots of the screen saved as PNGs in the build folder.
+#ifndef TESTS_SHELL_PROGRAMFIXTURE_H
+#define TESTS_SHELL_PROGRAMFIXTURE_H
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+#include <functional>
+#include <memory>
+
+#include "gatewaytoken.h"
+#include "marketclock.h"
+#include "testgateway.h"
+
+namespace shell_e2e {
+
+inline bool spinUntil(const std::function<bool()>& pred, int timeoutMs) {
+  QElapsedTimer t;
+  t.start();
+  while (!pred() && t.elapsed() < timeoutMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return pred();
+}
+
+inline void spinFor(int ms) {
+  spinUntil([] { return false; }, ms);
+}
+
+inline QString run(const QString& program, const QStringList& arguments) {
+  QProcess p;
+  p.start(program, arguments);
+  p.waitForFinished(10000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+struct WindowBox {
+  QString id;
+  QRect rect;
+};
+
+// Sends WM_DELETE_WINDOW, as a window manager does for its close button or Alt+F4. The request
+// is checked before the connection closes: an X server that sees the hang-up first drops the
+// requests it has not read yet, and the close request with them.
+inline bool requestClose(const QString& windowId) {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(c)) return false;
+  auto atom = [c](const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+    free(r);
+    return a;
+  };
+  xcb_client_message_event_t e = {};
+  e.response_type = XCB_CLIENT_MESSAGE;
+  e.format = 32;
+  e.window = windowId.toUInt();
+  e.type = atom("WM_PROTOCOLS");
+  e.data.data32[0] = atom("WM_DELETE_WINDOW");
+  e.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_generic_error_t* error =
+      xcb_request_check(c, xcb_send_event_checked(c, 0, e.window, XCB_EVENT_MASK_NO_EVENT,
+                                                  reinterpret_cast<const char*>(&e)));
+  const bool sent = error == nullptr;
+  free(error);
+  xcb_disconnect(c);
+  return sent;
+}
+
+// The root window's pixels (a 24-bit Xvfb screen).
+inline QImage grabScreen() {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(c)) return QImage();
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  xcb_get_image_reply_t* reply =
+      xcb_get_image_reply(c,
+                          xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
+                                        screen->width_in_pixels, screen->height_in_pixels, ~0u),
+                          nullptr);
+  QImage image;
+  if (reply && reply->depth == 24) {
+    image = QImage(xcb_get_image_data(reply), screen->width_in_pixels, screen->height_in_pixels,
+                   QImage::Format_RGB32)
+                .copy();
+  }
+  free(reply);
+  xcb_disconnect(c);
+  return image;
+}
+
+// A run of the program itself: a program folder with its settings and credentials, a fresh home,
+// the local gateway with its market, and the program's windows found and driven from outside.
+class ProgramEndToEnd : public ::testing::Test {
+ protected:
+  static constexpr int kLoginWidth = 620;
+  static constexpr int kLoginHeight = 366;
+
+  void SetUp() override {
+    ASSERT_TRUE(mRoot.isValid());
+    mGateway.setCredentials(TestGateway::fakeCredentials());
+    mGateway.setAccount(QStringLiteral("demo"), md5(QStringLiteral("demo")), QString());
+    mGateway.attachMarket(7, mStartClock, false);
+    ASSERT_TRUE(mGateway.listen());
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    ASSERT_TRUE(QDir().mkpath(home()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QZUD3_PROGRAM), folder() + QStringLiteral("/QZud3")));
+    QFile ini(folder() + QStringLiteral("/zuzavu.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[ZuzAvu]\nservice=" + mGateway.host().toUtf8() +
+              "\n[WEB]\nserviceTelephone=400-000-0000\nuserCenterUrl=http://" +
+              mGateway.host().toUtf8() + "\n");
+    ini.close();
+    ASSERT_TRUE(TestGateway::writeCredentialsFile(
+        folder() + QStringLiteral("/zuzavu-credentials.ini"), TestGateway::fakeCredentials()));
+  }
+
+  void TearDown() override {
+    if (mTerminal && mTerminal->state() != QProcess::NotRunning) {
+      mTerminal->kill();
+      mTerminal->waitForFinished(5000);
+    }
+    // The terminal's output beside the screenshots, for a look after a failure.
+    QDir().mkpath(QStringLiteral(ZUD_SCREENSHOT_DIR));
+    QFile log(QStringLiteral(ZUD_SCREENSHOT_DIR "/") +
+              QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+              QStringLiteral(".log"));
+    if (log.open(QIODevice::WriteOnly | QIODevice::Truncate)) log.write(mAllOutput.toUtf8());
+    // No run may write a credential into its log.
+    const QString all = mAllOutput;
+    EXPECT_FALSE(all.contains(md5(QStringLiteral("demo")))) << "a password digest was logged";
+    if (!mGateway.lastUserToken().isEmpty())
+      EXPECT_FALSE(all.contains(mGateway.lastUserToken())) << "a user token was logged";
+    EXPECT_FALSE(all.contains(QRegularExpression(QStringLiteral("token=(?!\\*\\*\\*)[^&\\s\"]"))))
+        << "a token query item was logged";
+    EXPECT_FALSE(all.contains(QStringLiteral("upass="))) << "a password item was logged";
+  }
+
+  QString folder() const { return mRoot.path() + QStringLiteral("/program"); }
+  QString home() const { return mRoot.path() + QStringLiteral("/home"); }
+
+  static QString md5(const QString& text) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+  }
+
+  void startTerminal() {
+    mOutput.clear();
+    mTerminal = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("QT_QUICK_BACKEND"));
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+      env.insert(QString::fromLatin1(name), home());
+    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    mTerminal->setProcessEnvironment(env);
+    mTerminal->setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(mTerminal.get(), &QProcess::readyRead, [this] {
+      const QString text = QString::fromUtf8(mTerminal->readAll());
+      mOutput += text;
+      mAllOutput += text;
+    });
+    mTerminal->start(folder() + QStringLiteral("/QZud3"), QStringList());
+    ASSERT_TRUE(mTerminal->waitForStarted(10000));
+  }
+
+  // Waits for the terminal to end; returns its exit code, or -1 when it did not end.
+  int waitForExit(int timeoutMs = 15000) {
+    if (!spinUntil([this] { return mTerminal->state() == QProcess::NotRunning; }, timeoutMs))
+      return -1;
+    return mTerminal->exitStatus() == QProcess::NormalExit ? mTerminal->exitCode() : -1;
+  }
+
+  bool waitForOutput(const QString& text, int timeoutMs = 20000) {
+    return spinUntil([&] { return mOutput.contains(text); }, timeoutMs);
+  }
+
+  // The progress the login window reported since the terminal started or the last mark.
+  QStringList progressSince(int from = 0) const {
+    QStringList steps;
+    const QRegularExpression line(QStringLiteral("Login: progress (\\d+) ([^ \\n]*)"));
+    auto it = line.globalMatch(mOutput.mid(from));
+    while (it.hasNext()) {
+      const auto m = it.next();
+      steps << m.captured(1) + QLatin1Char(' ') + m.captured(2);
+    }
+    return steps;
+  }
+
+  QList<WindowBox> visibleWindows() const {
+    QList<WindowBox> boxes;
+    const QStringList ids = run(QStringLiteral("xdotool"),
+                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--pid"), QString::number(mTerminal->processId())})
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+      const QString shell = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                                            QStringLiteral("--shell"), id});
+      auto value = [&shell](const char* key) {
+        const QRegularExpression re(QString::fromLatin1(key) + QStringLiteral("=(-?\\d+)"));
+        return re.match(shell).captured(1).toInt();
+      };
+      boxes << WindowBox{id, QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"))};
+    }
+    return boxes;
+  }
+
+  WindowBox loginWindow() const {
+    for (const WindowBox& w : visibleWindows())
+      if (w.rect.size() == QSize(kLoginWidth, kLoginHeight)) return w;
+    return {};
+  }
+
+  WindowBox mainWindow() const {
+    for (const WindowBox& w : visibleWindows())
+      if (w.rect.width() > 800) return w;
+    return {};
+  }
+
+  bool waitForLoginWindow(bool shown, int timeoutMs = 20000) {
+    return spinUntil([&] { return loginWindow().id.isEmpty() != shown; }, timeoutMs);
+  }
+
+  bool waitForMainWindow(int timeoutMs = 20000) {
+    return spinUntil([&] { return !mainWindow().id.isEmpty(); }, timeoutMs);
+  }
+
+  void xdotool(const QStringList& arguments) { run(QStringLiteral("xdotool"), arguments); }
+
+  void typeIntoLogin(const QString& user, const QString& password) {
+    // A window just mapped may not take input yet.
+    spinFor(500);
+    const WindowBox w = loginWindow();
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), w.id});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), user});
+    xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), password});
+  }
+
+  void clickLogin(int x, int y) {
+    const WindowBox w = loginWindow();
+    xdotool({QStringLiteral("mousemove"), QString::number(w.rect.x() + x),
+             QString::number(w.rect.y() + y), QStringLiteral("click"), QStringLiteral("1")});
+  }
+
+  // The main button of the login window, at the middle of its 190 x 28 area.
+  void clickMainButton() { clickLogin(195, 338); }
+
+  // The whole screen, saved as name in the screenshot folder.
+  QImage screenshot(const QString& name) {
+    const QImage shot = grabScreen();
+    QDir().mkpath(QStringLiteral(ZUD_SCREENSHOT_DIR));
+    shot.save(QStringLiteral(ZUD_SCREENSHOT_DIR "/") + name);
+    return shot;
+  }
+
+  // A second login of the account from elsewhere, straight to the account service.
+  bool loginElsewhere() {
+    const TestGateway::Credentials set = TestGateway::fakeCredentials().at(2);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("cmd"), QStringLiteral("login"));
+    query.addQueryItem(QStringLiteral("uname"), QStringLiteral("demo"));
+    query.addQueryItem(QStringLiteral("upass"), md5(QStringLiteral("demo")));
+    query.addQueryItem(QStringLiteral("token"),
+                       GatewayToken::tokenFor(set.appId, set.appSecret, set.appCode,
+                                              QDateTime::currentSecsSinceEpoch() + 86400));
+    QUrl url(QStringLiteral("http://") + mGateway.host() + QStringLiteral("/usr/crm"));
+    url.setQuery(query);
+    QNetworkAccessManager manager;
+    QNetworkReply* reply = manager.get(QNetworkRequest(url));
+    spinUntil([reply] { return reply->isFinished(); }, 10000);
+    const QByteArray body = reply->readAll();
+    const bool ok = body.contains("\"Result\":0");
+    if (!ok) ADD_FAILURE() << "second login answered: " << body.toStdString();
+    reply->deleteLater();
+    return ok;
+  }
+
+  // Closes the main window as a window manager does and returns the terminal's exit code, or -1.
+  int closeMainWindow() {
+    const QString id = mainWindow().id;
+    if (id.isEmpty() || !requestClose(id)) return -1;
+    return waitForExit(10000);
+  }
+
+  // The login window's message line, under the fields, shows an error (red text).
+  bool messageIsRed(const QImage& shot) const {
+    const WindowBox w = loginWindow();
+    for (int x = 10; x < 200; ++x)
+      for (int y = 182 + 6; y < 182 + 22; ++y) {
+        const QColor c = shot.pixelColor(w.rect.x() + x, w.rect.y() + y);
+        if (c.red() > 200 && c.green() < 120) return true;
+      }
+    return false;
+  }
+
+  // The kick-off subscriptions the gateway received.
+  int kickoffRequests() const {
+    int count = 0;
+    for (const QByteArray& frame : mGateway.frames())
+      count += frame.contains("/sysmsg/iskickoff") ? 1 : 0;
+    return count;
+  }
+
+  void loginWithTypedCredentials() {
+    ASSERT_TRUE(waitForLoginWindow(true));
+    typeIntoLogin(QStringLiteral("demo"), QStringLiteral("demo"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitForOutput(QStringLiteral("MainWindow: shown")));
+    ASSERT_TRUE(waitForMainWindow());
+  }
+
+  // The market's time when the gateway starts; it moves only when a test steps it.
+  market::MarketClock mStartClock{QDate(2026, 3, 2), 1800};
+  QTemporaryDir mRoot;
+  TestGateway mGateway;
+  std::unique_ptr<QProcess> mTerminal;
+  QString mOutput;
+  QString mAllOutput;
+};
+
+}  // namespace shell_e2e
+
+#endif  // TESTS_SHELL_PROGRAMFIXTURE_H

@@ -109,10 +109,8 @@ ServiceReply quoteMin(ServiceContext& ctx, const ServiceRequest& r, PushState* s
       first += step;
   }
   const QVector<Bar> minutes = ctx.market.minutesNow(i, first);
-  ReplyMessage message;
-  zuzavu::MSG& msg = message.msg;
-  msg.set_id(zuzavu::IDQuoteMinSingle);
-  zuzavu::QuoteMinSingle* single = msg.add_repdataquoteminsingle();
+  ReplySingle<zuzavu::QuoteMinSingle> message;
+  zuzavu::QuoteMinSingle* single = &message.single;
   single->set_obj(ctx.market.universe().at(i).objUtf8);
   addMinutes(
       minutes, d, from, [single] { return single->add_data(); }, ctx.market.candleBefore(i, first));
@@ -145,7 +143,8 @@ ServiceReply quoteMin(ServiceContext& ctx, const ServiceRequest& r, PushState* s
                  (ctx.market.stepsNow() + market::kStepsPerMinute - 1) / market::kStepsPerMinute);
     state->lastTime = soFar > 0 ? market::MarketClock::minuteTime(today, soFar - 1) : 0;
   }
-  return msgReply(msg);
+  return singleReply(zuzavu::IDQuoteMinSingle, zuzavu::MSG::kRepDataQuoteMinSingleFieldNumber,
+                     *single);
 }
 
 ServiceReply quoteHistoryMin(ServiceContext& ctx, const ServiceRequest& r, PushState*) {
@@ -156,10 +155,8 @@ ServiceReply quoteHistoryMin(ServiceContext& ctx, const ServiceRequest& r, PushS
   const QDate day = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
   if (text.size() != 8 || !day.isValid())
     return errorReply(1, QStringLiteral("malformed date: ") + text);
-  ReplyMessage message;
-  zuzavu::MSG& msg = message.msg;
-  msg.set_id(zuzavu::IDQuoteHistoryMinSingle);
-  zuzavu::QuoteHistoryMinSingle* single = msg.add_repdataquotehistoryminsingle();
+  ReplySingle<zuzavu::QuoteHistoryMinSingle> message;
+  zuzavu::QuoteHistoryMinSingle* single = &message.single;
   single->set_obj(ctx.market.universe().at(i).objUtf8);
   const int d = ctx.market.universe().at(i).decimals;
   const bool traded = day.dayOfWeek() <= 5 && day >= ctx.market.universe().at(i).listed &&
@@ -175,7 +172,8 @@ ServiceReply quoteHistoryMin(ServiceContext& ctx, const ServiceRequest& r, PushS
     }
     single->set_zuoshou(packDecimal(ctx.market.prevClose(i, day), d));
   }
-  return msgReply(msg);
+  return singleReply(zuzavu::IDQuoteHistoryMinSingle,
+                     zuzavu::MSG::kRepDataQuoteHistoryMinSingleFieldNumber, *single);
 }
 
 ServiceReply quoteTick(ServiceContext& ctx, const ServiceRequest& r, PushState* state) {
@@ -193,10 +191,8 @@ ServiceReply quoteTick(ServiceContext& ctx, const ServiceRequest& r, PushState* 
   if (state && state->answered) from = newDay ? 0 : int(state->lastId);
   const QVector<market::Trade> trades = ctx.market.tradesNow(i, from);
   const int d = ctx.market.universe().at(i).decimals;
-  ReplyMessage message;
-  zuzavu::MSG& msg = message.msg;
-  msg.set_id(zuzavu::IDQuoteTickSingle);
-  zuzavu::QuoteTickSingle* single = msg.add_repdataquoteticksingle();
+  ReplySingle<zuzavu::QuoteTickSingle> message;
+  zuzavu::QuoteTickSingle* single = &message.single;
   single->set_obj(ctx.market.universe().at(i).objUtf8);
   for (const market::Trade& t : trades) {
     zuzavu::FenBiChengJiao* row = single->add_data();
@@ -218,7 +214,8 @@ ServiceReply quoteTick(ServiceContext& ctx, const ServiceRequest& r, PushState* 
     state->day = today;
     if (!trades.isEmpty()) state->lastId = trades.last().id;
   }
-  return msgReply(msg);
+  return singleReply(zuzavu::IDQuoteTickSingle, zuzavu::MSG::kRepDataQuoteTickSingleFieldNumber,
+                     *single);
 }
 
 ServiceReply quoteReport(ServiceContext& ctx, const ServiceRequest& r, PushState* state) {
@@ -255,10 +252,8 @@ ServiceReply quoteReport(ServiceContext& ctx, const ServiceRequest& r, PushState
   int first = 0;
   if (!(state && state->answered))
     first = start < 0 ? std::max(0, int(fills.size()) + start) : std::min(start, int(fills.size()));
-  ReplyMessage message;
-  zuzavu::MSG& msg = message.msg;
-  msg.set_id(zuzavu::IDQuoteReportSingle);
-  zuzavu::QuoteReportSingle* single = msg.add_repdataquotereportsingle();
+  ReplySingle<zuzavu::QuoteReportSingle> message;
+  zuzavu::QuoteReportSingle* single = &message.single;
   single->set_obj(s.objUtf8);
   for (int k = first; k < fills.size(); ++k) {
     zuzavu::ZhubiDangri* row = single->add_data();
@@ -274,7 +269,8 @@ ServiceReply quoteReport(ServiceContext& ctx, const ServiceRequest& r, PushState
     state->day = today;
     if (!fills.isEmpty()) state->lastId = fills.last().id;
   }
-  return msgReply(msg);
+  return singleReply(zuzavu::IDQuoteReportSingle, zuzavu::MSG::kRepDataQuoteReportSingleFieldNumber,
+                     *single);
 }
 
 ServiceReply quoteQueue(ServiceContext& ctx, const ServiceRequest& r, PushState*) {
@@ -283,10 +279,8 @@ ServiceReply quoteQueue(ServiceContext& ctx, const ServiceRequest& r, PushState*
   if (i < 0) return error;
   const market::Snapshot q = ctx.market.snapshot(i);
   const market::Instrument& s = ctx.market.universe().at(i);
-  ReplyMessage message;
-  zuzavu::MSG& msg = message.msg;
-  msg.set_id(zuzavu::IDQuoteQueueSingle);
-  zuzavu::QuoteQueueSingle* single = msg.add_repdataquotequeuesingle();
+  ReplySingle<zuzavu::QuoteQueueSingle> message;
+  zuzavu::QuoteQueueSingle* single = &message.single;
   single->set_obj(s.objUtf8);
   zuzavu::WeiTuoDuiLie* queue = single->add_data();
   queue->set_obj(s.objUtf8);
@@ -312,7 +306,8 @@ ServiceReply quoteQueue(ServiceContext& ctx, const ServiceRequest& r, PushState*
   const uint64_t salt = uint64_t(q.time);
   addLevel(q.book.bid[0], q.book.bidVolume[0], salt, queue->mutable_mairuduilie());
   addLevel(q.book.ask[0], q.book.askVolume[0], salt + 7, queue->mutable_maichuduilie());
-  return msgReply(msg);
+  return singleReply(zuzavu::IDQuoteQueueSingle, zuzavu::MSG::kRepDataQuoteQueueSingleFieldNumber,
+                     *single);
 }
 
 }  // namespace services

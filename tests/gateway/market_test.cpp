@@ -5,8 +5,8 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSet>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimeZone>
 #include <cmath>
 #include <functional>
@@ -75,6 +75,36 @@ TEST(PackedDecimal, EveryEncodingDecodesToItsValueThroughTheCoresDecoder) {
   }
   // The layout's own example: 1000.00 at two decimals.
   EXPECT_EQ(market::packDecimal(1000.0, 2), 16811680);
+}
+
+TEST(PackedDecimal, RoundsHalvesAwayFromZeroAndHoldsHugeValuesAtTheLimit) {
+  struct Case {
+    const char* why;
+    double value;
+    int decimals;
+    double expected;
+  };
+  const Case cases[] = {
+      {"a half rounds up", 0.5, 0, 1},
+      {"an odd half too", 1.5, 0, 2},
+      {"an even half too, not to even", 2.5, 0, 3},
+      {"a negative half away from zero", -2.5, 0, -3},
+      {"just below a half rounds down", 0.49999999999999994, 0, 0},
+      {"a half of the last decimal", 0.125, 2, 0.13},
+      {"1.005 is a little less in binary", 1.005, 2, 1.0},
+      {"a whole number stays", 123456789, 0, 123456789},
+      {"the largest exact integer", 9007199254740991.0, 0, 9007199254740991.0},
+      {"beyond exact integers", 18014398509481984.0, 0, 18014398509481984.0},
+      {"beyond the layout's 55 bits: held at the largest, not read as none", 1e18, 0,
+       double((uint64_t(1) << 55) - 1)},
+      {"the first value beyond", 36028797018963968.0, 0, double((uint64_t(1) << 55) - 1)},
+  };
+  for (const Case& c : cases) {
+    double divisor = 0;
+    EXPECT_DOUBLE_EQ(zud::decodePackedDecimal(market::packDecimal(c.value, c.decimals), &divisor),
+                     c.expected)
+        << c.why;
+  }
 }
 
 // A request of every service the market answers, with the parameters the client sends.

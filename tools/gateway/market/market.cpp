@@ -272,10 +272,13 @@ QVector<Trade> Market::minuteTrades(int i, const QDate& day, int minute) {
               s.kind != Kind::Index && s.kind != Kind::Block, tick(i), &steps);
   QVector<Trade> out(kStepsPerMinute);
   double previous = minute == 0 ? prevClose(i, day) : minutes.at(minute - 1).close;
+  // The trades of a minute lie on one side of the lunch break: each is seconds after the
+  // first less one step (11:30 is the morning's last trade, 13:00:03 the afternoon's first).
+  const int64_t start = MarketClock::epochOf(day, minute * 60 + kStepSeconds) - kStepSeconds;
   for (int j = 0; j < kStepsPerMinute; ++j) {
     Trade& t = out[j];
     t.id = int64_t(minute) * kStepsPerMinute + j + 1;
-    t.time = MarketClock::epochOf(day, minute * 60 + (j + 1) * kStepSeconds);
+    t.time = start + (j + 1) * kStepSeconds;
     t.price = steps[size_t(j)].price;
     t.volume = steps[size_t(j)].volume;
     t.buy = t.price > previous || (t.price == previous && uniform(s.key + uint64_t(t.id)) < 0.5);
@@ -402,7 +405,11 @@ const Snapshot& Market::prices(int i) {
   Live& live = mLive[size_t(i)];
   if (live.instant == instant) return live.snap;
   if (live.julian != julian || live.step != steps) updatePrices(i, live, julian, steps);
-  live.snap.time = mClock.now();
+  if (mNowInstant != instant) {
+    mNow = mClock.now();
+    mNowInstant = instant;
+  }
+  live.snap.time = mNow;
   live.instant = instant;
   return live.snap;
 }
@@ -434,22 +441,23 @@ void Market::updatePrices(int i, Live& live, int julian, int steps) {
     live.tradesMinute = -1;
     live.trades.clear();
     live.partialMinute = -1;
+    live.close = MarketClock::epochOf(snap.day, kSessionSeconds);
+    snap.prevClose = live.prevClose;
+    const double t = tick(i);
+    snap.limitUp = snap.limitDown = 0;
+    if (s.limitRate > 0) {
+      snap.limitUp = std::floor(snap.prevClose * (1 + s.limitRate) / t + 1e-6) * t;
+      snap.limitDown = std::ceil(snap.prevClose * (1 - s.limitRate) / t - 1e-6) * t;
+    }
   }
   live.step = steps;
   live.bookStep = -1;
-  snap.prevClose = live.prevClose;
-  const double t = tick(i);
-  snap.limitUp = snap.limitDown = 0;
-  if (s.limitRate > 0) {
-    snap.limitUp = std::floor(snap.prevClose * (1 + s.limitRate) / t + 1e-6) * t;
-    snap.limitDown = std::ceil(snap.prevClose * (1 - s.limitRate) / t - 1e-6) * t;
-  }
   const int full = std::min(steps / kStepsPerMinute, kMinutesPerDay);
   const int partial = full < kMinutesPerDay ? steps % kStepsPerMinute : 0;
   const QVector<Bar>& running = live.running;
   const QVector<Bar>& minutes = live.minutes;
   snap.today = running.at(full);
-  snap.today.time = MarketClock::epochOf(snap.day, kSessionSeconds);
+  snap.today.time = live.close;
   const Trade* current = nullptr;
   if (partial > 0) {
     current = liveTrades(i, live, full).constData();

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "MSG.pb.h"
@@ -59,37 +60,75 @@ bool selectInstruments(market::Market& m, const ServiceRequest& r, QVector<int>*
   return true;
 }
 
-ServiceReply stkData(ServiceContext& ctx, const ServiceRequest& r, PushState*) {
-  QVector<int> picked;
-  QString problem;
-  if (!selectInstruments(ctx.market, r, &picked, &problem)) return errorReply(1, problem);
+// What a request asks, read once: a subscription keeps it for its later answers, as the
+// instruments and fields of a request never change.
+struct StkPlan {
+  QVector<int> picked;               // each instrument once, unsorted
+  QVector<const StkField*> written;  // the fields of a row, from rowFields
+  const StkField* sortField = nullptr;
+  bool desc = false;
+  int start = 0;  // the page: rows start to end - 1 of the sorted ones
+  int end = 0;
+};
 
+namespace {
+
+// Reads the request; false with the problem named when it is bad.
+bool readPlan(market::Market& m, const ServiceRequest& r, StkPlan* plan, QString* problem) {
+  if (!selectInstruments(m, r, &plan->picked, problem)) return false;
   QString orderBy = r.value(QStringLiteral("orderBy"));
   if (orderBy.isEmpty()) orderBy = r.value(QStringLiteral("orderby"));
   QVector<const StkField*> fields;
   for (const QString& name :
        r.value(QStringLiteral("field")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
     const StkField* f = stkField(name.trimmed());
-    if (!f) return errorReply(1, QStringLiteral("unknown field: ") + name.trimmed());
+    if (!f) {
+      *problem = QStringLiteral("unknown field: ") + name.trimmed();
+      return false;
+    }
     fields << f;
   }
-  const StkField* sortField = orderBy.isEmpty() ? nullptr : stkField(orderBy);
-  if (!orderBy.isEmpty() && !sortField)
-    return errorReply(1, QStringLiteral("unknown orderBy field: ") + orderBy);
-  if (fields.isEmpty() && sortField) fields << sortField;
-
-  StkRowContext rowContext(ctx.market);
-  const int total = picked.size();
+  plan->sortField = orderBy.isEmpty() ? nullptr : stkField(orderBy);
+  if (!orderBy.isEmpty() && !plan->sortField) {
+    *problem = QStringLiteral("unknown orderBy field: ") + orderBy;
+    return false;
+  }
+  if (fields.isEmpty() && plan->sortField) fields << plan->sortField;
+  plan->written = rowFields(fields);
+  const int total = plan->picked.size();
   bool startOk = true, countOk = true;
   int start = r.integer(QStringLiteral("start"), 0, &startOk);
   const int count = r.integer(QStringLiteral("count"), total, &countOk);
-  if (!startOk || !countOk)
-    return errorReply(1, QStringLiteral("start and count must be integers"));
+  if (!startOk || !countOk) {
+    *problem = QStringLiteral("start and count must be integers");
+    return false;
+  }
   if (start < 0) start = std::max(0, total + start);
-  const int end = std::min(total, start + std::max(0, count));
+  plan->start = start;
+  plan->end = std::min(total, start + std::max(0, count));
+  plan->desc = r.value(QStringLiteral("desc")) == QLatin1String("true") ||
+               r.value(QStringLiteral("desc")) == QLatin1String("1");
+  return true;
+}
+
+}  // namespace
+
+ServiceReply stkData(ServiceContext& ctx, const ServiceRequest& r, PushState* state) {
+  std::shared_ptr<const StkPlan> plan = state ? state->stkPlan : nullptr;
+  if (!plan) {
+    auto read = std::make_shared<StkPlan>();
+    QString problem;
+    if (!readPlan(ctx.market, r, read.get(), &problem)) return errorReply(1, problem);
+    plan = read;
+    if (state) state->stkPlan = plan;
+  }
+  QVector<int> picked = plan->picked;
+  const StkField* const sortField = plan->sortField;
+  const int total = picked.size();
+  const int start = plan->start, end = plan->end;
+  StkRowContext rowContext(ctx.market);
   if (sortField && end > start) {
-    const bool desc = r.value(QStringLiteral("desc")) == QLatin1String("true") ||
-                      r.value(QStringLiteral("desc")) == QLatin1String("1");
+    const bool desc = plan->desc;
     const market::Universe& universe = ctx.market.universe();
     // Ties go by obj, so the order is total and only the rows up to the page's end need it.
     // Numbers compare as one key: descending as negated numbers, rows without a value last
@@ -129,7 +168,6 @@ ServiceReply stkData(ServiceContext& ctx, const ServiceRequest& r, PushState*) {
     picked = sorted;
   }
 
-  const QVector<const StkField*> written = rowFields(fields);
   WireWriter out;
   out.intField(zuzavu::MSG::kIdFieldNumber, zuzavu::IDStkData);
   out.intField(zuzavu::MSG::kObjCountFieldNumber, total);
@@ -137,7 +175,7 @@ ServiceReply stkData(ServiceContext& ctx, const ServiceRequest& r, PushState*) {
   for (int k = start; k < end; ++k) {
     row.clear();
     row.bytesField(zuzavu::StkData::kObjFieldNumber, ctx.market.universe().at(picked[k]).objUtf8);
-    for (const StkField* f : written) rowContext.write(picked[k], *f, &row);
+    for (const StkField* f : plan->written) rowContext.write(picked[k], *f, &row);
     out.bytesField(zuzavu::MSG::kRepDataStkDataFieldNumber, row);
   }
   return ServiceReply{0, QByteArray(out.data(), int(out.size()))};

@@ -264,13 +264,19 @@ QVector<Trade> Market::minuteTrades(int i, const QDate& day, int minute) {
   const auto cached = mTrades.constFind(cacheKey);
   if (cached != mTrades.constEnd()) return cached.value();
   if (mTrades.size() > 100000) mTrades.clear();
+  QVector<Trade> out(kStepsPerMinute);
+  makeTrades(i, day, minute, out.data());
+  mTrades.insert(cacheKey, out);
+  return out;
+}
+
+void Market::makeTrades(int i, const QDate& day, int minute, Trade* out) {
   const Instrument& s = mUniverse.at(i);
   const QVector<Bar> minutes = dayMinutes(i, day);
   const Bar& bar = minutes.at(minute);
   std::array<Step, kStepsPerMinute> steps;
   minuteSteps(bar, mix(s.key, uint64_t(day.toJulianDay()) * 1000 + uint64_t(minute)),
               s.kind != Kind::Index && s.kind != Kind::Block, tick(i), &steps);
-  QVector<Trade> out(kStepsPerMinute);
   double previous = minute == 0 ? prevClose(i, day) : minutes.at(minute - 1).close;
   // The trades of a minute lie on one side of the lunch break: each is seconds after the
   // first less one step (11:30 is the morning's last trade, 13:00:03 the afternoon's first).
@@ -284,8 +290,6 @@ QVector<Trade> Market::minuteTrades(int i, const QDate& day, int minute) {
     t.buy = t.price > previous || (t.price == previous && uniform(s.key + uint64_t(t.id)) < 0.5);
     previous = t.price;
   }
-  mTrades.insert(cacheKey, out);
-  return out;
 }
 
 QVector<Bar> Market::minutesNow(int i, int first) {
@@ -423,7 +427,10 @@ const Snapshot& Market::snapshot(int i) {
 
 const QVector<Trade>& Market::liveTrades(int i, Live& live, int minute) {
   if (live.tradesMinute != minute) {
-    live.trades = minuteTrades(i, live.snap.day, minute);
+    // Made in place, not through the cache of minutes' trades: every instrument a page
+    // sorts needs its running minute, and a cache entry for each would only grow the heap.
+    live.trades.resize(kStepsPerMinute);
+    makeTrades(i, live.snap.day, minute, live.trades.data());
     live.tradesMinute = minute;
   }
   return live.trades;

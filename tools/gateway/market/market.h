@@ -115,6 +115,8 @@ class Market {
   Chain& chain(int i, const QDate& until);
   int dayIndex(Chain& c, const QDate& day) const;
   QVector<Bar> makeMinutes(int i, const QDate& day);
+  // The trades of one minute of a day into out[0..kStepsPerMinute - 1].
+  void makeTrades(int i, const QDate& day, int minute, Trade* out);
   // The live state of one instrument: its day's data and the snapshot of the last instant
   // asked for. Each step moves the snapshot by what changed; the book only when asked.
   struct Live {

@@ -277,7 +277,7 @@ ServiceReply quoteQueue(ServiceContext& ctx, const ServiceRequest& r, PushState*
   ServiceReply error;
   const int i = oneInstrument(ctx.market, r, &error);
   if (i < 0) return error;
-  const market::Snapshot q = ctx.market.snapshot(i);
+  const market::Snapshot& q = ctx.market.snapshot(i);
   const market::Instrument& s = ctx.market.universe().at(i);
   ReplySingle<zuzavu::QuoteQueueSingle> message;
   zuzavu::QuoteQueueSingle* single = &message.single;
@@ -292,14 +292,16 @@ ServiceReply quoteQueue(ServiceContext& ctx, const ServiceRequest& r, PushState*
     level->set_jia(packDecimal(price, s.decimals));
     double left = volume;
     int orders = 0;
+    int64_t sizes[50];
     while (left > 0 && orders < 50) {
       const double lots =
           1 + std::floor(market::uniform(market::mix(s.key, salt, uint64_t(orders))) * 20);
       const double v = orders == 49 ? left : std::min(left, lots * 100);
-      level->add_liang(packInteger(int64_t(v)));
+      sizes[orders] = packInteger(int64_t(v));
       left -= v;
       ++orders;
     }
+    level->mutable_liang()->Add(sizes, sizes + orders);
     level->set_bishu(packInteger(orders));
     level->set_zongliang(packInteger(int64_t(volume)));
   };

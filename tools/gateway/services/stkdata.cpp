@@ -132,7 +132,8 @@ ServiceReply stkData(ServiceContext& ctx, const ServiceRequest& r, PushState* st
     const market::Universe& universe = ctx.market.universe();
     // Ties go by obj, so the order is total and only the rows up to the page's end need it.
     // Numbers compare as one key: descending as negated numbers, rows without a value last
-    // when ascending and first when descending, as compareStkValues orders them.
+    // when ascending and first when descending, as compareStkValues turned round for a
+    // descending sort orders them.
     struct Key {
       double number;
       int order;  // of obj

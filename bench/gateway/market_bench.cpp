@@ -2,6 +2,7 @@
 // pushes of 50 mixed subscriptions, and a 40-row page of all A shares sorted by ZhangFu.
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "MSG.pb.h"
@@ -40,6 +41,13 @@ struct Subscribed {
   }
 };
 
+// Steps of one repetition: 6000 s of market time from 10:00, across the lunch break. Both
+// sides run the same steps from the same start, so the baseline serialises exactly the
+// replies the timed steps push (the page pushes of mode 2 come about every other step).
+constexpr int kSteps = 2000;
+// Steps whose replies the baseline holds decoded at a time.
+constexpr int kBatch = 100;
+
 void marketStep(benchmark::State& state) {
   Subscribed s;
   for (auto _ : state) {
@@ -50,14 +58,26 @@ void marketStep(benchmark::State& state) {
 
 void serialiseStepReplies(benchmark::State& state) {
   Subscribed s;
-  std::vector<zuzavu::MSG> replies;
-  for (const services::MarketService::Push& p : s.service.advance(3)) {
-    replies.emplace_back();
-    replies.back().ParseFromArray(p.reply.data.constData(), p.reply.data.size());
+  std::vector<std::vector<QByteArray>> steps;
+  for (int k = 0; k < kSteps; ++k) {
+    steps.emplace_back();
+    for (const services::MarketService::Push& p : s.service.advance(3))
+      steps.back().push_back(p.reply.data);
   }
-  for (auto _ : state) {
+  std::vector<std::vector<zuzavu::MSG>> batch(kBatch);
+  size_t next = 0;
+  while (state.KeepRunningBatch(kBatch)) {
+    state.PauseTiming();
+    for (std::vector<zuzavu::MSG>& replies : batch) {
+      const std::vector<QByteArray>& data = steps[next++ % steps.size()];
+      replies.resize(data.size());
+      for (size_t k = 0; k < data.size(); ++k)
+        replies[k].ParseFromArray(data[k].constData(), data[k].size());
+    }
+    state.ResumeTiming();
     size_t bytes = 0;
-    for (const zuzavu::MSG& m : replies) bytes += m.SerializeAsString().size();
+    for (const std::vector<zuzavu::MSG>& replies : batch)
+      for (const zuzavu::MSG& m : replies) bytes += m.SerializeAsString().size();
     benchmark::DoNotOptimize(bytes);
   }
 }
@@ -94,8 +114,8 @@ void serialisePage(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(msg.SerializeAsString().size());
 }
 
-BENCHMARK(marketStep)->Unit(benchmark::kMicrosecond);
-BENCHMARK(serialiseStepReplies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(marketStep)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(serialiseStepReplies)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(sortedPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(sortedPageAfterStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(serialisePage)->Unit(benchmark::kMicrosecond);
@@ -104,7 +124,8 @@ BENCHMARK(serialisePage)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   return zud_bench::RunWithRatios(argc, argv,
-                                  {{"marketStep", "serialiseStepReplies"},
+                                  {{"marketStep/iterations:" + std::to_string(kSteps),
+                                    "serialiseStepReplies/iterations:" + std::to_string(kSteps)},
                                    {"sortedPage", "serialisePage"},
                                    {"sortedPageAfterStep", "serialisePage"}});
 }

@@ -5,13 +5,14 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSet>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimeZone>
 #include <cmath>
 #include <functional>
 #include <limits>
 
+#include "MSG.pb.h"
 #include "dataprocess.h"
 #include "marketservice.h"
 #include "packeddecimal.h"
@@ -75,6 +76,36 @@ TEST(PackedDecimal, EveryEncodingDecodesToItsValueThroughTheCoresDecoder) {
   }
   // The layout's own example: 1000.00 at two decimals.
   EXPECT_EQ(market::packDecimal(1000.0, 2), 16811680);
+}
+
+TEST(PackedDecimal, RoundsHalvesAwayFromZeroAndHoldsHugeValuesAtTheLimit) {
+  struct Case {
+    const char* why;
+    double value;
+    int decimals;
+    double expected;
+  };
+  const Case cases[] = {
+      {"a half rounds up", 0.5, 0, 1},
+      {"an odd half too", 1.5, 0, 2},
+      {"an even half too, not to even", 2.5, 0, 3},
+      {"a negative half away from zero", -2.5, 0, -3},
+      {"just below a half rounds down", 0.49999999999999994, 0, 0},
+      {"a half of the last decimal", 0.125, 2, 0.13},
+      {"1.005 is a little less in binary", 1.005, 2, 1.0},
+      {"a whole number stays", 123456789, 0, 123456789},
+      {"the largest exact integer", 9007199254740991.0, 0, 9007199254740991.0},
+      {"beyond exact integers", 18014398509481984.0, 0, 18014398509481984.0},
+      {"beyond the layout's 55 bits: held at the largest, not read as none", 1e18, 0,
+       double((uint64_t(1) << 55) - 1)},
+      {"the first value beyond", 36028797018963968.0, 0, double((uint64_t(1) << 55) - 1)},
+  };
+  for (const Case& c : cases) {
+    double divisor = 0;
+    EXPECT_DOUBLE_EQ(zud::decodePackedDecimal(market::packDecimal(c.value, c.decimals), &divisor),
+                     c.expected)
+        << c.why;
+  }
 }
 
 // A request of every service the market answers, with the parameters the client sends.
@@ -1033,4 +1064,141 @@ TEST_F(MarketTest, IdenticalSubscriptionsGetIdenticalPushes) {
   EXPECT_GT(got.value(3).size(), 0);
   EXPECT_EQ(got.value(3), got.value(4));
   EXPECT_NE(got.value(1), got.value(3));
+}
+
+// Replies written straight as wire bytes hold what the schema's classes write: parsed and
+// written again by them, the bytes come out the same (fields in the order of their numbers,
+// each once, nested rows and leaders included).
+TEST_F(MarketTest, RepliesAreTheBytesTheSchemaClassesWrite) {
+  QStringList lines;
+  for (const char* line : kRequests) lines << QString::fromUtf8(line);
+  QStringList every;
+  const google::protobuf::Descriptor* d = zuzavu::StkData::descriptor();
+  for (int k = 0; k < d->field_count(); ++k) every << QString::fromStdString(d->field(k)->name());
+  lines << QStringLiteral("/stkdata?obj=SH600000,SH000001,B$991001,SZ300001&field=") +
+               every.join(QLatin1Char(','))
+        << QStringLiteral(
+               "/stkdata?obj=SH600000,B$991001&field=ZhangFu,Obj,ZuiXinJia,ZhangFu,"
+               "ShangZhangJiaShu,ZhangDiePing,ZhongWenJianCheng")
+        << QStringLiteral(
+               "/stkdata?gql=block%3D%E8%82%A1%E7%A5%A8%2F%E5%B2%9A%E6%B9%BE%E8%87%AA%E5%AE%9A%E4"
+               "%B9%89%2F%E8%A1%8C%E4%B8%9A%E6%9D%BF%E5%9D%97&field=LingZhangGu,ZhangDiePing&"
+               "orderBy=ZhangFu&count=5");
+  for (const QString& line : lines) {
+    const ServiceReply reply = ask(line);
+    ASSERT_EQ(reply.err, 0) << qPrintable(line);
+    zuzavu::MSG msg;
+    ASSERT_TRUE(msg.ParseFromArray(reply.data.constData(), reply.data.size())) << qPrintable(line);
+    EXPECT_EQ(QByteArray::fromStdString(msg.SerializeAsString()), reply.data) << qPrintable(line);
+  }
+}
+
+// A /stkdata subscription reads its request once; its pushes still carry each instant's
+// data: the bytes a fresh request gets at that instant.
+TEST_F(MarketTest, StkDataPushesAreTheAnswersOfTheirInstant) {
+  const QString allA = QStringLiteral(
+      "gql=block%3D%E5%B8%82%E5%9C%BA%2F%E6%B2%AA%E6%B7%B1%E5%B8%82%E5%9C%BA%2F%E6%B2%AA%E6%B7%B1A"
+      "%E8%82%A1");
+  const QString lines[] = {
+      QStringLiteral("/stkdata?") + allA + QStringLiteral("&orderBy=ZhangFu&desc=true&count=10"),
+      QStringLiteral("/stkdata?") + allA +
+          QStringLiteral("&orderBy=ChengJiaoLiang&start=-5&field=ZuiXinJia,ChengJiaoLiang"),
+      QStringLiteral("/stkdata?obj=SH600000,SZ300001&field=ZuiXinJia,ZhangFu,ShiJian&mode=3"),
+  };
+  for (uint64_t k = 0; k < 3; ++k)
+    ASSERT_EQ(ask(lines[k] + QStringLiteral("&sub=1"), k + 1).err, 0) << qPrintable(lines[k]);
+  QHash<uint64_t, int> pushes;
+  for (int second = 0; second < 60; ++second) {
+    for (const MarketService::Push& p : service.advance(1)) {
+      ++pushes[p.key];
+      EXPECT_EQ(p.reply.data, ask(lines[p.key - 1]).data) << qPrintable(lines[p.key - 1]);
+    }
+  }
+  for (uint64_t k = 1; k <= 3; ++k) EXPECT_GE(pushes.value(k), 10) << qPrintable(lines[k - 1]);
+}
+
+// Pages of one sort are slices of the whole: sorts of numbers with rows that have none and
+// sorts of texts, both ways. Rows with a value come in order, equal names by code.
+TEST_F(MarketTest, PagesOfSortsWithMissingValuesAndTextsAreSlicesOfTheWhole) {
+  const QString list = QStringLiteral(
+      "/stkdata?gql=block%3D%E5%B8%82%E5%9C%BA%2F%E6%B2%AA%E6%B7%B1%E5%B8%82%E5%9C%BA%2F%E6%B2%AA"
+      "%E6%B7%B1A%E8%82%A1&obj=SH000001,SZ399001,B$991001&orderBy=");
+  struct Case {
+    const char* why;
+    const char* field;
+    bool desc;
+    bool someWithout;
+  };
+  const Case cases[] = {
+      {"indexes and loss makers have no price-earnings ratio", "ShiYingLv", false, true},
+      {"the same, descending", "ShiYingLv", true, true},
+      {"names sort as texts", "ZhongWenJianCheng", false, false},
+      {"names descending", "ZhongWenJianCheng", true, false},
+  };
+  for (const Case& c : cases) {
+    const QString sort = list + QLatin1String(c.field) + QStringLiteral("&desc=") +
+                         (c.desc ? QLatin1String("true") : QLatin1String("false"));
+    const QJsonArray whole = rows(ask(sort));
+    ASSERT_GT(whole.size(), 250) << c.why;
+    const QString key = QLatin1String(c.field);
+    auto has = [&key](const QJsonValue& row) {
+      return row.toObject().contains(key) && !row.toObject()[key].isNull();
+    };
+    int withValue = 0, runs = 0;
+    for (int k = 0; k < whole.size(); ++k) {
+      withValue += has(whole[k]) ? 1 : 0;
+      if (k == 0 || has(whole[k]) != has(whole[k - 1])) ++runs;
+      if (k == 0 || !has(whole[k]) || !has(whole[k - 1])) continue;
+      const QJsonObject row = whole[k].toObject(), prev = whole[k - 1].toObject();
+      int order = row[key].isString() ? QString::compare(prev[key].toString(), row[key].toString())
+                                      : (prev[key].toDouble() < row[key].toDouble()   ? -1
+                                         : prev[key].toDouble() > row[key].toDouble() ? 1
+                                                                                      : 0);
+      if (c.desc) order = -order;
+      EXPECT_LE(order, 0) << c.why << " at " << k;
+      // Numbers sort unrounded, so only equal texts are ties for certain.
+      if (order == 0 && row[key].isString())
+        EXPECT_LT(prev[QStringLiteral("Obj")].toString(), row[QStringLiteral("Obj")].toString())
+            << c.why << " ties go by code";
+    }
+    EXPECT_GT(withValue, 0) << c.why;
+    EXPECT_EQ(withValue < whole.size(), c.someWithout) << c.why;
+    EXPECT_LE(runs, 2) << c.why << ": rows without a value stay together at one end";
+    for (const int first : {0, 37, int(whole.size()) - 7}) {
+      const QJsonArray page = rows(ask(sort + QStringLiteral("&start=%1&count=7").arg(first)));
+      ASSERT_EQ(page.size(), 7) << c.why;
+      for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(page[k].toObject()[QStringLiteral("Obj")],
+                  whole[first + k].toObject()[QStringLiteral("Obj")])
+            << c.why << " page at " << first;
+    }
+  }
+}
+
+// Trades are every 3 s of trading time: the morning's last at 11:30:00, the afternoon's first
+// at 13:00:03 and the day's last at 15:00:00, exchange time.
+TEST_F(MarketTest, TradesAroundTheLunchBreakKeepTheirSessionTimes) {
+  market::Market& m = service.market();
+  const int i = m.universe().find(QStringLiteral("SH600000"));
+  const QDate day(2026, 2, 27);
+  auto exchangeTime = [](int64_t t) {
+    return QDateTime::fromSecsSinceEpoch(t, Qt::OffsetFromUTC, market::kExchangeOffset).time();
+  };
+  struct Case {
+    int minute;
+    QTime first;
+    QTime last;
+  };
+  const Case cases[] = {{0, QTime(9, 30, 3), QTime(9, 31)},
+                        {119, QTime(11, 29, 3), QTime(11, 30)},
+                        {120, QTime(13, 0, 3), QTime(13, 1)},
+                        {239, QTime(14, 59, 3), QTime(15, 0)}};
+  for (const Case& c : cases) {
+    const QVector<market::Trade> trades = m.minuteTrades(i, day, c.minute);
+    ASSERT_EQ(trades.size(), market::kStepsPerMinute);
+    EXPECT_EQ(exchangeTime(trades.first().time), c.first) << c.minute;
+    EXPECT_EQ(exchangeTime(trades.last().time), c.last) << c.minute;
+    for (int j = 1; j < trades.size(); ++j)
+      EXPECT_EQ(trades[j].time - trades[j - 1].time, market::kStepSeconds) << c.minute;
+  }
 }

@@ -414,7 +414,11 @@ const Snapshot& Market::prices(int i) {
   Live& live = mLive[size_t(i)];
   if (live.instant == instant) return live.snap;
   if (live.julian != julian || live.step != steps) updatePrices(i, live, julian, steps);
-  live.snap.time = mClock.now();
+  if (mNowInstant != instant) {
+    mNow = mClock.now();
+    mNowInstant = instant;
+  }
+  live.snap.time = mNow;
   live.instant = instant;
   return live.snap;
 }
@@ -428,7 +432,10 @@ const Snapshot& Market::snapshot(int i) {
 
 const QVector<Trade>& Market::liveTrades(int i, Live& live, int minute) {
   if (live.tradesMinute != minute) {
-    live.trades = minuteTrades(i, live.snap.day, minute);
+    // Made in place, not through the cache of minutes' trades: every instrument a page
+    // sorts needs its running minute, and a cache entry for each would only grow the heap.
+    live.trades.resize(kStepsPerMinute);
+    makeTrades(i, live.snap.day, minute, live.minutes, live.trades.data());
     live.tradesMinute = minute;
   }
   return live.trades;
@@ -446,22 +453,23 @@ void Market::updatePrices(int i, Live& live, int julian, int steps) {
     live.tradesMinute = -1;
     live.trades.clear();
     live.partialMinute = -1;
+    live.close = MarketClock::epochOf(snap.day, kSessionSeconds);
+    snap.prevClose = live.prevClose;
+    const double t = tick(i);
+    snap.limitUp = snap.limitDown = 0;
+    if (s.limitRate > 0) {
+      snap.limitUp = std::floor(snap.prevClose * (1 + s.limitRate) / t + 1e-6) * t;
+      snap.limitDown = std::ceil(snap.prevClose * (1 - s.limitRate) / t - 1e-6) * t;
+    }
   }
   live.step = steps;
   live.bookStep = -1;
-  snap.prevClose = live.prevClose;
-  const double t = tick(i);
-  snap.limitUp = snap.limitDown = 0;
-  if (s.limitRate > 0) {
-    snap.limitUp = std::floor(snap.prevClose * (1 + s.limitRate) / t + 1e-6) * t;
-    snap.limitDown = std::ceil(snap.prevClose * (1 - s.limitRate) / t - 1e-6) * t;
-  }
   const int full = std::min(steps / kStepsPerMinute, minutesPerDay(i));
   const int partial = full < minutesPerDay(i) ? steps % kStepsPerMinute : 0;
   const QVector<Bar>& running = live.running;
   const QVector<Bar>& minutes = live.minutes;
   snap.today = running.at(full);
-  snap.today.time = MarketClock::epochOf(snap.day, kSessionSeconds);
+  snap.today.time = live.close;
   const Trade* current = nullptr;
   if (partial > 0) {
     current = liveTrades(i, live, full).constData();

@@ -136,6 +136,7 @@ class Market {
   struct Live {
     int julian = 0;  // the day of minutes and running; 0: none yet
     double prevClose = 0;
+    int64_t close = 0;  // Unix seconds of the day's 15:00
     QVector<Bar> minutes;
     QVector<Bar> running;
     int tradesMinute = -1;  // the minute whose trades are held
@@ -168,6 +169,8 @@ class Market {
   QHash<quint64, QVector<Trade>> mTrades;  // (instrument, julian day, minute)
   std::vector<Live> mLive;                 // by instrument; never resized
   FundFlow mFundFlow{*this};
+  int64_t mNowInstant = -1;                // the instant whose Unix seconds mNow holds
+  int64_t mNow = 0;
 };
 
 }  // namespace market

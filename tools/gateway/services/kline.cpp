@@ -153,10 +153,8 @@ ServiceReply quoteKline(ServiceContext& ctx, const ServiceRequest& r, PushState*
     end = std::min(int(bars.size()), first + std::max(0, count));
   }
   const int d = ctx.market.universe().at(i).decimals;
-  ReplyMessage message;
-  zuzavu::MSG& msg = message.msg;
-  msg.set_id(zuzavu::IDQuoteKlineSingle);
-  zuzavu::QuoteKlineSingle* single = msg.add_repdataquoteklinesingle();
+  ReplySingle<zuzavu::QuoteKlineSingle> message;
+  zuzavu::QuoteKlineSingle* single = &message.single;
   single->set_obj(ctx.market.universe().at(i).objUtf8);
   for (int k = first; k < end; ++k) {
     const Bar& b = bars[k];
@@ -171,7 +169,8 @@ ServiceReply quoteKline(ServiceContext& ctx, const ServiceRequest& r, PushState*
     row->set_chengjiaobishu(market::packInteger(b.trades));
   }
   if (state && !bars.isEmpty()) state->lastTime = bars.last().time;
-  return msgReply(msg);
+  return singleReply(zuzavu::IDQuoteKlineSingle, zuzavu::MSG::kRepDataQuoteKlineSingleFieldNumber,
+                     *single);
 }
 
 }  // namespace services

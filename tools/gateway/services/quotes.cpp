@@ -104,10 +104,8 @@ ServiceReply quoteMin(ServiceContext& ctx, const ServiceRequest& r, PushState* s
       first += step;
   }
   const QVector<Bar> minutes = ctx.market.minutesNow(i, first);
-  ReplyMessage message;
-  zuzavu::MSG& msg = message.msg;
-  msg.set_id(zuzavu::IDQuoteMinSingle);
-  zuzavu::QuoteMinSingle* single = msg.add_repdataquoteminsingle();
+  ReplySingle<zuzavu::QuoteMinSingle> message;
+  zuzavu::QuoteMinSingle* single = &message.single;
   single->set_obj(ctx.market.universe().at(i).objUtf8);
   addMinutes(
       minutes, d, from, [single] { return single->add_data(); }, ctx.market.candleBefore(i, first));
@@ -140,7 +138,8 @@ ServiceReply quoteMin(ServiceContext& ctx, const ServiceRequest& r, PushState* s
                  (ctx.market.stepsNow(i) + market::kStepsPerMinute - 1) / market::kStepsPerMinute);
     state->lastTime = soFar > 0 ? table.minuteTime(today, soFar - 1) : 0;
   }
-  return msgReply(msg);
+  return singleReply(zuzavu::IDQuoteMinSingle, zuzavu::MSG::kRepDataQuoteMinSingleFieldNumber,
+                     *single);
 }
 
 ServiceReply quoteHistoryMin(ServiceContext& ctx, const ServiceRequest& r, PushState*) {
@@ -151,10 +150,8 @@ ServiceReply quoteHistoryMin(ServiceContext& ctx, const ServiceRequest& r, PushS
   const QDate day = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
   if (text.size() != 8 || !day.isValid())
     return errorReply(1, QStringLiteral("malformed date: ") + text);
-  ReplyMessage message;
-  zuzavu::MSG& msg = message.msg;
-  msg.set_id(zuzavu::IDQuoteHistoryMinSingle);
-  zuzavu::QuoteHistoryMinSingle* single = msg.add_repdataquotehistoryminsingle();
+  ReplySingle<zuzavu::QuoteHistoryMinSingle> message;
+  zuzavu::QuoteHistoryMinSingle* single = &message.single;
   single->set_obj(ctx.market.universe().at(i).objUtf8);
   const int d = ctx.market.universe().at(i).decimals;
   const bool traded = day.dayOfWeek() <= 5 && day >= ctx.market.universe().at(i).listed &&
@@ -170,7 +167,8 @@ ServiceReply quoteHistoryMin(ServiceContext& ctx, const ServiceRequest& r, PushS
     }
     single->set_zuoshou(packDecimal(ctx.market.prevClose(i, day), d));
   }
-  return msgReply(msg);
+  return singleReply(zuzavu::IDQuoteHistoryMinSingle,
+                     zuzavu::MSG::kRepDataQuoteHistoryMinSingleFieldNumber, *single);
 }
 
 ServiceReply quoteTick(ServiceContext& ctx, const ServiceRequest& r, PushState* state) {
@@ -188,10 +186,8 @@ ServiceReply quoteTick(ServiceContext& ctx, const ServiceRequest& r, PushState* 
   if (state && state->answered) from = newDay ? 0 : int(state->lastId);
   const QVector<market::Trade> trades = ctx.market.tradesNow(i, from);
   const int d = ctx.market.universe().at(i).decimals;
-  ReplyMessage message;
-  zuzavu::MSG& msg = message.msg;
-  msg.set_id(zuzavu::IDQuoteTickSingle);
-  zuzavu::QuoteTickSingle* single = msg.add_repdataquoteticksingle();
+  ReplySingle<zuzavu::QuoteTickSingle> message;
+  zuzavu::QuoteTickSingle* single = &message.single;
   single->set_obj(ctx.market.universe().at(i).objUtf8);
   for (const market::Trade& t : trades) {
     zuzavu::FenBiChengJiao* row = single->add_data();
@@ -213,7 +209,8 @@ ServiceReply quoteTick(ServiceContext& ctx, const ServiceRequest& r, PushState* 
     state->day = today;
     if (!trades.isEmpty()) state->lastId = trades.last().id;
   }
-  return msgReply(msg);
+  return singleReply(zuzavu::IDQuoteTickSingle, zuzavu::MSG::kRepDataQuoteTickSingleFieldNumber,
+                     *single);
 }
 
 ServiceReply quoteReport(ServiceContext& ctx, const ServiceRequest& r, PushState* state) {
@@ -250,10 +247,8 @@ ServiceReply quoteReport(ServiceContext& ctx, const ServiceRequest& r, PushState
   int first = 0;
   if (!(state && state->answered))
     first = start < 0 ? std::max(0, int(fills.size()) + start) : std::min(start, int(fills.size()));
-  ReplyMessage message;
-  zuzavu::MSG& msg = message.msg;
-  msg.set_id(zuzavu::IDQuoteReportSingle);
-  zuzavu::QuoteReportSingle* single = msg.add_repdataquotereportsingle();
+  ReplySingle<zuzavu::QuoteReportSingle> message;
+  zuzavu::QuoteReportSingle* single = &message.single;
   single->set_obj(s.objUtf8);
   for (int k = first; k < fills.size(); ++k) {
     zuzavu::ZhubiDangri* row = single->add_data();
@@ -269,19 +264,18 @@ ServiceReply quoteReport(ServiceContext& ctx, const ServiceRequest& r, PushState
     state->day = today;
     if (!fills.isEmpty()) state->lastId = fills.last().id;
   }
-  return msgReply(msg);
+  return singleReply(zuzavu::IDQuoteReportSingle, zuzavu::MSG::kRepDataQuoteReportSingleFieldNumber,
+                     *single);
 }
 
 ServiceReply quoteQueue(ServiceContext& ctx, const ServiceRequest& r, PushState*) {
   ServiceReply error;
   const int i = oneInstrument(ctx.market, r, &error);
   if (i < 0) return error;
-  const market::Snapshot q = ctx.market.snapshot(i);
+  const market::Snapshot& q = ctx.market.snapshot(i);
   const market::Instrument& s = ctx.market.universe().at(i);
-  ReplyMessage message;
-  zuzavu::MSG& msg = message.msg;
-  msg.set_id(zuzavu::IDQuoteQueueSingle);
-  zuzavu::QuoteQueueSingle* single = msg.add_repdataquotequeuesingle();
+  ReplySingle<zuzavu::QuoteQueueSingle> message;
+  zuzavu::QuoteQueueSingle* single = &message.single;
   single->set_obj(s.objUtf8);
   zuzavu::WeiTuoDuiLie* queue = single->add_data();
   queue->set_obj(s.objUtf8);
@@ -293,21 +287,24 @@ ServiceReply quoteQueue(ServiceContext& ctx, const ServiceRequest& r, PushState*
     level->set_jia(packDecimal(price, s.decimals));
     double left = volume;
     int orders = 0;
+    int64_t sizes[50];
     while (left > 0 && orders < 50) {
       const double lots =
           1 + std::floor(market::uniform(market::mix(s.key, salt, uint64_t(orders))) * 20);
       const double v = orders == 49 ? left : std::min(left, lots * 100);
-      level->add_liang(packInteger(int64_t(v)));
+      sizes[orders] = packInteger(int64_t(v));
       left -= v;
       ++orders;
     }
+    level->mutable_liang()->Add(sizes, sizes + orders);
     level->set_bishu(packInteger(orders));
     level->set_zongliang(packInteger(int64_t(volume)));
   };
   const uint64_t salt = uint64_t(q.time);
   addLevel(q.book.bid[0], q.book.bidVolume[0], salt, queue->mutable_mairuduilie());
   addLevel(q.book.ask[0], q.book.askVolume[0], salt + 7, queue->mutable_maichuduilie());
-  return msgReply(msg);
+  return singleReply(zuzavu::IDQuoteQueueSingle, zuzavu::MSG::kRepDataQuoteQueueSingleFieldNumber,
+                     *single);
 }
 
 }  // namespace services

@@ -1,15 +1,17 @@
 // Pieces shared by the services: the one-instrument lookup, time parameters and the
-// serialising of a finished MSG.
+// serialising of a finished MSG or of one answer message in its MSG.
 #ifndef GATEWAY_SERVICES_REPLYHELPERS_H
 #define GATEWAY_SERVICES_REPLYHELPERS_H
 
 #include <QDate>
 #include <QString>
+#include <cstring>
 
 #include "MSG.pb.h"
 #include "market.h"
 #include "packeddecimal.h"
 #include "servicerequest.h"
+#include "wirewriter.h"
 
 namespace services {
 
@@ -25,6 +27,28 @@ struct ReplyMessage {
   google::protobuf::Arena arena{options()};
   zuzavu::MSG& msg = *google::protobuf::Arena::CreateMessage<zuzavu::MSG>(&arena);
 };
+
+// One answer message of a reply under construction, on an arena like ReplyMessage's.
+template <typename Single>
+struct ReplySingle {
+  google::protobuf::Arena arena{ReplyMessage::options()};
+  Single& single = *google::protobuf::Arena::CreateMessage<Single>(&arena);
+};
+
+// The serialised MSG of id that holds single as the one entry of its repeated field of
+// number field: the bytes the schema's MSG gives, without building one.
+inline ServiceReply singleReply(int id, int field, const google::protobuf::MessageLite& single) {
+  const size_t size = single.ByteSizeLong();
+  WireWriter head;
+  head.intField(zuzavu::MSG::kIdFieldNumber, id);
+  head.messageHeader(field, size);
+  ServiceReply reply;
+  reply.data.resize(int(head.size() + size));
+  std::memcpy(reply.data.data(), head.data(), head.size());
+  single.SerializeWithCachedSizesToArray(reinterpret_cast<uint8_t*>(reply.data.data()) +
+                                         head.size());
+  return reply;
+}
 
 // The serialised MSG, written straight into the reply's bytes.
 inline ServiceReply msgReply(const zuzavu::MSG& msg) {

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 #include "market.h"
 #include "servicerequest.h"
@@ -50,6 +51,8 @@ struct ServiceContext {
   Accounts& accounts;
 };
 
+struct StkPlan;
+
 // What a subscription has been sent so far.
 struct PushState {
   bool answered = false;
@@ -58,6 +61,8 @@ struct PushState {
   QDate day;             // the trading day of the last answer
   QByteArray lastData;   // the last answer, to push only changes
   bool nothingNew = false;  // set by a feed of new rows whose later answer has none
+  // /stkdata: the request as the first answer read it.
+  std::shared_ptr<const StkPlan> stkPlan;
 };
 
 using Service = ServiceReply (*)(ServiceContext&, const ServiceRequest&, PushState*);

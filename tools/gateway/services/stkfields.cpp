@@ -1,12 +1,14 @@
 #include "stkfields.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "MSG.pb.h"
 #include "dayfigures.h"
 #include "packeddecimal.h"
 #include "random.h"
+#include "wirewriter.h"
 
 namespace services {
 
@@ -491,41 +493,54 @@ const QHash<QString, ReportFigure>& StkRowContext::report(int i, bool fund, doub
   return mReport;
 }
 
-void StkRowContext::fill(int i, const StkField& f, zuzavu::StkData* row) {
-  if (f.kind == K::ZhangDiePing) {
-    static const StkField* const counts[] = {stkField(QStringLiteral("ShangZhangJiaShu")),
-                                             stkField(QStringLiteral("PingPanJiaShu")),
-                                             stkField(QStringLiteral("XiaDieJiaShu"))};
-    for (const StkField* count : counts) fill(i, *count, row);
-    return;
+QVector<const StkField*> rowFields(const QVector<const StkField*>& asked) {
+  static const StkField* const counts[] = {stkField(QStringLiteral("ShangZhangJiaShu")),
+                                           stkField(QStringLiteral("PingPanJiaShu")),
+                                           stkField(QStringLiteral("XiaDieJiaShu"))};
+  QVector<const StkField*> out;
+  for (const StkField* f : asked) {
+    if (f->kind == K::ZhangDiePing)
+      out << counts[0] << counts[1] << counts[2];
+    else if (f->descriptor && !f->descriptor->is_repeated() && f->kind != K::None)
+      out << f;
   }
-  const google::protobuf::FieldDescriptor* fd = f.descriptor;
-  if (!fd || fd->is_repeated()) return;
+  std::sort(out.begin(), out.end(), [](const StkField* a, const StkField* b) {
+    return a->descriptor->number() < b->descriptor->number();
+  });
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+void StkRowContext::write(int i, const StkField& f, WireWriter* row) {
+  const int number = f.descriptor->number();
+  const market::Instrument& s = mMarket.universe().at(i);
   if (f.kind == K::LingZhangGu) {
     const int top = leader(i);
     if (top < 0) return;
     const market::Snapshot& q = prices(top);
-    zuzavu::LingZhangGuShuJu* lead = row->mutable_lingzhanggu();
-    lead->set_obj(mMarket.universe().at(top).objUtf8);
-    lead->set_zhongwenjiancheng(mMarket.universe().at(top).nameUtf8);
-    lead->set_zuixinjia(market::packDecimal(q.price, mMarket.universe().at(top).decimals));
-    lead->set_zhangfu(market::packDecimal((q.price - q.prevClose) / q.prevClose * 100, 2));
+    const market::Instrument& t = mMarket.universe().at(top);
+    WireWriter lead;
+    lead.bytesField(zuzavu::LingZhangGuShuJu::kObjFieldNumber, t.objUtf8);
+    lead.bytesField(zuzavu::LingZhangGuShuJu::kZhongWenJianChengFieldNumber, t.nameUtf8);
+    lead.intField(zuzavu::LingZhangGuShuJu::kZuiXinJiaFieldNumber,
+                  market::packDecimal(q.price, t.decimals));
+    lead.intField(zuzavu::LingZhangGuShuJu::kZhangFuFieldNumber,
+                  market::packDecimal((q.price - q.prevClose) / q.prevClose * 100, 2));
+    row->bytesField(number, lead);
     return;
   }
-  // Every row is a StkData: its reflection is looked up once.
-  static const google::protobuf::Reflection* const refl = zuzavu::StkData::GetReflection();
   if (f.kind == K::ZhongWenJianCheng) {
-    refl->SetString(row, fd, mMarket.universe().at(i).nameUtf8);
+    row->bytesField(number, s.nameUtf8);
     return;
   }
   const StkValue v = value(i, f);
   if (!v.valid) return;
-  switch (fd->cpp_type()) {
+  switch (f.descriptor->cpp_type()) {
     case google::protobuf::FieldDescriptor::CPPTYPE_INT64:
-      refl->SetInt64(row, fd, market::packDecimal(v.number, v.decimals));
+      row->intField(number, market::packDecimal(v.number, v.decimals));
       break;
     case google::protobuf::FieldDescriptor::CPPTYPE_STRING:
-      refl->SetString(row, fd, (v.isText ? v.text : QString::number(v.number)).toStdString());
+      row->bytesField(number, (v.isText ? v.text : QString::number(v.number)).toStdString());
       break;
     default:
       break;

@@ -18,11 +18,9 @@ class FieldDescriptor;
 }
 }  // namespace google
 
-namespace zuzavu {
-class StkData;
-}
-
 namespace services {
+
+class WireWriter;
 
 struct StkValue {
   bool valid = false;
@@ -52,6 +50,9 @@ struct StkField {
 const StkField* stkField(const QString& name);
 // True iff name is a StkData field (or "ZhangDiePing").
 inline bool isStkField(const QString& name) { return stkField(name) != nullptr; }
+// The fields a row carries for the fields asked: "ZhangDiePing" as its three counts, each
+// field once, in the order of their numbers, as the row's bytes hold them.
+QVector<const StkField*> rowFields(const QVector<const StkField*>& asked);
 
 // Computes the fields of rows at the market's instant, from the snapshots the market keeps
 // for it; lives no longer than that instant.
@@ -60,8 +61,9 @@ class StkRowContext {
   explicit StkRowContext(market::Market& market) : mMarket(market) {}
   StkValue value(int i, const StkField& field);
   StkValue value(int i, const QString& field);
-  // Sets the field on row; a field without a value stays unset.
-  void fill(int i, const StkField& field, zuzavu::StkData* row);
+  // Appends the field to the bytes of a StkData row; a field without a value is left out.
+  // Fields come from rowFields, in its order.
+  void write(int i, const StkField& field, WireWriter* row);
   // The instrument's snapshot without its book.
   const market::Snapshot& prices(int i) { return mMarket.prices(i); }
 

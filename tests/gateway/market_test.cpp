@@ -574,6 +574,13 @@ TEST_F(MarketTest, AKickOffWatchArrivingAfterTheSecondLoginHearsOfItAtOnce) {
 }
 
 TEST_F(MarketTest, PortfolioRoundTrip) {
+  // Before any upload the account holds the terminal's starting list.
+  const QJsonArray start = rows(ask(QStringLiteral("/selfstocksync?type=106&username=demo")))[0]
+                               .toObject()[QStringLiteral("ZiXuanGuLieBiao")]
+                               .toArray();
+  ASSERT_EQ(start.size(), 4);
+  EXPECT_EQ(start[0].toObject()[QStringLiteral("Obj")], QStringLiteral("SH000001"));
+  EXPECT_EQ(start[3].toObject()[QStringLiteral("Obj")], QStringLiteral("SH600000"));
   EXPECT_EQ(ask(QStringLiteral("/selfstocksync?type=105&action=2&username=demo&objsdesc=1&objs="
                                "SZ000001,SH600000,XX1"))
                 .err,
@@ -585,6 +592,13 @@ TEST_F(MarketTest, PortfolioRoundTrip) {
   ASSERT_EQ(objs.size(), 2);
   EXPECT_EQ(objs[0].toObject()[QStringLiteral("Obj")], QStringLiteral("SZ000001"));
   EXPECT_EQ(objs[1].toObject()[QStringLiteral("Obj")], QStringLiteral("SH600000"));
+  // An emptied list stays empty.
+  EXPECT_EQ(ask(QStringLiteral("/selfstocksync?type=105&action=2&username=demo&objsdesc=1")).err,
+            0);
+  EXPECT_TRUE(rows(ask(QStringLiteral("/selfstocksync?type=106&username=demo")))[0]
+                  .toObject()[QStringLiteral("ZiXuanGuLieBiao")]
+                  .toArray()
+                  .isEmpty());
 }
 
 TEST_F(MarketTest, BadInputGetsAnErrorNamingTheProblem) {

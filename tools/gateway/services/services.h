@@ -33,7 +33,12 @@ class Accounts {
   // The token's login was ended by a later login of its user.
   bool wasKickedOff(const QString& token) const { return mKickedOff.contains(token); }
   QString userOf(const QString& token) const { return mUsers.value(token); }
-  QStringList portfolio(const QString& userName) const { return mPortfolios.value(userName); }
+  // A user who never uploaded a list holds the terminal's own starting list, so a first login
+  // shows a live portfolio.
+  QStringList portfolio(const QString& userName) const {
+    return mPortfolios.value(userName, {QStringLiteral("SH000001"), QStringLiteral("SZ399001"),
+                                        QStringLiteral("SZ399006"), QStringLiteral("SH600000")});
+  }
   void setPortfolio(const QString& userName, const QStringList& objs) {
     mPortfolios.insert(userName, objs);
   }

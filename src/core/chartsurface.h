@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QQuickPaintedItem>
 #include <QStringList>
+#include <QVariantMap>
 #include <QVector>
 #include <atomic>
 #include <memory>
@@ -44,6 +45,18 @@ class ChartSurface : public QQuickPaintedItem {
   Q_INVOKABLE int fontPixelSize(const QString& font) const;
   Q_INVOKABLE int keptListCount() const { return mLists.size(); }
 
+  // The bulk series built natively (ChartSeries) from the bytes of Float64Arrays of row values
+  // and options given as script objects, each kept as a new list; each returns the list's id, or
+  // 0 when the values are malformed. storeCandles() returns {id, maxMarked, minMarked}.
+  Q_INVOKABLE QVariantMap storeCandles(const QByteArray& rows, const QVariantMap& options);
+  Q_INVOKABLE int storeVolume(const QByteArray& rows, const QVariantMap& options);
+  Q_INVOKABLE int storeLines(const QByteArray& xs, const QByteArray& values,
+                             const QVariantMap& options);
+  Q_INVOKABLE int storeBars(const QByteArray& xs, const QByteArray& values,
+                            const QVariantMap& options);
+  // The kept list `id`, or null when there is none.
+  std::shared_ptr<const ChartFigureList> keptList(int id) const { return mLists.value(id); }
+
   void paint(QPainter* painter) override;
 
  signals:
@@ -57,6 +70,8 @@ class ChartSurface : public QQuickPaintedItem {
   void geometryChanged(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
  private:
+  std::shared_ptr<ChartFigureList> newSeriesList(const QVariantMap& options) const;
+  int keep(std::shared_ptr<ChartFigureList> list);
   static std::shared_ptr<ChartFigureList> decode(const QByteArray& data,
                                                  const QStringList& strings);
 

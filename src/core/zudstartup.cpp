@@ -13,6 +13,7 @@
 
 #include "analyticssender.h"
 #include "applauncher.h"
+#include "chartfiguredata.h"
 #include "chartsurface.h"
 #include "datachannel.h"
 #include "filesetting.h"
@@ -56,7 +57,10 @@ void prepareApplicationAttributes(const QString& folder) {
   ZUDUrlSchemeHandler::registerScheme();
 }
 
-void registerChartTypes() { qmlRegisterType<ChartSurface>("Zud.Chart", 1, 0, "ChartSurface"); }
+void registerChartTypes() {
+  qmlRegisterType<ChartSurface>("Zud.Chart", 1, 0, "ChartSurface");
+  qmlRegisterType<ChartFigureData>("Zud.Chart", 1, 0, "ChartFigureData");
+}
 
 void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher) {
   registerChartTypes();

@@ -20,7 +20,7 @@ QString programFolder();
 // (group ZudClient, isSoftwareOpenGL), and the "zud" command scheme of the web engine.
 void prepareApplicationAttributes(const QString& folder = programFolder());
 
-// Registers the native chart items (module Zud.Chart, ChartSurface 1.0).
+// Registers the native chart types (module Zud.Chart 1.0: ChartSurface, ChartFigureData).
 void registerChartTypes();
 
 // Registers the chart items, then the six native QML types, all version 1.0, in this order:

@@ -67,6 +67,8 @@ ContextComponent {
     readonly property var _canvas: canvas
     property alias chartContainer: chartContainer
     property alias crossLineCanvas: crossLineCanvas
+    // The shared surface, which also builds the bulk series' figures natively.
+    readonly property alias surface: internalCanvas
     property alias indicatorTabBar: indicatorTabBar
 
     property var _indicatorCharts: chartArray.filter(function (chart) {
@@ -204,7 +206,16 @@ ContextComponent {
         var entry = _listStack.pop()
         _releaseLists(drawable._nativeLists)
         drawable._nativeLists = entry.lists
-        drawable._nativeFigures = drawable.figureData
+        drawable._nativeSerial = drawable._figures.serial
+    }
+
+    // Adds the natively built list `id` to the open list of the recording Drawable and to the
+    // frame, after what was recorded before it.
+    function _paintNative(id) {
+        _flushPiece()
+        if (_listStack.length > 0)
+            _listStack[_listStack.length - 1].lists.push(id)
+        internalCanvas.paintFigures(id)
     }
 
     function _flushPiece() {

@@ -78,10 +78,18 @@ ContextComponent {
     property bool _filteringTabs: false
     // The open native lists of the Drawables recording in this paint, outermost first.
     property var _listStack: []
+    property bool _drawing: false
+    property bool _paintAgain: false
 
     focusAvailable: true
 
     function requestPaint() {
+        // Charts turning dirty while the frame draws them ask again; the frame answers that
+        // itself when it is done.
+        if (_drawing) {
+            _paintAgain = true
+            return
+        }
         internalCanvas.requestPaint()
     }
 
@@ -365,11 +373,23 @@ ContextComponent {
             _listStack = []
             canvas._redrawCount += 1
             var charts = visibleCharts
-            for (var i = 0; i < charts.length; ++i) {
-                if (charts[i].visible)
-                    charts[i].redraw()
+            _drawing = true
+            _paintAgain = false
+            try {
+                for (var i = 0; i < charts.length; ++i) {
+                    if (charts[i].visible)
+                        charts[i].redraw()
+                }
+            } finally {
+                _drawing = false
             }
             _flushPiece()
+            // Only a chart dirtied again after it drew needs another frame.
+            if (_paintAgain && charts.some(function (chart) {
+                return chart.visible && !chart.skip && (chart.isDirty || chart.axisDirty)
+            }))
+                internalCanvas.requestPaint()
+            _paintAgain = false
         }
 
         ChartSurface {

@@ -106,12 +106,13 @@ BaseChart {
 
     function getRangeMaxMin() {
         var rows = _filtered()
+        var fields = rangeJieGuoField
         var max = Number.MIN_VALUE
         var min = Number.MAX_VALUE
         for (var i = 0; i < rows.length; ++i) {
             var values = rows[i].JieGuo || []
             for (var k = 0; k < 6; ++k) {
-                var field = rangeJieGuoField[k]
+                var field = fields[k]
                 var value = field === undefined ? 0 : Number(values[field])
                 if (!value)
                     value = 0
@@ -124,11 +125,12 @@ BaseChart {
 
     function getRangeAbsMax() {
         var rows = _filtered()
+        var fields = rangeJieGuoField
         var m = Number.MIN_VALUE
         for (var i = 0; i < rows.length; ++i) {
             var values = rows[i].JieGuo || []
             for (var k = 0; k < 4; ++k) {
-                var field = rangeJieGuoField[k]
+                var field = fields[k]
                 var value = field === undefined ? 0 : Math.abs(Number(values[field]))
                 if (value > m)
                     m = value

@@ -444,9 +444,12 @@ void ChartFigureList::paintFigure(QPainter* painter, State* state, PenCache* pen
             QRectF(aligned(n[0]), aligned(n[1]), alignedSize(0.5), alignedSize(1)).normalized());
       } else {
         useWidth(n[4]);
+        const QPointF from(aligned(n[0]), aligned(n[1]));
+        const QPointF to(aligned(n[2]), aligned(n[3]));
+        // A stroked path of no length leaves no ink, where drawLine() would set a dot.
+        if (from == to) break;
         painter->setPen(pens->get(*state));
-        painter->drawLine(QPointF(aligned(n[0]), aligned(n[1])),
-                          QPointF(aligned(n[2]), aligned(n[3])));
+        painter->drawLine(from, to);
       }
       break;
     case FigRect: {

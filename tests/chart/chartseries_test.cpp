@@ -76,6 +76,7 @@ TEST(ChartSeriesPaint, NativeFiguresPaintAsTheRecordedRoutines) {
     const char* why;
     std::vector<double> ops;  // what the script routine records, at pixel ratio 1
     void (*add)(ChartFigureList*);
+    bool inks = true;
   };
   const Case cases[] = {
       {"a line",
@@ -85,6 +86,11 @@ TEST(ChartSeriesPaint, NativeFiguresPaintAsTheRecordedRoutines) {
       {"an upright line shorter than half a pixel: a point",
        {Op::OpLineWidth, 1, Op::OpStrokeStyle, 0, Op::OpStrokeRect, 30.5, 40.5, 0, 1},
        [](ChartFigureList* l) { l->addLine(30.7, 40.1, 30.7, 40.4, 3, l->style("#ee2c2c")); }},
+      {"a line 0.53 long inside one pixel row: no length once aligned, so no ink",
+       {Op::OpBeginPath, Op::OpLineWidth, 1, Op::OpStrokeStyle, 0, Op::OpMoveTo, 30.5, 40.5,
+        Op::OpLineTo, 30.5, 40.5, Op::OpStroke},
+       [](ChartFigureList* l) { l->addLine(30.7, 40.4, 30.7, 40.93, 1, l->style("#ee2c2c")); },
+       false},
       {"a filled rectangle of negative height",
        {Op::OpLineWidth, 1, Op::OpFillStyle, 1, Op::OpFillRect, 10.5, 80.5, 16, -31,
         Op::OpStrokeStyle, 0, Op::OpStrokeRect, 10.5, 80.5, 16, -31},
@@ -109,7 +115,7 @@ TEST(ChartSeriesPaint, NativeFiguresPaintAsTheRecordedRoutines) {
     c.add(&native);
     const QImage expected = render(recorded);
     EXPECT_EQ(render(native), expected) << c.why;
-    EXPECT_NE(expected, render(ChartFigureList())) << c.why << ": something is drawn";
+    EXPECT_EQ(expected != render(ChartFigureList()), c.inks) << c.why << ": ink or none";
   }
 }
 

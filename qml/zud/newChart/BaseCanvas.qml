@@ -392,33 +392,70 @@ ContextComponent {
             _paintAgain = false
         }
 
+        // The cross-line: its vertical half in this strip and its horizontal half in
+        // `crossLineRow`, each following its line, so that a pointer move recomposes two strips
+        // instead of the whole screen. Both move in steps of 8 pixels, the period of the dotted
+        // pattern, which thus stays where a surface over the whole canvas would put it.
         ChartSurface {
             id: crossLineCanvas
-            anchors.fill: parent
+            width: 120
+            height: canvas.height
             property var crossCtx: ChartContext.create(crossLineCanvas)
 
             onDrawFrame: {
                 crossCtx.reset()
+                crossLineRow.requestPaint()
                 if (!enableCrossline)
                     return
                 var axis = mainChart && mainChart.xAxis
                 var record = axis && axis.getXAxisCrossLine ? axis.getXAxisCrossLine() : null
-                if (record)
-                    drawCrossLineXAxisTick(crossCtx, record.label, record.position)
-                var charts = visibleCharts
-                for (var i = 0; i < charts.length; ++i) {
-                    var yAxis = charts[i].yAxis
-                    var line = yAxis && yAxis.getYAxisCrossLine ? yAxis.getYAxisCrossLine() : null
-                    if (line) {
-                        drawCrossLineYAxisTick(crossCtx, line.label, line.position, line.bound)
-                        break
-                    }
+                if (record) {
+                    x = _patternStep(record.position - 51)
+                    drawCrossLineXAxisTick(crossCtx, record.label, record.position - x)
                 }
                 var piece = crossCtx._take()
                 if (piece)
                     crossLineCanvas.paintOnce(piece.buffer, piece.strings)
             }
         }
+
+        ChartSurface {
+            id: crossLineRow
+            width: canvas.width
+            height: 2 * (crossLineLabelFontSize + 4) + 16
+            property var rowCtx: ChartContext.create(crossLineRow)
+
+            onDrawFrame: {
+                rowCtx.reset()
+                if (!enableCrossline)
+                    return
+                var h = crossLineLabelFontSize + 4
+                var charts = visibleCharts
+                for (var i = 0; i < charts.length; ++i) {
+                    var yAxis = charts[i].yAxis
+                    var line = yAxis && yAxis.getYAxisCrossLine ? yAxis.getYAxisCrossLine() : null
+                    if (line) {
+                        y = _patternStep(line.position - h - 2)
+                        var bound = line.bound ? {
+                            top: typeof line.bound.top === "number" ? line.bound.top - y
+                                                                    : undefined,
+                            bottom: typeof line.bound.bottom === "number"
+                                    ? line.bound.bottom - y : undefined
+                        } : line.bound
+                        drawCrossLineYAxisTick(rowCtx, line.label, line.position - y, bound)
+                        break
+                    }
+                }
+                var piece = rowCtx._take()
+                if (piece)
+                    crossLineRow.paintOnce(piece.buffer, piece.strings)
+            }
+        }
+    }
+
+    // `value` moved down to a multiple of 8.
+    function _patternStep(value) {
+        return 8 * Math.floor(value / 8)
     }
 
     MouseArea {

@@ -113,11 +113,14 @@ BaseChart {
             var values = rows[i].JieGuo || []
             for (var k = 0; k < 6; ++k) {
                 var field = fields[k]
-                var value = field === undefined ? 0 : Number(values[field])
+                // Unary plus and comparisons: Number() and Math.max cost a call per value.
+                var value = field === undefined ? 0 : +values[field]
                 if (!value)
                     value = 0
-                max = Math.max(max, value)
-                min = Math.min(min, value)
+                if (value > max)
+                    max = value
+                if (value < min)
+                    min = value
             }
         }
         return [max, min]
@@ -131,7 +134,9 @@ BaseChart {
             var values = rows[i].JieGuo || []
             for (var k = 0; k < 4; ++k) {
                 var field = fields[k]
-                var value = field === undefined ? 0 : Math.abs(Number(values[field]))
+                var value = field === undefined ? 0 : +values[field]
+                if (value < 0)
+                    value = -value
                 if (value > m)
                     m = value
             }

@@ -84,12 +84,13 @@ BaseChart {
         var max = Number.MIN_VALUE
         var min = Number.MAX_VALUE
         for (var i = 0; i < rows.length; ++i) {
-            var high = Number(rows[i].ZuiGaoJia)
-            var low = Number(rows[i].ZuiDiJia)
-            if (!isNaN(high))
-                max = Math.max(max, high)
-            if (!isNaN(low))
-                min = Math.min(min, low)
+            // Comparisons skip NaN as the checks did, without a call per value.
+            var high = +rows[i].ZuiGaoJia
+            var low = +rows[i].ZuiDiJia
+            if (high > max)
+                max = high
+            if (low < min)
+                min = low
         }
         maxPrice = max
         minPrice = min
@@ -247,10 +248,10 @@ BaseChart {
         for (var i = 0; i < rows.length; ++i) {
             var row = rows[i]
             var at = 6 * i
-            values[at] = Number(row.KaiPanJia)
-            values[at + 1] = Number(row.ZuiGaoJia)
-            values[at + 2] = Number(row.ZuiDiJia)
-            values[at + 3] = Number(row.ShouPanJia)
+            values[at] = +row.KaiPanJia
+            values[at + 1] = +row.ZuiGaoJia
+            values[at + 2] = +row.ZuiDiJia
+            values[at + 3] = +row.ShouPanJia
             values[at + 4] = row.lastClose
             values[at + 5] = row.isUp ? 1 : 0
         }

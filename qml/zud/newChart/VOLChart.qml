@@ -21,8 +21,11 @@ BaseChart {
     function getRange() {
         var rows = chartData || []
         var max = Number.MIN_VALUE
-        for (var i = 0; i < rows.length; ++i)
-            max = Math.max(max, Number(rows[i].ChengJiaoLiang) || 0)
+        for (var i = 0; i < rows.length; ++i) {
+            var volume = +rows[i].ChengJiaoLiang || 0
+            if (volume > max)
+                max = volume
+        }
         return [max * 1.1, 0]
     }
 
@@ -100,7 +103,7 @@ BaseChart {
                                 row.lastClose)
             }
             var slot = slots[row.ShiJian]
-            values[3 * i] = Number(row.ChengJiaoLiang) || 0
+            values[3 * i] = +row.ChengJiaoLiang || 0
             values[3 * i + 1] = row.isUp ? 1 : 0
             values[3 * i + 2] = slot === undefined ? NaN : slot
         }

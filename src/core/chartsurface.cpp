@@ -24,6 +24,13 @@ double number(const QVariantMap& options, const char* key, double fallback = 0) 
   return ok ? d : fallback;
 }
 
+// A merge count: whole, at least 1, NaN and huge values taken as 1 and a bound.
+int mergeCount(const QVariantMap& options) {
+  const double k = number(options, "k", 1);
+  if (!(k >= 1)) return 1;
+  return k > (1 << 30) ? (1 << 30) : static_cast<int>(k);
+}
+
 QString text(const QVariantMap& options, const char* key) {
   return options.value(QLatin1String(key)).toString();
 }
@@ -113,7 +120,7 @@ QVariantMap ChartSurface::storeCandles(const QByteArray& rows, const QVariantMap
   o.width = number(options, "width");
   o.wickWidth = number(options, "wickWidth", 1);
   o.lineWidth = number(options, "lineWidth", 1);
-  o.k = static_cast<int>(number(options, "k", 1));
+  o.k = mergeCount(options);
   o.up = text(options, "up");
   o.down = text(options, "down");
   o.maxPrice = number(options, "maxPrice");
@@ -143,7 +150,7 @@ int ChartSurface::storeVolume(const QByteArray& rows, const QVariantMap& options
   o.left = number(options, "left");
   o.per = number(options, "per");
   o.width = number(options, "width");
-  o.k = static_cast<int>(number(options, "k", 1));
+  o.k = mergeCount(options);
   o.lineWidth = number(options, "lineWidth", 1);
   o.bottom = number(options, "bottom");
   o.up = text(options, "up");

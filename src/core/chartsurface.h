@@ -17,7 +17,9 @@
 // for a frame; before the frame the item emits drawFrame(), in whose handler the scripts name
 // the lists to paint, in order (paintFigures, paintOnce); the frame then paints exactly those.
 // Lists cross from script as one ArrayBuffer of doubles plus a string table (ChartFigureList)
-// and stay here until released, so a repaint names them again without re-sending them.
+// and stay here until released, so a repaint names them again without re-sending them. The
+// bulk series of the K-line screen are built here from arrays of row values instead, one call
+// per series (ChartSeries).
 // GUI thread only, except paint(), which Qt Quick calls while the GUI thread waits.
 class ChartSurface : public QQuickPaintedItem {
   Q_OBJECT

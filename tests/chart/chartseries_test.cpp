@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chartfigures.h"
+#include "chartsurface.h"
 
 namespace {
 
@@ -320,6 +321,39 @@ TEST(ChartSeriesBars, FromZeroColouredBySign) {
   EXPECT_EQ(record(list, 0).value("style"), "#ee2c2c");
   EXPECT_EQ(record(list, 1).value("style"), "#1ca049");
   EXPECT_EQ(record(list, 2).value("style"), "#1ca049") << "0 is not above 0";
+}
+
+QByteArray bytesOf(const std::vector<double>& values) {
+  return QByteArray(reinterpret_cast<const char*>(values.data()),
+                    static_cast<int>(values.size() * sizeof(double)));
+}
+
+// What crosses from script is checked before a series is built from it.
+TEST(ChartSurfaceSeries, RefusesMalformedValuesAndBoundsTheMergeCount) {
+  ChartSurface surface;
+  std::vector<double> rows;
+  candle(&rows, 10, 12, 8, 11, 9);
+  candle(&rows, 10, 13, 7, 9, 11);
+  const QByteArray twoRows = bytesOf(rows);
+  EXPECT_EQ(surface.storeCandles(twoRows.left(twoRows.size() - 8), {}).value("id"), 0)
+      << "not whole rows";
+  EXPECT_EQ(surface.storeCandles(twoRows.left(twoRows.size() - 3), {}).value("id"), 0)
+      << "not whole doubles";
+  EXPECT_EQ(surface.storeVolume(bytesOf({1, 1}), {}), 0);
+  const QVariantMap lines{{"colors", QStringList{"#ff0000", "#00ff00"}}};
+  EXPECT_EQ(surface.storeLines(bytesOf({1, 2}), bytesOf({1, 2, 3}), lines), 0)
+      << "two rows of two columns need four values";
+  EXPECT_EQ(surface.storeLines(bytesOf({1}), bytesOf({1}), {}), 0) << "no columns";
+  EXPECT_EQ(surface.storeBars(bytesOf({1, 2}), bytesOf({1}), {}), 0);
+  EXPECT_EQ(surface.keptListCount(), 0);
+  for (const double k : {kNaN, 1e300, -5.0, 0.0}) {
+    const QVariantMap built = surface.storeCandles(twoRows, {{"k", k}, {"per", 10}});
+    const int id = built.value("id").toInt();
+    ASSERT_GT(id, 0) << k;
+    const int candles = surface.keptList(id)->figureCount();
+    EXPECT_EQ(candles, k > 1 ? 1 : 2) << "k " << k;
+  }
+  EXPECT_GT(surface.storeVolume(bytesOf({5, 1, 0, 6, 0, 1}), {{"k", 1e300}, {"width", 2}}), 0);
 }
 
 }  // namespace

@@ -421,8 +421,8 @@ const QPen& ChartFigureList::PenCache::get(const State& state) {
   return pen;
 }
 
-void ChartFigureList::paintFigure(QPainter* painter, State* state, PenCache* pens,
-                                  const Command& c, const double* n) const {
+void ChartFigureList::paintFigure(QPainter* painter, State* state, PenCache* pens, const Command& c,
+                                  const double* n) const {
   const auto useWidth = [state](double width) {
     if (width > 0 && std::isfinite(width)) state->lineWidth = width;
   };
@@ -505,18 +505,28 @@ QVariantList ChartFigureList::figureRecords() const {
     QVariantMap record;
     switch (c.op) {
       case FigLine:
-        record = {{"name", "Line"}, {"x1", n[0]}, {"y1", n[1]}, {"x2", n[2]}, {"y2", n[3]},
-                  {"lineWidth", n[4]}, {"style", styleName(c.resource)}};
+        record = {{"name", "Line"},
+                  {"x1", n[0]},
+                  {"y1", n[1]},
+                  {"x2", n[2]},
+                  {"y2", n[3]},
+                  {"lineWidth", n[4]},
+                  {"style", styleName(c.resource)}};
         break;
       case FigRect:
-        record = {{"name", "Rect"}, {"x", n[0]},         {"y", n[1]},
-                  {"width", n[2]},  {"height", n[3]},    {"lineWidth", n[4]},
+        record = {{"name", "Rect"},
+                  {"x", n[0]},
+                  {"y", n[1]},
+                  {"width", n[2]},
+                  {"height", n[3]},
+                  {"lineWidth", n[4]},
                   {"strokeStyle", styleName(c.resource)}};
         if (c.extra >= 0) record.insert(QStringLiteral("fillStyle"), styleName(c.extra));
         break;
       case FigPath: {
         QVariantList points;
-        for (int k = 1; k + 1 < c.count; k += 2) points.append(QVariant(QVariantList{n[k], n[k + 1]}));
+        for (int k = 1; k + 1 < c.count; k += 2)
+          points.append(QVariant(QVariantList{n[k], n[k + 1]}));
         record = {{"name", "Path"},
                   {"points", points},
                   {"lineWidth", n[0]},

@@ -28,8 +28,7 @@ double barHeight(double y, double bottom) {
 
 }  // namespace
 
-Marks addCandles(ChartFigureList* list, const double* rows, int count,
-                 const CandleOptions& o) {
+Marks addCandles(ChartFigureList* list, const double* rows, int count, const CandleOptions& o) {
   Marks marks;
   const int up = list->style(o.up);
   const int down = list->style(o.down);
@@ -63,9 +62,8 @@ Marks addCandles(ChartFigureList* list, const double* rows, int count,
       double bodyWidth = o.width;
       if (x - std::floor(x) < 0.5) bodyWidth += 0.5;
       const double yOpen = o.axis.y(open);
-      list->addRect(x - o.width / 2, yOpen, bodyWidth,
-                    open == close ? 1 : o.axis.y(close) - yOpen, o.lineWidth, color,
-                    rising ? hollow : color);
+      list->addRect(x - o.width / 2, yOpen, bodyWidth, open == close ? 1 : o.axis.y(close) - yOpen,
+                    o.lineWidth, color, rising ? hollow : color);
     }
     if (!marks.max && high == o.maxPrice) {
       mark(o.maxText, x, yHigh + o.fontSize / 2 - 2);

@@ -22,17 +22,17 @@ struct ValueAxis {
 
 struct CandleOptions {
   ValueAxis axis;
-  double left = 0;        // x of slot 0's left edge
-  double per = 0;         // pixels per slot
-  double width = 0;       // body width; bodies only when above 1
-  double wickWidth = 1;   // line width of the wicks
-  double lineWidth = 1;   // line width of the body outlines
-  int k = 1;              // rows merged into one candle
-  QString up, down;       // colours of rising and falling candles
-  double maxPrice = 0;    // the highest high and lowest low of the rows, marked once each
+  double left = 0;       // x of slot 0's left edge
+  double per = 0;        // pixels per slot
+  double width = 0;      // body width; bodies only when above 1
+  double wickWidth = 1;  // line width of the wicks
+  double lineWidth = 1;  // line width of the body outlines
+  int k = 1;             // rows merged into one candle
+  QString up, down;      // colours of rising and falling candles
+  double maxPrice = 0;   // the highest high and lowest low of the rows, marked once each
   double minPrice = 0;
   QString maxText, minText;  // the two prices as shown
-  double markSplit = 0;   // marks right of this x point left
+  double markSplit = 0;      // marks right of this x point left
   QString font;
   QString textColor;
   double fontSize = 0;
@@ -60,8 +60,7 @@ struct VolumeOptions {
 
 // Volume bars or lines over `count` rows of three values: volume, 1 when up, and the row's
 // slot on the time axis (NaN when it has none).
-void addVolume(ChartFigureList* list, const double* rows, int count,
-               const VolumeOptions& options);
+void addVolume(ChartFigureList* list, const double* rows, int count, const VolumeOptions& options);
 
 // One line per column over `count` rows: x of each row in `xs`, `values` row by row with
 // `colors.size()` columns; a line breaks at a NaN value.

@@ -99,8 +99,8 @@ TEST(ChartSeriesPaint, NativeFiguresPaintAsTheRecordedRoutines) {
          l->addRect(10.2, 80.9, 16.6, -30.5, 1, l->style("#ee2c2c"), l->style("#1ca049"));
        }},
       {"a path",
-       {Op::OpBeginPath, Op::OpPolyline, 3, 10.5, 10.5, 60.5, 70.5, 100.5, 20.5, Op::OpLineJoin,
-        1, Op::OpLineWidth, 2, Op::OpStrokeStyle, 0, Op::OpStroke, Op::OpClosePath},
+       {Op::OpBeginPath, Op::OpPolyline, 3, 10.5, 10.5, 60.5, 70.5, 100.5, 20.5, Op::OpLineJoin, 1,
+        Op::OpLineWidth, 2, Op::OpStrokeStyle, 0, Op::OpStroke, Op::OpClosePath},
        [](ChartFigureList* l) {
          const double xy[] = {10.1, 10.9, 60.4, 70, 100.8, 20.2};
          l->addPath(xy, 3, 2, l->style("#ee2c2c"));
@@ -108,8 +108,8 @@ TEST(ChartSeriesPaint, NativeFiguresPaintAsTheRecordedRoutines) {
   };
   for (const Case& c : cases) {
     ChartFigureList recorded;
-    ASSERT_TRUE(recorded.decode(c.ops.data(), static_cast<int>(c.ops.size()),
-                                {"#ee2c2c", "#1ca049"}))
+    ASSERT_TRUE(
+        recorded.decode(c.ops.data(), static_cast<int>(c.ops.size()), {"#ee2c2c", "#1ca049"}))
         << c.why;
     ChartFigureList native;
     native.setPixelAligned(true);
@@ -146,19 +146,26 @@ TEST(ChartSeriesRecords, KeepTheFiguresOwnValues) {
   list.addPath(xy, 2, 1, list.style("#ff8802"));
   list.addText("←9.00", 7, 8, 0, list.font("13px \"Sans\""), list.style("#333333"));
   ASSERT_EQ(list.figureCount(), 5);
-  EXPECT_EQ(record(list, 0), (QVariantMap{{"name", "Line"}, {"x1", 1.2}, {"y1", 2.7},
-                                           {"x2", 1.2}, {"y2", 9.9}, {"lineWidth", 0.5},
-                                           {"style", "#ee2c2c"}}));
+  EXPECT_EQ(record(list, 0), (QVariantMap{{"name", "Line"},
+                                          {"x1", 1.2},
+                                          {"y1", 2.7},
+                                          {"x2", 1.2},
+                                          {"y2", 9.9},
+                                          {"lineWidth", 0.5},
+                                          {"style", "#ee2c2c"}}));
   EXPECT_EQ(record(list, 1).value("fillStyle"), "#ffffff");
   EXPECT_EQ(record(list, 1).value("height"), -4.0);
   EXPECT_FALSE(record(list, 2).contains("fillStyle")) << "no fill, no fill style";
   const QVariantList points = record(list, 3).value("points").toList();
   ASSERT_EQ(points.size(), 2) << "[x, y] pairs, unaligned";
   EXPECT_EQ(points[1].toList(), (QVariantList{3.75, 4.0}));
-  EXPECT_EQ(record(list, 4), (QVariantMap{{"name", "Text"}, {"text", "←9.00"}, {"x", 7.0},
-                                           {"y", 8.0}, {"align", "left"},
-                                           {"fontStyle", "13px \"Sans\""},
-                                           {"fillStyle", "#333333"}}));
+  EXPECT_EQ(record(list, 4), (QVariantMap{{"name", "Text"},
+                                          {"text", "←9.00"},
+                                          {"x", 7.0},
+                                          {"y", 8.0},
+                                          {"align", "left"},
+                                          {"fontStyle", "13px \"Sans\""},
+                                          {"fillStyle", "#333333"}}));
 }
 
 TEST(ChartSeriesCandles, MergeKRowsIntoOneCandle) {
@@ -207,10 +214,10 @@ TEST(ChartSeriesCandles, BodiesAndColours) {
 TEST(ChartSeriesCandles, MarkTheFirstHighestAndLowest) {
   std::vector<double> rows;
   candle(&rows, 10, 12, 8, 11, 9);
-  candle(&rows, 10, 15, 8, 11, 9);   // the high, left of the split
-  candle(&rows, 10, 15, 8, 11, 9);   // the same high again: not marked
+  candle(&rows, 10, 15, 8, 11, 9);  // the high, left of the split
+  candle(&rows, 10, 15, 8, 11, 9);  // the same high again: not marked
   candle(&rows, 10, 12, 8, 11, 9);
-  candle(&rows, 10, 12, 5, 11, 9);   // the low, right of the split
+  candle(&rows, 10, 12, 5, 11, 9);  // the low, right of the split
   ChartSeries::CandleOptions o = candleOptions(1, 0.5);
   o.maxPrice = 15;
   o.minPrice = 5;

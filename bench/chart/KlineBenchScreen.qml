@@ -99,10 +99,11 @@ KlineCanvas {
                         var flat = []
                         for (var j = 0; j < value.length; ++j)
                             flat.push(value[j][0], value[j][1])
-                        value = flat
-                    } else if (typeof value === "object" && value !== null) {
+                        copy[key] = flat
                         continue
                     }
+                    if (typeof value === "object" && value !== null)
+                        continue
                     copy[key] = typeof value === "number" || typeof value === "string"
                                 ? value : String(value)
                 }

@@ -249,9 +249,16 @@ bool ChartFigureList::decode(const double* data, int count, const QStringList& s
 }
 
 void ChartFigureList::paint(QPainter* painter, State* state) const {
+  PenCache pens;
   for (const Command& c : mCommands) {
     const double* n = mNumbers.constData() + c.first;
     switch (c.op) {
+      case FigLine:
+      case FigRect:
+      case FigPath:
+      case FigText:
+        paintFigure(painter, state, &pens, c, n);
+        break;
       case OpLineWidth:
         // A width of 0 (or less, or not a number) keeps the previous one.
         if (n[0] > 0 && std::isfinite(n[0]) && n[0] != state->lineWidth) {
@@ -422,4 +429,197 @@ void ChartFigureList::paint(QPainter* painter, State* state) const {
         break;
     }
   }
+}
+
+int ChartFigureList::style(const QString& text) {
+  auto it = mStyleIndex.constFind(text);
+  if (it != mStyleIndex.constEnd()) return *it;
+  NamedStyle named{text, QBrush(), false};
+  named.valid = parseStyle(text, &named.brush);
+  mStyles.append(named);
+  mStyleIndex.insert(text, mStyles.size() - 1);
+  return mStyles.size() - 1;
+}
+
+int ChartFigureList::font(const QString& text) {
+  auto it = mFontIndex.constFind(text);
+  if (it != mFontIndex.constEnd()) return *it;
+  mFontStyles.append({text, parseFont(text)});
+  mFontIndex.insert(text, mFontStyles.size() - 1);
+  return mFontStyles.size() - 1;
+}
+
+void ChartFigureList::addLine(double x1, double y1, double x2, double y2, double width,
+                              int stroke) {
+  mCommands.append({FigLine, mNumbers.size(), 5, stroke});
+  mNumbers << x1 << y1 << x2 << y2 << width;
+  ++mFigureCount;
+}
+
+void ChartFigureList::addRect(double x, double y, double w, double h, double width, int stroke,
+                              int fill) {
+  mCommands.append({FigRect, mNumbers.size(), 5, stroke, fill});
+  mNumbers << x << y << w << h << width;
+  ++mFigureCount;
+}
+
+void ChartFigureList::addPath(const double* xy, int count, double width, int stroke) {
+  QPolygonF polygon(count);
+  for (int i = 0; i < count; ++i) polygon[i] = QPointF(aligned(xy[2 * i]), aligned(xy[2 * i + 1]));
+  mPolygons.append(polygon);
+  mCommands.append({FigPath, mNumbers.size(), 1 + 2 * count, stroke, mPolygons.size() - 1});
+  mNumbers.append(width);
+  for (int i = 0; i < 2 * count; ++i) mNumbers.append(xy[i]);
+  ++mFigureCount;
+}
+
+void ChartFigureList::addText(const QString& text, double x, double y, int align, int font,
+                              int fill) {
+  mTexts.append(text);
+  mCommands.append({FigText, mNumbers.size(), 4, fill, font});
+  mNumbers << x << y << align << mTexts.size() - 1;
+  ++mFigureCount;
+}
+
+double ChartFigureList::aligned(double v) const { return mAligned ? std::floor(v) + 0.5 : v; }
+
+double ChartFigureList::alignedSize(double v) const { return mAligned ? std::floor(v) : v; }
+
+const QPen& ChartFigureList::PenCache::get(const State& state) {
+  if (width != state.lineWidth || join != state.join || brush != state.stroke) {
+    width = state.lineWidth;
+    join = state.join;
+    brush = state.stroke;
+    pen = strokePen(state);
+  }
+  return pen;
+}
+
+void ChartFigureList::paintFigure(QPainter* painter, State* state, PenCache* pens, const Command& c,
+                                  const double* n) const {
+  const auto useWidth = [state](double width) {
+    if (width > 0 && std::isfinite(width)) state->lineWidth = width;
+  };
+  const auto useStroke = [this, state](int style) {
+    if (style >= 0 && mStyles.at(style).valid) state->stroke = mStyles.at(style).brush;
+  };
+  if (painter->opacity() != state->alpha) painter->setOpacity(state->alpha);
+  switch (c.op) {
+    case FigLine:
+      // As the routine: a segment shorter than half a pixel upright is a point, a stroked
+      // rectangle 0.5 wide and 1 high; either way the path is the routine's last one.
+      state->path = QPainterPath();
+      useStroke(c.resource);
+      if (n[0] == n[2] && std::abs(n[1] - n[3]) < 0.5) {
+        state->lineWidth = 1;
+        painter->setPen(pens->get(*state));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(
+            QRectF(aligned(n[0]), aligned(n[1]), alignedSize(0.5), alignedSize(1)).normalized());
+      } else {
+        useWidth(n[4]);
+        const QPointF from(aligned(n[0]), aligned(n[1]));
+        const QPointF to(aligned(n[2]), aligned(n[3]));
+        // A stroked path of no length leaves no ink, where drawLine() would set a dot.
+        if (from == to) break;
+        painter->setPen(pens->get(*state));
+        painter->drawLine(from, to);
+      }
+      break;
+    case FigRect: {
+      useWidth(n[4]);
+      const QRectF rect =
+          QRectF(aligned(n[0]), aligned(n[1]), alignedSize(n[2]), alignedSize(n[3])).normalized();
+      if (c.extra >= 0) {
+        if (mStyles.at(c.extra).valid) state->fill = mStyles.at(c.extra).brush;
+        painter->fillRect(rect, state->fill);
+      }
+      useStroke(c.resource);
+      painter->setPen(pens->get(*state));
+      painter->setBrush(Qt::NoBrush);
+      painter->drawRect(rect);
+      break;
+    }
+    case FigPath:
+      state->path = QPainterPath();
+      state->join = Qt::RoundJoin;
+      useWidth(n[0]);
+      useStroke(c.resource);
+      painter->setPen(pens->get(*state));
+      painter->drawPolyline(mPolygons.at(c.extra));
+      break;
+    case FigText: {
+      state->font = mFontStyles.at(c.extra).font;
+      if (c.resource >= 0 && mStyles.at(c.resource).valid)
+        state->fill = mStyles.at(c.resource).brush;
+      const QString& text = mTexts.at(static_cast<int>(n[3]));
+      const qreal width = QFontMetricsF(state->font).horizontalAdvance(text);
+      painter->setFont(state->font);
+      painter->setPen(QPen(state->fill, 0));
+      // The text pen is not a stroke pen: the next stroke sets its own.
+      pens->width = -1;
+      painter->drawText(QPointF(n[0] - textShift(static_cast<int>(n[2]), width), n[1]), text);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+QVariantList ChartFigureList::figureRecords() const {
+  static const QString kAligns[] = {QStringLiteral("left"), QStringLiteral("center"),
+                                    QStringLiteral("right")};
+  QVariantList records;
+  records.reserve(mFigureCount);
+  const auto styleName = [this](int index) {
+    return index >= 0 ? mStyles.at(index).name : QString();
+  };
+  for (const Command& c : mCommands) {
+    const double* n = mNumbers.constData() + c.first;
+    QVariantMap record;
+    switch (c.op) {
+      case FigLine:
+        record = {{"name", "Line"},
+                  {"x1", n[0]},
+                  {"y1", n[1]},
+                  {"x2", n[2]},
+                  {"y2", n[3]},
+                  {"lineWidth", n[4]},
+                  {"style", styleName(c.resource)}};
+        break;
+      case FigRect:
+        record = {{"name", "Rect"},
+                  {"x", n[0]},
+                  {"y", n[1]},
+                  {"width", n[2]},
+                  {"height", n[3]},
+                  {"lineWidth", n[4]},
+                  {"strokeStyle", styleName(c.resource)}};
+        if (c.extra >= 0) record.insert(QStringLiteral("fillStyle"), styleName(c.extra));
+        break;
+      case FigPath: {
+        QVariantList points;
+        for (int k = 1; k + 1 < c.count; k += 2)
+          points.append(QVariant(QVariantList{n[k], n[k + 1]}));
+        record = {{"name", "Path"},
+                  {"points", points},
+                  {"lineWidth", n[0]},
+                  {"strokeStyle", styleName(c.resource)}};
+        break;
+      }
+      case FigText:
+        record = {{"name", "Text"},
+                  {"text", mTexts.at(static_cast<int>(n[3]))},
+                  {"x", n[0]},
+                  {"y", n[1]},
+                  {"align", kAligns[qBound(0, static_cast<int>(n[2]), 2)]},
+                  {"fontStyle", mFontStyles.at(c.extra).name},
+                  {"fillStyle", styleName(c.resource)}};
+        break;
+      default:
+        continue;
+    }
+    records.append(record);
+  }
+  return records;
 }

@@ -3,11 +3,13 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QHash>
 #include <QPainterPath>
 #include <QPen>
 #include <QPolygonF>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVector>
 #include <vector>
 
@@ -45,6 +47,12 @@ class ChartFigureList {
     OpTextFigure = 21,   // string x y align left right top bottom (NaN: side not bounded)
     OpGlobalAlpha = 22,  // alpha
     OpClearRect = 23,    // x y w h
+    // Whole figures added natively (addLine ...), never decoded; their operands are the
+    // figure's own values.
+    FigLine = 101,  // x1 y1 x2 y2 width
+    FigRect = 102,  // x y w h width
+    FigPath = 103,  // width, then the points
+    FigText = 104,  // x y align text
   };
 
   // Decodes `count` doubles of `data` with `strings`; returns false (and keeps the commands
@@ -56,6 +64,28 @@ class ChartFigureList {
   void paint(QPainter* painter, State* state) const;
 
   int commandCount() const { return mCommands.size(); }
+
+  // Figures built natively paint as the chart scripts' figure routines would: with the
+  // coordinates moved to pixel centres and rectangle sizes rounded down when `aligned` (a
+  // device pixel ratio of 1), and the drawing state left as the routines leave it.
+  void setPixelAligned(bool aligned) { mAligned = aligned; }
+  // Returns the index of the colour or pattern string `text` for the figures below.
+  int style(const QString& text);
+  // Returns the index of the CSS font string `text` for addText().
+  int font(const QString& text);
+  // A Line figure; a width of 0 or less keeps the current one.
+  void addLine(double x1, double y1, double x2, double y2, double width, int stroke);
+  // A Rect figure, filled first unless `fill` is -1.
+  void addRect(double x, double y, double w, double h, double width, int stroke, int fill);
+  // A Path figure through `count` points of `xy` (x0, y0, x1, y1 ...), without fill.
+  void addPath(const double* xy, int count, double width, int stroke);
+  // A Text figure at baseline (x, y), aligned 0 left, 1 center, 2 right.
+  void addText(const QString& text, double x, double y, int align, int font, int fill);
+  // The figures added natively, in order.
+  int figureCount() const { return mFigureCount; }
+  // The figures added natively as the records the chart scripts keep ("name", coordinates,
+  // "lineWidth", style strings; a Path's "points" as [x, y] pairs).
+  QVariantList figureRecords() const;
 
   // The 2-D context state a list continues from the one painted before it.
   struct State {
@@ -91,13 +121,44 @@ class ChartFigureList {
     int op;
     int first;     // index into mNumbers
     int count;     // operands in mNumbers
-    int resource;  // index into mBrushes, mFonts or mTexts, -1 when none
+    int resource;  // index into mBrushes, mFonts or mTexts, -1 when none; a figure's style
+    int extra = -1;  // a figure's fill style, font or polygon
   };
+  // A style or font string of the figures added natively, resolved once.
+  struct NamedStyle {
+    QString name;
+    QBrush brush;
+    bool valid;
+  };
+  struct NamedFont {
+    QString name;
+    QFont font;
+  };
+  double aligned(double v) const;
+  double alignedSize(double v) const;
+  // The pen of the last figure, reused while the next one strokes alike.
+  struct PenCache {
+    QPen pen;
+    QBrush brush;
+    qreal width = -1;
+    Qt::PenJoinStyle join = Qt::MiterJoin;
+    const QPen& get(const State& state);
+  };
+  void paintFigure(QPainter* painter, State* state, PenCache* pens, const Command& c,
+                   const double* n) const;
+
   QVector<Command> mCommands;
   QVector<double> mNumbers;
   QVector<QBrush> mBrushes;
   QVector<QFont> mFonts;
   QVector<QString> mTexts;
+  QVector<NamedStyle> mStyles;
+  QHash<QString, int> mStyleIndex;
+  QVector<NamedFont> mFontStyles;
+  QHash<QString, int> mFontIndex;
+  QVector<QPolygonF> mPolygons;
+  int mFigureCount = 0;
+  bool mAligned = false;
 };
 
 #endif  // CHARTFIGURES_H

@@ -3,6 +3,49 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include "chartseries.h"
+
+namespace {
+
+// The doubles of a Float64Array's bytes, copied into aligned storage; false when the byte count
+// is not a whole number of doubles or `multiple` does not divide the count.
+bool doublesOf(const QByteArray& data, int multiple, std::vector<double>* out) {
+  if (data.size() % static_cast<int>(sizeof(double)) != 0) return false;
+  out->resize(data.size() / sizeof(double));
+  if (out->size() % multiple != 0) return false;
+  if (!out->empty()) memcpy(out->data(), data.constData(), data.size());
+  return true;
+}
+
+double number(const QVariantMap& options, const char* key, double fallback = 0) {
+  const QVariant value = options.value(QLatin1String(key));
+  bool ok = false;
+  const double d = value.toDouble(&ok);
+  return ok ? d : fallback;
+}
+
+// A merge count: whole, at least 1, NaN and huge values taken as 1 and a bound.
+int mergeCount(const QVariantMap& options) {
+  const double k = number(options, "k", 1);
+  if (!(k >= 1)) return 1;
+  return k > (1 << 30) ? (1 << 30) : static_cast<int>(k);
+}
+
+QString text(const QVariantMap& options, const char* key) {
+  return options.value(QLatin1String(key)).toString();
+}
+
+ChartSeries::ValueAxis axisOf(const QVariantMap& options) {
+  ChartSeries::ValueAxis axis;
+  axis.max = number(options, "max");
+  axis.min = number(options, "min");
+  axis.height = number(options, "height");
+  axis.top = number(options, "top");
+  return axis;
+}
+
+}  // namespace
+
 ChartSurface::ChartSurface(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
 }
@@ -51,6 +94,102 @@ bool ChartSurface::paintOnce(const QByteArray& data, const QStringList& strings)
 }
 
 void ChartSurface::releaseFigures(int id) { mLists.remove(id); }
+
+std::shared_ptr<ChartFigureList> ChartSurface::newSeriesList(const QVariantMap& options) const {
+  auto list = std::make_shared<ChartFigureList>();
+  list->setPixelAligned(number(options, "ratio", 1) == 1);
+  return list;
+}
+
+int ChartSurface::keep(std::shared_ptr<ChartFigureList> list) {
+  const int id = mNextId++;
+  mLists.insert(id, std::move(list));
+  return id;
+}
+
+QVariantMap ChartSurface::storeCandles(const QByteArray& rows, const QVariantMap& options) {
+  std::vector<double> values;
+  if (!doublesOf(rows, 6, &values)) {
+    qWarning("ChartSurface: malformed candle rows ignored");
+    return {{QStringLiteral("id"), 0}};
+  }
+  ChartSeries::CandleOptions o;
+  o.axis = axisOf(options);
+  o.left = number(options, "left");
+  o.per = number(options, "per");
+  o.width = number(options, "width");
+  o.wickWidth = number(options, "wickWidth", 1);
+  o.lineWidth = number(options, "lineWidth", 1);
+  o.k = mergeCount(options);
+  o.up = text(options, "up");
+  o.down = text(options, "down");
+  o.maxPrice = number(options, "maxPrice");
+  o.minPrice = number(options, "minPrice");
+  o.maxText = text(options, "maxText");
+  o.minText = text(options, "minText");
+  o.markSplit = number(options, "markSplit");
+  o.font = text(options, "font");
+  o.textColor = text(options, "textColor");
+  o.fontSize = number(options, "fontSize");
+  auto list = newSeriesList(options);
+  const ChartSeries::Marks marks =
+      ChartSeries::addCandles(list.get(), values.data(), static_cast<int>(values.size() / 6), o);
+  return {{QStringLiteral("id"), keep(std::move(list))},
+          {QStringLiteral("maxMarked"), marks.max},
+          {QStringLiteral("minMarked"), marks.min}};
+}
+
+int ChartSurface::storeVolume(const QByteArray& rows, const QVariantMap& options) {
+  std::vector<double> values;
+  if (!doublesOf(rows, 3, &values)) {
+    qWarning("ChartSurface: malformed volume rows ignored");
+    return 0;
+  }
+  ChartSeries::VolumeOptions o;
+  o.axis = axisOf(options);
+  o.left = number(options, "left");
+  o.per = number(options, "per");
+  o.width = number(options, "width");
+  o.k = mergeCount(options);
+  o.lineWidth = number(options, "lineWidth", 1);
+  o.bottom = number(options, "bottom");
+  o.up = text(options, "up");
+  o.down = text(options, "down");
+  auto list = newSeriesList(options);
+  ChartSeries::addVolume(list.get(), values.data(), static_cast<int>(values.size() / 3), o);
+  return keep(std::move(list));
+}
+
+int ChartSurface::storeLines(const QByteArray& xs, const QByteArray& values,
+                             const QVariantMap& options) {
+  const QStringList colors = options.value(QStringLiteral("colors")).toStringList();
+  std::vector<double> x;
+  std::vector<double> v;
+  if (colors.isEmpty() || !doublesOf(xs, 1, &x) || !doublesOf(values, colors.size(), &v) ||
+      v.size() != x.size() * colors.size()) {
+    qWarning("ChartSurface: malformed line values ignored");
+    return 0;
+  }
+  auto list = newSeriesList(options);
+  ChartSeries::addLines(list.get(), x.data(), v.data(), static_cast<int>(x.size()), colors,
+                        number(options, "lineWidth", 1), axisOf(options));
+  return keep(std::move(list));
+}
+
+int ChartSurface::storeBars(const QByteArray& xs, const QByteArray& values,
+                            const QVariantMap& options) {
+  std::vector<double> x;
+  std::vector<double> v;
+  if (!doublesOf(xs, 1, &x) || !doublesOf(values, 1, &v) || v.size() != x.size()) {
+    qWarning("ChartSurface: malformed bar values ignored");
+    return 0;
+  }
+  auto list = newSeriesList(options);
+  ChartSeries::addBars(list.get(), x.data(), v.data(), static_cast<int>(x.size()),
+                       text(options, "up"), text(options, "down"), number(options, "lineWidth", 1),
+                       axisOf(options));
+  return keep(std::move(list));
+}
 
 qreal ChartSurface::measureText(const QString& font, const QString& text) const {
   return QFontMetricsF(ChartFigureList::parseFont(font)).horizontalAdvance(text);

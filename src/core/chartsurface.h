@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QQuickPaintedItem>
 #include <QStringList>
+#include <QVariantMap>
 #include <QVector>
 #include <atomic>
 #include <memory>
@@ -16,7 +17,9 @@
 // for a frame; before the frame the item emits drawFrame(), in whose handler the scripts name
 // the lists to paint, in order (paintFigures, paintOnce); the frame then paints exactly those.
 // Lists cross from script as one ArrayBuffer of doubles plus a string table (ChartFigureList)
-// and stay here until released, so a repaint names them again without re-sending them.
+// and stay here until released, so a repaint names them again without re-sending them. The
+// bulk series of the K-line screen are built here from arrays of row values instead, one call
+// per series (ChartSeries).
 // GUI thread only, except paint(), which Qt Quick calls while the GUI thread waits.
 class ChartSurface : public QQuickPaintedItem {
   Q_OBJECT
@@ -44,6 +47,18 @@ class ChartSurface : public QQuickPaintedItem {
   Q_INVOKABLE int fontPixelSize(const QString& font) const;
   Q_INVOKABLE int keptListCount() const { return mLists.size(); }
 
+  // The bulk series built natively (ChartSeries) from the bytes of Float64Arrays of row values
+  // and options given as script objects, each kept as a new list; each returns the list's id, or
+  // 0 when the values are malformed. storeCandles() returns {id, maxMarked, minMarked}.
+  Q_INVOKABLE QVariantMap storeCandles(const QByteArray& rows, const QVariantMap& options);
+  Q_INVOKABLE int storeVolume(const QByteArray& rows, const QVariantMap& options);
+  Q_INVOKABLE int storeLines(const QByteArray& xs, const QByteArray& values,
+                             const QVariantMap& options);
+  Q_INVOKABLE int storeBars(const QByteArray& xs, const QByteArray& values,
+                            const QVariantMap& options);
+  // The kept list `id`, or null when there is none.
+  std::shared_ptr<const ChartFigureList> keptList(int id) const { return mLists.value(id); }
+
   void paint(QPainter* painter) override;
 
  signals:
@@ -57,6 +72,8 @@ class ChartSurface : public QQuickPaintedItem {
   void geometryChanged(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
  private:
+  std::shared_ptr<ChartFigureList> newSeriesList(const QVariantMap& options) const;
+  int keep(std::shared_ptr<ChartFigureList> list);
   static std::shared_ptr<ChartFigureList> decode(const QByteArray& data,
                                                  const QStringList& strings);
 

@@ -14,6 +14,7 @@
 #include "analyticssender.h"
 #include "applauncher.h"
 #include "baselink.h"
+#include "chartfiguredata.h"
 #include "chartsurface.h"
 #include "contextlink.h"
 #include "contextrelay.h"
@@ -63,7 +64,10 @@ void prepareApplicationAttributes(const QString& folder) {
   ZUDUrlSchemeHandler::registerScheme();
 }
 
-void registerChartTypes() { qmlRegisterType<ChartSurface>("Zud.Chart", 1, 0, "ChartSurface"); }
+void registerChartTypes() {
+  qmlRegisterType<ChartSurface>("Zud.Chart", 1, 0, "ChartSurface");
+  qmlRegisterType<ChartFigureData>("Zud.Chart", 1, 0, "ChartFigureData");
+}
 
 void registerGridTypes() {
   qmlRegisterType<StockTableRowPainter>("Zud.Grid", 1, 0, "StockTableRowPainter");

@@ -25,7 +25,7 @@ void prepareApplicationAttributes(const QString& folder = programFolder());
 // (module Zud.ContextLink) of the context components.
 void registerControlTypes();
 
-// Registers the native chart items (module Zud.Chart, ChartSurface 1.0).
+// Registers the native chart types (module Zud.Chart 1.0: ChartSurface, ChartFigureData).
 void registerChartTypes();
 
 // Registers the quote grid's row painter (module Zud.Grid, StockTableRowPainter 1.0).

@@ -67,6 +67,8 @@ ContextComponent {
     readonly property var _canvas: canvas
     property alias chartContainer: chartContainer
     property alias crossLineCanvas: crossLineCanvas
+    // The shared surface, which also builds the bulk series' figures natively.
+    readonly property alias surface: internalCanvas
     property alias indicatorTabBar: indicatorTabBar
 
     property var _indicatorCharts: chartArray.filter(function (chart) {
@@ -76,10 +78,18 @@ ContextComponent {
     property bool _filteringTabs: false
     // The open native lists of the Drawables recording in this paint, outermost first.
     property var _listStack: []
+    property bool _drawing: false
+    property bool _paintAgain: false
 
     focusAvailable: true
 
     function requestPaint() {
+        // Charts turning dirty while the frame draws them ask again; the frame answers that
+        // itself when it is done.
+        if (_drawing) {
+            _paintAgain = true
+            return
+        }
         internalCanvas.requestPaint()
     }
 
@@ -208,7 +218,16 @@ ContextComponent {
             return lists.indexOf(id) < 0
         }))
         drawable._nativeLists = lists
-        drawable._nativeFigures = drawable.figureData
+        drawable._nativeSerial = drawable._figures.serial
+    }
+
+    // Adds the natively built list `id` to the open list of the recording Drawable and to the
+    // frame, after what was recorded before it.
+    function _paintNative(id) {
+        _flushPiece()
+        if (_listStack.length > 0)
+            _listStack[_listStack.length - 1].lists.push(id)
+        internalCanvas.paintFigures(id)
     }
 
     // Ends the piece recorded so far as a list of the drawable being recorded, kept under `id`
@@ -383,40 +402,89 @@ ContextComponent {
             _listStack = []
             canvas._redrawCount += 1
             var charts = visibleCharts
-            for (var i = 0; i < charts.length; ++i) {
-                if (charts[i].visible)
-                    charts[i].redraw()
+            _drawing = true
+            _paintAgain = false
+            try {
+                for (var i = 0; i < charts.length; ++i) {
+                    if (charts[i].visible)
+                        charts[i].redraw()
+                }
+            } finally {
+                _drawing = false
             }
             _flushPiece()
+            // Only a chart dirtied again after it drew needs another frame.
+            if (_paintAgain && charts.some(function (chart) {
+                return chart.visible && !chart.skip && (chart.isDirty || chart.axisDirty)
+            }))
+                internalCanvas.requestPaint()
+            _paintAgain = false
         }
 
+        // The cross-line: its vertical half in this strip and its horizontal half in
+        // `crossLineRow`, each following its line, so that a pointer move recomposes two strips
+        // instead of the whole screen. Both move in steps of 8 pixels, the period of the dotted
+        // pattern, which thus stays where a surface over the whole canvas would put it.
         ChartSurface {
             id: crossLineCanvas
-            anchors.fill: parent
+            width: 120
+            height: canvas.height
             property var crossCtx: ChartContext.create(crossLineCanvas)
 
             onDrawFrame: {
                 crossCtx.reset()
+                crossLineRow.requestPaint()
                 if (!enableCrossline)
                     return
                 var axis = mainChart && mainChart.xAxis
                 var record = axis && axis.getXAxisCrossLine ? axis.getXAxisCrossLine() : null
-                if (record)
-                    drawCrossLineXAxisTick(crossCtx, record.label, record.position)
-                var charts = visibleCharts
-                for (var i = 0; i < charts.length; ++i) {
-                    var yAxis = charts[i].yAxis
-                    var line = yAxis && yAxis.getYAxisCrossLine ? yAxis.getYAxisCrossLine() : null
-                    if (line) {
-                        drawCrossLineYAxisTick(crossCtx, line.label, line.position, line.bound)
-                        break
-                    }
+                if (record) {
+                    x = _patternStep(record.position - 51)
+                    drawCrossLineXAxisTick(crossCtx, record.label, record.position - x)
                 }
                 var piece = crossCtx._take()
                 if (piece)
                     crossLineCanvas.paintOnce(piece.buffer, piece.strings)
             }
         }
+
+        ChartSurface {
+            id: crossLineRow
+            width: canvas.width
+            height: 2 * (crossLineLabelFontSize + 4) + 16
+            property var rowCtx: ChartContext.create(crossLineRow)
+
+            onDrawFrame: {
+                rowCtx.reset()
+                if (!enableCrossline)
+                    return
+                var h = crossLineLabelFontSize + 4
+                var charts = visibleCharts
+                for (var i = 0; i < charts.length; ++i) {
+                    var yAxis = charts[i].yAxis
+                    var line = yAxis && yAxis.getYAxisCrossLine ? yAxis.getYAxisCrossLine() : null
+                    if (line) {
+                        y = _patternStep(line.position - h - 2)
+                        var bound = line.bound ? {
+                            top: typeof line.bound.top === "number" ? line.bound.top - y
+                                                                    : undefined,
+                            bottom: typeof line.bound.bottom === "number"
+                                    ? line.bound.bottom - y : undefined
+                        } : line.bound
+                        drawCrossLineYAxisTick(rowCtx, line.label, line.position - y, bound)
+                        break
+                    }
+                }
+                var piece = rowCtx._take()
+                if (piece)
+                    crossLineRow.paintOnce(piece.buffer, piece.strings)
+            }
+        }
+    }
+
+    // `value` moved down to a multiple of 8.
+    function _patternStep(value) {
+        return 8 * Math.floor(value / 8)
     }
 
     MouseArea {

@@ -1,4 +1,5 @@
 import QtQuick 2.0
+import Zud.Chart 1.0
 import "../core"
 
 // The base of every chart and axis: a cache of figures, a dirty flag and the guard that lets an
@@ -7,7 +8,8 @@ ContextComponent {
     id: drawable
 
     property var canvas: typeof _canvas !== "undefined" ? _canvas : null
-    property var figureData: []
+    // A script array the object fills, or the records of the lists its surface built natively.
+    property alias figureData: drawableFigureData.records
     property bool isDirty: false
     property int redrawCount: 0
 
@@ -27,7 +29,8 @@ ContextComponent {
 
     // The native lists recorded at the last recompute and the figures they were recorded from.
     property var _nativeLists: []
-    property var _nativeFigures: null
+    property int _nativeSerial: -1
+    property alias _figures: drawableFigureData
     // What the last recompute was made for (see _layoutKey).
     property var _drawnKey: null
 
@@ -46,7 +49,7 @@ ContextComponent {
     // Recomputes the figures when dirty, unless what they show is the same as at the last
     // recompute; else draws the cached ones.
     function _drawFigures() {
-        if (isDirty && _nativeFigures === figureData && _nativeLists.length > 0
+        if (isDirty && _nativeSerial === drawableFigureData.serial && _nativeLists.length > 0
                 && _sameKey(_layoutKey(), _drawnKey))
             isDirty = false
         if (isDirty) {
@@ -55,7 +58,7 @@ ContextComponent {
             canvas._endList(drawable)
             isDirty = false
             _drawnKey = _layoutKey()
-        } else if (_nativeFigures === figureData && _nativeLists.length > 0) {
+        } else if (_nativeSerial === drawableFigureData.serial && _nativeLists.length > 0) {
             canvas._replayLists(_nativeLists)
         } else {
             canvas._beginList(drawable)
@@ -84,5 +87,18 @@ ContextComponent {
                 return false
         }
         return true
+    }
+
+    // Appends the lists `ids` the surface built natively in this recompute to the figures and
+    // draws them; 0 ids (malformed values) are left out.
+    function _useNativeFigures(ids) {
+        var kept = ids.filter(function (id) { return id > 0 })
+        drawableFigureData.appendLists(canvas.surface, kept)
+        for (var i = 0; i < kept.length; ++i)
+            canvas._paintNative(kept[i])
+    }
+
+    ChartFigureData {
+        id: drawableFigureData
     }
 }

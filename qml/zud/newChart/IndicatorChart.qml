@@ -1,5 +1,4 @@
 import QtQuick 2.0
-import "ChartContext.js" as ChartContext
 import "../js/Util.js" as Util
 
 // The base of the charts whose values the gateway computes: one /indicator/calc series paged
@@ -107,17 +106,21 @@ BaseChart {
 
     function getRangeMaxMin() {
         var rows = _filtered()
+        var fields = rangeJieGuoField
         var max = Number.MIN_VALUE
         var min = Number.MAX_VALUE
         for (var i = 0; i < rows.length; ++i) {
             var values = rows[i].JieGuo || []
             for (var k = 0; k < 6; ++k) {
-                var field = rangeJieGuoField[k]
-                var value = field === undefined ? 0 : Number(values[field])
+                var field = fields[k]
+                // Unary plus and comparisons: Number() and Math.max cost a call per value.
+                var value = field === undefined ? 0 : +values[field]
                 if (!value)
                     value = 0
-                max = Math.max(max, value)
-                min = Math.min(min, value)
+                if (value > max)
+                    max = value
+                if (value < min)
+                    min = value
             }
         }
         return [max, min]
@@ -125,12 +128,15 @@ BaseChart {
 
     function getRangeAbsMax() {
         var rows = _filtered()
+        var fields = rangeJieGuoField
         var m = Number.MIN_VALUE
         for (var i = 0; i < rows.length; ++i) {
             var values = rows[i].JieGuo || []
             for (var k = 0; k < 4; ++k) {
-                var field = rangeJieGuoField[k]
-                var value = field === undefined ? 0 : Math.abs(Number(values[field]))
+                var field = fields[k]
+                var value = field === undefined ? 0 : +values[field]
+                if (value < 0)
+                    value = -value
                 if (value > m)
                     m = value
             }
@@ -191,59 +197,61 @@ BaseChart {
     }
 
     // Lines through the drawn rows, one per listed column; a line breaks at an absent value.
+    // The surface builds them from the values in one call; returns the list's id.
     function drawLines(rows, xs, columns, colors) {
-        var y = yMapper()
-        var figures = figureData
-        var draw = ChartContext.painter(canvas)
-        var lineWidth = defaultLineWidth
-        var flush = function (points, count, color) {
-            if (count === 0)
-                return
-            var figure = { name: "Path", points: points.subarray(0, 2 * count),
-                           lineWidth: lineWidth, strokeStyle: color }
-            figures.push(figure)
-            draw(figure)
-        }
-        for (var c = 0; c < columns.length; ++c) {
-            var index = columns[c]
-            var color = String(colors[c])
-            var points = new Float64Array(2 * rows.length)
-            var count = 0
-            for (var i = 0; i < rows.length; ++i) {
-                var values = rows[i].JieGuo
-                var value = values ? values[index] : undefined
-                var at = value === undefined || value === null ? NaN : y(value)
-                if (isNaN(at)) {
-                    flush(points, count, color)
-                    points = new Float64Array(2 * (rows.length - i))
-                    count = 0
-                    continue
-                }
-                points[2 * count] = xs[i]
-                points[2 * count + 1] = at
-                ++count
+        var width = columns.length
+        var values = new Float64Array(width * rows.length)
+        for (var i = 0; i < rows.length; ++i) {
+            var row = rows[i].JieGuo
+            for (var c = 0; c < width; ++c) {
+                var value = row ? row[columns[c]] : undefined
+                values[i * width + c] = value === undefined || value === null ? NaN : value
             }
-            flush(points, count, color)
         }
+        var names = []
+        for (var n = 0; n < colors.length; ++n)
+            names.push(String(colors[n]))
+        var y = yAxis
+        var id = canvas.surface.storeLines(_bufferOf(xs), values.buffer, {
+            max: y.max, min: y.min, height: y.height, top: y.yOffset,
+            ratio: canvas.devicePixelRatio, lineWidth: defaultLineWidth, colors: names
+        })
+        _useNativeFigures([id])
+        return id
     }
 
-    // The rows drawn (thinned, placed on the main axis) and their x.
+    // The bytes of `list` (numbers, or a Float64Array that may view part of a larger buffer)
+    // as the surface takes them.
+    function _bufferOf(list) {
+        if (list instanceof Float64Array)
+            return list.byteOffset === 0 && list.buffer.byteLength === 8 * list.length
+                   ? list.buffer : list.slice().buffer
+        var out = new Float64Array(list.length)
+        for (var i = 0; i < list.length; ++i)
+            out[i] = list[i]
+        return out.buffer
+    }
+
+    // The rows drawn (thinned, placed on the main axis) and their x, in a Float64Array.
     function placedRows() {
         var rows = chartData || []
         var k = thinning()
-        var placed = { rows: [], xs: [] }
+        var placed = { rows: [], xs: new Float64Array(0) }
         if (!xAxis || !canvas)
             return placed
         var slots = xAxis.timeMap
         var per = xAxis.pixelPer
         var left = canvas.leftYAxisWidth
+        var xs = new Float64Array(Math.ceil(rows.length / k))
+        var count = 0
         for (var i = 0; i < rows.length; i += k) {
             var slot = slots[rows[i].ShiJian]
             if (slot === undefined)
                 continue
             placed.rows.push(rows[i])
-            placed.xs.push(left + (slot + 0.5) * per)
+            xs[count++] = left + (slot + 0.5) * per
         }
+        placed.xs = xs.subarray(0, count)
         return placed
     }
 

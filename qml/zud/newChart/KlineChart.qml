@@ -84,12 +84,13 @@ BaseChart {
         var max = Number.MIN_VALUE
         var min = Number.MAX_VALUE
         for (var i = 0; i < rows.length; ++i) {
-            var high = Number(rows[i].ZuiGaoJia)
-            var low = Number(rows[i].ZuiDiJia)
-            if (!isNaN(high))
-                max = Math.max(max, high)
-            if (!isNaN(low))
-                min = Math.min(min, low)
+            // Comparisons skip NaN as the checks did, without a call per value.
+            var high = +rows[i].ZuiGaoJia
+            var low = +rows[i].ZuiDiJia
+            if (high > max)
+                max = high
+            if (low < min)
+                min = low
         }
         maxPrice = max
         minPrice = min
@@ -237,32 +238,38 @@ BaseChart {
         var rows = chartData || []
         var axis = xAxis
         var width = axis.getWidth()
-        var per = axis.pixelPer
         var left = canvas.leftYAxisWidth
         var k = Math.floor(1 / (2 * width * canvas.devicePixelRatio)) + 1
         if (!isFinite(k))
             k = 1
-        var lineWidth = Math.min(Math.max(width, klineLineMinWidth), klineLineMaxWidth)
         markRows(rows)
-        var pass = _pass()
-        for (var s = 0; s < rows.length; s += k) {
-            var first = rows[s]
-            var end = Math.min(rows.length, s + k)
-            var high = Number(first.ZuiGaoJia)
-            var low = Number(first.ZuiDiJia)
-            for (var i = s + 1; i < end; ++i) {
-                high = Math.max(high, Number(rows[i].ZuiGaoJia))
-                low = Math.min(low, Number(rows[i].ZuiDiJia))
-            }
-            var open = Number(first.KaiPanJia)
-            var close = Number(rows[end - 1].ShouPanJia)
-            var up = k === 1 ? first.isUp : isUp(open, close, first.lastClose)
-            // The window is the axis's data: a row's slot is its index.
-            _drawCandleAt(pass, left + (s + 0.5) * per, open, close, high, low, up, width,
-                          lineWidth)
+        // Six values a row for the surface, which builds the candles in one call.
+        var values = new Float64Array(6 * rows.length)
+        for (var i = 0; i < rows.length; ++i) {
+            var row = rows[i]
+            var at = 6 * i
+            values[at] = +row.KaiPanJia
+            values[at + 1] = +row.ZuiGaoJia
+            values[at + 2] = +row.ZuiDiJia
+            values[at + 3] = +row.ShouPanJia
+            values[at + 4] = row.lastClose
+            values[at + 5] = row.isUp ? 1 : 0
         }
-        maxMarked = pass.maxMarked
-        minMarked = pass.minMarked
+        var y = yAxis
+        var built = canvas.surface.storeCandles(values.buffer, {
+            max: y.max, min: y.min, height: y.height, top: y.yOffset,
+            ratio: canvas.devicePixelRatio, left: left, per: axis.pixelPer, width: width,
+            wickWidth: Math.min(Math.max(width, klineLineMinWidth), klineLineMaxWidth),
+            lineWidth: defaultLineWidth, k: k, up: String(upColor), down: String(downColor),
+            maxPrice: maxPrice, minPrice: minPrice,
+            maxText: Util.formatStockText(maxPrice, precision, "", ""),
+            minText: Util.formatStockText(minPrice, precision, "", ""),
+            markSplit: axis.width / 2 + left, font: fontStyle, textColor: String(textColor),
+            fontSize: fontSize
+        })
+        _useNativeFigures([built.id])
+        maxMarked = built.maxMarked === true
+        minMarked = built.minMarked === true
     }
 
     // The tooltip rows of the bar at `index` of the window.

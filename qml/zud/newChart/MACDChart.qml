@@ -1,5 +1,4 @@
 import QtQuick 2.0
-import "ChartContext.js" as ChartContext
 
 // MACD bars around 0 with the DIFF and DEA lines, on a range symmetric around 0.
 IndicatorChart {
@@ -29,23 +28,19 @@ IndicatorChart {
     function _redraw() {
         figureData = []
         var placed = placedRows()
-        var y = yMapper()
-        var zero = y(0)
-        var up = String(upColor)
-        var down = String(downColor)
-        var lineWidth = defaultLineWidth
-        var figures = figureData
-        var draw = ChartContext.painter(canvas)
-        for (var i = 0; i < placed.rows.length; ++i) {
-            var values = placed.rows[i].JieGuo
-            var value = values ? values[2] : undefined
-            if (value === undefined || value === null)
-                continue
-            var figure = getLineFigure(placed.xs[i], zero, 0, y(value), lineWidth,
-                                       value > 0 ? up : down)
-            figures.push(figure)
-            draw(figure)
+        var rows = placed.rows
+        var values = new Float64Array(rows.length)
+        for (var i = 0; i < rows.length; ++i) {
+            var row = rows[i].JieGuo
+            var value = row ? row[2] : undefined
+            values[i] = value === undefined || value === null ? NaN : value
         }
+        var y = yAxis
+        _useNativeFigures([canvas.surface.storeBars(_bufferOf(placed.xs), values.buffer, {
+            max: y.max, min: y.min, height: y.height, top: y.yOffset,
+            ratio: canvas.devicePixelRatio, lineWidth: defaultLineWidth,
+            up: String(upColor), down: String(downColor)
+        })])
         drawLines(placed.rows, placed.xs, [0, 1],
                   [theme.macdChartDIFFColor, theme.macdChartDEAColor])
     }

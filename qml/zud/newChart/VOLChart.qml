@@ -21,8 +21,11 @@ BaseChart {
     function getRange() {
         var rows = chartData || []
         var max = Number.MIN_VALUE
-        for (var i = 0; i < rows.length; ++i)
-            max = Math.max(max, Number(rows[i].ChengJiaoLiang) || 0)
+        for (var i = 0; i < rows.length; ++i) {
+            var volume = +rows[i].ChengJiaoLiang || 0
+            if (volume > max)
+                max = volume
+        }
         return [max * 1.1, 0]
     }
 
@@ -85,38 +88,31 @@ BaseChart {
         figureData = []
         var rows = chartData || []
         var width = xAxis.getWidth()
-        var per = xAxis.pixelPer
-        var left = canvas.leftYAxisWidth
         var slots = xAxis.timeMap
         var k = Math.floor(1 / (2 * width * canvas.devicePixelRatio)) + 1
         if (!isFinite(k))
             k = 1
         bottomY = yAxis.getY(0)
+        // Volume, direction and slot of each row for the surface, which builds the bars.
+        var values = new Float64Array(3 * rows.length)
         for (var i = 0; i < rows.length; ++i) {
             var row = rows[i]
-            if (row.lastClose)
-                continue
-            row.lastClose = i > 0 ? Number(rows[i - 1].ShouPanJia) || 0 : 0
-            row.isUp = isUp(row, Number(row.KaiPanJia), Number(row.ShouPanJia), row.lastClose)
-        }
-        var pass = _pass()
-        for (var s = 0; s < rows.length; s += k) {
-            var pick = s
-            var end = Math.min(rows.length, s + k)
-            for (var j = s + 1; j < end; ++j) {
-                if ((Number(rows[j].ChengJiaoLiang) || 0)
-                        > (Number(rows[pick].ChengJiaoLiang) || 0))
-                    pick = j
+            if (!row.lastClose) {
+                row.lastClose = i > 0 ? Number(rows[i - 1].ShouPanJia) || 0 : 0
+                row.isUp = isUp(row, Number(row.KaiPanJia), Number(row.ShouPanJia),
+                                row.lastClose)
             }
-            var volume = Number(rows[pick].ChengJiaoLiang) || 0
-            var slot = slots[rows[pick].ShiJian]
-            if (slot === undefined)
-                continue
-            var x = left + (slot + 0.5) * per
-            if (width > 4)
-                _bar(pass, x - width / 2, volume, rows[pick].isUp, width)
-            else
-                _line(pass, x, volume, rows[pick].isUp)
+            var slot = slots[row.ShiJian]
+            values[3 * i] = +row.ChengJiaoLiang || 0
+            values[3 * i + 1] = row.isUp ? 1 : 0
+            values[3 * i + 2] = slot === undefined ? NaN : slot
         }
+        var y = yAxis
+        _useNativeFigures([canvas.surface.storeVolume(values.buffer, {
+            max: y.max, min: y.min, height: y.height, top: y.yOffset,
+            ratio: canvas.devicePixelRatio, left: canvas.leftYAxisWidth, per: xAxis.pixelPer,
+            width: width, k: k, lineWidth: defaultLineWidth, bottom: bottomY,
+            up: String(upColor), down: String(downColor)
+        })])
     }
 }

@@ -32,6 +32,8 @@ Drawable {
     property string _geometry: canvas ? [canvas.width, canvas.height, canvas.x, canvas.y]
                                         .join(",") : ""
     property real _pressX: 0
+    // The length of the data the slots were last built from; -1 before the first build.
+    property int _timesLength: -1
     property int _pressOffset: 0
 
     objectName: "xAxis"
@@ -127,6 +129,22 @@ Drawable {
         canvas.draw(figure)
     }
 
+    // True when `data` has the times the slots were last built from, in the same places: a
+    // re-cut of the same window or a push into the newest bar keeps them.
+    function _sameTimes(data) {
+        var known = times
+        if (data.length !== _timesLength || known.length > data.length)
+            return false
+        for (var i = 0; i < data.length; ++i) {
+            var time = data[i] ? data[i].ShiJian : undefined
+            if (time === null)
+                time = undefined
+            if (time !== known[i])
+                return false
+        }
+        return true
+    }
+
     function _redraw() {
         figureData = []
         if (!canvas)
@@ -137,17 +155,20 @@ Drawable {
         var stripBottom = stripTop + canvas.xAxisHeight
         var data = chartData || []
         pixelPer = width / Math.max(data.length, minCount)
-        var nextTimes = []
-        var nextMap = {}
-        for (var i = 0; i < data.length; ++i) {
-            var time = data[i] ? data[i].ShiJian : undefined
-            if (time === undefined || time === null)
-                continue
-            nextTimes[i] = time
-            nextMap[time] = i
+        if (!_sameTimes(data)) {
+            var nextTimes = []
+            var nextMap = {}
+            for (var i = 0; i < data.length; ++i) {
+                var time = data[i] ? data[i].ShiJian : undefined
+                if (time === undefined || time === null)
+                    continue
+                nextTimes[i] = time
+                nextMap[time] = i
+            }
+            times = nextTimes
+            timeMap = nextMap
+            _timesLength = data.length
         }
-        times = nextTimes
-        timeMap = nextMap
         beforeDraw()
         var ticks = chart ? chart.getXTicks(pixelPer, canvas.leftYAxisWidth) || [] : []
         for (var k = 0; k < ticks.length; ++k) {

@@ -271,6 +271,41 @@ Item {
             verify(mainChart.isDirty)
         }
 
+        // A chart dirtied while the frame draws gets another frame only when it had drawn already.
+        function test_charts_dirtied_during_a_frame() {
+            paintOnce()
+            var hooked = true
+            var volumeBefore = volumeChart.recomputeCount
+            mainChart.drawLog = { push: function () {
+                if (hooked) {
+                    hooked = false
+                    volumeChart.figures = []
+                }
+            } }
+            mainChart.isDirty = true
+            paintOnce()
+            var frames = host.redrawCount
+            wait(50)
+            compare(host.redrawCount, frames, "drawn later in the same frame: no second frame")
+            compare(volumeChart.recomputeCount, volumeBefore + 1)
+            verify(!volumeChart.isDirty)
+            mainChart.drawLog = root.drawLog
+            hooked = true
+            var mainBefore = mainChart.recomputeCount
+            volumeChart.drawLog = { push: function () {
+                if (hooked) {
+                    hooked = false
+                    mainChart.figures = []
+                }
+            } }
+            volumeChart.isDirty = true
+            paintOnce()
+            tryVerify(function () { return mainChart.recomputeCount === mainBefore + 1 }, 3000,
+                      "drawn earlier in the frame: one more frame redraws it")
+            verify(!mainChart.isDirty)
+            volumeChart.drawLog = root.drawLog
+        }
+
         function test_replays_keep_one_native_list_per_chart() {
             mainChart.figures = [{ name: "Rect", x: 0, y: 0, width: 5, height: 5,
                                    strokeStyle: "#000000", lineWidth: 1 }]

@@ -144,6 +144,42 @@ Item {
             compare(timeAxis.lastTime, 1600000000 + 86400 * 999)
         }
 
+        // The slots are rebuilt only when the times change; every change of them must show.
+        function test_slots_follow_every_change_of_the_window_times() {
+            var first = 1700000000
+            var replaced = root.bars(5, first + 86400)
+            replaced[2] = { ShiJian: first + 99, close: 1 }
+            var timeless = root.bars(5, first + 86400)
+            timeless[2] = { close: 1 }
+            var cases = [
+                { data: root.bars(5, first), why: "the same times re-cut" },
+                { data: root.bars(5, first + 86400), why: "a bar pushed in moves every slot" },
+                { data: replaced, why: "a time replaced inside the window" },
+                { data: timeless, why: "a row without a time" },
+                { data: root.bars(4, first + 86400), why: "one bar fewer" },
+                { data: root.bars(4, first + 86400), why: "the same times again" },
+                { data: [], why: "no data" }
+            ]
+            mainChart.chartData = root.bars(5, first)
+            paintOnce()
+            for (var c = 0; c < cases.length; ++c) {
+                var data = cases[c].data
+                mainChart.chartData = data
+                paintOnce()
+                var timed = 0
+                for (var i = 0; i < data.length; ++i) {
+                    var time = data[i].ShiJian
+                    compare(timeAxis.times[i], time, cases[c].why + ": time " + i)
+                    if (time === undefined)
+                        continue
+                    ++timed
+                    compare(timeAxis.timeMap[time], i, cases[c].why + ": slot " + i)
+                }
+                compare(Object.keys(timeAxis.timeMap).length, timed, cases[c].why + ": no stale slot")
+                verify(timeAxis.times.length <= data.length, cases[c].why)
+            }
+        }
+
         function test_last_time_without_data() {
             mainChart.chartData = []
             compare(timeAxis.lastTime, 0)

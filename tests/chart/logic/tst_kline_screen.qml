@@ -250,6 +250,39 @@ Item {
             }
         }
 
+        // The series the surface builds: records read back as the scripts keep them, stable
+        // until the next recompute.
+        function test_figure_records_of_the_native_series() {
+            open(120)
+            var kline = screen.klineChart
+            var rows = kline.dataProvider.chartData
+            var first = kline.figureData
+            verify(first === kline.figureData, "the same records on every read")
+            compare(figures(kline, "Line").length, rows.length)
+            compare(figures(kline, "Rect").length, rows.length)
+            compare(first.length, 2 * rows.length + figures(kline, "Text").length)
+            paintOnce()
+            verify(kline.figureData === first, "a replay keeps them")
+            var paths = figures(screen.maChart, "Path")
+            compare(paths.length, 6)
+            compare(paths[0].points.length, rows.length)
+            compare(paths[0].points[5][0], kline.xAxis.getCenterX(rows[5].ShiJian))
+            fuzzyCompare(paths[0].points[5][1], kline.yAxis.getY(rows[5].ShouPanJia), 1e-9)
+            compare(paths[1].strokeStyle, "#ff8802")
+            screen.indicatorTabBar.checkedTabs = [screen.maChart, screen.macdChart]
+            settle()
+            var bars = figures(screen.macdChart, "Line")
+            compare(bars.length, rows.length)
+            compare(figures(screen.macdChart, "Path").length, 2)
+            var value = screen.macdChart.chartData[3].JieGuo[2]
+            fuzzyCompare(bars[3].y2, screen.macdChart.yAxis.getY(value), 1e-9)
+            compare(bars[3].style, value > 0 ? "#ee2c2c" : "#1ca049")
+            kline.xAxis.requestOffsetPosition = [90, 0]
+            settle()
+            verify(kline.figureData !== first, "a recompute brings new records")
+            compare(figures(kline, "Line").length, 90)
+        }
+
         function test_colour_rule_and_doji() {
             var kline = screen.klineChart
             var cases = [[10, 11, 0, true], [11, 10, 20, false], [10, 10, 9, true],

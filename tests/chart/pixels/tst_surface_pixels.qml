@@ -220,6 +220,53 @@ Rectangle {
             verify(inked > 10 && inked < 90, "sparse dots: " + inked)
         }
 
+        // The cross-line's dots fall where dotted lines drawn over the whole canvas put them,
+        // wherever the strips that carry it stand.
+        function test_crossline_dots_match_the_canvas_pattern() {
+            var points = [[101, 60], [106, 97], [163, 131]]
+            for (var p = 0; p < points.length; ++p) {
+                var x = points[p][0]
+                var y = points[p][1]
+                host._enableCrossline = false
+                var reference = show([{ name: "Custom", drawCustomFigure: function (ctx) {
+                    ctx.lineWidth = host.crossLineWidth
+                    ctx.strokeStyle = ctx.createPattern(host.crossLineColor, Qt.Dense5Pattern)
+                    ctx.beginPath()
+                    ctx.moveTo(x + 0.5, 0)
+                    ctx.lineTo(x + 0.5, host.chartContainer.height)
+                    ctx.stroke()
+                    ctx.beginPath()
+                    ctx.moveTo(0, y + 0.5)
+                    ctx.lineTo(host.width, y + 0.5)
+                    ctx.stroke()
+                } }])
+                show([])
+                var frames = host.crossLineCanvas.framesPainted
+                host._mouseX = x + 0.5
+                host._mouseY = y + 0.5
+                host._enableCrossline = true
+                tryVerify(function () { return host.crossLineCanvas.framesPainted > frames }, 3000)
+                waitForRendering(host)
+                wait(50)
+                var image = grabImage(root)
+                var dots = 0
+                // Above the time label box, which the reference lacks.
+                for (var row = 0; row < host.chartContainer.height - 1; ++row) {
+                    if (!white(reference, x, row))
+                        ++dots
+                    compare(white(image, x, row), white(reference, x, row),
+                            "column " + x + ", row " + row)
+                }
+                verify(dots > 10, "the reference is dotted: " + dots)
+                for (var column = 0; column < host.width; ++column)
+                    compare(white(image, column, y), white(reference, column, y),
+                            "row " + y + ", column " + column)
+            }
+            host._enableCrossline = false
+            host._mouseX = -1
+            host._mouseY = -1
+        }
+
         function test_unknown_and_missing_figures_draw_nothing() {
             var image = show([null, { name: "Spiral", x: 10, y: 10 }, undefined])
             verify(white(image, 10, 10))

@@ -347,14 +347,18 @@ void ChartFigureList::paint(QPainter* painter, State* state) const {
         painter->setOpacity(state->alpha);
         if (state->simple && thinStroke(painter, state->lineWidth)) {
           painter->setPen(currentPen(state));
-          // A polyline of one point strokes nothing, as a path of a lone move does.
+          // A run of one point, or of points that all coincide, strokes nothing, as a path of
+          // no length does (drawLine() and drawPolyline() would set a dot).
           const int runs = state->starts.size();
           for (int r = 0; r < runs; ++r) {
             const int start = state->starts.at(r);
             const int end = r + 1 < runs ? state->starts.at(r + 1) : state->points.size();
+            int moved = start + 1;
+            while (moved < end && state->points.at(moved) == state->points.at(start)) ++moved;
+            if (moved == end) continue;
             if (end - start == 2)
               painter->drawLine(state->points.at(start), state->points.at(start + 1));
-            else if (end - start > 2)
+            else
               painter->drawPolyline(state->points.constData() + start, end - start);
           }
           break;

@@ -265,12 +265,17 @@ TEST(ChartFigureListPaint, ThinPlainStrokesMatchStrokingThePath) {
       {"scaled painter", "#1ca049", 1, 2, false},
       {"closed and filled", "#ff8800", 1, 1, true},
   };
-  // A zigzag at pixel centres and off them, a lone move, then short vertical and slanted runs.
+  // A zigzag at pixel centres and off them, a lone move, runs of no length, then short vertical
+  // and slanted runs.
   std::vector<QPolygonF> runs;
   QPolygonF zigzag;
   for (int k = 0; k < 40; ++k) zigzag << QPointF(4 + 2.7 * k, 60 + 30 * std::sin(k / 3.0));
   runs.push_back(zigzag);
   runs.push_back(QPolygonF(QVector<QPointF>{QPointF(7, 7)}));
+  // Runs of no length: two and three coinciding points.
+  runs.push_back(QPolygonF(QVector<QPointF>{QPointF(30.5, 20.5), QPointF(30.5, 20.5)}));
+  runs.push_back(
+      QPolygonF(QVector<QPointF>{QPointF(50.2, 20.7), QPointF(50.2, 20.7), QPointF(50.2, 20.7)}));
   for (int k = 0; k < 12; ++k)
     runs.push_back(
         QPolygonF(QVector<QPointF>{QPointF(10.5 + 8 * k, 110.5), QPointF(10.5 + 8 * k, 90.5 - k)}));

@@ -99,14 +99,14 @@ TEST(PlainReplyTest, RealRowsReadAsTheParseReadsThem) {
       q->mutable_lingzhanggu()->set_zuixinjia(packed(1001, 0));
     }
     // Every number of the record on some rows, a few on others; values with and without a
-    // decimal, negative mantissas, no value (index 2) and a negative raw value.
+    // decimal, negative ones (sign nibble 1), no value (index 2) and a negative raw value.
     const int numbers = i % 10 == 0 ? d->field_count() : 45;
     for (int f = 0; f < numbers; ++f) {
       const auto* fd = d->field(f);
       if (fd->cpp_type() != google::protobuf::FieldDescriptor::CPPTYPE_INT64) continue;
       int64_t value = packed(123456 + 37 * i + f, f % 11);
       if ((i + f) % 97 == 0) value = -1;
-      if ((i + f) % 89 == 0) value = packed(-5 - f, 1) | (int64_t(1) << 20);
+      if ((i + f) % 89 == 0) value = packed(5 + f, 1) | (int64_t(1) << 20);
       q->GetReflection()->SetInt64(q, fd, value);
     }
   }

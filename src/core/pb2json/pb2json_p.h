@@ -97,6 +97,7 @@ struct WireValue {
 struct WireScratch {
   std::vector<WireValue> values;  // by field index
   std::vector<uint64_t> present;  // bit per field index
+  std::vector<double> numbers;    // packed decimals by object position
 };
 
 // Divisors by scale index; index 2 carries no value and is never looked up.

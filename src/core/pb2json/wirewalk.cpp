@@ -31,6 +31,10 @@ constexpr int kMaxWireDepth = 32;
 // Returns the position after the varint at p, or null when [p, end) holds no varint of at
 // most 10 bytes whose last byte fits the 64 bits.
 inline const char* readVarint(const char* p, const char* end, uint64_t* value) {
+  if (p < end && static_cast<uint8_t>(*p) < 0x80) {
+    *value = static_cast<uint8_t>(*p);
+    return p + 1;
+  }
   uint64_t result = 0;
   for (int shift = 0; shift < 64 && p < end; shift += 7) {
     const auto byte = static_cast<uint8_t>(*p++);
@@ -86,7 +90,18 @@ inline const char* readField(int wireType, const char* p, const char* end, WireV
 // Returns the position after the tag at p, or null when there is none or it names field 0.
 inline const char* readTag(const char* p, const char* end, int* number, int* wireType) {
   uint64_t tag = 0;
-  p = readShortVarint(p, end, UINT32_MAX, &tag);
+  // Field numbers below 2048 take one or two bytes.
+  const auto first = static_cast<uint8_t>(p < end ? *p : 0);
+  const auto second = static_cast<uint8_t>(end - p > 1 ? p[1] : 0);
+  if (p < end && first < 0x80) {
+    tag = first;
+    ++p;
+  } else if (end - p > 1 && second - 1u < 0x7Fu) {
+    tag = (first & 0x7Fu) | static_cast<uint64_t>(second) << 7;
+    p += 2;
+  } else {
+    p = readShortVarint(p, end, UINT32_MAX, &tag);
+  }
   if (!p || (tag >> 3) == 0) return nullptr;
   *number = static_cast<int>(tag >> 3);
   *wireType = static_cast<int>(tag & 7);
@@ -107,11 +122,6 @@ QJsonValue Walker::wireValue(const FieldSlot& slot, const WireValue& v) {
       return QJsonValue(static_cast<int>(static_cast<int32_t>(low)));
     case WireKind::Sint32:
       return QJsonValue(static_cast<int>(zigzag32(low)));
-    case WireKind::Int64:
-    case WireKind::Sfixed64:
-      return packedValue(static_cast<int64_t>(v.bits));
-    case WireKind::Sint64:
-      return packedValue(zigzag64(v.bits));
     case WireKind::Uint32:
     case WireKind::Fixed32:
       return QJsonValue(static_cast<int>(static_cast<int32_t>(low)));
@@ -132,6 +142,9 @@ QJsonValue Walker::wireValue(const FieldSlot& slot, const WireValue& v) {
       return QJsonValue(v.bits != 0);
     case WireKind::Text:
       return QJsonValue(textUpToNul(v.data, v.size));
+    case WireKind::Int64:
+    case WireKind::Sfixed64:
+    case WireKind::Sint64:
     case WireKind::Enum:
     case WireKind::Message:
     case WireKind::Repeated:
@@ -181,22 +194,38 @@ bool Walker::wireObject(const Descriptor* d, const char* p, const char* end, int
 
   const PresencePattern* pattern = this->pattern(l, s.present);
   if (!pattern) return false;
+  // The packed decimals first, in a loop of their own where the divisions overlap.
+  const size_t count = pattern->fields.size();
+  s.numbers.resize(count);
+  for (size_t k = 0; k < count; ++k) {
+    const auto index = static_cast<size_t>(pattern->fields[k]);
+    const WireKind kind = l.fields[index].kind;
+    const uint64_t bits = s.values[index].bits;
+    if (kind == WireKind::Int64 || kind == WireKind::Sfixed64)
+      s.numbers[k] = decodePacked(static_cast<int64_t>(bits));
+    else if (kind == WireKind::Sint64)
+      s.numbers[k] = decodePacked(zigzag64(bits));
+  }
   QJsonObject result = pattern->shape.instance();
   QJsonObject::iterator it = result.begin();
-  for (const int index : pattern->fields) {
-    const FieldSlot& slot = l.fields[static_cast<size_t>(index)];
-    if (slot.kind == WireKind::Repeated) {
+  for (size_t k = 0; k < count; ++k, ++it) {
+    const auto index = static_cast<size_t>(pattern->fields[k]);
+    const FieldSlot& slot = l.fields[index];
+    if (slot.kind == WireKind::Int64 || slot.kind == WireKind::Sfixed64 ||
+        slot.kind == WireKind::Sint64) {
+      const double v = s.numbers[k];
+      it.value() = v == v ? QJsonValue(v) : QJsonValue(QJsonValue::Null);
+    } else if (slot.kind == WireKind::Repeated) {
       it.value() = QJsonArray();
     } else if (slot.kind == WireKind::Message) {
-      const WireValue& v = s.values[static_cast<size_t>(index)];
+      const WireValue& v = s.values[index];
       QJsonObject nested;
       if (!wireObject(slot.field->message_type(), v.data, v.data + v.size, depth + 1, &nested))
         return false;
       it.value() = nested;
     } else {
-      it.value() = wireValue(slot, s.values[static_cast<size_t>(index)]);
+      it.value() = wireValue(slot, s.values[index]);
     }
-    ++it;
   }
   *out = std::move(result);
   return true;

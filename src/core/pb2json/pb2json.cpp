@@ -149,6 +149,14 @@ MessageLayout& Walker::layout(const Descriptor* descriptor) {
     layout.slotOfNumber.assign(static_cast<size_t>(largestNumber) + 1, -1);
     for (int i = 0; i < count; ++i)
       layout.slotOfNumber[static_cast<size_t>(descriptor->field(i)->number())] = i;
+    for (const FieldSlot& slot : layout.fields) {
+      layout.kinds.push_back(slot.kind);
+      const bool never = slot.kind == WireKind::Repeated || slot.kind == WireKind::Enum;
+      layout.takenWire.push_back(
+          never ? kNeverWire
+                : static_cast<uint8_t>(slot.wireType |
+                                       (slot.kind == WireKind::Message ? kNestedWire : 0)));
+    }
   }
   return layout;
 }

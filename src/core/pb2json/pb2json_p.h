@@ -83,7 +83,15 @@ struct MessageLayout {
   // Index into fields by field number, for the wire reader; empty when it does not take the
   // type (oneofs, a schema without field presence, field numbers too large for a table).
   std::vector<int> slotOfNumber;
+  // By field index, packed small for the wire reader's loops: the kind, and the wire type a
+  // value is taken in (kNestedWire added for a nested message, kNeverWire for what is left to
+  // the parse).
+  std::vector<WireKind> kinds;
+  std::vector<uint8_t> takenWire;
 };
+
+constexpr uint8_t kNestedWire = 0x80;
+constexpr uint8_t kNeverWire = 0xFF;
 
 // A singular field's value as the wire gave it last: a number, or the bytes of a text or a
 // nested message.
@@ -148,7 +156,7 @@ class Walker {
   // unspecified, when the bytes do not hold it in the plain form readPlainReply describes.
   bool wireObject(const google::protobuf::Descriptor* d, const char* p, const char* end, int depth,
                   QJsonObject* out);
-  QJsonValue wireValue(const FieldSlot& slot, const WireValue& v);
+  static QJsonValue wireValue(WireKind kind, const WireValue& v);
 
   std::unordered_map<const google::protobuf::Descriptor*, MessageLayout> mLayouts;
   std::vector<std::unique_ptr<WireScratch>> mWireScratch;  // by nesting depth

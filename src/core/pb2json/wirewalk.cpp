@@ -114,9 +114,9 @@ inline int64_t zigzag64(uint64_t n) { return static_cast<int64_t>((n >> 1) ^ (~(
 
 }  // namespace
 
-QJsonValue Walker::wireValue(const FieldSlot& slot, const WireValue& v) {
+QJsonValue Walker::wireValue(WireKind kind, const WireValue& v) {
   const auto low = static_cast<uint32_t>(v.bits);
-  switch (slot.kind) {
+  switch (kind) {
     case WireKind::Int32:
     case WireKind::Sfixed32:
       return QJsonValue(static_cast<int>(static_cast<int32_t>(low)));
@@ -176,14 +176,12 @@ bool Walker::wireObject(const Descriptor* d, const char* p, const char* end, int
       if (!p) return false;
       continue;
     }
-    const FieldSlot& slot = l.fields[static_cast<size_t>(index)];
     uint64_t& word = s.present[static_cast<size_t>(index) / 64];
     const uint64_t bit = uint64_t(1) << (index % 64);
     // Protobuf merges a nested message given twice, and keeps an enum value its type lacks
     // among the unknown fields; lists inside lists are rare enough to leave to it as well.
-    if (slot.wireType != wireType || slot.kind == WireKind::Repeated ||
-        slot.kind == WireKind::Enum || (slot.kind == WireKind::Message && (word & bit)))
-      return false;
+    const uint8_t taken = l.takenWire[static_cast<size_t>(index)];
+    if (taken != wireType && (taken != (kNestedWire | wireType) || (word & bit))) return false;
     p = readField(wireType, p, end, &s.values[static_cast<size_t>(index)]);
     if (!p) return false;
     word |= bit;
@@ -199,7 +197,7 @@ bool Walker::wireObject(const Descriptor* d, const char* p, const char* end, int
   s.numbers.resize(count);
   for (size_t k = 0; k < count; ++k) {
     const auto index = static_cast<size_t>(pattern->fields[k]);
-    const WireKind kind = l.fields[index].kind;
+    const WireKind kind = l.kinds[index];
     const uint64_t bits = s.values[index].bits;
     if (kind == WireKind::Int64 || kind == WireKind::Sfixed64)
       s.numbers[k] = decodePacked(static_cast<int64_t>(bits));
@@ -210,21 +208,21 @@ bool Walker::wireObject(const Descriptor* d, const char* p, const char* end, int
   QJsonObject::iterator it = result.begin();
   for (size_t k = 0; k < count; ++k, ++it) {
     const auto index = static_cast<size_t>(pattern->fields[k]);
-    const FieldSlot& slot = l.fields[index];
-    if (slot.kind == WireKind::Int64 || slot.kind == WireKind::Sfixed64 ||
-        slot.kind == WireKind::Sint64) {
+    const WireKind kind = l.kinds[index];
+    if (kind == WireKind::Int64 || kind == WireKind::Sfixed64 || kind == WireKind::Sint64) {
       const double v = s.numbers[k];
       it.value() = v == v ? QJsonValue(v) : QJsonValue(QJsonValue::Null);
-    } else if (slot.kind == WireKind::Repeated) {
+    } else if (kind == WireKind::Repeated) {
       it.value() = QJsonArray();
-    } else if (slot.kind == WireKind::Message) {
+    } else if (kind == WireKind::Message) {
       const WireValue& v = s.values[index];
       QJsonObject nested;
-      if (!wireObject(slot.field->message_type(), v.data, v.data + v.size, depth + 1, &nested))
+      if (!wireObject(l.fields[index].field->message_type(), v.data, v.data + v.size, depth + 1,
+                      &nested))
         return false;
       it.value() = nested;
     } else {
-      it.value() = wireValue(slot, s.values[index]);
+      it.value() = wireValue(kind, s.values[index]);
     }
   }
   *out = std::move(result);

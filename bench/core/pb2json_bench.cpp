@@ -3,8 +3,11 @@
 // objects from their text, and against a bare parse (the floor), on three shapes: a quote
 // reply of 5,000 StkData rows with the fields a quote list fills (2 texts, 40 packed
 // decimals), 500 elements of 105 packed decimals, and a history-minute table of 10 days of 241
-// rows. Prints the ratios at the end, then the peak memory of the worker's whole path for the
-// quote reply, as mallinfo2 sees it.
+// rows. For the quote list and the table, "ours" is the worker's whole path from the outer
+// envelope (DataProcess::replyEnvelope: checking, converting, the reply envelope); the wide
+// shape, not a reply of the wire schema, goes through the reflection walk. Prints the ratios
+// at the end, then the peak memory of the worker's whole path for the quote reply, as
+// mallinfo2 sees it.
 #include "pb2json/pb2json.h"
 #include "pb2json/tabletojson.h"
 

@@ -140,6 +140,12 @@ TEST(PlainReplyTest, WireFormsItTakesAsTheParseDoes) {
        quoteReply({row() + bytesField(901, bytesField(1, "SZ000001") + varintField(3, 1234))})},
   };
   for (const auto& c : cases) expectReadAsParsed(c.why, c.bytes);
+
+  // Each row gives another field: more shapes than the reader prepares objects for.
+  std::vector<std::string> rows;
+  for (int i = 0; i < 40; ++i)
+    rows.push_back(row("SH" + std::to_string(600000 + i), 0) + varintField(5 + i, 100 + i));
+  expectReadAsParsed("rows of forty shapes", quoteReply(rows));
 }
 
 TEST(PlainReplyTest, LeavesEveryOtherFormToTheParse) {

@@ -106,6 +106,7 @@ struct WireScratch {
   std::vector<WireValue> values;  // by field index
   std::vector<uint64_t> present;  // bit per field index
   std::vector<double> numbers;    // packed decimals by object position
+  std::vector<int> given;         // given field indices, for an object built key by key
 };
 
 // Divisors by scale index; index 2 carries no value and is never looked up.

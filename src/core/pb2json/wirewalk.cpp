@@ -190,13 +190,21 @@ bool Walker::wireObject(const Descriptor* d, const char* p, const char* end, int
     if ((s.present[w] & l.requiredBits[w]) != l.requiredBits[w]) return false;
   }
 
+  // The given fields in the order of a prepared shape; a list of too many shapes gets its
+  // objects key by key.
   const PresencePattern* pattern = this->pattern(l, s.present);
-  if (!pattern) return false;
+  if (!pattern) {
+    s.given.clear();
+    for (size_t f = 0; f < l.fields.size(); ++f) {
+      if (s.present[f / 64] & (uint64_t(1) << (f % 64))) s.given.push_back(static_cast<int>(f));
+    }
+  }
+  const std::vector<int>& fields = pattern ? pattern->fields : s.given;
   // The packed decimals first, in a loop of their own where the divisions overlap.
-  const size_t count = pattern->fields.size();
+  const size_t count = fields.size();
   s.numbers.resize(count);
   for (size_t k = 0; k < count; ++k) {
-    const auto index = static_cast<size_t>(pattern->fields[k]);
+    const auto index = static_cast<size_t>(fields[k]);
     const WireKind kind = l.kinds[index];
     const uint64_t bits = s.values[index].bits;
     if (kind == WireKind::Int64 || kind == WireKind::Sfixed64)
@@ -204,25 +212,32 @@ bool Walker::wireObject(const Descriptor* d, const char* p, const char* end, int
     else if (kind == WireKind::Sint64)
       s.numbers[k] = decodePacked(zigzag64(bits));
   }
-  QJsonObject result = pattern->shape.instance();
+  QJsonObject result = pattern ? pattern->shape.instance() : QJsonObject();
   QJsonObject::iterator it = result.begin();
-  for (size_t k = 0; k < count; ++k, ++it) {
-    const auto index = static_cast<size_t>(pattern->fields[k]);
+  for (size_t k = 0; k < count; ++k) {
+    const auto index = static_cast<size_t>(fields[k]);
     const WireKind kind = l.kinds[index];
+    QJsonValue value;
     if (kind == WireKind::Int64 || kind == WireKind::Sfixed64 || kind == WireKind::Sint64) {
       const double v = s.numbers[k];
-      it.value() = v == v ? QJsonValue(v) : QJsonValue(QJsonValue::Null);
+      value = v == v ? QJsonValue(v) : QJsonValue(QJsonValue::Null);
     } else if (kind == WireKind::Repeated) {
-      it.value() = QJsonArray();
+      value = QJsonArray();
     } else if (kind == WireKind::Message) {
       const WireValue& v = s.values[index];
       QJsonObject nested;
       if (!wireObject(l.fields[index].field->message_type(), v.data, v.data + v.size, depth + 1,
                       &nested))
         return false;
-      it.value() = nested;
+      value = nested;
     } else {
-      it.value() = wireValue(kind, s.values[index]);
+      value = wireValue(kind, s.values[index]);
+    }
+    if (pattern) {
+      it.value() = value;
+      ++it;
+    } else {
+      result.insert(l.fields[index].key, value);
     }
   }
   *out = std::move(result);

@@ -212,34 +212,34 @@ bool Walker::wireObject(const Descriptor* d, const char* p, const char* end, int
     else if (kind == WireKind::Sint64)
       s.numbers[k] = decodePacked(zigzag64(bits));
   }
-  QJsonObject result = pattern ? pattern->shape.instance() : QJsonObject();
-  QJsonObject::iterator it = result.begin();
-  for (size_t k = 0; k < count; ++k) {
+  bool nestedRead = true;
+  const auto valueAt = [&](size_t k) {
     const auto index = static_cast<size_t>(fields[k]);
     const WireKind kind = l.kinds[index];
-    QJsonValue value;
     if (kind == WireKind::Int64 || kind == WireKind::Sfixed64 || kind == WireKind::Sint64) {
       const double v = s.numbers[k];
-      value = v == v ? QJsonValue(v) : QJsonValue(QJsonValue::Null);
-    } else if (kind == WireKind::Repeated) {
-      value = QJsonArray();
-    } else if (kind == WireKind::Message) {
+      return v == v ? QJsonValue(v) : QJsonValue(QJsonValue::Null);
+    }
+    if (kind == WireKind::Repeated) return QJsonValue(QJsonArray());
+    if (kind == WireKind::Message) {
       const WireValue& v = s.values[index];
       QJsonObject nested;
-      if (!wireObject(l.fields[index].field->message_type(), v.data, v.data + v.size, depth + 1,
-                      &nested))
-        return false;
-      value = nested;
-    } else {
-      value = wireValue(kind, s.values[index]);
+      nestedRead = nestedRead && wireObject(l.fields[index].field->message_type(), v.data,
+                                            v.data + v.size, depth + 1, &nested);
+      return QJsonValue(nested);
     }
-    if (pattern) {
-      it.value() = value;
-      ++it;
-    } else {
-      result.insert(l.fields[index].key, value);
-    }
+    return wireValue(kind, s.values[index]);
+  };
+  QJsonObject result;
+  if (pattern) {
+    result = pattern->shape.instance();
+    QJsonObject::iterator it = result.begin();
+    for (size_t k = 0; k < count; ++k, ++it) it.value() = valueAt(k);
+  } else {
+    for (size_t k = 0; k < count; ++k)
+      result.insert(l.fields[static_cast<size_t>(fields[k])].key, valueAt(k));
   }
+  if (!nestedRead) return false;
   *out = std::move(result);
   return true;
 }

@@ -59,16 +59,14 @@ inline constexpr Pow10U64Table kPow10U64{};
 
 // Scaling by 10^n for every precision gap n (0-255): the factor and the largest magnitude that
 // stays below 2^62 once scaled. From 10^20 on only 0 scales within that bound, by factor 0.
-struct ScaleStep {
-  uint64_t factor = 0;
-  uint64_t limit = 0;
-};
+// Two arrays of words, so that a gap indexes either in one addressing step.
 struct ScaleTable {
-  ScaleStep step[256];
+  uint64_t factor[256] = {};
+  uint64_t limit[256] = {};
   constexpr ScaleTable() {
     for (int i = 0; i < 20; ++i) {
-      step[i].factor = kPow10U64[i];
-      step[i].limit = ((uint64_t{1} << 62) - 1) / kPow10U64[i];
+      factor[i] = kPow10U64[i];
+      limit[i] = ((uint64_t{1} << 62) - 1) / kPow10U64[i];
     }
   }
 };
@@ -373,9 +371,8 @@ struct Word {
 
   // Stores mag * 10^d into out; false when the product would reach kFastBound.
   static bool ScaleFast(uint64_t mag, unsigned d, uint64_t* out) {
-    const ScaleStep& step = kScale.step[d & 0xFF];
-    if (mag > step.limit) return false;
-    *out = mag * step.factor;
+    if (mag > kScale.limit[d & 0xFF]) return false;
+    *out = mag * kScale.factor[d & 0xFF];
     return true;
   }
 
@@ -396,18 +393,26 @@ struct Word {
     return ScaleFast(*B, pa - pb, B);
   }
 
+  // The sum of two non-negative terms, coarse with d fewer places than fine: coarse is scaled
+  // to fine's places, and fine's magnitude field and places stay where they are in the sum.
+  static uint64_t AddScaled(uint64_t coarse, uint64_t fine, unsigned d) {
+    const uint64_t c = Mag(coarse);
+    if (__builtin_expect(c > kScale.limit[d], 0)) return AddWide(coarse, fine, false);
+    return ((c * kScale.factor[d] * 2 + (fine & kMagField)) & kMagField) | (fine & kPrecField);
+  }
+
   // Sum or difference at the larger precision.
   static uint64_t Add(uint64_t a, uint64_t b, bool subtract) {
-    // Two non-negative terms at one precision, the usual prices and amounts: the magnitude
+    // Two non-negative terms, the usual prices and amounts: at one precision the magnitude
     // fields add in place and keep their low bits.
-    const bool unsigned_terms = !subtract && ((a | b) & 1) == 0;
-    if (unsigned_terms && ((a ^ b) & kPrecField) == 0) {
-      return ((a + b) & kMagField) | (a & kPrecField);
+    if (!subtract && ((a | b) & 1) == 0) {
+      const unsigned pa = Prec(a), pb = Prec(b);
+      if (pa == pb) return ((a + b) & kMagField) | (a & kPrecField);
+      return pa < pb ? AddScaled(a, b, pb - pa) : AddScaled(b, a, pa - pb);
     }
     uint64_t A, B;
     unsigned m;
     if (__builtin_expect(!AlignFast(a, b, &A, &B, &m), 0)) return AddWide(a, b, subtract);
-    if (unsigned_terms) return Make(false, A + B, m);
     int64_t r = Signed(Minus(a), A) + Signed(Minus(b) != subtract, B);
     uint64_t mag = r < 0 ? uint64_t{0} - static_cast<uint64_t>(r) : static_cast<uint64_t>(r);
     return Make(r < 0, mag, m);

@@ -3,8 +3,11 @@
 // objects from their text, and against a bare parse (the floor), on three shapes: a quote
 // reply of 5,000 StkData rows with the fields a quote list fills (2 texts, 40 packed
 // decimals), 500 elements of 105 packed decimals, and a history-minute table of 10 days of 241
-// rows. Prints the ratios at the end, then the peak memory of the worker's whole path for the
-// quote reply, as mallinfo2 sees it.
+// rows. For the quote list and the table, "ours" is the worker's whole path from the outer
+// envelope (DataProcess::replyEnvelope: checking, converting, the reply envelope); the wide
+// shape, not a reply of the wire schema, goes through the reflection walk. Prints the ratios
+// at the end, then the peak memory of the worker's whole path for the quote reply, as
+// mallinfo2 sees it.
 #include "pb2json/pb2json.h"
 #include "pb2json/tabletojson.h"
 
@@ -153,20 +156,36 @@ void baseline(benchmark::State& state) {
   }
 }
 
+// Payloads as the worker receives them, in their outer envelope.
+const zuzavu::UAResponse& envelopeOf(int shape) {
+  static const std::vector<zuzavu::UAResponse> envelopes = [] {
+    std::vector<zuzavu::UAResponse> all(3);
+    for (int shape = 0; shape < 3; ++shape) {
+      all[static_cast<size_t>(shape)].set_qid("27");
+      all[static_cast<size_t>(shape)].set_err(0);
+      all[static_cast<size_t>(shape)].set_counter(1);
+      all[static_cast<size_t>(shape)].set_data(payload(shape));
+    }
+    return all;
+  }();
+  return envelopes[static_cast<size_t>(shape)];
+}
+
 void ours(benchmark::State& state) {
   const int shape = static_cast<int>(state.range(0));
+  if (shape != 1) {
+    // The worker's whole path from the outer envelope: the bounded parse, the conversion and
+    // the reply envelope.
+    const zuzavu::UAResponse& ua = envelopeOf(shape);
+    for (auto _ : state) benchmark::DoNotOptimize(DataProcess::replyEnvelope(&ua, true));
+    return;
+  }
   const std::string& bytes = payload(shape);
   for (auto _ : state) {
-    if (shape != 1) {
-      zuzavu::MSG msg;
-      msg.ParseFromString(bytes);
-      benchmark::DoNotOptimize(shape == 2 ? zud::msgTableToJson(msg) : zud::takeMsgToJson(&msg));
-    } else {
-      zudtest::BenchReply reply;
-      reply.ParseFromString(bytes);
-      const auto* field = reply.GetDescriptor()->FindFieldByNumber(21);
-      benchmark::DoNotOptimize(zud::repeatedFieldToJson(reply, reply.GetReflection(), field));
-    }
+    zudtest::BenchReply reply;
+    reply.ParseFromString(bytes);
+    const auto* field = reply.GetDescriptor()->FindFieldByNumber(21);
+    benchmark::DoNotOptimize(zud::repeatedFieldToJson(reply, reply.GetReflection(), field));
   }
 }
 
@@ -235,6 +254,8 @@ void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The worker's log lines go nowhere, as in a program without a log file.
+  qInstallMessageHandler(quiet);
   zud_bench::Initialize(&argc, argv);
   zud_bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -258,13 +279,7 @@ int main(int argc, char** argv) {
                   j > 0 ? j / o : 0.0);
     }
   }
-  zuzavu::UAResponse ua;
-  ua.set_qid("27");
-  ua.set_err(0);
-  ua.set_counter(1);
-  ua.set_data(payload(0));
-  const std::string frame = ua.SerializeAsString();
-  qInstallMessageHandler(quiet);
+  const std::string frame = envelopeOf(0).SerializeAsString();
   const size_t peak = peakOfQuoteReply(frame);
   std::printf("\npeak bytes in use for the %s reply (%.2f MB envelope): %.1f MB\n", kShapeNames[0],
               frame.size() / 1e6, peak / 1e6);

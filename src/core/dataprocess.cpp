@@ -72,19 +72,28 @@ QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParse
     return envelope;
   }
 
-  zuzavu::MSG msg;
   const std::string& data = ua->data();
-  if (data.size() > static_cast<size_t>(zud::kMaxReplyBytes) ||
-      !zud::parseReplyMessage(&msg, data.data(), static_cast<int>(data.size()))) {
-    envelope.insert(QStringLiteral("Qid"), qid);
-    envelope.insert(QStringLiteral("Err"), 2);
-    qWarning() << "DataProcess ParseFromString failed" << qid << QString::fromStdString(data)
-               << " url:" << QidRegistry::lookup(qid);
-    return envelope;
+  QJsonValue converted;
+  int objCount = 0;
+  zud::PlainReply plain;
+  // A list answer in its plain form is read from the bytes; anything else is parsed.
+  if (data.size() <= static_cast<size_t>(zud::kMaxReplyBytes) &&
+      zud::readPlainReply(data.data(), static_cast<int>(data.size()), &plain)) {
+    converted = plain.answer;
+    objCount = plain.objCount;
+  } else {
+    zuzavu::MSG msg;
+    if (data.size() > static_cast<size_t>(zud::kMaxReplyBytes) ||
+        !zud::parseReplyMessage(&msg, data.data(), static_cast<int>(data.size()))) {
+      envelope.insert(QStringLiteral("Qid"), qid);
+      envelope.insert(QStringLiteral("Err"), 2);
+      qWarning() << "DataProcess ParseFromString failed" << qid << QString::fromStdString(data)
+                 << " url:" << QidRegistry::lookup(qid);
+      return envelope;
+    }
+    converted = msg.id() == kTableAnswerId ? zud::msgTableToJson(msg) : zud::takeMsgToJson(&msg);
+    objCount = msg.objcount();
   }
-
-  const QJsonValue converted =
-      msg.id() == kTableAnswerId ? zud::msgTableToJson(msg) : zud::takeMsgToJson(&msg);
   if (converted.isNull())
     qWarning() << "DataProcess can't parse msg:" << QStringLiteral("qid=") + qid
                << " url:" << QidRegistry::lookup(qid);
@@ -96,7 +105,7 @@ QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParse
   if (converted.isNull()) return QJsonValue();
 
   envelope.insert(QStringLiteral("Qid"), qid);
-  envelope.insert(QStringLiteral("ObjCount"), msg.objcount());
+  envelope.insert(QStringLiteral("ObjCount"), objCount);
   envelope.insert(QStringLiteral("Data"), converted);
   envelope.insert(QStringLiteral("Err"), ua->err());
   envelope.insert(QStringLiteral("Counter"), counter);

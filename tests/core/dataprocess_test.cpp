@@ -67,6 +67,20 @@ std::string blockReply(int objCount, int elements) {
   return msg.SerializeAsString();
 }
 
+// Two quote rows; withGroup adds an unknown group field, a form the worker leaves to the full
+// parse rather than reading the list straight from the bytes.
+std::string quoteReply(bool withGroup) {
+  zuzavu::MSG msg;
+  msg.set_id(27);
+  msg.set_objcount(2);
+  msg.add_repdatastkdata()->set_obj("SH600000");
+  zuzavu::StkData* row = msg.add_repdatastkdata();
+  row->set_obj("SZ000001");
+  row->set_zuixinjia(1234);
+  // Field 999, start and end of a group.
+  return msg.SerializeAsString() + (withGroup ? std::string("\xbb\x3e\xbc\x3e") : "");
+}
+
 std::string msgWithId(int id) {
   zuzavu::MSG msg;
   msg.set_id(id);
@@ -173,6 +187,15 @@ INSTANTIATE_TEST_SUITE_P(
         EnvelopeCase{
             "three answer elements", true, envelope("dp-1", 0, 1, blockReply(120, 3)),
             R"({"Counter":1,"Data":[{"obj":["SH600000"]},{"obj":["SH600001"]},{"obj":["SH600002"]}],"Err":0,"ObjCount":120,"Qid":"dp-1"})",
+            nullptr},
+        EnvelopeCase{
+            "a quote list, read from the bytes", true, envelope("dp-6", 0, 3, quoteReply(false)),
+            R"({"Counter":3,"Data":[{"Obj":"SH600000"},{"Obj":"SZ000001","ZuiXinJia":12.34}],"Err":0,"ObjCount":2,"Qid":"dp-6"})",
+            nullptr},
+        EnvelopeCase{
+            "the same list in a form left to the parse", true,
+            envelope("dp-6", 0, 3, quoteReply(true)),
+            R"({"Counter":3,"Data":[{"Obj":"SH600000"},{"Obj":"SZ000001","ZuiXinJia":12.34}],"Err":0,"ObjCount":2,"Qid":"dp-6"})",
             nullptr},
         EnvelopeCase{"no ObjCount reads 0; counter above 2^31 passes as signed", true,
                      envelope("dp-2", 0, 4294967295u, blockReply(-1, 0)),

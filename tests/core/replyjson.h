@@ -122,7 +122,14 @@ inline void expectConverts(const Case& c) {
     ASSERT_TRUE(zud::parseReplyMessage(&msg, bytes.data(), static_cast<int>(bytes.size())))
         << "the reply does not parse: " << text;
     actual = zud::msgToJson(msg);
-    // The worker's conversion empties the answer as it goes; it must give the same JSON.
+    // The worker reads a plain list from the bytes, and converts anything else while
+    // emptying the answer; both must give the same JSON.
+    zud::PlainReply plain;
+    if (zud::readPlainReply(bytes.data(), static_cast<int>(bytes.size()), &plain)) {
+      EXPECT_EQ(plain.id, msg.id());
+      EXPECT_EQ(plain.objCount, msg.objcount());
+      EXPECT_EQ(compact(plain.answer), compact(actual)) << "read from the bytes";
+    }
     const QJsonValue taken = zud::takeMsgToJson(&msg);
     EXPECT_TRUE(taken == actual) << "taking the answer gives: " << compact(taken);
   } else {

@@ -3,6 +3,7 @@
 #include "pb2json_p.h"
 
 #include "MSG.pb.h"
+#include "replyparse.h"
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
@@ -35,6 +36,74 @@ namespace {
 
 constexpr size_t kMaxPatterns = 16;
 
+// Field numbers above this keep a type from the wire reader rather than make its table that
+// large.
+constexpr int kMaxTableNumber = 1 << 16;
+
+WireKind wireKindOf(const FieldDescriptor* fd, uint8_t* wireType) {
+  constexpr uint8_t kVarint = 0, kFixed64 = 1, kLengthDelimited = 2, kFixed32 = 5;
+  if (fd->is_repeated()) {
+    *wireType = kLengthDelimited;
+    return WireKind::Repeated;
+  }
+  switch (fd->type()) {
+    case FieldDescriptor::TYPE_INT32:
+      *wireType = kVarint;
+      return WireKind::Int32;
+    case FieldDescriptor::TYPE_SINT32:
+      *wireType = kVarint;
+      return WireKind::Sint32;
+    case FieldDescriptor::TYPE_SFIXED32:
+      *wireType = kFixed32;
+      return WireKind::Sfixed32;
+    case FieldDescriptor::TYPE_INT64:
+      *wireType = kVarint;
+      return WireKind::Int64;
+    case FieldDescriptor::TYPE_SINT64:
+      *wireType = kVarint;
+      return WireKind::Sint64;
+    case FieldDescriptor::TYPE_SFIXED64:
+      *wireType = kFixed64;
+      return WireKind::Sfixed64;
+    case FieldDescriptor::TYPE_UINT32:
+      *wireType = kVarint;
+      return WireKind::Uint32;
+    case FieldDescriptor::TYPE_FIXED32:
+      *wireType = kFixed32;
+      return WireKind::Fixed32;
+    case FieldDescriptor::TYPE_UINT64:
+      *wireType = kVarint;
+      return WireKind::Uint64;
+    case FieldDescriptor::TYPE_FIXED64:
+      *wireType = kFixed64;
+      return WireKind::Fixed64;
+    case FieldDescriptor::TYPE_FLOAT:
+      *wireType = kFixed32;
+      return WireKind::Float;
+    case FieldDescriptor::TYPE_DOUBLE:
+      *wireType = kFixed64;
+      return WireKind::Double;
+    case FieldDescriptor::TYPE_BOOL:
+      *wireType = kVarint;
+      return WireKind::Bool;
+    case FieldDescriptor::TYPE_ENUM:
+      *wireType = kVarint;
+      return WireKind::Enum;
+    case FieldDescriptor::TYPE_STRING:
+    case FieldDescriptor::TYPE_BYTES:
+      *wireType = kLengthDelimited;
+      return WireKind::Text;
+    case FieldDescriptor::TYPE_MESSAGE:
+      *wireType = kLengthDelimited;
+      return WireKind::Message;
+    case FieldDescriptor::TYPE_GROUP:
+      break;
+  }
+  // Groups: a wire type the reader never accepts.
+  *wireType = 0xFF;
+  return WireKind::Repeated;
+}
+
 }  // namespace
 
 ObjectTemplate::ObjectTemplate(const std::vector<QString>& keys) {
@@ -59,7 +128,35 @@ MessageLayout& Walker::layout(const Descriptor* descriptor) {
     slot.field = fd;
     slot.key = QString::fromStdString(fd->name());
     slot.repeated = fd->is_repeated();
+    slot.kind = wireKindOf(fd, &slot.wireType);
     layout.fields.push_back(std::move(slot));
+  }
+  layout.repeatedBits.assign((static_cast<size_t>(count) + 63) / 64, 0);
+  layout.requiredBits.assign(layout.repeatedBits.size(), 0);
+  int largestNumber = 0;
+  for (int i = 0; i < count; ++i) {
+    if (descriptor->field(i)->is_repeated())
+      layout.repeatedBits[static_cast<size_t>(i) / 64] |= uint64_t(1) << (i % 64);
+    if (descriptor->field(i)->is_required())
+      layout.requiredBits[static_cast<size_t>(i) / 64] |= uint64_t(1) << (i % 64);
+    largestNumber = std::max(largestNumber, descriptor->field(i)->number());
+  }
+  // Presence on the wire is presence in the message only where every singular field has it
+  // and no oneof lets a later field clear an earlier one; extensions are left to protobuf too.
+  if (descriptor->file()->syntax() == google::protobuf::FileDescriptor::SYNTAX_PROTO2 &&
+      descriptor->oneof_decl_count() == 0 && descriptor->extension_range_count() == 0 &&
+      largestNumber <= kMaxTableNumber) {
+    layout.slotOfNumber.assign(static_cast<size_t>(largestNumber) + 1, -1);
+    for (int i = 0; i < count; ++i)
+      layout.slotOfNumber[static_cast<size_t>(descriptor->field(i)->number())] = i;
+    for (const FieldSlot& slot : layout.fields) {
+      layout.kinds.push_back(slot.kind);
+      const bool never = slot.kind == WireKind::Repeated || slot.kind == WireKind::Enum;
+      layout.takenWire.push_back(
+          never ? kNeverWire
+                : static_cast<uint8_t>(slot.wireType |
+                                       (slot.kind == WireKind::Message ? kNestedWire : 0)));
+    }
   }
   return layout;
 }
@@ -130,10 +227,13 @@ QJsonObject Walker::object(const Message& m) {
   // Which fields give a key decides the object's shape; elements of one list mostly share it.
   // mPresent is free again once the pattern is found, before any nested message is walked.
   std::vector<uint64_t>& present = mPresent;
-  present.assign((count + 63) / 64, 0);
-  for (size_t f = 0; f < count; ++f) {
-    const FieldSlot& slot = l.fields[f];
-    if (slot.repeated || r->HasField(m, slot.field)) present[f / 64] |= uint64_t(1) << (f % 64);
+  present.assign(l.repeatedBits.begin(), l.repeatedBits.end());
+  mListed.clear();
+  r->ListFields(m, &mListed);
+  for (const FieldDescriptor* fd : mListed) {
+    if (fd->is_extension()) continue;
+    const int f = fd->index();
+    present[static_cast<size_t>(f) / 64] |= uint64_t(1) << (f % 64);
   }
   const PresencePattern* p = pattern(l, present);
   if (!p) {
@@ -205,6 +305,14 @@ QJsonValue takeMsgToJson(zuzavu::MSG* msg) {
   if (!field || !field->is_repeated()) return QJsonValue();
   pb2json_internal::Walker walker;
   return walker.takeRepeated(msg, msg->GetReflection(), field);
+}
+
+bool readPlainReply(const char* wire, int size, PlainReply* reply) {
+  GOOGLE_PROTOBUF_VERIFY_VERSION;
+  if (!wire || size < 0 || size > kMaxReplyBytes) return false;
+  pb2json_internal::Walker walker;
+  return walker.plainReply(zuzavu::MSG::descriptor(), zuzavu::MSG::kIdFieldNumber,
+                           zuzavu::MSG::kObjCountFieldNumber, wire, size, reply);
 }
 
 }  // namespace zud

@@ -50,6 +50,22 @@ QJsonValue msgToJson(const zuzavu::MSG& msg);
 // already converted are freed; for a reply that is not needed afterwards.
 QJsonValue takeMsgToJson(zuzavu::MSG* msg);
 
+// A reply's inner envelope as read from its bytes: the answer Id, ObjCount and the answer's
+// JSON array.
+struct PlainReply {
+  int id = 0;
+  int objCount = 0;
+  QJsonArray answer;
+};
+
+// Returns true, filling reply, when the size bytes at wire hold an MSG in the plain form a list
+// answer comes in: no fields but Id, Obj, ObjCount, unknown ones and the elements of the answer
+// field that Id names; every value well encoded with its field's wire type, every required
+// field given; no repeated, enum, group or twice-given message field inside the elements. Such
+// bytes pass parseReplyMessage, and reply then holds what the parse and msgToJson give, at a
+// fraction of their cost. Returns false for anything else: those bytes need the parse.
+bool readPlainReply(const char* wire, int size, PlainReply* reply);
+
 // Returns the text of a string or bytes field value: its bytes up to the first NUL, as UTF-8.
 QString textUpToNul(const char* data, int size);
 

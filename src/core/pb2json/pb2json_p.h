@@ -19,10 +19,33 @@
 namespace zud {
 namespace pb2json_internal {
 
+// How the wire reader takes a field's value.
+enum class WireKind : uint8_t {
+  Int32,
+  Sint32,
+  Sfixed32,
+  Int64,
+  Sint64,
+  Sfixed64,
+  Uint32,
+  Fixed32,
+  Uint64,
+  Fixed64,
+  Float,
+  Double,
+  Bool,
+  Enum,
+  Text,
+  Message,
+  Repeated,
+};
+
 struct FieldSlot {
   const google::protobuf::FieldDescriptor* field = nullptr;
   QString key;
   bool repeated = false;
+  WireKind kind = WireKind::Repeated;
+  uint8_t wireType = 0;  // the wire type a value of the field comes with
 };
 
 // A prepared object with a fixed set of keys and null values. Copying it and overwriting the
@@ -55,6 +78,35 @@ struct PresencePattern {
 struct MessageLayout {
   std::vector<FieldSlot> fields;
   std::vector<std::unique_ptr<PresencePattern>> patterns;
+  std::vector<uint64_t> repeatedBits;  // bit per field of fields: set for repeated fields
+  std::vector<uint64_t> requiredBits;  // the same for required fields
+  // Index into fields by field number, for the wire reader; empty when it does not take the
+  // type (oneofs, a schema without field presence, field numbers too large for a table).
+  std::vector<int> slotOfNumber;
+  // By field index, packed small for the wire reader's loops: the kind, and the wire type a
+  // value is taken in (kNestedWire added for a nested message, kNeverWire for what is left to
+  // the parse).
+  std::vector<WireKind> kinds;
+  std::vector<uint8_t> takenWire;
+};
+
+constexpr uint8_t kNestedWire = 0x80;
+constexpr uint8_t kNeverWire = 0xFF;
+
+// A singular field's value as the wire gave it last: a number, or the bytes of a text or a
+// nested message.
+struct WireValue {
+  uint64_t bits = 0;
+  const char* data = nullptr;
+  int size = 0;
+};
+
+// The wire reader's record of one message being read; one per nesting depth.
+struct WireScratch {
+  std::vector<WireValue> values;  // by field index
+  std::vector<uint64_t> present;  // bit per field index
+  std::vector<double> numbers;    // packed decimals by object position
+  std::vector<int> given;         // given field indices, for an object built key by key
 };
 
 // Divisors by scale index; index 2 carries no value and is never looked up.
@@ -88,6 +140,10 @@ class Walker {
   // time once converted, so the message and its JSON are never both whole.
   QJsonArray takeRepeated(google::protobuf::Message* m, const google::protobuf::Reflection* r,
                           const google::protobuf::FieldDescriptor* fd);
+  // readPlainReply for a message of type msg (the reply's inner envelope) whose answer Id and
+  // ObjCount are the fields numbered idNumber and countNumber.
+  bool plainReply(const google::protobuf::Descriptor* msg, int idNumber, int countNumber,
+                  const char* wire, int size, PlainReply* reply);
 
  private:
   MessageLayout& layout(const google::protobuf::Descriptor* descriptor);
@@ -97,8 +153,17 @@ class Walker {
   // Returns the shape for a presence pattern, or null when too many shapes were met already.
   const PresencePattern* pattern(MessageLayout& layout, const std::vector<uint64_t>& present);
 
+  // Reads one message of type d from the bytes [p, end) into out; returns false, with out
+  // unspecified, when the bytes do not hold it in the plain form readPlainReply describes.
+  bool wireObject(const google::protobuf::Descriptor* d, const char* p, const char* end, int depth,
+                  QJsonObject* out);
+  static QJsonValue wireValue(WireKind kind, const WireValue& v);
+
   std::unordered_map<const google::protobuf::Descriptor*, MessageLayout> mLayouts;
+  std::vector<std::unique_ptr<WireScratch>> mWireScratch;  // by nesting depth
+  std::vector<std::pair<const char*, int>> mElements;      // bytes of the answer's elements
   std::vector<uint64_t> mPresent;
+  std::vector<const google::protobuf::FieldDescriptor*> mListed;
   std::string mScratch;
 };
 

@@ -30,42 +30,11 @@ zud_bench::ChartScreen* gScreen = nullptr;
 ChartSurface* gSurface = nullptr;
 ChartSurface* gCrossSurface = nullptr;
 
-void fullRepaint(benchmark::State& state) {
-  QQuickItem* root = gScreen->root();
-  for (auto _ : state) {
-    const int painted = gSurface->framesPainted();
-    const int swaps = gScreen->swaps();
-    QMetaObject::invokeMethod(root, "changeData");
-    if (!gScreen->waitForFrame(gSurface, painted, swaps)) state.SkipWithError("no frame");
-  }
-}
+void fullRepaint(benchmark::State& state) { gScreen->timeCalls(state, gSurface, "changeData"); }
 
-void replay(benchmark::State& state) {
-  QQuickItem* root = gScreen->root();
-  for (auto _ : state) {
-    const int painted = gSurface->framesPainted();
-    const int swaps = gScreen->swaps();
-    QMetaObject::invokeMethod(root, "requestPaint");
-    if (!gScreen->waitForFrame(gSurface, painted, swaps)) state.SkipWithError("no frame");
-  }
-}
+void replay(benchmark::State& state) { gScreen->timeCalls(state, gSurface, "requestPaint"); }
 
-void crosslineMove(benchmark::State& state) {
-  QQuickItem* root = gScreen->root();
-  root->setProperty("_enableCrossline", true);
-  root->setProperty("_mouseY", 100);
-  const int chartPaints = root->property("redrawCount").toInt();
-  int step = 0;
-  for (auto _ : state) {
-    const int painted = gCrossSurface->framesPainted();
-    const int swaps = gScreen->swaps();
-    root->setProperty("_mouseX", 200 + (step++ % 400) * 2);
-    if (!gScreen->waitForFrame(gCrossSurface, painted, swaps)) state.SkipWithError("no frame");
-  }
-  if (root->property("redrawCount").toInt() != chartPaints)
-    state.SkipWithError("a pointer move repainted the chart surface");
-  root->setProperty("_enableCrossline", false);
-}
+void crosslineMove(benchmark::State& state) { gScreen->timeCrossLineMoves(state, gCrossSurface); }
 
 // The same figures drawn straight with QPainter: the screen's wicks, lines and panes.
 struct Baseline {
@@ -176,8 +145,7 @@ int main(int argc, char** argv) {
     baseline.paint(0);
     gBaseline = &baseline;
     QVariant figureCount;
-    QMetaObject::invokeMethod(screen.root(), "figureCount",
-                              Q_RETURN_ARG(QVariant, figureCount));
+    QMetaObject::invokeMethod(screen.root(), "figureCount", Q_RETURN_ARG(QVariant, figureCount));
     std::printf("figures: screen %d (kept natively in %d lists), QPainter baseline %d\n",
                 figureCount.toInt(), gSurface->keptListCount(), baseline.figures);
     zud_bench::RunWithRatios(argc, argv,

@@ -3,6 +3,8 @@
 #ifndef ZUD_BENCH_CHART_CHART_SCREEN_H_
 #define ZUD_BENCH_CHART_CHART_SCREEN_H_
 
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -36,8 +38,9 @@ class ChartScreen {
   QQuickItem* root() const { return mView.rootObject(); }
   int swaps() const { return mSwaps.load(); }
 
-  // The chart's own surface (a direct child of the root) and, when the screen has one, the
-  // cross-line surface; false when the chart's own one is missing.
+  // The chart's own surface (a direct child of the root) and, when the screen has one, a
+  // cross-line surface (of its two strips, which both repaint on every move, the last found);
+  // false when either asked for is missing.
   bool findSurfaces(ChartSurface** chart, ChartSurface** crossLine = nullptr) {
     for (ChartSurface* surface : root()->findChildren<ChartSurface*>()) {
       if (surface->parentItem() == root())
@@ -60,6 +63,43 @@ class ChartScreen {
       if (surface->framesPainted() > paintedBefore && mSwaps.load() > swapsBefore) return true;
     }
     return false;
+  }
+
+  // Runs `change` and spins until the frame that shows it on `surface` has been swapped; false
+  // when none comes.
+  template <typename Change>
+  bool frameAfter(ChartSurface* surface, Change change) const {
+    const int painted = surface->framesPainted();
+    const int swaps = mSwaps.load();
+    change();
+    return waitForFrame(surface, painted, swaps);
+  }
+
+  // Times calls of the root's `method`, each until the frame that shows it on `surface`.
+  void timeCalls(benchmark::State& state, ChartSurface* surface, const char* method) const {
+    QQuickItem* screen = root();
+    for (auto _ : state) {
+      if (!frameAfter(surface, [&] { QMetaObject::invokeMethod(screen, method); }))
+        state.SkipWithError("no frame");
+    }
+  }
+
+  // Times pointer moves along the cross line, 2 px apart and back after 400, each until the
+  // cross-line surface's frame; a move that repainted the chart itself fails the run.
+  void timeCrossLineMoves(benchmark::State& state, ChartSurface* crossLine) const {
+    QQuickItem* screen = root();
+    screen->setProperty("_enableCrossline", true);
+    screen->setProperty("_mouseY", 100);
+    const int chartPaints = screen->property("redrawCount").toInt();
+    int step = 0;
+    for (auto _ : state) {
+      const bool shown =
+          frameAfter(crossLine, [&] { screen->setProperty("_mouseX", 200 + (step++ % 400) * 2); });
+      if (!shown) state.SkipWithError("no frame");
+    }
+    if (screen->property("redrawCount").toInt() != chartPaints)
+      state.SkipWithError("a pointer move repainted the chart surface");
+    screen->setProperty("_enableCrossline", false);
   }
 
  private:

@@ -45,43 +45,20 @@ void settle() {
 void klineFullRepaint(benchmark::State& state) {
   call("show", 1000);
   settle();
-  for (auto _ : state) {
-    const int painted = gSurface->framesPainted();
-    const int swaps = gScreen->swaps();
-    call("changeData");
-    if (!gScreen->waitForFrame(gSurface, painted, swaps)) state.SkipWithError("no frame");
-  }
+  gScreen->timeCalls(state, gSurface, "changeData");
 }
 
 void klineCrosslineMove(benchmark::State& state) {
   call("show", 1000);
   settle();
-  QQuickItem* root = gScreen->root();
-  root->setProperty("_enableCrossline", true);
-  root->setProperty("_mouseY", 100);
-  const int chartPaints = root->property("redrawCount").toInt();
-  int step = 0;
-  for (auto _ : state) {
-    const int painted = gCrossSurface->framesPainted();
-    const int swaps = gScreen->swaps();
-    root->setProperty("_mouseX", 200 + (step++ % 400) * 2);
-    if (!gScreen->waitForFrame(gCrossSurface, painted, swaps)) state.SkipWithError("no frame");
-  }
-  if (root->property("redrawCount").toInt() != chartPaints)
-    state.SkipWithError("a pointer move repainted the chart surface");
-  root->setProperty("_enableCrossline", false);
-  root->setProperty("_mouseX", -1);
+  gScreen->timeCrossLineMoves(state, gCrossSurface);
+  gScreen->root()->setProperty("_mouseX", -1);
 }
 
 void klinePush400(benchmark::State& state) {
   call("show", 400);
   settle();
-  for (auto _ : state) {
-    const int painted = gSurface->framesPainted();
-    const int swaps = gScreen->swaps();
-    call("push");
-    if (!gScreen->waitForFrame(gSurface, painted, swaps)) state.SkipWithError("no frame");
-  }
+  gScreen->timeCalls(state, gSurface, "push");
 }
 
 Baseline* gBaseline = nullptr;

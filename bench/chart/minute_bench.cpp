@@ -33,12 +33,7 @@ void settle() {
 void minutePushSixDays(benchmark::State& state) {
   call("load");
   settle();
-  for (auto _ : state) {
-    const int painted = gSurface->framesPainted();
-    const int swaps = gScreen->swaps();
-    call("push");
-    if (!gScreen->waitForFrame(gSurface, painted, swaps)) state.SkipWithError("no frame");
-  }
+  gScreen->timeCalls(state, gSurface, "push");
 }
 
 void qpainterFigures(benchmark::State& state) {

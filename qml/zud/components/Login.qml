@@ -1,6 +1,5 @@
 import QtQuick 2.9
 import QtQuick.Window 2.2
-import QtWebEngine 1.10
 import Zud.Data 1.0
 import Zud.OwnerOnlySettings 1.0
 import "../core"
@@ -807,8 +806,8 @@ Window {
             signInLoader.item.url = address;
         }
 
-        // By address, so that the web view's types are read at the first sign-in, not before
-        // the login window shows.
+        // By address, so that the web view's types and the web engine's module are read at the
+        // first sign-in, not before the login window shows.
         Loader {
             id: signInLoader
             anchors.fill: parent
@@ -818,10 +817,7 @@ Window {
                 item.urlChanged.connect(function() {
                     login._takeHandedOverAccount(String(item.url));
                 });
-                item.loadingChanged.connect(function(loadRequest) {
-                    if (loadRequest.status !== WebEngineView.LoadStartedStatus)
-                        thirdLoginDialog.loadEnded();
-                });
+                item.loadEnded.connect(thirdLoginDialog.loadEnded);
             }
         }
 

@@ -1,6 +1,5 @@
 pragma Singleton
 import QtQuick 2.0
-import QtWebEngine 1.2
 import Zud.ZUDWebEngineProfile 1.0
 
 // The fixed configuration of the screens: the shared web profile, the routes of the page
@@ -14,7 +13,8 @@ QtObject {
     property ZUDWebEngineProfile webProfile: ZUDWebEngineProfile {
         storageName: "QYOX"
         offTheRecord: false
-        persistentCookiesPolicy: WebEngineProfile.ForcePersistentCookies
+        // Named through our profile type: the web engine's own module is read at the first view.
+        persistentCookiesPolicy: ZUDWebEngineProfile.ForcePersistentCookies
         httpUserAgent: "Mozilla/5.0 (Windows NT 6.2; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/50.0.2661.94 Safari/537.36"
     }
 

@@ -201,6 +201,11 @@ BaseComponent {
             formatTimer.start();
     }
 
+    // The rows of the model changed their values in place: format the rows in view again.
+    function refresh() {
+        _markDirty();
+    }
+
     // One formatting pass over the rows in view; the timer calls it.
     function _format() {
         if (!_dirty)

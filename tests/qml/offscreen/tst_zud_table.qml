@@ -758,6 +758,40 @@ TestCase {
         compare(Object.keys(model[2]), ["XuHao"]);
     }
 
+    // Every cell the painters draw shows its column's text, the columns with a format of their
+    // own (code, report-period marks) included, in every column set.
+    function test_painted_cells_are_the_columns_texts_data() {
+        return [1, 2, 3, 4, 5].map(function(kind) { return { tag: "set " + kind, kind: kind }; });
+    }
+
+    function test_painted_cells_are_the_columns_texts(data) {
+        var list = codes(3);
+        var rows = [
+            { Obj: list[0], ZhongWenJianCheng: "甲", ZuoShou: 10, ZuiXinJia: 10.5, ZhangDie: 0.5,
+              ZhangFu: 5, ChengJiaoLiang: 123456789, ChengJiaoLiangDanWei: 100, XiaoShuWei: 2,
+              ShiYingLv: 12.345, ShiXiaoLv: 3, BaoGaoQi: "20240930000000", DDXJinRi: -0.25 },
+            { Obj: list[1], ZhongWenJianCheng: "乙", ZuoShou: 10, ZuiXinJia: 9.5, ZhangFu: -5,
+              HangYe: "银行", ShiYingLv: 8 },
+            { Obj: list[2], ZuiXinJia: 1.234, XiaoShuWei: 3, BaoGaoQi: "2025-03-31", ShiYingLv: 1 }
+        ];
+        var table = shownTable({ market: "61", tableHeaderType: data.kind }, rows);
+        var grid = table.stockTable;
+        var checked = 0;
+        for (var r = 0; r < rows.length; ++r) {
+            var painter = painterOf(grid, r);
+            verify(painter !== null, "row " + r);
+            for (var i = 0; i < grid._columns.length; ++i) {
+                var place = grid._paintColumns[i];
+                if (!place.painted || !place.laidOut)
+                    continue;
+                compare(painter.textAt(i), grid._columns[i].format(grid._showRowData[r]),
+                        "row " + r + " " + grid._columns[i].field);
+                ++checked;
+            }
+        }
+        verify(checked > 3 * 5);
+    }
+
     function test_fund_flow_header() {
         var list = codes(1);
         var table = shownTable({ market: "61", tableHeaderType: 2 },

@@ -217,7 +217,8 @@ BaseComponent {
         if (!_dirty)
             return;
         var rows = TableWorker.handleData({ columns: _columns, lastData: _showRowData,
-                                            currentData: showRowData, idField: idField });
+                                            currentData: showRowData, idField: idField,
+                                            cells: cells });
         _painting = true;
         try {
             _showRowData = rows;

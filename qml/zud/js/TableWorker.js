@@ -2,7 +2,8 @@
 
 // Turns raw quote rows into display rows: cell text, rise/fall mark and change highlight per
 // column, each judged against the row's previous display version. Runs on the caller's thread
-// and keeps nothing between calls; the caller hands back its previous result.
+// and keeps no row between calls (only scratch buffers it reuses); the caller hands back its
+// previous result.
 //
 // Rows may carry their fields through the prototype chain, so every column field is read with a
 // plain property access, never through Object.keys.
@@ -58,7 +59,7 @@ function prepareColumns(columns) {
             unitText: unit === undefined || unit === null ? "" : String(unit),
             cellRules: typeof column.useDefault === "string" ? -1
                      : (column.useDefault !== false ? 1 : 0) | (column.isAutoPrec === true ? 2 : 0)
-                       | (column.isAbs ? 4 : 0)
+                       | (column.isAbs === true ? 4 : 0)
         });
     }
     return prepared;

@@ -119,6 +119,8 @@ TestCase {
               unit: "%" }, row: { F: 5 }, text: "5.00%" },
             { tag: "absolute value", column: { field: "F", precision: 2, isAbs: true },
               row: { F: -3 }, text: "3.00" },
+            { tag: "absolute value only for true", column: { field: "F", precision: 2, isAbs: 1 },
+              row: { F: -3 }, text: "-3.00" },
             { tag: "volume divided by the row's unit", column: { field: "V", precision: 0,
               isVolume: true }, row: { V: 12300, ChengJiaoLiangDanWei: 100 }, text: "123" },
             { tag: "volume without a unit divides by 100", column: { field: "V", precision: 0,

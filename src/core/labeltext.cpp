@@ -94,3 +94,32 @@ QString labelText(double value, int precision, const QString& unit, bool isAutoP
   if (hasSuffix && trend != 0) text += trend > 0 ? QChar(0x2191) : QChar(0x2193);  // ↑ ↓
   return text;
 }
+
+QString stockCellText(double value, int precision, const QString& unit, bool useDefault,
+                      bool isAutoPrec, bool isAbs) {
+  if (std::isnan(value) && useDefault) return QStringLiteral("--");
+
+  QChar shownUnit;
+  bool scaled = false;
+  if (!unit.isEmpty()) {
+    const double magnitude = std::fabs(value);
+    for (const UnitStep& step : kUnitSteps) {
+      if (unit.contains(step.unit) && magnitude >= step.limit) {
+        value = value / step.limit;
+        shownUnit = step.unit;
+        scaled = true;
+        break;
+      }
+    }
+    if (!scaled && unit == QLatin1String("%")) {
+      value = value * 100;
+      shownUnit = QLatin1Char('%');
+      scaled = value != 0;  // NaN counts as scaled, as in the script
+    }
+  }
+  if (isAutoPrec && (!scaled || value == 0)) precision = 0;
+  if (isAbs) value = std::fabs(value);
+  QString text = scriptFixedText(value, precision);
+  if (!shownUnit.isNull()) text += shownUnit;
+  return text;
+}

@@ -24,4 +24,13 @@ int labelTrend(double value, double baseValue);
 QString labelText(double value, int precision, const QString& unit, bool isAutoPrec, bool hasSign,
                   bool isAbs, int trend, bool hasSuffix, const QString& defaultText);
 
+// Returns the text of a number cell of the quote grid, as the grid's script formatter
+// (formatStockText of js/Util.js) writes it: a value that is no number gives "--" when
+// useDefault; else the value scaled by the first step of the unit ladder that unit names and the
+// value reaches, or for "%" alone multiplied by 100; with isAutoPrec no decimals when no step
+// applied or the scaled value is 0; isAbs drops the sign; then exactly precision decimals
+// (0 to 100) and the unit.
+QString stockCellText(double value, int precision, const QString& unit, bool useDefault,
+                      bool isAutoPrec, bool isAbs);
+
 #endif  // LABELTEXT_H

@@ -24,6 +24,7 @@
 #include "ownersettings.h"
 #include "qframelesswindow.h"
 #include "sqlmenuentry.h"
+#include "stocktablecells.h"
 #include "stocktablerowpainter.h"
 #include "zudmainwindow.h"
 #include "zudurlschemehandler.h"
@@ -71,6 +72,7 @@ void registerChartTypes() {
 
 void registerGridTypes() {
   qmlRegisterType<StockTableRowPainter>("Zud.Grid", 1, 0, "StockTableRowPainter");
+  qmlRegisterType<StockTableCells>("Zud.Grid", 1, 0, "StockTableCells");
 }
 
 void registerControlTypes() {

@@ -1,5 +1,7 @@
 // The native label text against the script that the screens' own number texts use
-// (qml/zud/js/LabelText.js), run in the QML script engine: both must write every number alike.
+// (qml/zud/js/LabelText.js), and the native cell text of the quote grid against the grid's script
+// formatter (formatStockText of qml/zud/js/Util.js), each run in the QML script engine: native
+// and script must write every number alike.
 #include "labeltext.h"
 
 #include <gtest/gtest.h>
@@ -133,10 +135,48 @@ TEST(LabelText, FollowsTheLadder) {
   }
 }
 
-// The script of the labels in a script engine of its own.
-class LabelScript : public ::testing::Test {
+struct CellCase {
+  const char* why;
+  double value;
+  int precision;
+  const char* unit;
+  bool useDefault;
+  bool isAutoPrec;
+  bool isAbs;
+  const char* text;
+};
+
+TEST(StockCellText, FollowsTheGridsRules) {
+  const CellCase cases[] = {
+      {"price", 10.5, 2, "", true, false, false, "10.50"},
+      {"lots in 万", 1234567.8, 2, "万/亿", true, true, false, "123.46万"},
+      {"lots below 万 without decimals", 5000.4, 2, "万/亿", true, true, false, "5000"},
+      {"亿 before 万", 3e9, 2, "万/亿", true, true, false, "30.00亿"},
+      {"a percent of 0 has no decimals", 0, 3, "%", true, true, false, "0%"},
+      {"percent", 0.0523, 2, "%", true, false, false, "5.23%"},
+      {"% only alone", 0.5, 2, "%万", true, false, false, "0.50"},
+      {"isAbs", -20000, 2, "万", true, false, true, "2.00万"},
+      {"isAbs of a small fall", -0.001, 2, "", true, false, true, "0.00"},
+      {"a small fall keeps its sign", -0.001, 2, "", true, false, false, "-0.00"},
+      {"zero decimals", 2.5, 0, "", true, false, false, "3"},
+      {"NaN", kNaN, 2, "万", true, false, false, "--"},
+      {"NaN without a default", kNaN, 2, "%", false, false, false, "NaN%"},
+      {"NaN without a default, no unit", kNaN, 2, "", false, true, false, "NaN"},
+      {"infinity", -kInf, 2, "万", true, false, false, "-Infinity万"},
+  };
+  for (const CellCase& c : cases) {
+    EXPECT_EQ(stockCellText(c.value, c.precision, QString::fromUtf8(c.unit), c.useDefault,
+                            c.isAutoPrec, c.isAbs)
+                  .toStdString(),
+              c.text)
+        << c.why;
+  }
+}
+
+// A script of the screens in a script engine of its own.
+class ScriptEngine : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void load(const char* path) {
     if (!QCoreApplication::instance()) {
       static int argc = 1;
       static char name[] = "labeltext_test";
@@ -144,19 +184,88 @@ class LabelScript : public ::testing::Test {
       mApp = std::make_unique<QCoreApplication>(argc, argv);
     }
     mEngine = std::make_unique<QJSEngine>();
-    QFile file(QStringLiteral(ZUD_LABELTEXT_JS));
+    QFile file(QString::fromUtf8(path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QString source = QString::fromUtf8(file.readAll());
     source.remove(QStringLiteral(".pragma library"));
     const QJSValue loaded = mEngine->evaluate(source);
     ASSERT_FALSE(loaded.isError()) << loaded.toString().toStdString();
-    mFormat = mEngine->globalObject().property(QStringLiteral("format"));
-    mTrend = mEngine->globalObject().property(QStringLiteral("trendOf"));
-    ASSERT_TRUE(mFormat.isCallable());
+  }
+
+  QJSValue function(const char* name) const {
+    return mEngine->globalObject().property(QString::fromUtf8(name));
   }
 
   std::unique_ptr<QCoreApplication> mApp;  // declared first, so destroyed after the engine
   std::unique_ptr<QJSEngine> mEngine;
+};
+
+// Values where texts differ if anything is off: any magnitude, amounts with a few decimals (where
+// rounding ties live), special values and the edges of the unit steps.
+double someValue(std::mt19937_64& random, int kind) {
+  std::uniform_int_distribution<int> pick(0, 1 << 30);
+  const double special[] = {0,     -0.0, kNaN,     kInf, -kInf,  0.5,         0.125,
+                            1.005, 2.5,  -2.5,     1e21, -1e21,  1e-7,        1e4,
+                            1e8,   1e9,  9999.995, 1e-6, 5e-324, 99999999.995};
+  switch (kind % 4) {
+    case 0:
+      return std::ldexp(std::uniform_real_distribution<double>(-1, 1)(random),
+                        std::uniform_int_distribution<int>(-30, 80)(random));
+    case 1:
+      return std::uniform_int_distribution<long long>(-10000000000LL, 10000000000LL)(random) /
+             std::pow(10.0, pick(random) % 5);
+    case 2:
+      return special[pick(random) % (sizeof special / sizeof special[0])];
+    default:
+      return (pick(random) % 2 ? 1 : -1) * std::pow(10.0, pick(random) % 10) *
+             (1 - (pick(random) % 3) * 1e-9);
+  }
+}
+
+class CellScript : public ScriptEngine {
+ protected:
+  void SetUp() override {
+    load(ZUD_UTIL_JS);
+    mFormat = function("formatStockText");
+    ASSERT_TRUE(mFormat.isCallable());
+  }
+
+  QJSValue mFormat;
+};
+
+TEST_F(CellScript, NativeAndScriptWriteEveryCellAlike) {
+  std::mt19937_64 random(20261216);
+  std::uniform_int_distribution<int> pick(0, 1 << 30);
+  const QString units[] = {QString(),           QStringLiteral("万/亿"),
+                           QStringLiteral("%"), QStringLiteral("B亿M万K"),
+                           QStringLiteral("K"), QStringLiteral("万")};
+  for (int i = 0; i < 20000; ++i) {
+    const double value = someValue(random, i);
+    const int precision = pick(random) % 9;
+    const QString unit = units[pick(random) % 6];
+    const bool useDefault = pick(random) % 4, isAutoPrec = pick(random) % 2,
+               isAbs = pick(random) % 3 == 0;
+    const std::string script = mFormat.call({value, precision, unit, useDefault, isAutoPrec, isAbs})
+                                   .toString()
+                                   .toStdString();
+    ASSERT_EQ(stockCellText(value, precision, unit, useDefault, isAutoPrec, isAbs).toStdString(),
+              script)
+        << "value " << scriptNumberText(value).toStdString() << " precision " << precision
+        << " unit " << unit.toStdString() << " useDefault " << useDefault << " isAutoPrec "
+        << isAutoPrec << " isAbs " << isAbs;
+  }
+}
+
+// The script of the labels in a script engine of its own.
+class LabelScript : public ScriptEngine {
+ protected:
+  void SetUp() override {
+    load(ZUD_LABELTEXT_JS);
+    mFormat = function("format");
+    mTrend = function("trendOf");
+    ASSERT_TRUE(mFormat.isCallable());
+  }
+
   QJSValue mFormat;
   QJSValue mTrend;
 };

@@ -125,16 +125,22 @@ BaseComponent {
         }
         return places;
     }
-    // Entry names of the cells by position, made once per column set rather than per cell.
+    // Entry names of the cells by position, made once per column set rather than per cell, and
+    // whether the column makes its cell text itself.
     readonly property var _paintKeys: {
         var keys = [];
         for (var i = 0; i < _columns.length; ++i) {
             var field = _columns[i].field;
-            keys.push({ updown: field + "_updown", highlight: field + "_highlight",
-                        position: field + "_position" });
+            keys.push({ field: field, format: field + "_format", updown: field + "_updown",
+                        highlight: field + "_highlight", position: field + "_position",
+                        ownFormat: cells.overridesFormat(_columns[i]) });
         }
         return keys;
     }
+    // The default rows by their slot, to hand all of them their cells in one call.
+    property var _rowItems: []
+    // A formatting pass is handing the rows their new data; they are painted together after it.
+    property bool _painting: false
     // Row drag state.
     property var __sourceId: undefined
     property var __targetId: undefined
@@ -201,13 +207,26 @@ BaseComponent {
             formatTimer.start();
     }
 
+    // The rows of the model changed their values in place: format the rows in view again.
+    function refresh() {
+        _markDirty();
+    }
+
     // One formatting pass over the rows in view; the timer calls it.
     function _format() {
         if (!_dirty)
             return;
-        _showRowData = TableWorker.handleData({ columns: _columns, lastData: _showRowData,
-                                                currentData: showRowData, idField: idField });
+        var rows = TableWorker.handleData({ columns: _columns, lastData: _showRowData,
+                                            currentData: showRowData, idField: idField,
+                                            cells: cells });
+        _painting = true;
+        try {
+            _showRowData = rows;
+        } finally {
+            _painting = false;
+        }
         _dirty = false;
+        _paintRows();
         formatTimer.interval = Math.min(1000, formatTimer.interval + 50);
     }
 
@@ -279,31 +298,75 @@ BaseComponent {
         flick.contentX = Math.max(0, flick.contentX - leftColumn.width - 5);
     }
 
-    // Hands a row's painter its cells in one call: the texts of the laid-out cells it draws, and
-    // two marks per position in _columns of all it draws: rise/fall and highlight. A cell's
-    // highlight is the row's entry only where the entry's position is the cell's own.
-    function _paintRow(painter, rowIndex, rowData) {
+    // Writes the cells of a row from offset on: the texts of the laid-out cells the painters
+    // draw, and two marks per position in _columns of all they draw: rise/fall and highlight. A
+    // cell's highlight is the row's entry only where the entry's position is the cell's own. A
+    // column with a format of its own is asked for its text; for the others the text is what the
+    // column's format gives: the formatted entry, else the raw value, else "--".
+    function _fillCells(texts, marks, offset, count, rowIndex, rowData) {
         var places = _paintColumns;
         var keys = _paintKeys;
-        var count = Math.min(places.length, _columns.length, keys.length);
-        var texts = new Array(count);
-        var marks = new Int32Array(2 * count);
         var positions = TableWorker.positionsOf(rowIndex, count);
         for (var i = 0; i < count; ++i) {
             var place = places[i];
-            texts[i] = "";
+            var at = offset + i;
+            texts[at] = "";
             if (!place.painted || !rowData)
                 continue;
             var key = keys[i];
             if (place.laidOut) {
-                texts[i] = _columns[i].format(rowData);
+                var text;
+                if (key.ownFormat) {
+                    text = _columns[i].format(rowData);
+                } else {
+                    text = rowData[key.format];
+                    if (text === undefined || text === null || text === "") {
+                        var value = rowData[key.field];
+                        text = value !== undefined && value !== null && value !== ""
+                                ? String(value) : "--";
+                    }
+                }
+                texts[at] = text;
                 var updown = rowData[key.updown];
-                marks[2 * i] = updown > 0 ? 1 : (updown < 0 ? -1 : 0);
+                marks[2 * at] = updown > 0 ? 1 : (updown < 0 ? -1 : 0);
             }
             if (rowData[key.position] === positions[i])
-                marks[2 * i + 1] = rowData[key.highlight] || 0;
+                marks[2 * at + 1] = rowData[key.highlight] || 0;
         }
+    }
+
+    function _cellCount() {
+        return Math.min(_paintColumns.length, _columns.length, _paintKeys.length);
+    }
+
+    // Hands a row's painter its cells in one call.
+    function _paintRow(painter, rowIndex, rowData) {
+        var count = _cellCount();
+        var texts = new Array(count);
+        var marks = new Int32Array(2 * count);
+        _fillCells(texts, marks, 0, count, rowIndex, rowData);
         painter.setCells(texts, marks.buffer);
+    }
+
+    // Hands every default row its cells, all in one call.
+    function _paintRows() {
+        var items = _rowItems;
+        var painters = [];
+        var slots = [];
+        for (var r = 0; r < items.length; ++r) {
+            if (items[r]) {
+                painters.push(items[r].painter);
+                slots.push(r);
+            }
+        }
+        if (painters.length === 0)
+            return;
+        var count = _cellCount();
+        var texts = new Array(count * painters.length);
+        var marks = new Int32Array(2 * count * painters.length);
+        for (var p = 0; p < painters.length; ++p)
+            _fillCells(texts, marks, p * count, count, slots[p], items[slots[p]]._row);
+        cells.setCells(painters, texts, marks.buffer);
     }
 
     // The end of a cell's fade: a kept highlight must not flash the same change again on the
@@ -482,6 +545,8 @@ BaseComponent {
         triggeredOnStart: interval < 100
         onTriggered: table._format()
     }
+
+    StockTableCells { id: cells }
 
     ListModel { id: rowSlots }
     ListModel { id: cellSlots }
@@ -818,13 +883,21 @@ BaseComponent {
             readonly property string state_: table.selectedIds.indexOf(rowId) >= 0 ? "selected"
                                            : bodyMouse.hoveredRow === rowIndex ? "hovered" : ""
             readonly property var _row: rowData
+            readonly property alias painter: painter
 
             function _paint() {
                 table._paintRow(painter, rowIndex, _row);
             }
 
-            on_RowChanged: _paint()
-            Component.onCompleted: _paint()
+            on_RowChanged: if (!table._painting) _paint()
+            Component.onCompleted: {
+                table._rowItems[rowIndex] = rowItem;
+                _paint();
+            }
+            Component.onDestruction: {
+                if (table._rowItems[rowIndex] === rowItem)
+                    table._rowItems[rowIndex] = null;
+            }
             Connections {
                 target: table
                 function on_PaintColumnsChanged() { rowItem._paint(); }

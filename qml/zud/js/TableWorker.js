@@ -2,7 +2,8 @@
 
 // Turns raw quote rows into display rows: cell text, rise/fall mark and change highlight per
 // column, each judged against the row's previous display version. Runs on the caller's thread
-// and keeps nothing between calls; the caller hands back its previous result.
+// and keeps no row between calls (only scratch buffers it reuses); the caller hands back its
+// previous result.
 //
 // Rows may carry their fields through the prototype chain, so every column field is read with a
 // plain property access, never through Object.keys.
@@ -33,6 +34,7 @@ function prepareColumns(columns) {
             continue;
         var field = column.field;
         var ratio = Number(column.ratio);
+        var unit = column.unit;
         prepared.push({
             position: i,
             field: field,
@@ -51,7 +53,13 @@ function prepareColumns(columns) {
             updownStyle: column.updownStyle === true,
             relateField: column.relateField || "",
             compareField: column.compareField || "",
-            highlightPolicy: column.highlightPolicy || "none"
+            highlightPolicy: column.highlightPolicy || "none",
+            // For the native formatter: the unit as a text, and the rules as bits (1 useDefault,
+            // 2 isAutoPrec, 4 isAbs); -1 where only the script formatter gives the text.
+            unitText: unit === undefined || unit === null ? "" : String(unit),
+            cellRules: typeof column.useDefault === "string" ? -1
+                     : (column.useDefault !== false ? 1 : 0) | (column.isAutoPrec === true ? 2 : 0)
+                       | (column.isAbs === true ? 4 : 0)
         });
     }
     return prepared;
@@ -79,7 +87,57 @@ function volumeUnitOf(data) {
     return data._volumeUnit || data.ChengJiaoLiangDanWei || 100;
 }
 
-function formatPrepared(data, lastData, prepared, rowIndex, ownKeys) {
+// Number cells of a pass waiting for the native formatter: the display row and entry each text
+// goes to, and the formatter's inputs. Kept between passes so that a pass allocates none of it.
+var pendingRows = [];
+var pendingKeys = [];
+var pendingValues = new Float64Array(512);
+var pendingDecimals = new Int32Array(512);
+var pendingKinds = new Int32Array(512);
+var pendingCount = 0;
+
+function addPending(row, key, value, decimals, kind) {
+    if (pendingCount === pendingValues.length) {
+        var values = new Float64Array(2 * pendingCount);
+        var decimalsAt = new Int32Array(2 * pendingCount);
+        var kinds = new Int32Array(2 * pendingCount);
+        values.set(pendingValues);
+        decimalsAt.set(pendingDecimals);
+        kinds.set(pendingKinds);
+        pendingValues = values;
+        pendingDecimals = decimalsAt;
+        pendingKinds = kinds;
+    }
+    pendingRows[pendingCount] = row;
+    pendingKeys[pendingCount] = key;
+    pendingValues[pendingCount] = value;
+    pendingDecimals[pendingCount] = decimals;
+    pendingKinds[pendingCount] = kind;
+    ++pendingCount;
+}
+
+// Writes the texts of the waiting cells, made by the native formatter in one call.
+function flushPending(cells, prepared) {
+    if (pendingCount === 0)
+        return;
+    var units = new Array(prepared.length);
+    var rules = new Int32Array(prepared.length);
+    for (var c = 0; c < prepared.length; ++c) {
+        units[c] = prepared[c].unitText;
+        rules[c] = prepared[c].cellRules;
+    }
+    var count = pendingCount;
+    pendingCount = 0;
+    var texts = cells.formatTexts(count, pendingValues.buffer, pendingDecimals.buffer,
+                                  pendingKinds.buffer, units, rules.buffer);
+    for (var i = 0; i < count; ++i) {
+        pendingRows[i][pendingKeys[i]] = texts[i];
+        pendingRows[i] = null;
+    }
+}
+
+// With deferred true, number texts the native formatter can make are left to flushPending.
+function formatPrepared(data, lastData, prepared, rowIndex, ownKeys, deferred) {
     var last = lastData || {};
     var hasPosition = rowIndex !== undefined && rowIndex !== null;
     var positions = hasPosition && prepared.length > 0
@@ -140,9 +198,14 @@ function formatPrepared(data, lastData, prepared, rowIndex, ownKeys) {
         else if (!column.isAutoPrec && !isAbsent(data.XiaoShuWei))
             decimals = data.XiaoShuWei;
 
-        row[column.formatKey] = Util.formatStockText(scaled, decimals, column.unit,
-                                                     column.useDefault, column.isAutoPrec,
-                                                     column.isAbs);
+        if (deferred && column.cellRules >= 0 && typeof decimals === "number"
+                && decimals % 1 === 0 && decimals >= 0 && decimals <= 100) {
+            addPending(row, column.formatKey, scaled, decimals, c);
+        } else {
+            row[column.formatKey] = Util.formatStockText(scaled, decimals, column.unit,
+                                                         column.useDefault, column.isAutoPrec,
+                                                         column.isAbs);
+        }
 
         if (column.updownStyle) {
             var judged = column.relateField ? column.relateField : field;
@@ -248,7 +311,8 @@ function carryLast(data, last, prepared) {
 }
 
 // Display rows of params.currentData, in order, each against its own _last or the row of
-// params.lastData with the same params.idField (the later one of duplicates).
+// params.lastData with the same params.idField (the later one of duplicates). With params.cells
+// (the grid's StockTableCells) the number texts are made natively, all in one call.
 function handleData(params) {
     var idField = params.idField || "Obj";
     var previous = {};
@@ -262,6 +326,8 @@ function handleData(params) {
     var columnsKey = columnsKeyOf(prepared);
     var currentData = params.currentData || [];
     var result = new Array(currentData.length);
+    var cells = params.cells;
+    pendingCount = 0;
     for (var r = 0; r < currentData.length; ++r) {
         var data = currentData[r];
         var last = data._last || previous[data[idField]];
@@ -276,10 +342,12 @@ function handleData(params) {
             continue;
         }
         var keys = Object.keys(data);
-        var row = formatPrepared(data, last, prepared, r, keys);
+        var row = formatPrepared(data, last, prepared, r, keys, !!cells);
         Object.defineProperty(row, kBuiltFrom,
                               { value: { columns: columnsKey, keys: keys, source: data } });
         result[r] = row;
     }
+    if (cells)
+        flushPending(cells, prepared);
     return result;
 }

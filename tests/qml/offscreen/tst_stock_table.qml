@@ -1,6 +1,7 @@
 import QtQuick 2.7
 import QtQuick.Window 2.2
 import QtTest 1.1
+import Zud.Grid 1.0
 import "qrc:/zud/controls"
 
 // The quote grid driven as a user drives it: columns and requested fields, virtual rows, the sort
@@ -387,6 +388,22 @@ TestCase {
         verify(nameColumn.width > 90);
         nameColumn.width = 90;
         grid._columns = grid._columns.slice();
+    }
+
+    StockTableCells { id: cells }
+    StockTableColumn { id: plainColumn; field: "ZuiXinJia" }
+    StockTableColumn { id: ownColumn; field: "ZuiXinJia"; function format(rowData) { return "x"; } }
+    Component { id: ownColumnType; StockTableColumn { function format(rowData) { return "y"; } } }
+    QtObject { id: noColumn }
+
+    // Only a column whose type redefines format is asked for its text; the grid reads the entries
+    // of the others itself.
+    function test_columns_with_a_format_of_their_own() {
+        var derived = createTemporaryObject(ownColumnType, testCase);
+        var cases = [[plainColumn, false], [codeColumn, false], [ownColumn, true],
+                     [derived, true], [noColumn, false], [null, false]];
+        for (var i = 0; i < cases.length; ++i)
+            compare(cells.overridesFormat(cases[i][0]), cases[i][1], "case " + i);
     }
 
     function test_formatting_backs_off_while_streaming() {

@@ -1,9 +1,12 @@
 import QtQuick 2.7
 import QtTest 1.1
+import Zud.Grid 1.0
 import "qrc:/zud/js/TableWorker.js" as TableWorker
 
 TestCase {
     name: "TableWorker"
+
+    StockTableCells { id: cells }
 
     readonly property var priceColumn: ({ field: "ZuiXinJia", precision: -1, updownStyle: true,
                                           compareField: "ZuoShou", highlightPolicy: "updown" })
@@ -116,6 +119,8 @@ TestCase {
               unit: "%" }, row: { F: 5 }, text: "5.00%" },
             { tag: "absolute value", column: { field: "F", precision: 2, isAbs: true },
               row: { F: -3 }, text: "3.00" },
+            { tag: "absolute value only for true", column: { field: "F", precision: 2, isAbs: 1 },
+              row: { F: -3 }, text: "-3.00" },
             { tag: "volume divided by the row's unit", column: { field: "V", precision: 0,
               isVolume: true }, row: { V: 12300, ChengJiaoLiangDanWei: 100 }, text: "123" },
             { tag: "volume without a unit divides by 100", column: { field: "V", precision: 0,
@@ -124,13 +129,75 @@ TestCase {
               isVolume: true }, row: { V: 12300, _volumeUnit: 10, ChengJiaoLiangDanWei: 100 },
               text: "1230" },
             { tag: "NaN shows the default text", column: { field: "F", precision: 2 },
-              row: { F: NaN }, text: "--" }
+              row: { F: NaN }, text: "--" },
+            { tag: "NaN without the default text", column: { field: "F", precision: 2,
+              useDefault: false, unit: "%" }, row: { F: NaN }, text: "NaN%" },
+            { tag: "NaN with a default text of the column's own", column: { field: "F",
+              precision: 2, useDefault: "-" }, row: { F: NaN }, text: "-" },
+            { tag: "row decimals as a text", column: { field: "F", precision: -1 },
+              row: { F: 1.23456, XiaoShuWei: "3" }, text: "1.235" },
+            { tag: "fractional row decimals", column: { field: "F", precision: -1 },
+              row: { F: 1.23456, XiaoShuWei: 2.5 }, text: "1.23" }
         ];
     }
 
+    // The script formatter of one row and the native one of a pass write the same text.
     function test_decimals(data) {
         var shown = TableWorker.formatData(data.row, null, [data.column]);
-        compare(shown[data.column.field + "_format"], data.text);
+        compare(shown[data.column.field + "_format"], data.text, "script");
+        var passed = TableWorker.handleData({ columns: [data.column], currentData: [data.row],
+                                              idField: "Obj", cells: cells });
+        compare(passed[0][data.column.field + "_format"], data.text, "native");
+    }
+
+    // A pass over many rows and the columns of the basic set gives the same display rows with
+    // native texts as with the script's, entry for entry, also on the pass after a change.
+    function test_native_texts_equal_the_script_texts() {
+        var columns = [
+            { field: "ZuiXinJia", updownStyle: true, compareField: "ZuoShou",
+              highlightPolicy: "updown" },
+            { field: "ZhangFu", precision: 2, updownStyle: true, highlightPolicy: "updown" },
+            { field: "ChengJiaoLiang", isVolume: true, unit: "万/亿", isAutoPrec: true },
+            { field: "XianShou", isVolume: true, unit: "万/亿", isAutoPrec: true,
+              updownStyle: true, relateField: "ZuiXinJia", compareField: "last" },
+            { field: "ChengJiaoE", unit: "万/亿", isAutoPrec: true },
+            { field: "NeiPan", isVolume: true, unit: "万/亿", isAutoPrec: true, isAbs: true },
+            { field: "ZongShiZhi", ratio: 10000, unit: "万/亿", isAutoPrec: true },
+            { field: "WeiBi", precision: 2, unit: "%", updownStyle: true },
+            { field: "DDX", precision: 3, unit: "B亿M万K", useDefault: false }
+        ];
+        var values = [0, -0, 0.005, 1.005, 2.5, -2.5, 9999.995, 99999999.995, 1e9, -1e21, 1e21,
+                      0.125, 123456789.123, -0.001, NaN, Infinity, 12.345, 5e-7];
+        var make = function(turn) {
+            var rows = [];
+            for (var r = 0; r < 60; ++r) {
+                var row = { Obj: "SZ" + (100000 + r), XiaoShuWei: [2, 3, 0, undefined][r % 4],
+                            ChengJiaoLiangDanWei: [100, 10, 1][r % 3], ZuoShou: 10 };
+                for (var c = 0; c < columns.length; ++c)
+                    row[columns[c].field] = values[(r * 7 + c * 3 + turn) % values.length];
+                rows.push(row);
+            }
+            return rows;
+        };
+        var script = [];
+        var natively = [];
+        for (var turn = 0; turn < 3; ++turn) {
+            var rows = make(turn);
+            script = TableWorker.handleData({ columns: columns, lastData: script,
+                                              currentData: rows, idField: "Obj" });
+            natively = TableWorker.handleData({ columns: columns, lastData: natively,
+                                              currentData: rows, idField: "Obj", cells: cells });
+            for (var i = 0; i < rows.length; ++i) {
+                var keys = Object.keys(script[i]);
+                compare(Object.keys(natively[i]).sort(), keys.slice().sort(), "row " + i);
+                for (var k = 0; k < keys.length; ++k) {
+                    var a = script[i][keys[k]];
+                    var b = natively[i][keys[k]];
+                    verify(a === b || (a !== a && b !== b),
+                           "turn " + turn + " row " + i + " " + keys[k] + ": " + a + " / " + b);
+                }
+            }
+        }
     }
 
     function test_values_that_are_not_numbers_are_copied_unformatted() {

@@ -697,6 +697,101 @@ TestCase {
         }
     }
 
+    // The painter that draws the default cells of the row at rowIndex on screen.
+    function painterOf(grid, rowIndex) {
+        var slots = grid.tableBody.children;
+        for (var i = 0; i < slots.length; ++i) {
+            if (slots[i].rowIndex !== rowIndex || !slots[i].item)
+                continue;
+            var parts = slots[i].item.children;
+            for (var k = 0; k < parts.length; ++k) {
+                if (parts[k].textAt !== undefined)
+                    return parts[k];
+            }
+        }
+        return null;
+    }
+
+    function positionOf(grid, field) {
+        for (var i = 0; i < grid._columns.length; ++i) {
+            if (grid._columns[i].field === field)
+                return i;
+        }
+        return -1;
+    }
+
+    // Pushes keep the model and its rows and move the pushed codes' rows onto the new cache
+    // entries, a code listed twice included; a pushed code that is not listed changes nothing.
+    function test_pushes_reach_the_rows_in_place() {
+        var list = codes(3);
+        var table = makeTable({ type: 1, requestObj: [list[0], list[1], list[0]].join(",") });
+        var grid = table.stockTable;
+        tryVerify(function() { return rowRequests().length >= 1; });
+        var request = rowRequests()[rowRequests().length - 1];
+        var model = grid.model;
+        var price = positionOf(grid, "ZuiXinJia");
+        var steps = [
+            { pushed: [quote(list[0], { ZuiXinJia: 10.5 }), quote(list[1], { ZuiXinJia: 9 })],
+              texts: ["10.50", "9.00", "10.50"] },
+            { pushed: [quote(list[0], { ZuiXinJia: 11.256 })], texts: ["11.26", "9.00", "11.26"] },
+            { pushed: [quote(list[1], { ZuiXinJia: 8.5, XiaoShuWei: 3 }),
+                       quote(list[2], { ZuiXinJia: 1 })],
+              texts: ["11.26", "8.500", "11.26"] }
+        ];
+        for (var s = 0; s < steps.length; ++s) {
+            reply(request, steps[s].pushed);
+            var shown = function() {
+                return [0, 1, 2].map(function(r) {
+                    var painter = painterOf(grid, r);
+                    return painter ? painter.textAt(price) : "";
+                });
+            };
+            tryVerify(function() { return String(shown()) === String(steps[s].texts); }, 5000,
+                      "step " + s + ": " + shown());
+        }
+        verify(grid.model === model, "the model is not rebuilt for a push");
+        compare(model.length, 3);
+        compare(Object.getPrototypeOf(model[0]), StockUtil.stockCache[list[0]]);
+        compare(Object.getPrototypeOf(model[2]), StockUtil.stockCache[list[0]]);
+        compare(Object.getPrototypeOf(model[1]), StockUtil.stockCache[list[1]]);
+        compare([model[0].XuHao, model[1].XuHao, model[2].XuHao], [1, 2, 3]);
+        compare(Object.keys(model[2]), ["XuHao"]);
+    }
+
+    // Every cell the painters draw shows its column's text, the columns with a format of their
+    // own (code, report-period marks) included, in every column set.
+    function test_painted_cells_are_the_columns_texts_data() {
+        return [1, 2, 3, 4, 5].map(function(kind) { return { tag: "set " + kind, kind: kind }; });
+    }
+
+    function test_painted_cells_are_the_columns_texts(data) {
+        var list = codes(3);
+        var rows = [
+            { Obj: list[0], ZhongWenJianCheng: "甲", ZuoShou: 10, ZuiXinJia: 10.5, ZhangDie: 0.5,
+              ZhangFu: 5, ChengJiaoLiang: 123456789, ChengJiaoLiangDanWei: 100, XiaoShuWei: 2,
+              ShiYingLv: 12.345, ShiXiaoLv: 3, BaoGaoQi: "20240930000000", DDXJinRi: -0.25 },
+            { Obj: list[1], ZhongWenJianCheng: "乙", ZuoShou: 10, ZuiXinJia: 9.5, ZhangFu: -5,
+              HangYe: "银行", ShiYingLv: 8 },
+            { Obj: list[2], ZuiXinJia: 1.234, XiaoShuWei: 3, BaoGaoQi: "2025-03-31", ShiYingLv: 1 }
+        ];
+        var table = shownTable({ market: "61", tableHeaderType: data.kind }, rows);
+        var grid = table.stockTable;
+        var checked = 0;
+        for (var r = 0; r < rows.length; ++r) {
+            var painter = painterOf(grid, r);
+            verify(painter !== null, "row " + r);
+            for (var i = 0; i < grid._columns.length; ++i) {
+                var place = grid._paintColumns[i];
+                if (!place.painted || !place.laidOut)
+                    continue;
+                compare(painter.textAt(i), grid._columns[i].format(grid._showRowData[r]),
+                        "row " + r + " " + grid._columns[i].field);
+                ++checked;
+            }
+        }
+        verify(checked > 3 * 5);
+    }
+
     function test_fund_flow_header() {
         var list = codes(1);
         var table = shownTable({ market: "61", tableHeaderType: 2 },

@@ -231,20 +231,28 @@ ContextComponent {
         stockTable.model = rows;
     }
 
-    // After quotes of a few codes came in: the same rows, with new objects over the new cache
-    // entries of those codes only, so that a push of the rows on screen costs as much in a
-    // list of thousands as in a short one.
+    // After quotes of a few codes came in: the model's rows of those codes are put over the new
+    // cache entries in place, so that a push of the rows on screen neither copies the model nor
+    // makes its readers look at every row again; the grid only formats the rows on screen anew.
     function _updateRows(quotes) {
         var model = stockTable.model || [];
-        var rows = model.slice();
+        var moved = false;
         for (var i = 0; i < quotes.length; ++i) {
-            var at = quotes[i] ? _positions[quotes[i].Obj] : undefined;
-            for (var k = 0; at !== undefined && k < at.length; ++k) {
-                var old = rows[at[k]];
-                rows[at[k]] = _row(old, old.XuHao, old._blockStock === true);
+            var code = quotes[i] ? quotes[i].Obj : undefined;
+            var at = code !== undefined ? _positions[code] : undefined;
+            var base = at !== undefined ? _cached(code) : undefined;
+            if (base === undefined || base === null)
+                continue;
+            for (var k = 0; k < at.length; ++k) {
+                var row = model[at[k]];
+                if (row && Object.getPrototypeOf(row) !== base) {
+                    Object.setPrototypeOf(row, base);
+                    moved = true;
+                }
             }
         }
-        stockTable.model = rows;
+        if (moved)
+            stockTable.refresh();
     }
 
     function _store(rows) {

@@ -12,6 +12,9 @@
 #include <QTimer>
 #include <QVariantList>
 #include <QVector>
+#include <memory>
+
+#include "stocktableglyphs.h"
 
 // Draws the default cells of one row of the quote grid: for every laid-out column its flash
 // background, its text and the line on its right edge. The grid hands over the columns' places
@@ -72,6 +75,7 @@ class StockTableRowPainter : public QQuickPaintedItem {
     bool painted = false;
     int align = Qt::AlignRight;
     QFont font;
+    std::shared_ptr<const StockTableGlyphs> glyphs;  // of `font`
     qreal ascent = 0;
     qreal descent = 0;
     QColor textColor;
@@ -83,7 +87,13 @@ class StockTableRowPainter : public QQuickPaintedItem {
   };
   struct Cell {
     QString text;
-    QStaticText layout;  // the text laid out in its column's font, made on its first paint
+    // The text laid out in its column's font on its first paint: numbers from the column's
+    // glyph table, other texts by the shaper.
+    QVector<quint32> glyphs;
+    QVector<QPointF> positions;
+    QStaticText layout;
+    bool shaped = false;  // laid out in `layout`
+    qreal advance = 0;
     bool laidOut = false;
     int updown = 0;
     int highlight = 0;

@@ -50,8 +50,10 @@ void addOnce(QString* set, QChar c) {
 }  // namespace
 
 const QString& StockTableGlyphs::numberCharacters() {
-  static const QString characters =
-      QStringLiteral("0123456789.,+-%:/()*") + QChar(0x4e07) + QChar(0x4ebf);  // 万 亿
+  // ① to ④ mark the quarter of a report date after a ratio.
+  static const QString characters = QStringLiteral("0123456789.,+-%:/()*") + QChar(0x4e07) +
+                                    QChar(0x4ebf) + QChar(0x2460) + QChar(0x2461) + QChar(0x2462) +
+                                    QChar(0x2463);  // 万 亿 ① ② ③ ④
   return characters;
 }
 

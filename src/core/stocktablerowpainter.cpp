@@ -91,9 +91,9 @@ void StockTableRowPainter::setCells(const QStringList& texts, const QByteArray& 
     std::memcpy(&value, marks.constData() + (2 * position + which) * sizeof(qint32), sizeof(value));
     return int(value);
   };
-  bool changed = false;
   for (int i = 0; i < mCells.size(); ++i) {
     Cell& cell = mCells[i];
+    bool changed = false;
     const QString text = i < texts.size() ? texts.at(i) : QString();
     if (cell.text != text) {
       cell.text = text;
@@ -110,8 +110,8 @@ void StockTableRowPainter::setCells(const QStringList& texts, const QByteArray& 
       setHighlight(i, highlight);
       changed = true;
     }
+    if (changed) updateCell(i);
   }
-  if (changed) update();
 }
 
 bool StockTableRowPainter::shownAt(int position) const {
@@ -165,7 +165,6 @@ int StockTableRowPainter::highlightAt(int position) const {
 }
 
 void StockTableRowPainter::tick() {
-  bool changed = false;
   for (int i = 0; i < mCells.size(); ++i) {
     Cell& cell = mCells[i];
     if (!cell.running) continue;
@@ -175,10 +174,9 @@ void StockTableRowPainter::tick() {
     cell.opacity = cell.progress > 0
                        ? std::min(1.0, std::max(0.0, mCurve.valueForProgress(cell.progress)))
                        : 0;
-    changed = true;
+    updateCell(i);
     syncRunning(i, false);
   }
-  if (changed) update();
 }
 
 void StockTableRowPainter::endFade(int position) {
@@ -186,8 +184,16 @@ void StockTableRowPainter::endFade(int position) {
   cell.opacity = 0;
   cell.highlight = 0;
   cell.flashColor = QColor();
-  update();
+  updateCell(position);
   emit fadeEnded(position);
+}
+
+// Only the cell's own pixels are painted again: every cell draws inside its own rectangle.
+void StockTableRowPainter::updateCell(int position) {
+  if (position >= mColumns.size()) return;
+  const Column& column = mColumns[position];
+  if (column.laidOut && column.width > 0)
+    update(QRectF(column.x, 0, column.width, height()).toAlignedRect());
 }
 
 void StockTableRowPainter::updateTimer() {
@@ -210,11 +216,14 @@ void StockTableRowPainter::paint(QPainter* painter) {
   // Glyphs are placed in the painter's coordinates as the shaper would place them; under a
   // scale or rotation the shaper lays texts out for the device, so it draws them all.
   const bool tablesApply = painter->transform().type() <= QTransform::TxTranslate;
+  // A partial repaint clips to the cells that changed; the others keep their pixels.
+  const QRectF clip = painter->hasClipping() ? painter->clipBoundingRect() : QRectF();
   QGlyphRun run;
   const StockTableGlyphs* runTable = nullptr;
   for (int i = 0; i < count; ++i) {
     const Column& column = mColumns[i];
     if (!column.laidOut || column.width <= 0) continue;
+    if (!clip.isNull() && !clip.intersects(QRectF(column.x, 0, column.width, rowHeight))) continue;
     Cell& cell = mCells[i];
     if (column.painted) {
       if (cell.opacity > 0 && cell.flashColor.isValid()) {
@@ -262,7 +271,9 @@ void StockTableRowPainter::paint(QPainter* painter) {
         if (elided) {
           painter->setFont(column.font);
           painter->save();
-          painter->setClipRect(QRectF(column.x + kTextMargin, 0, available, rowHeight));
+          // Within the repaint's own clip: drawn again outside it, the text would darken.
+          painter->setClipRect(QRectF(column.x + kTextMargin, 0, available, rowHeight),
+                               Qt::IntersectClip);
           painter->drawText(QPointF(x, top + column.ascent), shown);
           painter->restore();
         } else if (cell.shaped) {

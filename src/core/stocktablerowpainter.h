@@ -44,7 +44,7 @@ class StockTableRowPainter : public QQuickPaintedItem {
 
   // Stores the row's cells by column position: the texts, and in `marks` (the bytes of an
   // Int32Array, two numbers per position) the rise/fall mark (1, -1, 0) and the highlight (0 for
-  // none); missing positions count as empty. Paints again only on a change.
+  // none); missing positions count as empty. Paints again only the cells that changed.
   Q_INVOKABLE void setCells(const QStringList& texts, const QByteArray& marks);
   // The text now shown at a column position, "" when none.
   Q_INVOKABLE QString textAt(int position) const;
@@ -111,6 +111,7 @@ class StockTableRowPainter : public QQuickPaintedItem {
   void syncRunning(int position, bool switching);
   void syncAll();
   void endFade(int position);
+  void updateCell(int position);
   void updateTimer();
 
   QVariantList mColumnMaps;

@@ -3,12 +3,17 @@
 // pixel for pixel what the shaper's drawing of the same texts gives.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
+#include <QQuickWindow>
 #include <QRawFont>
+#include <QSGRendererInterface>
+#include <QScreen>
 #include <QStaticText>
 #include <QTextLayout>
 #include <QVariantMap>
@@ -184,7 +189,7 @@ const QColor kUp(0xe6, 0x00, 0x12);
 const QColor kDown(0x00, 0x99, 0x33);
 const QColor kLine(0xdf, 0xe4, 0xea);
 
-QVariantList columnMaps(const QVector<PaintColumn>& columns) {
+QVariantList columnMaps(const QVector<PaintColumn>& columns, bool flashes = false) {
   QVariantList maps;
   for (const PaintColumn& column : columns) {
     maps << QVariantMap{{"x", column.x},
@@ -200,7 +205,7 @@ QVariantList columnMaps(const QVector<PaintColumn>& columns) {
                         {"upColor", kUp},
                         {"downColor", kDown},
                         {"updownStyle", true},
-                        {"flashes", false}};
+                        {"flashes", flashes}};
   }
   return maps;
 }
@@ -313,10 +318,99 @@ TEST(StockTableRowPainterTest, ElidesNumbersWiderThanTheirCell) {
   }
 }
 
+QByteArray marksOf(const QVector<qint32>& updowns, const QVector<qint32>& highlights) {
+  QVector<qint32> marks;
+  for (int i = 0; i < updowns.size(); ++i) marks << updowns[i] << highlights[i];
+  return QByteArray(reinterpret_cast<const char*>(marks.constData()),
+                    int(marks.size() * sizeof(qint32)));
+}
+
+// The window rendered now, as the screen shows it. Rendering is asked for directly, so the
+// painter's fade timer never runs in between: the test steps the fades itself.
+QImage frame(QQuickWindow* window) {
+  QEvent request(QEvent::UpdateRequest);
+  QCoreApplication::sendEvent(window, &request);
+  return window->screen()->grabWindow(window->winId()).toImage();
+}
+
+TEST(StockTableRowPainterTest, RepaintingChangedCellsLeavesWhatAFullRepaintDraws) {
+  // In a window a change repaints only its cells' rectangles and keeps the other pixels, so
+  // after every step a repaint of the whole row must find nothing to change.
+  QQuickWindow window;
+  window.resize(1000, kRowHeight);
+  StockTableRowPainter painter(window.contentItem());
+  painter.setSize(QSizeF(1000, kRowHeight));
+  const QFont font = makeFont(QStringLiteral("Microsoft YaHei"), 14, QFont::Normal);
+  QVector<PaintColumn> columns;
+  for (int i = 0; i < 8; ++i) columns << PaintColumn{i * 97.3, 97.3, Qt::AlignRight, font};
+  painter.setColumns(columnMaps(columns, true));
+  window.show();
+  QElapsedTimer waited;
+  waited.start();
+  while (!window.isExposed() && waited.elapsed() < 5000) QCoreApplication::processEvents();
+
+  struct Step {
+    QStringList texts;
+    QVector<qint32> updowns;
+    QVector<qint32> highlights;
+    int ticks;
+    const char* what;
+  };
+  const QString name = QString::fromUtf8("浦发银行");
+  // Wider than its cell: drawn clipped, next to cells that change.
+  const QString elided = QStringLiteral("-1234567890.12%");
+  const Step steps[] = {
+      {{"1.00", "2.00", "3.00", "4.00", name, "6.00", elided, "8.00"},
+       {0, 0, 0, 0, 0, 0, 0, 0},
+       {0, 0, 0, 0, 0, 0, 0, 0},
+       0,
+       "first texts"},
+      {{"1.00", "-2.01", "3.00", "4.00", name, "6.00", elided, "8.88"},
+       {0, -1, 0, 0, 0, 0, 0, 1},
+       {0, 0, 0, 0, 0, 0, 0, 0},
+       0,
+       "two numbers and their colours"},
+      {{"1.00", "-2.01", "3.00", "4.00", QString::fromUtf8("浦发银行XD"), "6.00", elided, "8.88"},
+       {0, -1, 0, 1, 0, 0, 0, 1},
+       {0, 0, 0, 0, 0, 0, 0, 0},
+       0,
+       "a name, a colour alone"},
+      {{"1.00", "-2.01", "3.01", "4.00", name, "6.00", elided, "8.88"},
+       {0, -1, 1, 1, 0, 0, 0, 1},
+       {0, 0, 1, 0, 0, -1, 0, 0},
+       0,
+       "a rise and a fall flash"},
+      {{"1.00", "-2.01", "3.01", "4.00", name, "6.00", elided, "8.88"},
+       {0, -1, 1, 1, 0, 0, 0, 1},
+       {0, 0, 1, 0, 0, -1, 0, 0},
+       10,
+       "fading"},
+      {{"1.00", "-2.01", "3.01", "4.00", name, "6.00", elided, "8.88"},
+       {0, -1, 1, 1, 0, 0, 0, 1},
+       {0, 0, 1, 0, 0, -1, 0, 0},
+       20,
+       "faded out"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    painter.setCells(step.texts, marksOf(step.updowns, step.highlights));
+    for (int t = 0; t < step.ticks; ++t) {
+      frame(&window);
+      painter.tick();
+    }
+    const QImage partly = frame(&window);
+    ASSERT_FALSE(partly.isNull());
+    painter.update();
+    EXPECT_EQ(partly, frame(&window));
+  }
+  EXPECT_EQ(painter.fadingCount(), 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
   QGuiApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -91,6 +91,7 @@ void StockTableRowPainter::setCells(const QStringList& texts, const QByteArray& 
     std::memcpy(&value, marks.constData() + (2 * position + which) * sizeof(qint32), sizeof(value));
     return int(value);
   };
+  QRect dirty;
   for (int i = 0; i < mCells.size(); ++i) {
     Cell& cell = mCells[i];
     bool changed = false;
@@ -110,8 +111,9 @@ void StockTableRowPainter::setCells(const QStringList& texts, const QByteArray& 
       setHighlight(i, highlight);
       changed = true;
     }
-    if (changed) updateCell(i);
+    if (changed) dirty |= cellRect(i);
   }
+  if (!dirty.isEmpty()) update(dirty);
 }
 
 bool StockTableRowPainter::shownAt(int position) const {
@@ -165,6 +167,7 @@ int StockTableRowPainter::highlightAt(int position) const {
 }
 
 void StockTableRowPainter::tick() {
+  QRect dirty;
   for (int i = 0; i < mCells.size(); ++i) {
     Cell& cell = mCells[i];
     if (!cell.running) continue;
@@ -174,9 +177,10 @@ void StockTableRowPainter::tick() {
     cell.opacity = cell.progress > 0
                        ? std::min(1.0, std::max(0.0, mCurve.valueForProgress(cell.progress)))
                        : 0;
-    updateCell(i);
+    dirty |= cellRect(i);
     syncRunning(i, false);
   }
+  if (!dirty.isEmpty()) update(dirty);
 }
 
 void StockTableRowPainter::endFade(int position) {
@@ -184,16 +188,17 @@ void StockTableRowPainter::endFade(int position) {
   cell.opacity = 0;
   cell.highlight = 0;
   cell.flashColor = QColor();
-  updateCell(position);
+  const QRect dirty = cellRect(position);
+  if (!dirty.isEmpty()) update(dirty);
   emit fadeEnded(position);
 }
 
-// Only the cell's own pixels are painted again: every cell draws inside its own rectangle.
-void StockTableRowPainter::updateCell(int position) {
-  if (position >= mColumns.size()) return;
+// A change repaints only its cells: every cell draws inside its own rectangle.
+QRect StockTableRowPainter::cellRect(int position) const {
+  if (position >= mColumns.size()) return QRect();
   const Column& column = mColumns[position];
-  if (column.laidOut && column.width > 0)
-    update(QRectF(column.x, 0, column.width, height()).toAlignedRect());
+  if (!column.laidOut || column.width <= 0) return QRect();
+  return QRectF(column.x, 0, column.width, height()).toAlignedRect();
 }
 
 void StockTableRowPainter::updateTimer() {

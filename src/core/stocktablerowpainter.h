@@ -6,6 +6,7 @@
 #include <QEasingCurve>
 #include <QFont>
 #include <QQuickPaintedItem>
+#include <QRect>
 #include <QStaticText>
 #include <QString>
 #include <QStringList>
@@ -111,7 +112,7 @@ class StockTableRowPainter : public QQuickPaintedItem {
   void syncRunning(int position, bool switching);
   void syncAll();
   void endFade(int position);
-  void updateCell(int position);
+  QRect cellRect(int position) const;
   void updateTimer();
 
   QVariantList mColumnMaps;

@@ -288,10 +288,13 @@ TEST(StockTableRowPainterTest, PaintsTextsAsTheShaperDrawsThem) {
       x += width;
     }
     EXPECT_EQ(painted(columns, texts, updowns), drawnByShaper(columns, texts, updowns));
-    // Under a scale the shaper lays out for the device; the painter leaves it to the shaper.
-    const QTransform scale = QTransform::fromScale(1.5, 1.5);
-    EXPECT_EQ(painted(columns, texts, updowns, scale),
-              drawnByShaper(columns, texts, updowns, scale));
+    // A painter moved by a fraction of a pixel, and one that scales, where the shaper lays the
+    // texts out for the device.
+    for (const QTransform& transform :
+         {QTransform::fromTranslate(0.37, 0.61), QTransform::fromScale(1.5, 1.5)}) {
+      EXPECT_EQ(painted(columns, texts, updowns, transform),
+                drawnByShaper(columns, texts, updowns, transform));
+    }
   }
 }
 

@@ -80,6 +80,7 @@ StockTableGlyphs::StockTableGlyphs(const QFont& font, const QString& characters)
   }
   // Every character is shaped at the end of a text and before every other one, in both scripts;
   // whatever is not the same everywhere is dropped, and the rest measured again without it.
+  // Slots are kept in a signed char.
   while (!kept.isEmpty() && kept.size() <= 127) {
     mCharacters = kept;
     std::fill(mLatin1Slots.begin(), mLatin1Slots.end(), -1);
@@ -157,7 +158,7 @@ bool StockTableGlyphs::record(const QFont& font, const QString& sample, Script* 
 }
 
 int StockTableGlyphs::slotOf(QChar c) const {
-  if (c.unicode() < 256) return mLatin1Slots.empty() ? -1 : mLatin1Slots[c.unicode()];
+  if (c.unicode() < 256) return mLatin1Slots[c.unicode()];
   return mCharacters.indexOf(c);
 }
 

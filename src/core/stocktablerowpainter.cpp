@@ -1,8 +1,11 @@
 #include "stocktablerowpainter.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPointF>
+#include <QRawFont>
+#include <QTransform>
 #include <QVariantMap>
 #include <algorithm>
 #include <cmath>
@@ -44,6 +47,9 @@ void StockTableRowPainter::setColumns(const QVariantList& columns) {
     QFont font(map.value(QStringLiteral("fontFamily")).toString());
     font.setPixelSize(std::max(1, map.value(QStringLiteral("fontSize"), 14).toInt()));
     font.setWeight(map.value(QStringLiteral("fontWeight"), int(QFont::Normal)).toInt());
+    // Rows share their columns' fonts: the previous column's table is the likely one.
+    column.glyphs =
+        i > 0 && mColumns[i - 1].font == font ? mColumns[i - 1].glyphs : StockTableGlyphs::of(font);
     column.font = font;
     const QFontMetricsF metrics(font);
     column.ascent = metrics.ascent();
@@ -85,9 +91,10 @@ void StockTableRowPainter::setCells(const QStringList& texts, const QByteArray& 
     std::memcpy(&value, marks.constData() + (2 * position + which) * sizeof(qint32), sizeof(value));
     return int(value);
   };
-  bool changed = false;
+  QRect dirty;
   for (int i = 0; i < mCells.size(); ++i) {
     Cell& cell = mCells[i];
+    bool changed = false;
     const QString text = i < texts.size() ? texts.at(i) : QString();
     if (cell.text != text) {
       cell.text = text;
@@ -104,8 +111,9 @@ void StockTableRowPainter::setCells(const QStringList& texts, const QByteArray& 
       setHighlight(i, highlight);
       changed = true;
     }
+    if (changed) dirty |= cellRect(i);
   }
-  if (changed) update();
+  if (!dirty.isEmpty()) update(dirty);
 }
 
 bool StockTableRowPainter::shownAt(int position) const {
@@ -159,7 +167,7 @@ int StockTableRowPainter::highlightAt(int position) const {
 }
 
 void StockTableRowPainter::tick() {
-  bool changed = false;
+  QRect dirty;
   for (int i = 0; i < mCells.size(); ++i) {
     Cell& cell = mCells[i];
     if (!cell.running) continue;
@@ -169,10 +177,10 @@ void StockTableRowPainter::tick() {
     cell.opacity = cell.progress > 0
                        ? std::min(1.0, std::max(0.0, mCurve.valueForProgress(cell.progress)))
                        : 0;
-    changed = true;
+    dirty |= cellRect(i);
     syncRunning(i, false);
   }
-  if (changed) update();
+  if (!dirty.isEmpty()) update(dirty);
 }
 
 void StockTableRowPainter::endFade(int position) {
@@ -180,8 +188,17 @@ void StockTableRowPainter::endFade(int position) {
   cell.opacity = 0;
   cell.highlight = 0;
   cell.flashColor = QColor();
-  update();
+  const QRect dirty = cellRect(position);
+  if (!dirty.isEmpty()) update(dirty);
   emit fadeEnded(position);
+}
+
+// A change repaints only its cells: every cell draws inside its own rectangle.
+QRect StockTableRowPainter::cellRect(int position) const {
+  if (position >= mColumns.size()) return QRect();
+  const Column& column = mColumns[position];
+  if (!column.laidOut || column.width <= 0) return QRect();
+  return QRectF(column.x, 0, column.width, height()).toAlignedRect();
 }
 
 void StockTableRowPainter::updateTimer() {
@@ -201,9 +218,17 @@ void StockTableRowPainter::itemChange(ItemChange change, const ItemChangeData& v
 void StockTableRowPainter::paint(QPainter* painter) {
   const qreal rowHeight = height();
   const int count = std::min(mColumns.size(), mCells.size());
+  // Glyphs are placed in the painter's coordinates as the shaper would place them; under a
+  // scale or rotation the shaper lays texts out for the device, so it draws them all.
+  const bool tablesApply = painter->transform().type() <= QTransform::TxTranslate;
+  // A partial repaint clips to the cells that changed; the others keep their pixels.
+  const QRectF clip = painter->hasClipping() ? painter->clipBoundingRect() : QRectF();
+  QGlyphRun run;
+  const StockTableGlyphs* runTable = nullptr;
   for (int i = 0; i < count; ++i) {
     const Column& column = mColumns[i];
     if (!column.laidOut || column.width <= 0) continue;
+    if (!clip.isNull() && !clip.intersects(QRectF(column.x, 0, column.width, rowHeight))) continue;
     Cell& cell = mCells[i];
     if (column.painted) {
       if (cell.opacity > 0 && cell.flashColor.isValid()) {
@@ -213,17 +238,25 @@ void StockTableRowPainter::paint(QPainter* painter) {
       }
       const qreal available = column.width - 2 * kTextMargin;
       if (!cell.text.isEmpty() && available > 0) {
-        // Shaping is the dear part of drawing a text: once per text, not once per paint.
-        if (!cell.laidOut) {
-          cell.layout.setTextFormat(Qt::PlainText);
-          cell.layout.setText(cell.text);
-          cell.layout.prepare(QTransform(), column.font);
+        // Shaping is the dear part of drawing a text: once per text, not once per paint, and
+        // not at all for numbers.
+        if (!cell.laidOut || (!cell.shaped && !tablesApply)) {
+          cell.advance =
+              tablesApply ? column.glyphs->layOut(cell.text, &cell.glyphs, &cell.positions) : -1;
+          cell.shaped = cell.advance < 0;
+          if (cell.shaped) {
+            // Laid out in the painter's own font, or drawing it would lay it out again.
+            painter->setFont(column.font);
+            cell.layout.setTextFormat(Qt::PlainText);
+            cell.layout.setText(cell.text);
+            cell.layout.prepare(QTransform(), painter->font());
+            cell.advance = cell.layout.size().width();
+          }
           cell.laidOut = true;
         }
-        const qreal advance = cell.layout.size().width();
-        const bool elided = advance > available;
+        const bool elided = cell.advance > available;
         QString shown;
-        qreal width = advance;
+        qreal width = cell.advance;
         if (elided) {
           const QFontMetricsF metrics(column.font);
           shown = metrics.elidedText(cell.text, Qt::ElideRight, available);
@@ -239,15 +272,26 @@ void StockTableRowPainter::paint(QPainter* painter) {
         if (column.updownStyle)
           color = cell.updown > 0 ? column.upColor
                                   : (cell.updown < 0 ? column.downColor : column.normalColor);
-        painter->setFont(column.font);
         painter->setPen(color);
         if (elided) {
+          painter->setFont(column.font);
           painter->save();
-          painter->setClipRect(QRectF(column.x + kTextMargin, 0, available, rowHeight));
+          // Within the repaint's own clip: drawn again outside it, the text would darken.
+          painter->setClipRect(QRectF(column.x + kTextMargin, 0, available, rowHeight),
+                               Qt::IntersectClip);
           painter->drawText(QPointF(x, top + column.ascent), shown);
           painter->restore();
-        } else {
+        } else if (cell.shaped) {
+          painter->setFont(column.font);
           painter->drawStaticText(QPointF(x, top), cell.layout);
+        } else {
+          if (runTable != column.glyphs.get()) {
+            // The face the table was measured in, as this thread's font cache holds it.
+            run.setRawFont(QRawFont::fromFont(column.font));
+            runTable = column.glyphs.get();
+          }
+          run.setRawData(cell.glyphs.constData(), cell.positions.constData(), cell.glyphs.size());
+          painter->drawGlyphRun(QPointF(x, top), run);
         }
       }
     }

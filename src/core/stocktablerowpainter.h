@@ -6,12 +6,16 @@
 #include <QEasingCurve>
 #include <QFont>
 #include <QQuickPaintedItem>
+#include <QRect>
 #include <QStaticText>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QVariantList>
 #include <QVector>
+#include <memory>
+
+#include "stocktableglyphs.h"
 
 // Draws the default cells of one row of the quote grid: for every laid-out column its flash
 // background, its text and the line on its right edge. The grid hands over the columns' places
@@ -41,7 +45,7 @@ class StockTableRowPainter : public QQuickPaintedItem {
 
   // Stores the row's cells by column position: the texts, and in `marks` (the bytes of an
   // Int32Array, two numbers per position) the rise/fall mark (1, -1, 0) and the highlight (0 for
-  // none); missing positions count as empty. Paints again only on a change.
+  // none); missing positions count as empty. Paints again only the cells that changed.
   Q_INVOKABLE void setCells(const QStringList& texts, const QByteArray& marks);
   // The text now shown at a column position, "" when none.
   Q_INVOKABLE QString textAt(int position) const;
@@ -72,6 +76,7 @@ class StockTableRowPainter : public QQuickPaintedItem {
     bool painted = false;
     int align = Qt::AlignRight;
     QFont font;
+    std::shared_ptr<const StockTableGlyphs> glyphs;  // of `font`
     qreal ascent = 0;
     qreal descent = 0;
     QColor textColor;
@@ -83,7 +88,13 @@ class StockTableRowPainter : public QQuickPaintedItem {
   };
   struct Cell {
     QString text;
-    QStaticText layout;  // the text laid out in its column's font, made on its first paint
+    // The text laid out in its column's font on its first paint: numbers from the column's
+    // glyph table, other texts by the shaper.
+    QVector<quint32> glyphs;
+    QVector<QPointF> positions;
+    QStaticText layout;
+    bool shaped = false;  // laid out in `layout`
+    qreal advance = 0;
     bool laidOut = false;
     int updown = 0;
     int highlight = 0;
@@ -101,6 +112,7 @@ class StockTableRowPainter : public QQuickPaintedItem {
   void syncRunning(int position, bool switching);
   void syncAll();
   void endFade(int position);
+  QRect cellRect(int position) const;
   void updateTimer();
 
   QVariantList mColumnMaps;

@@ -218,7 +218,7 @@ BaseComponent {
             return;
         var rows = TableWorker.handleData({ columns: _columns, lastData: _showRowData,
                                             currentData: showRowData, idField: idField,
-                                            cells: cells });
+                                            cells: cells, inPlace: true });
         _painting = true;
         try {
             _showRowData = rows;

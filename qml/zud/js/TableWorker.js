@@ -3,7 +3,7 @@
 // Turns raw quote rows into display rows: cell text, rise/fall mark and change highlight per
 // column, each judged against the row's previous display version. Runs on the caller's thread
 // and keeps no row between calls (only scratch buffers it reuses); the caller hands back its
-// previous result.
+// previous result, which is left as it is unless the caller asks for rows updated in place.
 //
 // Rows may carry their fields through the prototype chain, so every column field is read with a
 // plain property access, never through Object.keys.
@@ -136,17 +136,49 @@ function flushPending(cells, prepared) {
     }
 }
 
-// With deferred true, number texts the native formatter can make are left to flushPending.
-function formatPrepared(data, lastData, prepared, rowIndex, ownKeys, deferred) {
+// What a pass reads of the previous display row, taken before anything is written: a row
+// reformatted in place is its own previous version. Kept between calls, like the pending cells.
+var lastValues = [];
+var lastFormats = [];
+var lastUpdowns = [];
+var lastHighlights = [];
+var lastPositions = [];
+var lastAgainst = [];
+
+function takeLast(last, prepared) {
+    for (var c = 0; c < prepared.length; ++c) {
+        var column = prepared[c];
+        lastValues[c] = last[column.field];
+        lastFormats[c] = last[column.formatKey];
+        lastUpdowns[c] = last[column.updownKey];
+        lastHighlights[c] = last[column.highlightKey];
+        lastPositions[c] = last[column.positionKey];
+        lastAgainst[c] = column.compareField === "last"
+                ? last[column.relateField ? column.relateField : column.field] : undefined;
+    }
+}
+
+// An entry a fresh display row would not have; present entries are never undefined.
+function drop(row, key) {
+    if (row[key] !== undefined)
+        delete row[key];
+}
+
+// With deferred true, number texts the native formatter can make are left to flushPending. With
+// a target, that object (the previous display row, built at the same row index from the same raw
+// row) is made equal to the row a fresh call would give, entries it would not have removed.
+function formatPrepared(data, lastData, prepared, rowIndex, ownKeys, deferred, target) {
     var last = lastData || {};
     var hasPosition = rowIndex !== undefined && rowIndex !== null;
     var positions = hasPosition && prepared.length > 0
             ? positionsOf(rowIndex, prepared[prepared.length - 1].position + 1) : null;
     var volumeUnit = volumeUnitOf(data);
     var lastVolumeUnit = last._volumeUnit;
+    takeLast(last, prepared);
 
     var keys = ownKeys || Object.keys(data);
-    var row = {};
+    var row = target || {};
+    var reused = !!target;
     // The previous version only links this call to the last one; kept, it would chain every
     // earlier version of the row.
     for (var k = 0; k < keys.length; ++k) {
@@ -165,26 +197,39 @@ function formatPrepared(data, lastData, prepared, rowIndex, ownKeys, deferred) {
         if (hasPosition) {
             var position = positions[column.position];
             row[column.positionKey] = position;
-            samePosition = last[column.positionKey] === position;
+            samePosition = lastPositions[c] === position;
         }
 
-        var lastValue = last[field];
-        if (isAbsent(lastValue))
+        var lastValue = lastValues[c];
+        if (isAbsent(lastValue)) {
             lastValue = undefined;
-        else
+            if (reused)
+                drop(row, column.lastKey);
+        } else {
             row[column.lastKey] = lastValue;
+        }
 
-        if (typeof value !== "number")
+        if (typeof value !== "number") {
+            if (reused) {
+                drop(row, column.formatKey);
+                drop(row, column.updownKey);
+                drop(row, column.highlightKey);
+            }
             continue;
+        }
 
-        var lastFormat = last[column.formatKey];
+        var lastFormat = lastFormats[c];
         if (value === lastValue && !isAbsent(lastFormat)
                 && (!column.isVolume || volumeUnit === lastVolumeUnit)) {
             row[column.formatKey] = lastFormat;
-            if (last[column.updownKey] !== undefined)
-                row[column.updownKey] = last[column.updownKey];
-            if (samePosition && last[column.highlightKey] !== undefined)
-                row[column.highlightKey] = last[column.highlightKey];
+            if (lastUpdowns[c] !== undefined)
+                row[column.updownKey] = lastUpdowns[c];
+            else if (reused)
+                drop(row, column.updownKey);
+            if (samePosition && lastHighlights[c] !== undefined)
+                row[column.highlightKey] = lastHighlights[c];
+            else if (reused)
+                drop(row, column.highlightKey);
             continue;
         }
 
@@ -211,20 +256,22 @@ function formatPrepared(data, lastData, prepared, rowIndex, ownKeys, deferred) {
             var judged = column.relateField ? column.relateField : field;
             var against;
             if (column.compareField === "last")
-                against = last[judged];
+                against = lastAgainst[c];
             else if (column.compareField)
                 against = isMissing(data[column.compareField]) ? 0 : data[column.compareField];
             else
                 against = 0;
             row[column.updownKey] = compare(data[judged], against);
+        } else if (reused) {
+            drop(row, column.updownKey);
         }
 
-        if (lastValue !== undefined) {
-            if (column.highlightPolicy === "updown")
-                row[column.highlightKey] = compare(value, lastValue);
-            else if (column.highlightPolicy === "change")
-                row[column.highlightKey] = value !== lastValue ? 1 : 0;
-        }
+        if (lastValue !== undefined && column.highlightPolicy === "updown")
+            row[column.highlightKey] = compare(value, lastValue);
+        else if (lastValue !== undefined && column.highlightPolicy === "change")
+            row[column.highlightKey] = value !== lastValue ? 1 : 0;
+        else if (reused)
+            drop(row, column.highlightKey);
     }
     return row;
 }
@@ -310,9 +357,30 @@ function carryLast(data, last, prepared) {
     return row;
 }
 
+// Whether last, a display row of an earlier pass, may be reformatted in place for data at rowIndex:
+// built whole (no carried row over it) from the same raw row with the same field names and
+// columns at the same index. One index has one such row, so duplicate ids never share it.
+function reusable(last, data, keys, columnsKey, rowIndex) {
+    if (!last || Object.getPrototypeOf(last) !== Object.prototype)
+        return false;
+    var built = last[kBuiltFrom];
+    if (!built || built.source !== data || built.columns !== columnsKey
+            || built.rowIndex !== rowIndex)
+        return false;
+    if (built.keys.length !== keys.length)
+        return false;
+    for (var k = 0; k < keys.length; ++k) {
+        if (built.keys[k] !== keys[k])
+            return false;
+    }
+    return true;
+}
+
 // Display rows of params.currentData, in order, each against its own _last or the row of
 // params.lastData with the same params.idField (the later one of duplicates). With params.cells
-// (the grid's StockTableCells) the number texts are made natively, all in one call.
+// (the grid's StockTableCells) the number texts are made natively, all in one call. With
+// params.inPlace true a changed row's previous display row is updated and given again where it
+// can be, rather than a new one built: the caller then holds no earlier version of that row.
 function handleData(params) {
     var idField = params.idField || "Obj";
     var previous = {};
@@ -342,9 +410,14 @@ function handleData(params) {
             continue;
         }
         var keys = Object.keys(data);
+        if (params.inPlace && reusable(last, data, keys, columnsKey, r)) {
+            result[r] = formatPrepared(data, last, prepared, r, keys, !!cells, last);
+            continue;
+        }
         var row = formatPrepared(data, last, prepared, r, keys, !!cells);
-        Object.defineProperty(row, kBuiltFrom,
-                              { value: { columns: columnsKey, keys: keys, source: data } });
+        Object.defineProperty(row, kBuiltFrom, {
+            value: { columns: columnsKey, keys: keys, source: data, rowIndex: r }
+        });
         result[r] = row;
     }
     if (cells)

@@ -381,6 +381,88 @@ TestCase {
         }
     }
 
+    // The grid's passes update a changed row's display row in place; each pass must still give
+    // what formatting the row afresh against a copy of its previous display row gives.
+    readonly property var inPlaceColumns: passColumns.concat([
+        { field: "XianShou", updownStyle: true, relateField: "ZuiXinJia", compareField: "last",
+          highlightPolicy: "updown" }])
+
+    function test_in_place_pass_equals_fresh_formatting_data() {
+        var set = function (field, value) {
+            return function (rows) { rows[0][field] = value; return rows; };
+        };
+        var move = function (rows) {
+            rows[0].ZuiXinJia += 0.5;
+            rows[0].XianShou += 1;
+            rows[0].ChengJiaoLiang += 100;
+            return rows;
+        };
+        var rebase = function (rows) {
+            Object.setPrototypeOf(rows[0], { ZuiXinJia: 12, ZuoShou: 10, ChengJiaoLiang: 7000,
+                                             ZhongWenJianCheng: "新", XianShou: 3 });
+            return rows;
+        };
+        return [
+            { tag: "every value changed", steps: [move, move, move] },
+            { tag: "changed, then unchanged", steps: [set("ZuiXinJia", 10.5), set("XianShou", 7),
+                                                      set("XianShou", 7)] },
+            { tag: "a value gone to 0 and back", steps: [set("ZuiXinJia", 0), set("XianShou", 8),
+                                                         set("ZuiXinJia", 11)] },
+            { tag: "a number turned text and back", steps: [set("ZuiXinJia", "--"),
+                                                            set("XianShou", 8),
+                                                            set("ZuiXinJia", 9)] },
+            { tag: "a value gone", steps: [set("ChengJiaoLiang", undefined), set("XianShou", 8)] },
+            { tag: "the volume unit changed", steps: [set("ChengJiaoLiangDanWei", 10),
+                                                      set("XianShou", 8)] },
+            { tag: "a new raw row with a field more", steps: [function (rows) {
+                return [quote("A", 10, { XianShou: 5, _blockStock: true }), rows[1]];
+            }, set("XianShou", 8)] },
+            { tag: "fields from a new cache entry", steps: [rebase, set("XianShou", 9)] },
+            { tag: "rows swapped places", steps: [set("ZuiXinJia", 10.5),
+                                                  function (rows) { return [rows[1], rows[0]]; },
+                                                  set("XianShou", 6)] },
+            { tag: "duplicate ids", steps: [function (rows) { return [rows[0], rows[0]]; },
+                                            set("ZuiXinJia", 10.5), set("XianShou", 6)] }
+        ];
+    }
+
+    function test_in_place_pass_equals_fresh_formatting(data) {
+        var rows = [quote("A", 10, { XianShou: 5 }), quote("B", 11, { XianShou: 4 })];
+        var shown = TableWorker.handleData({ columns: inPlaceColumns, currentData: rows,
+                                             idField: "Obj", inPlace: true });
+        for (var s = 0; s < data.steps.length; ++s) {
+            rows = data.steps[s](rows.slice());
+            var copies = shown.map(function (row) { return JSON.parse(entries(row)); });
+            var next = TableWorker.handleData({ columns: inPlaceColumns, lastData: shown,
+                                                currentData: rows, idField: "Obj",
+                                                inPlace: true, cells: cells });
+            for (var r = 0; r < rows.length; ++r) {
+                var at = -1;
+                for (var p = 0; p < shown.length; ++p) {
+                    if (shown[p].Obj === rows[r].Obj)
+                        at = p;
+                }
+                var fresh = TableWorker.formatData(rows[r], at >= 0 ? copies[at] : undefined,
+                                                   inPlaceColumns, r);
+                compare(entries(next[r]), entries(fresh), "step " + s + ", row " + r);
+            }
+            shown = next;
+        }
+    }
+
+    function test_in_place_pass_reuses_a_changed_row_at_its_place() {
+        var rows = [quote("A", 10)];
+        var first = TableWorker.handleData({ columns: passColumns, currentData: rows,
+                                             idField: "Obj", inPlace: true });
+        rows[0].ZuiXinJia = 10.5;
+        var second = TableWorker.handleData({ columns: passColumns, lastData: first,
+                                              currentData: rows, idField: "Obj", inPlace: true });
+        verify(second[0] === first[0]);
+        compare(second[0].ZuiXinJia_format, "10.50");
+        compare(second[0].ZuiXinJia_last, 10);
+        compare(second[0].ZuiXinJia_highlight, 1);
+    }
+
     function test_unchanged_pass_keeps_the_cleared_flash() {
         var first = run([priceColumn], [], [quote("A", 10)]);
         var flashed = run([priceColumn], first, [quote("A", 10.5)]);

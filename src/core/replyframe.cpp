@@ -81,8 +81,8 @@ bool parseFlatEnvelope(const char* begin, const char* end, zuzavu::UAResponse* u
 class DataPool {
  public:
   static constexpr std::size_t kMinBytes = 8 * 1024;
-  static constexpr std::size_t kMaxBuffers = 16;
-  static constexpr std::size_t kMaxBytes = 4 * 1024 * 1024;
+  static constexpr std::size_t kMaxBuffers = 8;
+  static constexpr std::size_t kMaxBytes = 2 * 1024 * 1024;
 
   std::unique_ptr<std::string> take(std::size_t length) {
     if (length < kMinBytes) return std::make_unique<std::string>(length, '\0');

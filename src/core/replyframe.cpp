@@ -84,8 +84,8 @@ class DataPool {
   static constexpr std::size_t kMaxBuffers = 8;
   static constexpr std::size_t kMaxBytes = 2 * 1024 * 1024;
 
+  // A buffer of exactly length bytes whose contents are undefined.
   std::unique_ptr<std::string> take(std::size_t length) {
-    if (length < kMinBytes) return std::make_unique<std::string>(length, '\0');
     std::unique_ptr<std::string> s;
     {
       const std::lock_guard<std::mutex> locker(mLock);
@@ -102,8 +102,12 @@ class DataPool {
     return s;
   }
 
+  static bool keeps(const std::string& s) {
+    return s.capacity() >= kMinBytes && s.capacity() <= kMaxBytes;
+  }
+
   void give(std::unique_ptr<std::string> s) {
-    if (!s || s->capacity() < kMinBytes || s->capacity() > kMaxBytes) return;
+    if (!s || !keeps(*s)) return;
     const std::lock_guard<std::mutex> locker(mLock);
     if (mFree.size() < kMaxBuffers) mFree.push_back(std::move(s));
   }
@@ -116,6 +120,19 @@ class DataPool {
 DataPool& dataPool() {
   static DataPool pool;
   return pool;
+}
+
+// Decompresses the frame into plain (length bytes) and reads the envelope from it. *dataAt is
+// where Data starts in plain when the envelope was read field by field, -1 otherwise.
+bool readCompressed(const char* data, int size, char* plain, size_t length, zuzavu::UAResponse* ua,
+                    std::ptrdiff_t* dataAt) {
+  *dataAt = -1;
+  const bool decompressed = snappy::RawUncompress(data, static_cast<size_t>(size), plain);
+  ua->Clear();
+  if (!decompressed) return false;
+  if (parseFlatEnvelope(plain, plain + length, ua, dataAt)) return true;
+  *dataAt = -1;
+  return parseReplyMessage(ua, plain, static_cast<int>(length));
 }
 
 }  // namespace
@@ -137,31 +154,32 @@ bool parseReplyFrame(const char* data, int size, bool compressed, zuzavu::UAResp
     ua->Clear();
     return false;
   }
-  // The frame is decompressed into a buffer that, once the few bytes in front of Data are
-  // cut, becomes the envelope's Data: moved, not copied.
-  std::unique_ptr<std::string> plain = dataPool().take(length);
-  ua->Clear();
+  // Data is the decompression buffer itself once the few bytes in front of it are cut: moved,
+  // not copied.
   std::ptrdiff_t dataAt = -1;
-  if (!snappy::RawUncompress(data, static_cast<size_t>(size), &(*plain)[0])) {
-    dataPool().give(std::move(plain));
-    return false;
-  }
-  if (!parseFlatEnvelope(plain->data(), plain->data() + length, ua, &dataAt)) {
-    const bool parsed = parseReplyMessage(ua, plain->data(), static_cast<int>(length));
-    dataPool().give(std::move(plain));
+  if (length < DataPool::kMinBytes) {
+    std::string plain(length, '\0');
+    const bool parsed = readCompressed(data, size, &plain[0], length, ua, &dataAt);
+    if (parsed && dataAt >= 0) {
+      plain.erase(0, size_t(dataAt));
+      ua->mutable_data()->swap(plain);
+    }
     return parsed;
   }
-  if (dataAt >= 0) {
+  std::unique_ptr<std::string> plain = dataPool().take(length);
+  const bool parsed = readCompressed(data, size, &(*plain)[0], length, ua, &dataAt);
+  if (parsed && dataAt >= 0) {
     plain->erase(0, size_t(dataAt));
     ua->set_allocated_data(plain.release());
   } else {
     dataPool().give(std::move(plain));
   }
-  return true;
+  return parsed;
 }
 
 void recycleReplyData(zuzavu::UAResponse* ua) {
-  if (ua) dataPool().give(std::unique_ptr<std::string>(ua->release_data()));
+  if (ua && ua->has_data() && DataPool::keeps(ua->data()))
+    dataPool().give(std::unique_ptr<std::string>(ua->release_data()));
 }
 
 }  // namespace zud

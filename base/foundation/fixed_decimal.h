@@ -125,6 +125,17 @@ inline uint64_t Pow10Mod64(unsigned n) {
   return r;
 }
 
+// 10^|n| modulo 2^64 for every difference n of two precisions (-255 to 255).
+struct Pow10ModTable {
+  uint64_t value[511] = {};
+  constexpr Pow10ModTable() {
+    value[255] = 1;
+    for (int i = 1; i < 256; ++i) value[255 + i] = value[255 - i] = value[254 + i] * 10;
+  }
+  constexpr uint64_t At(int64_t n) const { return value[255 + n]; }
+};
+inline constexpr Pow10ModTable kPow10Mod{};
+
 // Scaling up by 10^n stays exact in 128 bits for any magnitude below 2^64 while n <= 19;
 // beyond that a non-zero magnitude exceeds every unscaled one (10^20 > 2^64).
 constexpr unsigned kExactScale = 19;
@@ -393,22 +404,18 @@ struct Word {
     return ScaleFast(*B, pa - pb, B);
   }
 
-  // The sum of two non-negative terms, coarse with d fewer places than fine: coarse is scaled
-  // to fine's places, and fine's magnitude field and places stay where they are in the sum.
-  static uint64_t AddScaled(uint64_t coarse, uint64_t fine, unsigned d) {
-    const uint64_t c = Mag(coarse);
-    if (__builtin_expect(c > kScale.limit[d], 0)) return AddWide(coarse, fine, false);
-    return ((c * kScale.factor[d] * 2 + (fine & kMagField)) & kMagField) | (fine & kPrecField);
-  }
-
   // Sum or difference at the larger precision.
   static uint64_t Add(uint64_t a, uint64_t b, bool subtract) {
-    // Two non-negative terms, the usual prices and amounts: at one precision the magnitude
-    // fields add in place and keep their low bits.
-    if (!subtract && ((a | b) & 1) == 0) {
-      const unsigned pa = Prec(a), pb = Prec(b);
+    // Two non-negative terms, the usual prices and amounts: the sum has no sign to decide, and
+    // the stored magnitude is its low bits, which arithmetic modulo 2^64 gives exactly for any
+    // gap of places. The coarser magnitude field is scaled by a precomputed power of ten and
+    // added to the finer word in place, with no overflow check and no repacking.
+    if (__builtin_expect(!subtract && ((a | b) & 1) == 0, 1)) {
+      const int64_t pa = Prec(a), pb = Prec(b);
       if (pa == pb) return ((a + b) & kMagField) | (a & kPrecField);
-      return pa < pb ? AddScaled(a, b, pb - pa) : AddScaled(b, a, pa - pb);
+      const uint64_t factor = kPow10Mod.At(pa - pb);
+      if (pa < pb) return (((a & kMagField) * factor + b) & kMagField) | (b & kPrecField);
+      return (((b & kMagField) * factor + a) & kMagField) | (a & kPrecField);
     }
     uint64_t A, B;
     unsigned m;

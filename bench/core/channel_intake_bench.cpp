@@ -62,7 +62,10 @@ void intake(benchmark::State& state) {
     auto* ua = new zuzavu::UAResponse();
     const bool ok = zud::parseReplyFrame(f.data(), int(f.size()), true, ua);
     benchmark::DoNotOptimize(ok);
-    delete ua;  // the worker frees it in the program; here it is part of the cost
+    // The worker hands Data back and frees the envelope in the program; here that is part of
+    // the cost.
+    zud::recycleReplyData(ua);
+    delete ua;
   }
 }
 BENCHMARK(intake)->DenseRange(0, 2);

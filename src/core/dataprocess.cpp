@@ -4,6 +4,7 @@
 #include "pb2json/pb2json.h"
 #include "pb2json/tabletojson.h"
 #include "qidregistry.h"
+#include "replyframe.h"
 #include "replyparse.h"
 
 #include "MSG.pb.h"
@@ -116,5 +117,6 @@ void DataProcess::onBinaryMessageReceived(char* pUa, bool isParseRight) {
   untrack(pUa);
   std::unique_ptr<zuzavu::UAResponse> ua(reinterpret_cast<zuzavu::UAResponse*>(pUa));
   const QJsonValue envelope = replyEnvelope(ua.get(), isParseRight);
+  zud::recycleReplyData(ua.get());
   if (!envelope.isNull()) emit message(envelope);
 }

@@ -6,9 +6,13 @@
 
 #include <snappy.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace zud {
 
@@ -70,6 +74,67 @@ bool parseFlatEnvelope(const char* begin, const char* end, zuzavu::UAResponse* u
   return qid && err && counter;
 }
 
+// Data buffers of used envelopes, handed back by the workers and taken by the thread that
+// reads the frames. A taken buffer keeps its length, so decompressing a frame into it fills
+// nothing first and allocates nothing when it is large enough. Bounded in count and size;
+// small frames, whose filling costs little, leave the lock alone.
+class DataPool {
+ public:
+  static constexpr std::size_t kMinBytes = 8 * 1024;
+  static constexpr std::size_t kMaxBuffers = 8;
+  static constexpr std::size_t kMaxBytes = 2 * 1024 * 1024;
+
+  // A buffer of exactly length bytes whose contents are undefined.
+  std::unique_ptr<std::string> take(std::size_t length) {
+    std::unique_ptr<std::string> s;
+    {
+      const std::lock_guard<std::mutex> locker(mLock);
+      if (!mFree.empty()) {
+        s = std::move(mFree.back());
+        mFree.pop_back();
+      }
+    }
+    if (!s)
+      s = std::make_unique<std::string>();
+    else if (s->capacity() < length)
+      s->clear();  // growing would copy the old bytes first
+    s->resize(length);
+    return s;
+  }
+
+  static bool keeps(const std::string& s) {
+    return s.capacity() >= kMinBytes && s.capacity() <= kMaxBytes;
+  }
+
+  void give(std::unique_ptr<std::string> s) {
+    if (!s || !keeps(*s)) return;
+    const std::lock_guard<std::mutex> locker(mLock);
+    if (mFree.size() < kMaxBuffers) mFree.push_back(std::move(s));
+  }
+
+ private:
+  std::mutex mLock;
+  std::vector<std::unique_ptr<std::string>> mFree;  // guarded by mLock
+};
+
+DataPool& dataPool() {
+  static DataPool pool;
+  return pool;
+}
+
+// Decompresses the frame into plain (length bytes) and reads the envelope from it. *dataAt is
+// where Data starts in plain when the envelope was read field by field, -1 otherwise.
+bool readCompressed(const char* data, int size, char* plain, size_t length, zuzavu::UAResponse* ua,
+                    std::ptrdiff_t* dataAt) {
+  *dataAt = -1;
+  const bool decompressed = snappy::RawUncompress(data, static_cast<size_t>(size), plain);
+  ua->Clear();
+  if (!decompressed) return false;
+  if (parseFlatEnvelope(plain, plain + length, ua, dataAt)) return true;
+  *dataAt = -1;
+  return parseReplyMessage(ua, plain, static_cast<int>(length));
+}
+
 }  // namespace
 
 bool parseReplyFrame(const char* data, int size, bool compressed, zuzavu::UAResponse* ua) {
@@ -89,23 +154,32 @@ bool parseReplyFrame(const char* data, int size, bool compressed, zuzavu::UAResp
     ua->Clear();
     return false;
   }
-  // The frame is decompressed into a buffer of its own that, once the few bytes in front of
-  // Data are cut, becomes the envelope's Data: moved, not copied. (A buffer kept between
-  // frames measured no faster: Data must then be copied out of it.)
-  std::string plain(length, '\0');
-  if (!snappy::RawUncompress(data, static_cast<size_t>(size), &plain[0])) {
-    ua->Clear();
-    return false;
-  }
-  ua->Clear();
+  // Data is the decompression buffer itself once the few bytes in front of it are cut: moved,
+  // not copied.
   std::ptrdiff_t dataAt = -1;
-  if (!parseFlatEnvelope(plain.data(), plain.data() + length, ua, &dataAt))
-    return parseReplyMessage(ua, plain.data(), static_cast<int>(length));
-  if (dataAt >= 0) {
-    plain.erase(0, size_t(dataAt));
-    ua->mutable_data()->swap(plain);
+  if (length < DataPool::kMinBytes) {
+    std::string plain(length, '\0');
+    const bool parsed = readCompressed(data, size, &plain[0], length, ua, &dataAt);
+    if (parsed && dataAt >= 0) {
+      plain.erase(0, size_t(dataAt));
+      ua->mutable_data()->swap(plain);
+    }
+    return parsed;
   }
-  return true;
+  std::unique_ptr<std::string> plain = dataPool().take(length);
+  const bool parsed = readCompressed(data, size, &(*plain)[0], length, ua, &dataAt);
+  if (parsed && dataAt >= 0) {
+    plain->erase(0, size_t(dataAt));
+    ua->set_allocated_data(plain.release());
+  } else {
+    dataPool().give(std::move(plain));
+  }
+  return parsed;
+}
+
+void recycleReplyData(zuzavu::UAResponse* ua) {
+  if (ua && ua->has_data() && DataPool::keeps(ua->data()))
+    dataPool().give(std::unique_ptr<std::string>(ua->release_data()));
 }
 
 }  // namespace zud

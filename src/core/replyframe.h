@@ -17,6 +17,11 @@ namespace zud {
 // decompressed size exceeds the reply limit, fails without allocating for it.
 bool parseReplyFrame(const char* data, int size, bool compressed, zuzavu::UAResponse* ua);
 
+// Takes ua's Data, when its size is worth keeping, for the decompression of later frames (ua is
+// then left without it); called by the worker once the reply is converted. Any thread may call
+// it.
+void recycleReplyData(zuzavu::UAResponse* ua);
+
 }  // namespace zud
 
 #endif  // ZUD_REPLYFRAME_H

@@ -380,6 +380,59 @@ TEST_F(PFloatProperty, FastPathBoundariesMatchExactIntegers) {
   }
 }
 
+// Sums of two non-negative values take a shortcut for every gap of places (0-255): the stored
+// magnitude is the low 55 bits of the exact sum, which wrapping 128-bit arithmetic gives too.
+TEST_F(PFloatProperty, NonNegativeSumsKeepTheLowBitsForEveryGap) {
+  using u128 = unsigned __int128;
+  auto pow10_wrapped = [](int n) {
+    u128 r = 1;
+    while (n-- > 0) r *= 10;
+    return r;
+  };
+  auto expect = [&](uint64_t A, int pa, uint64_t B, int pb) {
+    int m = std::max(pa, pb);
+    u128 sum = u128{A} * pow10_wrapped(m - pa) + u128{B} * pow10_wrapped(m - pb);
+    return Word(false, static_cast<uint64_t>(sum) & kMask, m);
+  };
+  struct Case {
+    uint64_t a;
+    int pa;
+    uint64_t b;
+    int pb;
+  };
+  const Case cases[] = {
+      {kMask, 2, 1, 2},        // the carry out of the magnitude leaves the places alone
+      {kMask, 0, kMask, 255},  // the largest gap
+      {1, 0, 0, 255},          // a zero on the finer side
+      {0, 0, kMask, 255},      // a zero on the coarser side
+      {0, 3, 0, 2},            // two zeros
+      {kMask, 127, 1, 255},    // gaps of 128 and more
+      {3, 0, 5, 128},          // the gap alone past 127
+      {7, 1, 9, 200},          // a gap of 199
+      {12345, 2, 678, 3},      // a price and a volume
+      {kMask, 2, kMask, 3},    // both at the top of the magnitude
+      {kMask >> 1, 2, 1, 10},  // scaled far past 2^62
+      {kMask, 18, kMask, 37},  // a gap beyond 10^19
+  };
+
+  for (const Case& c : cases) {
+    PFloat a(static_cast<int64_t>(c.a), static_cast<uint16_t>(c.pa));
+    PFloat b(static_cast<int64_t>(c.b), static_cast<uint16_t>(c.pb));
+    EXPECT_EQ((a + b).ToInt64(), expect(c.a, c.pa, c.b, c.pb)) << Text(a) << " + " << Text(b);
+    EXPECT_EQ((b + a).ToInt64(), expect(c.a, c.pa, c.b, c.pb)) << Text(b) << " + " << Text(a);
+    a += b;
+    EXPECT_EQ(a.ToInt64(), expect(c.a, c.pa, c.b, c.pb));
+  }
+  for (int i = 0; i < 200000; ++i) {
+    uint64_t A = OfBits(Uniform(0, 55)), B = OfBits(Uniform(0, 55));
+    int pa = Uniform(0, 255), pb = Uniform(0, 1) ? pa + Uniform(-3, 3) : Uniform(0, 255);
+    pb = std::min(255, std::max(0, pb));
+    PFloat a(static_cast<int64_t>(A), static_cast<uint16_t>(pa));
+    PFloat b(static_cast<int64_t>(B), static_cast<uint16_t>(pb));
+    ASSERT_EQ((a + b).ToInt64(), expect(A, pa, B, pb)) << Text(a) << " + " << Text(b);
+  }
+}
+
 TEST_F(PFloatProperty, TextRoundTrips) {
   for (int i = 0; i < 20000; ++i) {
     PFloat a = Draw();

@@ -145,4 +145,49 @@ TEST(ReplyFrameTest, EveryEncodingReadsAsTheFullParseReadsIt) {
   qInstallMessageHandler(previous);
 }
 
+// Compressed frames decompress into Data buffers that the workers hand back; a reused buffer
+// longer or shorter than the next frame must carry none of its old bytes over.
+TEST(ReplyFrameTest, RecycledDataBuffersCarryNothingOver) {
+  auto frameWith = [](const std::string& data) {
+    zuzavu::UAResponse ua;
+    ua.set_qid("9");
+    ua.set_err(0);
+    ua.set_counter(3);
+    ua.set_data(data);
+    return compress(ua.SerializeAsString());
+  };
+  auto payload = [](std::size_t size, unsigned seed) {
+    std::string s(size, '\0');
+    std::mt19937 rng(seed);
+    for (char& c : s) c = char(rng());
+    return s;
+  };
+  const std::size_t sizes[] = {200 * 1024,      64 * 1024, 8 * 1024 - 1, 8 * 1024, 300 * 1024,
+                               5 * 1024 * 1024, 100,       70 * 1024,    1 << 20,  64 * 1024 + 1};
+  unsigned seed = 1;
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t size : sizes) {
+      const std::string data = payload(size, seed++);
+      const std::string frame = frameWith(data);
+      zuzavu::UAResponse ua;
+      ASSERT_TRUE(zud::parseReplyFrame(frame.data(), int(frame.size()), true, &ua)) << size;
+      ASSERT_EQ(ua.qid(), "9");
+      ASSERT_EQ(ua.counter(), 3u);
+      ASSERT_TRUE(ua.data() == data) << size;
+      zud::recycleReplyData(&ua);
+
+      // A damaged frame of the same size and one without Data, each after a recycled buffer.
+      const std::string cut = frame.substr(0, frame.size() - 7);
+      zuzavu::UAResponse bad;
+      EXPECT_FALSE(zud::parseReplyFrame(cut.data(), int(cut.size()), true, &bad)) << size;
+      EXPECT_FALSE(bad.has_data());
+      const std::string bare = compress(std::string("\x0a\x01\x37\x10\x00\x18\x01", 7));
+      zuzavu::UAResponse noData;
+      ASSERT_TRUE(zud::parseReplyFrame(bare.data(), int(bare.size()), true, &noData));
+      EXPECT_FALSE(noData.has_data());
+      zud::recycleReplyData(&noData);
+    }
+  }
+}
+
 }  // namespace

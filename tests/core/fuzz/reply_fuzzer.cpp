@@ -1,4 +1,5 @@
-// Frame to reply envelope: decompression, both parses and both conversions on arbitrary bytes.
+// Frame to reply envelope: decompression, both parses and both conversions on arbitrary bytes,
+// each into a Data buffer an earlier input handed back.
 // The first byte chooses whether the rest is read as a snappy-compressed frame.
 #include "dataprocess.h"
 #include "replyframe.h"
@@ -33,5 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                            static_cast<int>(size - 1), compressed, &ua);
   const QJsonValue envelope = DataProcess::replyEnvelope(&ua, parsed);
   if (envelope.isObject()) QJsonDocument(envelope.toObject()).toJson(QJsonDocument::Compact);
+  // As the worker does: later inputs decompress into the handed-back buffer.
+  zud::recycleReplyData(&ua);
   return 0;
 }

@@ -3,12 +3,14 @@
 #include "dataprocess.h"
 #include "pb2json/tabletojson.h"
 #include "qidregistry.h"
+#include "replyframe.h"
 
 #include "MSG.pb.h"
 #include "yoxpbtable.pb.h"
 #include "yoxua.pb.h"
 
 #include <gtest/gtest.h>
+#include <snappy.h>
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -158,6 +160,57 @@ TEST_F(WorkerThreadTest, TwoWorkersConvertConcurrently) {
                          ((w + 1) * 100 + d) / 100.0);
       }
     }
+  }
+}
+
+// Frames read on two threads at once, each converted by a worker that hands its Data buffer
+// back: buffers pass between the threads through the shared pool, and no reply sees bytes of
+// another.
+TEST_F(WorkerThreadTest, DataBuffersPassBetweenReadersAndWorkers) {
+  DataProcess workers[2];
+  std::mutex lock;
+  std::vector<QString> texts[2];
+  for (int w = 0; w < 2; ++w) {
+    QObject::connect(
+        &workers[w], &DataProcess::message, &workers[w],
+        [&, w](const QJsonValue& v) {
+          std::lock_guard<std::mutex> guard(lock);
+          texts[w].push_back(v.toObject().value("Data").toString());
+        },
+        Qt::DirectConnection);
+  }
+  // A refusal's text comes back as it is, so each reply's Data can be checked whole.
+  auto textOf = [](int w, int i) {
+    const char letter = char('a' + (w * 7 + i) % 26);
+    return std::string(size_t(9000 + 1500 * (i % 5)), letter) + std::to_string(i);
+  };
+  const int perThread = 40;
+  std::thread readers[2];
+  for (int w = 0; w < 2; ++w) {
+    readers[w] = std::thread([&, w] {
+      for (int i = 0; i < perThread; ++i) {
+        zuzavu::UAResponse plain;
+        plain.set_qid("q" + std::to_string(w));
+        plain.set_err(600);
+        plain.set_counter(uint32_t(i));
+        plain.set_data(textOf(w, i));
+        const std::string raw = plain.SerializeAsString();
+        std::string frame;
+        snappy::Compress(raw.data(), raw.size(), &frame);
+        auto* ua = new zuzavu::UAResponse;
+        const bool parsed = zud::parseReplyFrame(frame.data(), int(frame.size()), true, ua);
+        emit workers[w].binaryMessageReceived(reinterpret_cast<char*>(ua), parsed);
+        workers[w].onBinaryMessageReceived(reinterpret_cast<char*>(ua), parsed);
+      }
+    });
+  }
+  for (std::thread& t : readers) t.join();
+
+  std::lock_guard<std::mutex> guard(lock);
+  for (int w = 0; w < 2; ++w) {
+    ASSERT_EQ(texts[w].size(), size_t(perThread));
+    for (int i = 0; i < perThread; ++i)
+      EXPECT_EQ(texts[w][size_t(i)].toStdString(), textOf(w, i)) << w << " " << i;
   }
 }
 

@@ -269,8 +269,8 @@ BaseChart {
         return out.buffer
     }
 
-    // The rows drawn (thinned, placed on the main axis) and their x, in a Float64Array. Which
-    // rows and where is kept while the rows, the axis's slots, the thinning and the scale stay.
+    // The rows drawn (thinned, placed on the main axis) and their x, in a Float64Array; kept
+    // while the rows, the axis's slots, the thinning and the scale stay the same.
     function placedRows() {
         if (!xAxis || !canvas)
             return { rows: [], xs: new Float64Array(0) }
@@ -281,33 +281,24 @@ BaseChart {
         var left = canvas.leftYAxisWidth
         var placement = _placement
         if (!placement || placement.source !== rows || placement.slots !== slots
-                || placement.k !== k) {
+                || placement.k !== k || placement.per !== per || placement.left !== left) {
             var placed = []
-            var at = []
+            var size = Math.ceil(rows.length / k)
+            var index = new Float64Array(size)
+            var xs = new Float64Array(size)
             for (var i = 0; i < rows.length; i += k) {
                 var slot = slots[rows[i].ShiJian]
                 if (slot === undefined)
                     continue
-                at.push(i, slot)
+                index[placed.length] = i
+                xs[placed.length] = left + (slot + 0.5) * per
                 placed.push(rows[i])
             }
-            var index = new Float64Array(placed.length)
-            var slotOf = new Float64Array(placed.length)
-            for (var p = 0; p < placed.length; ++p) {
-                index[p] = at[2 * p]
-                slotOf[p] = at[2 * p + 1]
-            }
-            placement = { source: rows, slots: slots, k: k, rows: placed, index: index,
-                          slot: slotOf, per: NaN, left: NaN, xs: null }
+            var count = placed.length
+            placement = { source: rows, slots: slots, k: k, per: per, left: left, rows: placed,
+                          index: count < size ? index.slice(0, count) : index,
+                          xs: count < size ? xs.slice(0, count) : xs }
             _placement = placement
-        }
-        if (placement.per !== per || placement.left !== left) {
-            var xs = new Float64Array(placement.rows.length)
-            for (var j = 0; j < xs.length; ++j)
-                xs[j] = left + (placement.slot[j] + 0.5) * per
-            placement.per = per
-            placement.left = left
-            placement.xs = xs
         }
         return { rows: placement.rows, xs: placement.xs }
     }

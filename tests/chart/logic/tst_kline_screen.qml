@@ -201,6 +201,41 @@ Item {
             fuzzyCompare(ma5[ma5.length - 1][1], y.getY(12.5), 1e-9)
         }
 
+        // Candle and volume numbers are kept only while the window holds the same rows: a bar
+        // pushed again for the newest time brings its own prices and volume.
+        function test_candles_and_volume_follow_a_pushed_bar() {
+            open(120)
+            var kline = screen.klineChart
+            var axis = kline.xAxis
+            var newest = function (chart, name) {
+                var list = figures(chart, name)
+                return list[list.length - 1]
+            }
+            // [bar pushed for the newest time] -> its wick and volume bar.
+            var cases = [
+                { high: 11.5, low: 9.0, volume: 300000, why: "a new high, low and volume" },
+                { high: 10.9, low: 9.5, volume: 150000, why: "the same time again replaces it" }
+            ]
+            for (var c = 0; c < cases.length; ++c) {
+                var time = axis.lastTime
+                kline.dataProvider._onPush([{ ShiJian: time, KaiPanJia: 10, ShouPanJia: 10.2,
+                                              ZuiGaoJia: cases[c].high, ZuiDiJia: cases[c].low,
+                                              ChengJiaoLiang: cases[c].volume,
+                                              ChengJiaoE: 1e6 }])
+                paintOnce()
+                var wicks = figures(kline, "Line")
+                var wick = wicks[wicks.length - 1]
+                compare(wick.x1, axis.getCenterX(time), cases[c].why)
+                fuzzyCompare(wick.y1, kline.yAxis.getY(cases[c].high), 1e-9, cases[c].why)
+                fuzzyCompare(wick.y2, kline.yAxis.getY(cases[c].low), 1e-9, cases[c].why)
+                // Narrow bars: volume lines from the value down.
+                var bar = newest(screen.volChart, "Line")
+                compare(bar.x1, axis.getCenterX(time), cases[c].why)
+                fuzzyCompare(bar.y1, screen.volChart.yAxis.getY(cases[c].volume), 1e-9,
+                             cases[c].why)
+            }
+        }
+
         function test_first_window_and_headers() {
             open(400, "SH600000")
             var kline = sentTo("/quote/kline")

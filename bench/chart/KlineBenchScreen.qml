@@ -3,7 +3,8 @@ import "qrc:/zud/newChart"
 
 // The real K-line screen with MA and MACD checked, fed straight into its providers' caches as a
 // channel would: load(n) gives n day bars and shows them all, push() adds a bar as a
-// subscription answer, changeData() re-cuts every window so that every figure is recomputed.
+// subscription answer, changeData() re-cuts every window so that every figure is recomputed,
+// pan() moves the window one bar back or forth so that every row shown is another one.
 KlineCanvas {
     id: screen
 
@@ -61,6 +62,12 @@ KlineCanvas {
         var all = providers()
         for (var p = 0; p < all.length; ++p)
             all[p].updateChartData(true)
+    }
+
+    function pan() {
+        var axis = klineChart.xAxis
+        axis.requestOffsetPosition = [axis.requestOffsetPosition[0],
+                                      axis.requestOffsetPosition[1] === 0 ? 1 : 0]
     }
 
     // A new bar for each series, as the subscriptions would bring it.

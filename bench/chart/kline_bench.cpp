@@ -3,6 +3,8 @@
 // 1200 x 600, pixel ratio 1, against QPainter painting the same figure list into a QImage of the
 // same size:
 //   klineFullRepaint    every window re-cut until the frame that shows it has been swapped
+//   klinePanRepaint     1,000 of 1,001 bars shown, the window moved by one bar until its frame
+//                       has been swapped: every row shown is read anew
 //   klineCrosslineMove  a pointer move with the cross-line on until its frame has been swapped
 //   klinePush400        a pushed bar with 400 bars shown until its frame has been swapped (its
 //                       CPU time is the second column)
@@ -48,6 +50,15 @@ void klineFullRepaint(benchmark::State& state) {
   gScreen->timeCalls(state, gSurface, "changeData");
 }
 
+void klinePanRepaint(benchmark::State& state) {
+  call("load", 1001);
+  call("show", 1000);
+  settle();
+  gScreen->timeCalls(state, gSurface, "pan");
+  call("load", 1000);
+  settle();
+}
+
 void klineCrosslineMove(benchmark::State& state) {
   call("show", 1000);
   settle();
@@ -72,6 +83,7 @@ void qpainterFigures(benchmark::State& state) {
 
 BENCHMARK(qpainterFigures)->Unit(benchmark::kMillisecond);
 BENCHMARK(klineFullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(klinePanRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(klineCrosslineMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(klinePush400)->Unit(benchmark::kMillisecond);
 
@@ -106,6 +118,7 @@ int main(int argc, char** argv) {
                 baseline.figures.size());
     zud_bench::RunWithRatios(argc, argv,
                              {{"klineFullRepaint", "qpainterFigures"},
+                              {"klinePanRepaint", "qpainterFigures"},
                               {"klineCrosslineMove", "qpainterFigures"},
                               {"klinePush400", "qpainterFigures"}});
     gScreen = nullptr;

@@ -1,6 +1,7 @@
 #include "chartseries.h"
 
 #include <cmath>
+#include <limits>
 
 #include "chartfigures.h"
 
@@ -136,6 +137,31 @@ void addBars(ChartFigureList* list, const double* xs, const double* values, int 
     if (std::isnan(value)) continue;
     list->addLine(xs[i], zero, xs[i], axis.y(value), lineWidth, value > 0 ? upStyle : downStyle);
   }
+}
+
+Range tableRange(const double* values, int count, int width, const std::vector<int>& fields,
+                 int perRow, bool absolute) {
+  // The scripts' Number.MIN_VALUE and Number.MAX_VALUE.
+  const double smallest = std::numeric_limits<double>::denorm_min();
+  Range range{smallest, std::numeric_limits<double>::max()};
+  for (int i = 0; i < count; ++i) {
+    const double* row = values + static_cast<size_t>(i) * width;
+    for (int k = 0; k < perRow; ++k) {
+      const bool listed = k < static_cast<int>(fields.size());
+      const double raw = listed ? row[fields[k]] : 0;
+      if (absolute) {
+        // NaN compares false and leaves the magnitude as it is.
+        const double magnitude = std::fabs(raw);
+        if (magnitude > range.max) range.max = magnitude;
+        continue;
+      }
+      const double value = raw != 0 && !std::isnan(raw) ? raw : 0;
+      if (value > range.max) range.max = value;
+      if (value < range.min) range.min = value;
+    }
+  }
+  if (absolute) range.min = -range.max;
+  return range;
 }
 
 }  // namespace ChartSeries

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class ChartFigureList;
 
@@ -70,6 +71,18 @@ void addLines(ChartFigureList* list, const double* xs, const double* values, int
 // Bars from 0 to each value, upright lines coloured by sign; NaN values are skipped.
 void addBars(ChartFigureList* list, const double* xs, const double* values, int count,
              const QString& up, const QString& down, double lineWidth, const ValueAxis& axis);
+
+// The range of an indicator over `count` rows of `width` values each (NaN where a row lacks
+// one). Each row contributes `perRow` values: the k-th reads column fields[k], and one past
+// the list reads 0. Max-min: an absent value counts as 0; returns {max, min}, starting from
+// the smallest positive double and the largest double. Abs-max: absent values are skipped;
+// returns {m, -m} for the largest magnitude m, at least the smallest positive double.
+struct Range {
+  double max = 0;
+  double min = 0;
+};
+Range tableRange(const double* values, int count, int width, const std::vector<int>& fields,
+                 int perRow, bool absolute);
 
 }  // namespace ChartSeries
 

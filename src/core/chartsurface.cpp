@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <cmath>
 
 #include "chartseries.h"
 
@@ -42,6 +43,42 @@ ChartSeries::ValueAxis axisOf(const QVariantMap& options) {
   axis.height = number(options, "height");
   axis.top = number(options, "top");
   return axis;
+}
+
+// The whole numbers of a script list, all of them in [0, bound); false otherwise.
+bool indicesOf(const QVariant& list, int bound, std::vector<int>* out) {
+  const QVariantList items = list.toList();
+  out->clear();
+  for (const QVariant& item : items) {
+    bool ok = false;
+    const double d = item.toDouble(&ok);
+    if (!ok || !(d >= 0 && d < bound) || d != std::floor(d)) return false;
+    out->push_back(static_cast<int>(d));
+  }
+  return true;
+}
+
+// The table's cells of `columns` at the rows listed in `rows`, row by row; false when the
+// table is not whole rows of `width` or an index falls outside it.
+bool cellsOf(const QByteArray& values, const QByteArray& rows, int width,
+             const std::vector<int>& columns, std::vector<double>* out) {
+  std::vector<double> table;
+  std::vector<double> at;
+  if (width < 1 || !doublesOf(values, width, &table) || !doublesOf(rows, 1, &at)) return false;
+  const double count = static_cast<double>(table.size() / width);
+  out->clear();
+  out->reserve(at.size() * columns.size());
+  for (const double row : at) {
+    if (!(row >= 0 && row < count) || row != std::floor(row)) return false;
+    const double* cells = table.data() + static_cast<size_t>(row) * width;
+    for (const int column : columns) out->push_back(cells[column]);
+  }
+  return true;
+}
+
+int widthOf(const QVariantMap& options) {
+  const double width = number(options, "width");
+  return width >= 1 && width <= 4096 ? static_cast<int>(width) : 0;
 }
 
 }  // namespace
@@ -189,6 +226,60 @@ int ChartSurface::storeBars(const QByteArray& xs, const QByteArray& values,
                        text(options, "up"), text(options, "down"), number(options, "lineWidth", 1),
                        axisOf(options));
   return keep(std::move(list));
+}
+
+int ChartSurface::storeTableLines(const QByteArray& xs, const QByteArray& values,
+                                  const QByteArray& rows, const QVariantMap& options) {
+  const QStringList colors = options.value(QStringLiteral("colors")).toStringList();
+  const int width = widthOf(options);
+  std::vector<int> columns;
+  std::vector<double> x;
+  std::vector<double> cells;
+  if (colors.isEmpty() || !indicesOf(options.value(QStringLiteral("columns")), width, &columns) ||
+      static_cast<int>(columns.size()) != colors.size() || !doublesOf(xs, 1, &x) ||
+      !cellsOf(values, rows, width, columns, &cells) || cells.size() != x.size() * columns.size()) {
+    qWarning("ChartSurface: malformed table lines ignored");
+    return 0;
+  }
+  auto list = newSeriesList(options);
+  ChartSeries::addLines(list.get(), x.data(), cells.data(), static_cast<int>(x.size()), colors,
+                        number(options, "lineWidth", 1), axisOf(options));
+  return keep(std::move(list));
+}
+
+int ChartSurface::storeTableBars(const QByteArray& xs, const QByteArray& values,
+                                 const QByteArray& rows, const QVariantMap& options) {
+  const int width = widthOf(options);
+  std::vector<int> columns;
+  std::vector<double> x;
+  std::vector<double> cells;
+  if (!indicesOf(options.value(QStringLiteral("columns")), width, &columns) ||
+      columns.size() != 1 || !doublesOf(xs, 1, &x) ||
+      !cellsOf(values, rows, width, columns, &cells) || cells.size() != x.size()) {
+    qWarning("ChartSurface: malformed table bars ignored");
+    return 0;
+  }
+  auto list = newSeriesList(options);
+  ChartSeries::addBars(list.get(), x.data(), cells.data(), static_cast<int>(x.size()),
+                       text(options, "up"), text(options, "down"), number(options, "lineWidth", 1),
+                       axisOf(options));
+  return keep(std::move(list));
+}
+
+QVariantList ChartSurface::tableRange(const QByteArray& values, const QVariantMap& options) {
+  const int width = widthOf(options);
+  std::vector<int> fields;
+  std::vector<double> table;
+  const double perRow = number(options, "perRow");
+  if (width < 1 || !indicesOf(options.value(QStringLiteral("fields")), width, &fields) ||
+      !doublesOf(values, width, &table) || !(perRow >= 0 && perRow <= 64)) {
+    qWarning("ChartSurface: malformed table range ignored");
+    return {};
+  }
+  const ChartSeries::Range range = ChartSeries::tableRange(
+      table.data(), static_cast<int>(table.size() / width), width, fields, static_cast<int>(perRow),
+      options.value(QStringLiteral("absolute")).toBool());
+  return {range.max, range.min};
 }
 
 qreal ChartSurface::measureText(const QString& font, const QString& text) const {

@@ -56,6 +56,18 @@ class ChartSurface : public QQuickPaintedItem {
                              const QVariantMap& options);
   Q_INVOKABLE int storeBars(const QByteArray& xs, const QByteArray& values,
                             const QVariantMap& options);
+  // The same lines and bars over chosen cells of a table of row values: `values` holds
+  // options.width values a row, `rows` the indices (as doubles) of the rows drawn, whose x are
+  // in `xs`, and options.columns the columns, one line each or the one of the bars. Each returns
+  // the list's id, or 0 when an index or column is outside the table.
+  Q_INVOKABLE int storeTableLines(const QByteArray& xs, const QByteArray& values,
+                                  const QByteArray& rows, const QVariantMap& options);
+  Q_INVOKABLE int storeTableBars(const QByteArray& xs, const QByteArray& values,
+                                 const QByteArray& rows, const QVariantMap& options);
+  // The max-min (or, with options.absolute, the abs-max) range of a table of row values
+  // (ChartSeries::tableRange) as [max, min]; an empty list when the table or its fields are
+  // malformed.
+  Q_INVOKABLE QVariantList tableRange(const QByteArray& values, const QVariantMap& options);
   // The kept list `id`, or null when there is none.
   std::shared_ptr<const ChartFigureList> keptList(int id) const { return mLists.value(id); }
 

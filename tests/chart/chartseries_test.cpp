@@ -330,6 +330,44 @@ TEST(ChartSeriesBars, FromZeroColouredBySign) {
   EXPECT_EQ(record(list, 2).value("style"), "#1ca049") << "0 is not above 0";
 }
 
+// Indicator ranges over a table of row values: what each listed column, an absent value and a
+// slot past the list contribute.
+TEST(ChartSeriesRange, MaxMinAndAbsMaxOfTheListedColumns) {
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  const double big = std::numeric_limits<double>::max();
+  struct Case {
+    const char* why;
+    std::vector<double> table;  // rows of three values
+    std::vector<int> fields;
+    int perRow;
+    bool absolute;
+    double max, min;
+  };
+  const std::vector<Case> cases = {
+      {"no rows keep the starting values", {}, {0, 1, 2}, 6, false, tiny, big},
+      {"every listed column, and 0 for the slots past the list",
+       {5, 7, 6, 8, 9, 10},
+       {0, 1, 2},
+       6,
+       false,
+       10,
+       0},
+      {"only the slots past the list give 0", {5, 7, 6, 8, 9, 10}, {0, 1, 2}, 3, false, 10, 5},
+      {"an absent value counts as 0", {5, kNaN, 6}, {0, 1, 2}, 3, false, 6, 0},
+      {"a column not listed is not read", {5, -40, 6}, {0, 2}, 2, false, 6, 5},
+      {"negatives set the minimum", {-3, 2, -7}, {0, 1, 2}, 3, false, 2, -7},
+      {"abs-max is symmetric around 0", {0.5, -2, 1}, {0, 1, 2}, 4, true, 2, -2},
+      {"abs-max skips absent values", {kNaN, kNaN, kNaN}, {0, 1, 2}, 4, true, tiny, -tiny},
+      {"abs-max reads only the slots asked for", {1, 2, -9}, {0, 1, 2}, 2, true, 2, -2},
+  };
+  for (const Case& c : cases) {
+    const ChartSeries::Range range = ChartSeries::tableRange(
+        c.table.data(), static_cast<int>(c.table.size() / 3), 3, c.fields, c.perRow, c.absolute);
+    EXPECT_EQ(range.max, c.max) << c.why;
+    EXPECT_EQ(range.min, c.min) << c.why;
+  }
+}
+
 QByteArray bytesOf(const std::vector<double>& values) {
   return QByteArray(reinterpret_cast<const char*>(values.data()),
                     static_cast<int>(values.size() * sizeof(double)));
@@ -361,6 +399,71 @@ TEST(ChartSurfaceSeries, RefusesMalformedValuesAndBoundsTheMergeCount) {
     EXPECT_EQ(candles, k > 1 ? 1 : 2) << "k " << k;
   }
   EXPECT_GT(surface.storeVolume(bytesOf({5, 1, 0, 6, 0, 1}), {{"k", 1e300}, {"width", 2}}), 0);
+}
+
+// Lines and bars over chosen cells of a table are the ones built from those cells alone, and an
+// index or column outside the table builds nothing.
+TEST(ChartSurfaceSeries, TableCellsBuildTheSameFiguresAsTheirValues) {
+  ChartSurface surface;
+  // Four rows of three columns; rows 0, 2 and 3 drawn.
+  const QByteArray table = bytesOf({1, 2, 3, 4, 5, 6, 7, kNaN, 9, 10, 11, -12});
+  const QByteArray rows = bytesOf({0, 2, 3});
+  const QByteArray xs = bytesOf({5, 15, 25});
+  const QVariantMap axisOptions{{"max", 20}, {"min", -20}, {"height", 100}, {"top", 0}};
+  QVariantMap lines = axisOptions;
+  lines.insert("colors", QStringList{"#ff0000", "#00ff00"});
+  const int plain = surface.storeLines(xs, bytesOf({3, 2, 9, kNaN, -12, 11}), lines);
+  QVariantMap tableLines = lines;
+  tableLines.insert("width", 3);
+  tableLines.insert("columns", QVariantList{2, 1});
+  const int fromTable = surface.storeTableLines(xs, table, rows, tableLines);
+  ASSERT_GT(plain, 0);
+  ASSERT_GT(fromTable, 0);
+  EXPECT_EQ(surface.keptList(fromTable)->figureRecords(), surface.keptList(plain)->figureRecords());
+
+  QVariantMap bars = axisOptions;
+  bars.insert("up", "#ee2c2c");
+  bars.insert("down", "#1ca049");
+  const int plainBars = surface.storeBars(xs, bytesOf({3, 9, -12}), bars);
+  bars.insert("width", 3);
+  bars.insert("columns", QVariantList{2});
+  const int tableBars = surface.storeTableBars(xs, table, rows, bars);
+  ASSERT_GT(tableBars, 0);
+  EXPECT_EQ(surface.keptList(tableBars)->figureRecords(),
+            surface.keptList(plainBars)->figureRecords());
+
+  const int kept = surface.keptListCount();
+  struct Bad {
+    const char* why;
+    QByteArray values, rows;
+    QVariant width, columns;
+  };
+  const std::vector<Bad> bad = {
+      {"a row past the table", table, bytesOf({0, 4, 3}), 3, QVariantList{2, 1}},
+      {"a negative row", table, bytesOf({-1, 2, 3}), 3, QVariantList{2, 1}},
+      {"a row between two", table, bytesOf({0, 1.5, 3}), 3, QVariantList{2, 1}},
+      {"a column past the width", table, rows, 3, QVariantList{3, 1}},
+      {"not whole rows", table.left(table.size() - 8), rows, 3, QVariantList{2, 1}},
+      {"no width", table, rows, 0, QVariantList{2, 1}},
+      {"rows and xs of different counts", table, bytesOf({0, 2}), 3, QVariantList{2, 1}},
+  };
+  for (const Bad& b : bad) {
+    QVariantMap options = lines;
+    options.insert("width", b.width);
+    options.insert("columns", b.columns);
+    EXPECT_EQ(surface.storeTableLines(xs, b.values, b.rows, options), 0) << b.why;
+  }
+  bars.insert("columns", QVariantList{0, 1});
+  EXPECT_EQ(surface.storeTableBars(xs, table, rows, bars), 0) << "bars take one column";
+  EXPECT_EQ(surface.keptListCount(), kept);
+
+  const QVariantList range = surface.tableRange(
+      table, {{"width", 3}, {"fields", QVariantList{0, 1, 2}}, {"perRow", 4}, {"absolute", true}});
+  EXPECT_EQ(range, (QVariantList{12.0, -12.0}));
+  EXPECT_TRUE(surface.tableRange(table, {{"width", 3}, {"fields", QVariantList{5}}}).isEmpty())
+      << "a field past the width";
+  EXPECT_TRUE(surface.tableRange(table, {{"width", 5}, {"fields", QVariantList{0}}}).isEmpty())
+      << "not whole rows";
 }
 
 }  // namespace

@@ -53,6 +53,17 @@ Drawable {
         _drawFigures()
     }
 
+    // True when `a` and `b` hold the same rows in the same order.
+    function _sameRows(a, b) {
+        if (!a || !b || a.length !== b.length)
+            return false
+        for (var i = 0; i < a.length; ++i) {
+            if (a[i] !== b[i])
+                return false
+        }
+        return true
+    }
+
     function getYTicks(max, min, yOffset, height, minHeightPerTick) {
         if (max === Number.MIN_VALUE) {
             max = 0

@@ -23,6 +23,9 @@ BaseChart {
     property int precision: stock ? stock.precision : 2
     property var rangeJieGuoField: []
     property var timeMap: ({})
+    // The rows' numbers and their places on the time axis, kept while the rows stay the same.
+    property var _numbers: null
+    property var _placement: null
     property var indexData: {
         if (skip || !visible)
             return undefined
@@ -105,43 +108,51 @@ BaseChart {
     }
 
     function getRangeMaxMin() {
-        var rows = _filtered()
-        var fields = rangeJieGuoField
-        var max = Number.MIN_VALUE
-        var min = Number.MAX_VALUE
-        for (var i = 0; i < rows.length; ++i) {
-            var values = rows[i].JieGuo || []
-            for (var k = 0; k < 6; ++k) {
-                var field = fields[k]
-                // Unary plus and comparisons: Number() and Math.max cost a call per value.
-                var value = field === undefined ? 0 : +values[field]
-                if (!value)
-                    value = 0
-                if (value > max)
-                    max = value
-                if (value < min)
-                    min = value
-            }
-        }
-        return [max, min]
+        return _tableRange(6, false)
     }
 
     function getRangeAbsMax() {
-        var rows = _filtered()
+        return _tableRange(4, true)
+    }
+
+    // The range of the listed columns over the rows kept, each row giving `perRow` values (a
+    // slot past the list gives 0), found by the surface over the rows' kept numbers.
+    function _tableRange(perRow, absolute) {
         var fields = rangeJieGuoField
-        var m = Number.MIN_VALUE
+        var numbers = _numbersOf(_filtered(), Math.max(1, _widthOf(fields)))
+        return canvas.surface.tableRange(numbers.values.buffer, {
+            width: numbers.width, fields: fields, perRow: perRow, absolute: absolute
+        })
+    }
+
+    // The number of leading columns that holds every column of `columns`.
+    function _widthOf(columns) {
+        var width = 0
+        for (var i = 0; i < columns.length; ++i) {
+            if (columns[i] >= width)
+                width = columns[i] + 1
+        }
+        return width
+    }
+
+    // The first `width` values of each of `rows` as numbers, NaN where a row lacks one, read
+    // once per set of rows: the range and the lines of every repaint over the same rows share
+    // them. Rows are never changed in place; new values come as new rows.
+    function _numbersOf(rows, width) {
+        var kept = _numbers
+        if (kept && kept.rows === rows && kept.width >= width)
+            return kept
+        var values = new Float64Array(rows.length * width)
         for (var i = 0; i < rows.length; ++i) {
-            var values = rows[i].JieGuo || []
-            for (var k = 0; k < 4; ++k) {
-                var field = fields[k]
-                var value = field === undefined ? 0 : +values[field]
-                if (value < 0)
-                    value = -value
-                if (value > m)
-                    m = value
+            var row = rows[i].JieGuo
+            var at = i * width
+            for (var c = 0; c < width; ++c) {
+                var value = row ? row[c] : undefined
+                values[at + c] = value === undefined || value === null ? NaN : value
             }
         }
-        return [m, -m]
+        _numbers = { rows: rows, width: width, values: values }
+        return _numbers
     }
 
     function getYTickLabel(value) {
@@ -197,27 +208,53 @@ BaseChart {
     }
 
     // Lines through the drawn rows, one per listed column; a line breaks at an absent value.
-    // The surface builds them from the values in one call; returns the list's id.
+    // The surface builds them from the values in one call, reading the rows of placedRows()
+    // from their kept numbers; returns the list's id.
     function drawLines(rows, xs, columns, colors) {
-        var width = columns.length
-        var values = new Float64Array(width * rows.length)
-        for (var i = 0; i < rows.length; ++i) {
-            var row = rows[i].JieGuo
-            for (var c = 0; c < width; ++c) {
-                var value = row ? row[columns[c]] : undefined
-                values[i * width + c] = value === undefined || value === null ? NaN : value
-            }
-        }
         var names = []
         for (var n = 0; n < colors.length; ++n)
             names.push(String(colors[n]))
         var y = yAxis
-        var id = canvas.surface.storeLines(_bufferOf(xs), values.buffer, {
-            max: y.max, min: y.min, height: y.height, top: y.yOffset,
-            ratio: canvas.devicePixelRatio, lineWidth: defaultLineWidth, colors: names
-        })
+        var options = { max: y.max, min: y.min, height: y.height, top: y.yOffset,
+                        ratio: canvas.devicePixelRatio, lineWidth: defaultLineWidth,
+                        colors: names }
+        var table = _tableOf(rows, columns)
+        var id
+        if (table) {
+            options.width = table.width
+            options.columns = columns
+            id = canvas.surface.storeTableLines(_bufferOf(xs), table.values, table.rows, options)
+        } else {
+            id = canvas.surface.storeLines(_bufferOf(xs), _rowValues(rows, columns).buffer,
+                                           options)
+        }
         _useNativeFigures([id])
         return id
+    }
+
+    // The listed columns of `rows`, row by row, NaN where a row lacks one.
+    function _rowValues(rows, columns) {
+        var width = columns.length
+        var out = new Float64Array(width * rows.length)
+        for (var i = 0; i < rows.length; ++i) {
+            var row = rows[i].JieGuo
+            for (var c = 0; c < width; ++c) {
+                var value = row ? row[columns[c]] : undefined
+                out[i * width + c] = value === undefined || value === null ? NaN : value
+            }
+        }
+        return out
+    }
+
+    // The kept numbers of the rows placedRows() gave, as the surface's table calls take them:
+    // { values, rows, width } holding at least `columns`; null for other rows.
+    function _tableOf(rows, columns) {
+        var placement = _placement
+        if (!placement || placement.rows !== rows)
+            return null
+        var numbers = _numbersOf(placement.source, _widthOf(columns))
+        return { values: numbers.values.buffer, rows: placement.index.buffer,
+                 width: numbers.width }
     }
 
     // The bytes of `list` (numbers, or a Float64Array that may view part of a larger buffer)
@@ -232,27 +269,38 @@ BaseChart {
         return out.buffer
     }
 
-    // The rows drawn (thinned, placed on the main axis) and their x, in a Float64Array.
+    // The rows drawn (thinned, placed on the main axis) and their x, in a Float64Array; kept
+    // while the rows, the axis's slots, the thinning and the scale stay the same.
     function placedRows() {
+        if (!xAxis || !canvas)
+            return { rows: [], xs: new Float64Array(0) }
         var rows = chartData || []
         var k = thinning()
-        var placed = { rows: [], xs: new Float64Array(0) }
-        if (!xAxis || !canvas)
-            return placed
         var slots = xAxis.timeMap
         var per = xAxis.pixelPer
         var left = canvas.leftYAxisWidth
-        var xs = new Float64Array(Math.ceil(rows.length / k))
-        var count = 0
-        for (var i = 0; i < rows.length; i += k) {
-            var slot = slots[rows[i].ShiJian]
-            if (slot === undefined)
-                continue
-            placed.rows.push(rows[i])
-            xs[count++] = left + (slot + 0.5) * per
+        var placement = _placement
+        if (!placement || placement.source !== rows || placement.slots !== slots
+                || placement.k !== k || placement.per !== per || placement.left !== left) {
+            var placed = []
+            var size = Math.ceil(rows.length / k)
+            var index = new Float64Array(size)
+            var xs = new Float64Array(size)
+            for (var i = 0; i < rows.length; i += k) {
+                var slot = slots[rows[i].ShiJian]
+                if (slot === undefined)
+                    continue
+                index[placed.length] = i
+                xs[placed.length] = left + (slot + 0.5) * per
+                placed.push(rows[i])
+            }
+            var count = placed.length
+            placement = { source: rows, slots: slots, k: k, per: per, left: left, rows: placed,
+                          index: count < size ? index.slice(0, count) : index,
+                          xs: count < size ? xs.slice(0, count) : xs }
+            _placement = placement
         }
-        placed.xs = xs.subarray(0, count)
-        return placed
+        return { rows: placement.rows, xs: placement.xs }
     }
 
     function getLineFigure(x1, y1, width, y2, lineWidth, strokeStyle) {

@@ -28,6 +28,9 @@ BaseChart {
     property real minPrice: Number.MAX_VALUE
     property bool maxMarked: false
     property bool minMarked: false
+    // The rows' numbers for the surface, kept while the window holds the same rows in the same
+    // places: their marks then come out the same.
+    property var _candleTable: null
     readonly property var formats: minutePeriods.indexOf(period) >= 0
                                    ? { tick: "MM/DD", cross: "HH:mm", tooltip: "MM/DD HH:mm" }
                                    : dayPeriods.indexOf(period) >= 0
@@ -242,19 +245,7 @@ BaseChart {
         var k = Math.floor(1 / (2 * width * canvas.devicePixelRatio)) + 1
         if (!isFinite(k))
             k = 1
-        markRows(rows)
-        // Six values a row for the surface, which builds the candles in one call.
-        var values = new Float64Array(6 * rows.length)
-        for (var i = 0; i < rows.length; ++i) {
-            var row = rows[i]
-            var at = 6 * i
-            values[at] = +row.KaiPanJia
-            values[at + 1] = +row.ZuiGaoJia
-            values[at + 2] = +row.ZuiDiJia
-            values[at + 3] = +row.ShouPanJia
-            values[at + 4] = row.lastClose
-            values[at + 5] = row.isUp ? 1 : 0
-        }
+        var values = _candleValues(rows)
         var y = yAxis
         var built = canvas.surface.storeCandles(values.buffer, {
             max: y.max, min: y.min, height: y.height, top: y.yOffset,
@@ -270,6 +261,28 @@ BaseChart {
         _useNativeFigures([built.id])
         maxMarked = built.maxMarked === true
         minMarked = built.minMarked === true
+    }
+
+    // Six values a row for the surface, which builds the candles in one call: open, high, low,
+    // close, previous close and 1 when up.
+    function _candleValues(rows) {
+        var kept = _candleTable
+        if (kept && _sameRows(kept.rows, rows))
+            return kept.values
+        markRows(rows)
+        var values = new Float64Array(6 * rows.length)
+        for (var i = 0; i < rows.length; ++i) {
+            var row = rows[i]
+            var at = 6 * i
+            values[at] = +row.KaiPanJia
+            values[at + 1] = +row.ZuiGaoJia
+            values[at + 2] = +row.ZuiDiJia
+            values[at + 3] = +row.ShouPanJia
+            values[at + 4] = row.lastClose
+            values[at + 5] = row.isUp ? 1 : 0
+        }
+        _candleTable = { rows: rows, values: values }
+        return values
     }
 
     // The tooltip rows of the bar at `index` of the window.

@@ -28,18 +28,13 @@ IndicatorChart {
     function _redraw() {
         figureData = []
         var placed = placedRows()
-        var rows = placed.rows
-        var values = new Float64Array(rows.length)
-        for (var i = 0; i < rows.length; ++i) {
-            var row = rows[i].JieGuo
-            var value = row ? row[2] : undefined
-            values[i] = value === undefined || value === null ? NaN : value
-        }
+        var table = _tableOf(placed.rows, [2])
         var y = yAxis
-        _useNativeFigures([canvas.surface.storeBars(_bufferOf(placed.xs), values.buffer, {
+        _useNativeFigures([canvas.surface.storeTableBars(_bufferOf(placed.xs), table.values,
+                                                         table.rows, {
             max: y.max, min: y.min, height: y.height, top: y.yOffset,
             ratio: canvas.devicePixelRatio, lineWidth: defaultLineWidth,
-            up: String(upColor), down: String(downColor)
+            up: String(upColor), down: String(downColor), width: table.width, columns: [2]
         })])
         drawLines(placed.rows, placed.xs, [0, 1],
                   [theme.macdChartDIFFColor, theme.macdChartDEAColor])

@@ -8,6 +8,9 @@ BaseChart {
 
     property var stock: canvas ? canvas.stock : null
     property real bottomY: 0
+    // The rows' numbers for the surface, kept while the window holds the same rows in the same
+    // places on the same slots.
+    property var _volumeTable: null
 
     objectName: "volChart"
     topComponent: null
@@ -84,16 +87,11 @@ BaseChart {
         _line(_pass(), xAxis.getCenterX(time), volume, up)
     }
 
-    function _redraw() {
-        figureData = []
-        var rows = chartData || []
-        var width = xAxis.getWidth()
-        var slots = xAxis.timeMap
-        var k = Math.floor(1 / (2 * width * canvas.devicePixelRatio)) + 1
-        if (!isFinite(k))
-            k = 1
-        bottomY = yAxis.getY(0)
-        // Volume, direction and slot of each row for the surface, which builds the bars.
+    // Volume, direction and slot of each row for the surface, which builds the bars.
+    function _volumeValues(rows, slots) {
+        var kept = _volumeTable
+        if (kept && kept.slots === slots && _sameRows(kept.rows, rows))
+            return kept.values
         var values = new Float64Array(3 * rows.length)
         for (var i = 0; i < rows.length; ++i) {
             var row = rows[i]
@@ -107,6 +105,20 @@ BaseChart {
             values[3 * i + 1] = row.isUp ? 1 : 0
             values[3 * i + 2] = slot === undefined ? NaN : slot
         }
+        _volumeTable = { rows: rows, slots: slots, values: values }
+        return values
+    }
+
+    function _redraw() {
+        figureData = []
+        var rows = chartData || []
+        var width = xAxis.getWidth()
+        var slots = xAxis.timeMap
+        var k = Math.floor(1 / (2 * width * canvas.devicePixelRatio)) + 1
+        if (!isFinite(k))
+            k = 1
+        bottomY = yAxis.getY(0)
+        var values = _volumeValues(rows, slots)
         var y = yAxis
         _useNativeFigures([canvas.surface.storeVolume(values.buffer, {
             max: y.max, min: y.min, height: y.height, top: y.yOffset,

@@ -154,6 +154,88 @@ Item {
             compare(macd.getRangeAbsMax(), [2, -2])
         }
 
+        // Indicator values are read once per set of rows and kept across repaints: a pushed row
+        // that replaces the newest one, and a window moved by a bar, bring their own values.
+        function test_indicator_figures_follow_new_rows() {
+            open(120)
+            screen.indicatorTabBar.checkedTabs = [screen.maChart, screen.macdChart]
+            settle()
+            var macd = screen.macdChart
+            var axis = screen.klineChart.xAxis
+            var newestBar = function () {
+                var bars = figures(macd, "Line")
+                return bars[bars.length - 1]
+            }
+            // MACD rows pushed for the newest time -> the range and the newest bar after.
+            var cases = [
+                { values: [0.1, 0.05, 40], range: 40, why: "a larger value widens the range" },
+                { values: [0.1, 0.05, -3], range: 3, why: "the same time again replaces it" },
+                { values: [0.1, 0.05, -3], range: 3, why: "an equal row again changes nothing" }
+            ]
+            for (var c = 0; c < cases.length; ++c) {
+                var last = axis.lastTime
+                macd.dataProvider._onPush([{ ShiJian: last, JieGuo: cases[c].values }])
+                paintOnce()
+                compare(macd.yAxis.max, cases[c].range, cases[c].why)
+                var bar = newestBar()
+                compare(bar.x1, axis.getCenterX(last), cases[c].why)
+                fuzzyCompare(bar.y2, macd.yAxis.getY(cases[c].values[2]), 1e-9, cases[c].why)
+            }
+            // Moved one bar back: the newest bar shown is the one before, with its own value.
+            var before = axis.lastTime - 86400
+            var value = macd.timeMap[before].JieGuo[2]
+            axis.requestOffsetPosition = [100, 1]
+            paintOnce()
+            compare(axis.lastTime, before)
+            compare(macd.yAxis.max < 3, true, "the pushed row is out of the window")
+            compare(newestBar().x1, axis.getCenterX(before))
+            fuzzyCompare(newestBar().y2, macd.yAxis.getY(value), 1e-9)
+            // An MA row pushed with a new MA5 moves the newest point of its line.
+            axis.requestOffsetPosition = [100, 0]
+            screen.maChart.dataProvider._onPush([{ ShiJian: axis.lastTime,
+                                                   JieGuo: [12.5, 10.1, 10.2, 10.3, 10.4, 10.5] }])
+            paintOnce()
+            var ma5 = figures(screen.maChart, "Path")[0].points
+            var y = screen.chartContainer.children[0].yAxis
+            compare(ma5[ma5.length - 1][0], axis.getCenterX(axis.lastTime))
+            fuzzyCompare(ma5[ma5.length - 1][1], y.getY(12.5), 1e-9)
+        }
+
+        // Candle and volume numbers are kept only while the window holds the same rows: a bar
+        // pushed again for the newest time brings its own prices and volume.
+        function test_candles_and_volume_follow_a_pushed_bar() {
+            open(120)
+            var kline = screen.klineChart
+            var axis = kline.xAxis
+            var newest = function (chart, name) {
+                var list = figures(chart, name)
+                return list[list.length - 1]
+            }
+            // [bar pushed for the newest time] -> its wick and volume bar.
+            var cases = [
+                { high: 11.5, low: 9.0, volume: 300000, why: "a new high, low and volume" },
+                { high: 10.9, low: 9.5, volume: 150000, why: "the same time again replaces it" }
+            ]
+            for (var c = 0; c < cases.length; ++c) {
+                var time = axis.lastTime
+                kline.dataProvider._onPush([{ ShiJian: time, KaiPanJia: 10, ShouPanJia: 10.2,
+                                              ZuiGaoJia: cases[c].high, ZuiDiJia: cases[c].low,
+                                              ChengJiaoLiang: cases[c].volume,
+                                              ChengJiaoE: 1e6 }])
+                paintOnce()
+                var wicks = figures(kline, "Line")
+                var wick = wicks[wicks.length - 1]
+                compare(wick.x1, axis.getCenterX(time), cases[c].why)
+                fuzzyCompare(wick.y1, kline.yAxis.getY(cases[c].high), 1e-9, cases[c].why)
+                fuzzyCompare(wick.y2, kline.yAxis.getY(cases[c].low), 1e-9, cases[c].why)
+                // Narrow bars: volume lines from the value down.
+                var bar = newest(screen.volChart, "Line")
+                compare(bar.x1, axis.getCenterX(time), cases[c].why)
+                fuzzyCompare(bar.y1, screen.volChart.yAxis.getY(cases[c].volume), 1e-9,
+                             cases[c].why)
+            }
+        }
+
         function test_first_window_and_headers() {
             open(400, "SH600000")
             var kline = sentTo("/quote/kline")

@@ -124,8 +124,8 @@ DataPool& dataPool() {
 
 // Decompresses the frame into plain (length bytes) and reads the envelope from it. *dataAt is
 // where Data starts in plain when the envelope was read field by field, -1 otherwise.
-bool readCompressed(const char* data, int size, char* plain, size_t length, zuzavu::UAResponse* ua,
-                    std::ptrdiff_t* dataAt) {
+inline bool readCompressed(const char* data, int size, char* plain, size_t length,
+                           zuzavu::UAResponse* ua, std::ptrdiff_t* dataAt) {
   *dataAt = -1;
   const bool decompressed = snappy::RawUncompress(data, static_cast<size_t>(size), plain);
   ua->Clear();

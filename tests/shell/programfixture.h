@@ -19,7 +19,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+#include <algorithm>
 #include <functional>
+#include <iostream>
 #include <memory>
 
 #include "gatewaytoken.h"
@@ -129,6 +131,21 @@ class ProgramEndToEnd : public ::testing::Test {
   }
 
   void TearDown() override {
+    // What the program said and showed, for a failure seen only in a CI log.
+    if (HasFailure() && mTerminal) {
+      const QStringList lines = mAllOutput.split(QLatin1Char('\n'));
+      std::string windows;
+      if (mTerminal->state() != QProcess::NotRunning) {
+        for (const WindowBox& w : visibleWindows())
+          windows += " " + w.id.toStdString() + "@" + std::to_string(w.rect.width()) + "x" +
+                     std::to_string(w.rect.height());
+      }
+      std::cout << "program state " << mTerminal->state() << ", exit code "
+                << mTerminal->exitCode() << ", visible windows:" << windows << "\n"
+                << "its last output:\n"
+                << lines.mid(std::max(0, lines.size() - 60)).join(QLatin1Char('\n')).toStdString()
+                << std::endl;
+    }
     if (mTerminal && mTerminal->state() != QProcess::NotRunning) {
       mTerminal->kill();
       mTerminal->waitForFinished(5000);

@@ -155,6 +155,9 @@ QtObject {
         if (userName === null)
             return;
         _store((Array.isArray(newList) ? newList : []).slice(0, 100));
+        // A download still unanswered would bring back the list before this change; the upload's
+        // confirmation downloads again.
+        _download.cancel();
         if (lastTimer !== null) {
             lastTimer.stop();
             lastTimer.destroy();

@@ -187,6 +187,22 @@ TestCase {
         compare(codes(PortfolioUtil.list), ["SZ000001", "SH600000", "SZ300750"]);
     }
 
+    function test_a_change_before_the_download_answers_is_kept() {
+        logIn();
+        var first = downloads()[0];
+        PortfolioUtil.move("SH600000", "SH000001", true);
+        var moved = ["SH600000", "SH000001", "SZ399001", "SZ399006"];
+        reply(first, 0, defaultCodes);
+        compare(PortfolioUtil.remoteList, null, "the late answer is dropped");
+        compare(codes(PortfolioUtil.list), moved);
+        waitForUploads(1);
+        compare(uploads()[0].objs, moved.join(","));
+        reply(uploads()[0], 0);
+        compare(downloads().length, 2, "downloaded again after the upload");
+        reply(downloads()[1], 0, moved);
+        compare(codes(PortfolioUtil.list), moved);
+    }
+
     function test_failed_upload_data() {
         return [{ tag: "operation failed", how: "result" }, { tag: "error answer", how: "error" },
                 { tag: "closed connection", how: "close" }];

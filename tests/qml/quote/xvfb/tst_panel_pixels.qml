@@ -125,6 +125,14 @@ TestCase {
                   2000, "the mark ends after a second");
     }
 
+    function rowPainters(item, found) {
+        if (item.fadingCount !== undefined && item.highlightAt !== undefined)
+            found.push(item);
+        for (var i = 0; i < item.children.length; ++i)
+            rowPainters(item.children[i], found);
+        return found;
+    }
+
     function test_member_flash() {
         var members = createTemporaryObject(membersComponent, stage.contentItem,
                                             { obj: "B$993001" });
@@ -140,14 +148,25 @@ TestCase {
         };
         Channel.message({ Qid: String(page.qid), Err: 0, Counter: 1, ObjCount: 2, Data: rows(0) });
         wait(1200);
+        // The highlights last only as long as their fade: note them when a fade starts, so a
+        // slow poll cannot miss them.
+        var rise = false;
+        var fall = false;
+        var noteFlash = function() {
+            var shown = members.table._showRowData;
+            if (shown.length !== 2)
+                return;
+            rise = rise || shown[0].ZhangFu_highlight === 1;
+            fall = fall || shown[1].ZhangFu_highlight === -1;
+        };
+        var painters = rowPainters(members.table, []);
+        verify(painters.length >= 2, "the rows are drawn");
+        for (var i = 0; i < painters.length; ++i)
+            painters[i].fadingCountChanged.connect(noteFlash);
         Channel.message({ Qid: String(page.qid), Err: 0, Counter: 2, ObjCount: 2,
                           Data: rows(0.5) });
         compare(members.stockList[0].ZhangFu, 1.5, "the push arrived");
-        tryVerify(function() {
-            var shown = members.table._showRowData;
-            return shown.length === 2 && shown[0].ZhangFu_highlight === 1
-                    && shown[1].ZhangFu_highlight === -1;
-        }, 3000, "the rise and the fall are flashed");
+        tryVerify(function() { return rise && fall }, 3000, "the rise and the fall are flashed");
         // The rows' middle lines, below the 30-pixel header.
         // The flash backgrounds fade out: a pink cell background on the rise, a green one on the
         // fall, at any opacity.

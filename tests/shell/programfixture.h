@@ -119,6 +119,11 @@ class ProgramEndToEnd : public ::testing::Test {
     ASSERT_TRUE(mGateway.listen());
     ASSERT_TRUE(QDir().mkpath(folder()));
     ASSERT_TRUE(QDir().mkpath(home()));
+    // A runtime folder of the test's own: the one-instance check of a terminal started by
+    // another run on this machine cannot turn this run's terminal away.
+    ASSERT_TRUE(QDir().mkpath(runtime()));
+    ASSERT_TRUE(QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner));
     ASSERT_TRUE(QFile::copy(QStringLiteral(QZUD3_PROGRAM), folder() + QStringLiteral("/QZud3")));
     QFile ini(folder() + QStringLiteral("/zuzavu.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
@@ -168,6 +173,7 @@ class ProgramEndToEnd : public ::testing::Test {
 
   QString folder() const { return mRoot.path() + QStringLiteral("/program"); }
   QString home() const { return mRoot.path() + QStringLiteral("/home"); }
+  QString runtime() const { return mRoot.path() + QStringLiteral("/runtime"); }
 
   static QString md5(const QString& text) {
     return QString::fromLatin1(
@@ -182,6 +188,7 @@ class ProgramEndToEnd : public ::testing::Test {
     env.remove(QStringLiteral("QT_QUICK_BACKEND"));
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
       env.insert(QString::fromLatin1(name), home());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
     env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     mTerminal->setProcessEnvironment(env);
     mTerminal->setProcessChannelMode(QProcess::MergedChannels);

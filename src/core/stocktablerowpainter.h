@@ -88,8 +88,8 @@ class StockTableRowPainter : public QQuickPaintedItem {
   };
   struct Cell {
     QString text;
-    // The text laid out in its column's font on its first paint: numbers from the column's
-    // glyph table, other texts by the shaper.
+    // The text laid out in its column's font on its first paint: numbers and names from the
+    // column's glyph table, other texts by the shaper.
     QVector<quint32> glyphs;
     QVector<QPointF> positions;
     QStaticText layout;

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStaticText>
 #include <QTextLayout>
+#include <QThread>
 #include <QVariantMap>
 
 #include "stocktableglyphs.h"
@@ -103,6 +104,89 @@ TEST(StockTableGlyphsTest, NumbersAreLaidOutAsTheShaperLaysThemOut) {
   }
 }
 
+// Names as the grid shows them: ideographs with the table's characters around and between them.
+const QStringList& nameTexts() {
+  static const QStringList texts = {
+      QString::fromUtf8("浦发银行"), QString::fromUtf8("甲12"),      QString::fromUtf8("乙39"),
+      QString::fromUtf8("中国平安"), QString::fromUtf8("1.23万股"),  QString::fromUtf8("万科"),
+      QString::fromUtf8("亿纬锂能"), QString::fromUtf8("工商银行①"), QString::fromUtf8("*国华"),
+      QString::fromUtf8("银"),       QString::fromUtf8("(银行)"),    QString::fromUtf8("中证500"),
+      QString::fromUtf8("行行行"),   QString::fromUtf8("-3.5%涨"),   QString::fromUtf8("〇一二"),
+  };
+  return texts;
+}
+
+// Lays `text` out from the table as the shaper does, or leaves it to the shaper (false).
+bool laidOutAsShaped(const StockTableGlyphs& table, const QFont& font, const QString& text) {
+  QVector<quint32> glyphs;
+  QVector<QPointF> positions;
+  const qreal advance = table.layOut(text, &glyphs, &positions);
+  if (advance < 0) return false;
+  const Shaped shaped = shape(text, font);
+  EXPECT_EQ(shaped.runs, 1);
+  EXPECT_EQ(glyphs, shaped.glyphs);
+  EXPECT_EQ(positions, shaped.positions);
+  QStaticText staticText(text);
+  staticText.prepare(QTransform(), font);
+  EXPECT_EQ(advance, staticText.size().width());
+  return true;
+}
+
+TEST(StockTableGlyphsTest, NamesAreLaidOutAsTheShaperLaysThemOut) {
+  for (const QFont& font : gridFonts()) {
+    const StockTableGlyphs table(font, StockTableGlyphs::numberCharacters());
+    const bool ideographs = QRawFont::fromFont(font).supportsCharacter(QChar(0x94f6));  // 银
+    // Twice: measured on the first layout of a character or pair, kept for the second.
+    for (int round = 0; round < 2; ++round) {
+      for (const QString& text : nameTexts()) {
+        SCOPED_TRACE(qPrintable(font.key() + " / " + text));
+        EXPECT_EQ(laidOutAsShaped(table, font, text), ideographs)
+            << "names are laid out from the table iff the font's own face has their ideographs";
+      }
+    }
+  }
+}
+
+TEST(StockTableGlyphsTest, IdeographsMeasuredFromSeveralThreadsAgree) {
+  // Painters of several windows lay names out in their render threads from the font's one
+  // table; every thread meets characters and pairs the others may be measuring.
+  const QFont font = makeFont(QStringLiteral("Microsoft YaHei"), 13, QFont::Normal);
+  const auto table = StockTableGlyphs::of(font);
+  QStringList texts;
+  for (int i = 0; i < 300; ++i)
+    texts << QString(QChar(0x5000 + i % 97)) + QChar(0x5100 + i % 89) + QString::number(i);
+  struct Layout {
+    qreal advance = 0;
+    QVector<quint32> glyphs;
+    QVector<QPointF> positions;
+  };
+  QVector<QVector<Layout>> byThread(4, QVector<Layout>(texts.size()));
+  QVector<QThread*> threads;
+  for (int t = 0; t < byThread.size(); ++t) {
+    threads << QThread::create([&, t] {
+      for (int i = 0; i < texts.size(); ++i) {
+        Layout& layout = byThread[t][(i + 75 * t) % texts.size()];
+        const QString& text = texts[(i + 75 * t) % texts.size()];
+        layout.advance = table->layOut(text, &layout.glyphs, &layout.positions);
+      }
+    });
+    threads.last()->start();
+  }
+  for (QThread* thread : threads) {
+    thread->wait();
+    delete thread;
+  }
+  for (int i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(qPrintable(texts[i]));
+    const Shaped shaped = shape(texts[i], font);
+    for (const QVector<Layout>& layouts : byThread) {
+      ASSERT_GE(layouts[i].advance, 0);
+      EXPECT_EQ(layouts[i].glyphs, shaped.glyphs);
+      EXPECT_EQ(layouts[i].positions, shaped.positions);
+    }
+  }
+}
+
 TEST(StockTableGlyphsTest, KeepsTheNumberCharactersOfTheGridsFonts) {
   // Without these the grid's numbers would all go through the shaper again.
   const QString digits = QStringLiteral("0123456789.-+%");
@@ -145,17 +229,27 @@ TEST(StockTableGlyphsTest, OtherTextsAreLeftToTheShaper) {
     const char* why;
   };
   const Case cases[] = {
-      {QString::fromUtf8("浦发银行"), "a name"},
+      {QString::fromUtf8("万科A"), "a letter in a name"},
       {QStringLiteral("SH600000"), "letters make the text Latin, which changes the digits' glyphs"},
       {QStringLiteral("1 2"), "a space"},
-      {QString::fromUtf8("12.3元"), "one character outside the table"},
+      {QString::fromUtf8("12.3€"), "one character outside the table that is no ideograph"},
       {QString::fromUtf8("1.2\U0001F600"), "a character outside the BMP"},
+      {QString::fromUtf8("汉字\U00020000"), "an ideograph outside the BMP"},
+      {QString::fromUtf8("漢") + QChar(0xfe00), "a variation selector picks the ideograph's glyph"},
+      {QString::fromUtf8("平安·银行"), "a middle dot"},
   };
   for (const Case& c : cases) {
     QVector<quint32> glyphs;
     QVector<QPointF> positions;
     EXPECT_LT(table.layOut(c.text, &glyphs, &positions), 0) << c.why;
   }
+  // A face without ideographs leaves names to the shaper, which takes another face for them.
+  QVector<quint32> glyphs;
+  QVector<QPointF> positions;
+  EXPECT_LT(StockTableGlyphs(makeFont(QStringLiteral("DejaVu Sans"), 14, QFont::Normal),
+                             StockTableGlyphs::numberCharacters())
+                .layOut(QString::fromUtf8("浦发银行"), &glyphs, &positions),
+            0);
   // Letters are never taken, whatever is asked for.
   EXPECT_EQ(StockTableGlyphs(makeFont(QStringLiteral("DejaVu Sans"), 14, QFont::Normal),
                              QStringLiteral("AV12"))

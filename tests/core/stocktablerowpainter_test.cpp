@@ -304,13 +304,16 @@ QVariantList columnMaps(const QVector<PaintColumn>& columns, bool flashes = fals
   return maps;
 }
 
+// `highlights`, when given, flash the cells (every column flashes then).
 QImage painted(const QVector<PaintColumn>& columns, const QStringList& texts,
-               const QVector<qint32>& updowns, const QTransform& transform = QTransform()) {
+               const QVector<qint32>& updowns, const QTransform& transform = QTransform(),
+               const QVector<qint32>& highlights = {}) {
   StockTableRowPainter painter;
   painter.setSize(QSizeF(1000, kRowHeight));
-  painter.setColumns(columnMaps(columns));
+  painter.setColumns(columnMaps(columns, !highlights.isEmpty()));
   QVector<qint32> marks;
-  for (qint32 updown : updowns) marks << updown << 0;
+  for (int i = 0; i < updowns.size(); ++i)
+    marks << updowns[i] << (i < highlights.size() ? highlights[i] : 0);
   painter.setCells(texts, QByteArray(reinterpret_cast<const char*>(marks.constData()),
                                      int(marks.size() * sizeof(qint32))));
   // The second paint of the same texts reuses what the first laid out.
@@ -325,14 +328,20 @@ QImage painted(const QVector<PaintColumn>& columns, const QStringList& texts,
   return image;
 }
 
+// A cell that flashes shows the rise or fall colour behind its text, at full opacity first.
 QImage drawnByShaper(const QVector<PaintColumn>& columns, const QStringList& texts,
-                     const QVector<qint32>& updowns, const QTransform& transform = QTransform()) {
+                     const QVector<qint32>& updowns, const QTransform& transform = QTransform(),
+                     const QVector<qint32>& highlights = {}) {
   QImage image(1000, kRowHeight, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter p(&image);
   p.setTransform(transform);
   for (int i = 0; i < columns.size(); ++i) {
     const PaintColumn& column = columns[i];
+    const int highlight = i < highlights.size() ? highlights[i] : 0;
+    if (highlight != 0)
+      p.fillRect(QRectF(column.x, 0, column.width, kRowHeight),
+                 highlight > 0 ? QColor(0xff, 0xce, 0xce) : QColor(0xb1, 0xf7, 0xa8));
     const QFontMetricsF metrics(column.font);
     const qreal available = column.width - 8;
     p.setFont(column.font);
@@ -389,6 +398,36 @@ TEST(StockTableRowPainterTest, PaintsTextsAsTheShaperDrawsThem) {
       EXPECT_EQ(painted(columns, texts, updowns, transform),
                 drawnByShaper(columns, texts, updowns, transform));
     }
+  }
+}
+
+TEST(StockTableRowPainterTest, FlashingCellsAsTheShaperDrawsThem) {
+  // Flashes next to texts of every kind and colour: a cell's background never covers the texts
+  // of the cells beside it, whatever order the row draws them in.
+  const QStringList texts = {
+      "12.34",       QString::fromUtf8("浦发银行"),
+      "-0.56%",      "SH600000",
+      "1.23" + kWan, "-1234567890.12%",
+      "10:30",       QString::fromUtf8("甲12"),
+  };
+  const QVector<qint32> updowns = {1, 0, -1, 0, 1, -1, 0, 1};
+  struct Case {
+    QVector<qint32> highlights;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{1, -1, 1, -1, 1, -1, 1, -1}, "every cell"},
+      {{0, 1, 0, -1, 0, 1, 0, -1}, "every other cell"},
+      {{-1, 0, 0, 0, 0, 0, 0, 1}, "the first and the last"},
+  };
+  const QFont font = makeFont(QStringLiteral("Microsoft YaHei"), 14, QFont::Normal);
+  QVector<PaintColumn> columns;
+  for (int i = 0; i < texts.size(); ++i)
+    columns << PaintColumn{i * 88.61, 88.61, i % 2 ? Qt::AlignLeft : Qt::AlignRight, font};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(painted(columns, texts, updowns, QTransform(), c.highlights),
+              drawnByShaper(columns, texts, updowns, QTransform(), c.highlights));
   }
 }
 

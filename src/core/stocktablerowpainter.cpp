@@ -304,8 +304,8 @@ void StockTableRowPainter::paint(QPainter* painter) {
             GlyphBatch& batch = mBatches[batches++];
             batch.glyphs = column.glyphs.get();
             batch.color = color;
-            batch.indexes.resize(0);
-            batch.positions.resize(0);
+            batch.indexes.clear();
+            batch.positions.clear();
           }
           GlyphBatch& batch = mBatches[b];
           batch.indexes += cell.glyphs;

@@ -143,6 +143,12 @@ TEST(StockTableGlyphsTest, NamesAreLaidOutAsTheShaperLaysThemOut) {
         EXPECT_EQ(laidOutAsShaped(table, font, text), ideographs)
             << "names are laid out from the table iff the font's own face has their ideographs";
       }
+      // An ideograph no face here has: wherever it is laid out, it is where the shaper puts it.
+      for (const QString& text : {QString::fromUtf8("银") + QChar(0x9ffc) + "1",
+                                  QString(QChar(0x9ffc)) + QChar(0x9ffc)}) {
+        SCOPED_TRACE(qPrintable(font.key() + " / " + text));
+        laidOutAsShaped(table, font, text);
+      }
     }
   }
 }

@@ -238,6 +238,7 @@ qreal StockTableGlyphs::pairAdvance(QChar c, QChar next, Measuring* measuring) c
   const quint32 key = quint32(c.unicode()) << 16 | next.unicode();
   auto known = mIdeographPairs.constFind(key);
   if (known != mIdeographPairs.constEnd()) return known.value();
+  if (mIdeographPairs.size() >= kMaxIdeographPairs) return kNoAdvance;
   // Both characters as the table has them, and the pair's advance and the text's width as the
   // table would give them.
   const auto measured = [this, measuring](QChar of, quint32* glyph, qreal* endAdvance) {
@@ -264,7 +265,7 @@ qreal StockTableGlyphs::pairAdvance(QChar c, QChar next, Measuring* measuring) c
       shaped.glyphs.at(1) == glyphs[1] &&
       shaped.width == shaped.positions.at(1).x() + endAdvances[1])
     advance = shaped.positions.at(1).x();
-  if (mIdeographPairs.size() < kMaxIdeographPairs) mIdeographPairs.insert(key, advance);
+  mIdeographPairs.insert(key, advance);
   return advance;
 }
 

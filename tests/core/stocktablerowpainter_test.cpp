@@ -193,6 +193,30 @@ TEST(StockTableGlyphsTest, IdeographsMeasuredFromSeveralThreadsAgree) {
   }
 }
 
+TEST(StockTableGlyphsTest, PairsPastTheBoundGoToTheShaper) {
+  // A font's measured pairs are bounded: once they are full, texts with a new pair are left to
+  // the shaper, and texts of pairs measured before keep coming from the table.
+  const QFont font = makeFont(QStringLiteral("Microsoft YaHei"), 15, QFont::Normal);
+  const StockTableGlyphs table(font, StockTableGlyphs::numberCharacters());
+  QVector<quint32> glyphs;
+  QVector<QPointF> positions;
+  const QString early = QString::fromUtf8("浦发银行");
+  ASSERT_GE(table.layOut(early, &glyphs, &positions), 0);
+  // Every pair of 363 ideographs, 363 at a time: 131,769 pairs, past the bound of 131,072.
+  constexpr int kIdeographs = 363;
+  for (int first = 0; first < kIdeographs; ++first) {
+    QString text;
+    for (int next = 0; next < kIdeographs; ++next)
+      text += QString(QChar(0x6000 + first)) + QChar(0x6000 + next);
+    table.layOut(text, &glyphs, &positions);
+  }
+  const QString late = QString::fromUtf8("龙虎");
+  EXPECT_LT(table.layOut(late, &glyphs, &positions), 0);
+  EXPECT_TRUE(laidOutAsShaped(table, font, early));
+  EXPECT_TRUE(laidOutAsShaped(table, font, QString::fromUtf8("龙")))
+      << "a single ideograph has no pair";
+}
+
 TEST(StockTableGlyphsTest, KeepsTheNumberCharactersOfTheGridsFonts) {
   // Without these the grid's numbers would all go through the shaper again.
   const QString digits = QStringLiteral("0123456789.-+%");

@@ -15,6 +15,8 @@ namespace {
 
 constexpr quint32 kNoGlyph = std::numeric_limits<quint32>::max();
 constexpr qreal kNoAdvance = std::numeric_limits<qreal>::quiet_NaN();
+// Pairs of a font kept at most (some megabytes); pairs past them are left to the shaper.
+constexpr int kMaxIdeographPairs = 1 << 17;
 
 struct Shaped {
   QVector<quint32> glyphs;
@@ -48,6 +50,24 @@ void addOnce(QString* set, QChar c) {
 }
 
 }  // namespace
+
+// The table's font in the measuring thread: fonts keep engines per thread, so the table's own
+// font, made in another thread, is not used. Made on the first measurement of a call.
+struct StockTableGlyphs::Measuring {
+  const QString& description;
+  QFont font;
+  QRawFont face;
+  bool ready = false;
+
+  Shaped shape(const QString& text) {
+    if (!ready) {
+      font.fromString(description);
+      face = QRawFont::fromFont(font);
+      ready = true;
+    }
+    return ::shape(font, face, text);
+  }
+};
 
 const QString& StockTableGlyphs::numberCharacters() {
   // ① to ④ mark the quarter of a report date after a ratio.
@@ -119,7 +139,13 @@ StockTableGlyphs::StockTableGlyphs(const QFont& font, const QString& characters)
       readable = readable && record(font, hanPairs, &mHanText, &bad);
     }
     if (!readable) break;
-    if (bad.isEmpty()) return;
+    if (bad.isEmpty()) {
+      // Ideographs are measured in Han texts, against the Han forms of the table's characters.
+      QFont same;
+      if (!han.isNull() && same.fromString(font.toString()) && same.key() == font.key())
+        mFontDescription = font.toString();
+      return;
+    }
     QString rest;
     for (QChar c : kept)
       if (!bad.contains(c)) rest += c;
@@ -167,11 +193,17 @@ qreal StockTableGlyphs::layOut(const QString& text, QVector<quint32>* glyphs,
   const int count = text.size();
   QVarLengthArray<int, 32> places(count);
   bool han = false;
+  bool ideographs = false;
   for (int i = 0; i < count; ++i) {
     places[i] = slotOf(text.at(i));
-    if (places[i] < 0) return -1;
-    han = han || mHanSlots[places[i]];
+    if (places[i] < 0) {
+      if (mFontDescription.isEmpty() || text.at(i).script() != QChar::Script_Han) return -1;
+      ideographs = true;
+    } else {
+      han = han || mHanSlots[places[i]];
+    }
   }
+  if (ideographs) return layOutHan(text, places.constData(), glyphs, positions);
   const Script& script = han ? mHanText : mCommon;
   const int slotCount = mCharacters.size();
   glyphs->resize(count);
@@ -183,6 +215,96 @@ qreal StockTableGlyphs::layOut(const QString& text, QVector<quint32>* glyphs,
     (*positions)[i] = QPointF(x, mBaseline);
     x += i + 1 < count ? script.pairAdvances[slot * slotCount + places[i + 1]]
                        : script.endAdvances[slot];
+  }
+  return x;
+}
+
+bool StockTableGlyphs::ideograph(QChar c, Measuring* measuring, Ideograph* found) const {
+  auto known = mIdeographs.constFind(c.unicode());
+  if (known == mIdeographs.constEnd()) {
+    Ideograph measured{kNoGlyph, 0};
+    const Shaped shaped = measuring->shape(QString(c));
+    if (shaped.oneFace && shaped.positions.first() == QPointF(0, mBaseline)) {
+      measured.glyph = shaped.glyphs.first();
+      measured.endAdvance = shaped.width;
+    }
+    known = mIdeographs.insert(c.unicode(), measured);
+  }
+  *found = known.value();
+  return found->glyph != kNoGlyph;
+}
+
+qreal StockTableGlyphs::pairAdvance(QChar c, QChar next, Measuring* measuring) const {
+  const quint32 key = quint32(c.unicode()) << 16 | next.unicode();
+  auto known = mIdeographPairs.constFind(key);
+  if (known != mIdeographPairs.constEnd()) return known.value();
+  if (mIdeographPairs.size() >= kMaxIdeographPairs) return kNoAdvance;
+  // Both characters as the table has them, and the pair's advance and the text's width as the
+  // table would give them.
+  const auto measured = [this, measuring](QChar of, quint32* glyph, qreal* endAdvance) {
+    const int slot = slotOf(of);
+    if (slot >= 0) {
+      *glyph = mHanText.glyphs[slot];
+      *endAdvance = mHanText.endAdvances[slot];
+      return true;
+    }
+    Ideograph found;
+    if (!ideograph(of, measuring, &found)) return false;
+    *glyph = found.glyph;
+    *endAdvance = found.endAdvance;
+    return true;
+  };
+  quint32 glyphs[2];
+  qreal endAdvances[2];
+  if (!measured(c, &glyphs[0], &endAdvances[0]) || !measured(next, &glyphs[1], &endAdvances[1]))
+    return kNoAdvance;
+  const Shaped shaped = measuring->shape(QString(c) + next);
+  qreal advance = kNoAdvance;
+  if (shaped.oneFace && shaped.positions.at(0) == QPointF(0, mBaseline) &&
+      shaped.positions.at(1).y() == mBaseline && shaped.glyphs.at(0) == glyphs[0] &&
+      shaped.glyphs.at(1) == glyphs[1] &&
+      shaped.width == shaped.positions.at(1).x() + endAdvances[1])
+    advance = shaped.positions.at(1).x();
+  mIdeographPairs.insert(key, advance);
+  return advance;
+}
+
+qreal StockTableGlyphs::layOutHan(const QString& text, const int* places, QVector<quint32>* glyphs,
+                                  QVector<QPointF>* positions) const {
+  const int count = text.size();
+  const int slotCount = mCharacters.size();
+  QVarLengthArray<quint32, 32> glyphOf(count);
+  QVarLengthArray<qreal, 32> advances(count);  // the last: the text's last end advance
+  {
+    QMutexLocker lock(&mIdeographLock);
+    Measuring measuring{mFontDescription};
+    qreal lastEndAdvance = 0;
+    for (int i = 0; i < count; ++i) {
+      Ideograph found;
+      if (places[i] >= 0) {
+        glyphOf[i] = mHanText.glyphs[places[i]];
+        lastEndAdvance = mHanText.endAdvances[places[i]];
+      } else {
+        if (!ideograph(text.at(i), &measuring, &found)) return -1;
+        glyphOf[i] = found.glyph;
+        lastEndAdvance = found.endAdvance;
+      }
+    }
+    for (int i = 0; i + 1 < count; ++i) {
+      advances[i] = places[i] >= 0 && places[i + 1] >= 0
+                        ? mHanText.pairAdvances[places[i] * slotCount + places[i + 1]]
+                        : pairAdvance(text.at(i), text.at(i + 1), &measuring);
+      if (std::isnan(advances[i])) return -1;
+    }
+    advances[count - 1] = lastEndAdvance;
+  }
+  glyphs->resize(count);
+  positions->resize(count);
+  qreal x = 0;
+  for (int i = 0; i < count; ++i) {
+    (*glyphs)[i] = glyphOf[i];
+    (*positions)[i] = QPointF(x, mBaseline);
+    x += advances[i];
   }
   return x;
 }

@@ -2,6 +2,8 @@
 #define STOCKTABLEGLYPHS_H
 
 #include <QFont>
+#include <QHash>
+#include <QMutex>
 #include <QPointF>
 #include <QString>
 #include <QVector>
@@ -15,9 +17,13 @@
 // the script of the whole text (a text holding 万 is shaped as Han, digits included) and kerns
 // pairs, so the table keeps glyphs and pair advances for both scripts. Characters the font's
 // first face lacks, whose glyph changes with its neighbours, or that the shaper joins, are left
-// out, and texts holding them keep the full shaping path. A table holds glyph numbers and
-// advances only, no font engine, so one table serves every thread; tables are immutable once
-// made, and of() may be called from several threads.
+// out, and texts holding them keep the full shaping path. Han ideographs (the names of the
+// grid) are measured the first time a text holds them: a character whose glyph the shaper
+// keeps next to its neighbours, and each pair of neighbours the shaper places alike, are
+// kept too, so a name is shaped once per new pair of characters, not once per text. A table
+// holds glyph numbers and advances only, no font engine, so one table serves every thread; the
+// measured characters are behind a lock, and of() and layOut() may be called from several
+// threads.
 class StockTableGlyphs {
  public:
   // The characters numbers are written with, tried for every font.
@@ -36,7 +42,8 @@ class StockTableGlyphs {
 
   // Stores the glyphs of `text` and their pen positions from x 0 on the baseline, and returns
   // the text's advance; returns a negative number, leaving the outputs unspecified, when a
-  // character of `text` is not in the table.
+  // character of `text` is neither in the table nor a Han ideograph of the font's first face
+  // that the shaper places as the table does.
   qreal layOut(const QString& text, QVector<quint32>* glyphs, QVector<QPointF>* positions) const;
 
  private:
@@ -47,7 +54,24 @@ class StockTableGlyphs {
     std::vector<qreal> pairAdvances;  // by slot * count + next slot: the advance before `next`
   };
 
+  // A Han ideograph measured on demand; `glyph` is kNoGlyph when the shaper does not give it
+  // one glyph of the first face at the baseline.
+  struct Ideograph {
+    quint32 glyph = 0;
+    qreal endAdvance = 0;
+  };
+  struct Measuring;
+
   int slotOf(QChar c) const;
+  // The ideograph `c` in `found`, measured on the first call; false when it is not laid out
+  // from the table. Called with mIdeographLock held, as pairAdvance.
+  bool ideograph(QChar c, Measuring* measuring, Ideograph* found) const;
+  // The advance before `next` of `c` in a Han text, measured on the first call for the pair;
+  // NaN when the shaper does not place the pair as the table would.
+  qreal pairAdvance(QChar c, QChar next, Measuring* measuring) const;
+  // Lays out a text holding at least one ideograph not in the table (`places` -1 there).
+  qreal layOutHan(const QString& text, const int* places, QVector<quint32>* glyphs,
+                  QVector<QPointF>* positions) const;
   // Shapes `sample` (every character kept) in the script it starts with and records what each
   // character and pair gets; characters whose glyph or pair advance differs between places go
   // to `bad`. False when the sample does not map one glyph of the first face to each character.
@@ -59,6 +83,12 @@ class StockTableGlyphs {
   Script mCommon;
   Script mHanText;
   qreal mBaseline = 0;
+  // The font as text, to measure ideographs in a font of the measuring thread's own; empty
+  // when no texts with Han characters were measured, and then no ideograph is taken.
+  QString mFontDescription;
+  mutable QMutex mIdeographLock;
+  mutable QHash<ushort, Ideograph> mIdeographs;   // by character
+  mutable QHash<quint32, qreal> mIdeographPairs;  // by character << 16 | next character
 };
 
 #endif  // STOCKTABLEGLYPHS_H

@@ -223,8 +223,13 @@ void StockTableRowPainter::paint(QPainter* painter) {
   const bool tablesApply = painter->transform().type() <= QTransform::TxTranslate;
   // A partial repaint clips to the cells that changed; the others keep their pixels.
   const QRectF clip = painter->hasClipping() ? painter->clipBoundingRect() : QRectF();
-  QGlyphRun run;
-  const StockTableGlyphs* runTable = nullptr;
+  // Texts from the glyph tables are gathered by face and colour and drawn after the cells'
+  // backgrounds and lines, in a few runs instead of one per cell: every text keeps inside its
+  // cell's room, so no cell draws over another's text.
+  int batches = 0;
+  const QFont* painterFont = nullptr;
+  bool penSet = false;
+  QColor penColor;  // when penSet
   for (int i = 0; i < count; ++i) {
     const Column& column = mColumns[i];
     if (!column.laidOut || column.width <= 0) continue;
@@ -239,14 +244,15 @@ void StockTableRowPainter::paint(QPainter* painter) {
       const qreal available = column.width - 2 * kTextMargin;
       if (!cell.text.isEmpty() && available > 0) {
         // Shaping is the dear part of drawing a text: once per text, not once per paint, and
-        // not at all for numbers.
+        // not at all for numbers and names.
         if (!cell.laidOut || (!cell.shaped && !tablesApply)) {
           cell.advance =
               tablesApply ? column.glyphs->layOut(cell.text, &cell.glyphs, &cell.positions) : -1;
           cell.shaped = cell.advance < 0;
           if (cell.shaped) {
             // Laid out in the painter's own font, or drawing it would lay it out again.
-            painter->setFont(column.font);
+            if (painterFont != &column.font) painter->setFont(column.font);
+            painterFont = &column.font;
             cell.layout.setTextFormat(Qt::PlainText);
             cell.layout.setText(cell.text);
             cell.layout.prepare(QTransform(), painter->font());
@@ -272,9 +278,14 @@ void StockTableRowPainter::paint(QPainter* painter) {
         if (column.updownStyle)
           color = cell.updown > 0 ? column.upColor
                                   : (cell.updown < 0 ? column.downColor : column.normalColor);
-        painter->setPen(color);
+        if (elided || cell.shaped) {
+          if (!penSet || penColor != color) painter->setPen(color);
+          penSet = true;
+          penColor = color;
+          if (painterFont != &column.font) painter->setFont(column.font);
+          painterFont = &column.font;
+        }
         if (elided) {
-          painter->setFont(column.font);
           painter->save();
           // Within the repaint's own clip: drawn again outside it, the text would darken.
           painter->setClipRect(QRectF(column.x + kTextMargin, 0, available, rowHeight),
@@ -282,19 +293,49 @@ void StockTableRowPainter::paint(QPainter* painter) {
           painter->drawText(QPointF(x, top + column.ascent), shown);
           painter->restore();
         } else if (cell.shaped) {
-          painter->setFont(column.font);
           painter->drawStaticText(QPointF(x, top), cell.layout);
         } else {
-          if (runTable != column.glyphs.get()) {
-            // The face the table was measured in, as this thread's font cache holds it.
-            run.setRawFont(QRawFont::fromFont(column.font));
-            runTable = column.glyphs.get();
+          int b = 0;
+          while (b < batches &&
+                 (mBatches[b].glyphs != column.glyphs.get() || mBatches[b].color != color))
+            ++b;
+          if (b == batches) {
+            if (mBatches.size() == batches) mBatches.resize(batches + 1);
+            GlyphBatch& batch = mBatches[batches++];
+            batch.glyphs = column.glyphs.get();
+            batch.color = color;
+            batch.indexes.clear();
+            batch.positions.clear();
           }
-          run.setRawData(cell.glyphs.constData(), cell.positions.constData(), cell.glyphs.size());
-          painter->drawGlyphRun(QPointF(x, top), run);
+          GlyphBatch& batch = mBatches[b];
+          batch.indexes += cell.glyphs;
+          // As drawing the cell's own run at (x, top) would place them.
+          const QPointF origin(x, top);
+          for (const QPointF& position : qAsConst(cell.positions))
+            batch.positions.append(origin + position);
         }
       }
     }
     painter->fillRect(QRectF(column.x + column.width - 1, 0, 1, rowHeight), mLineColor);
+  }
+  QGlyphRun run;
+  const StockTableGlyphs* runTable = nullptr;
+  for (int b = 0; b < batches; ++b) {
+    const GlyphBatch& batch = mBatches[b];
+    if (runTable != batch.glyphs) {
+      // The face the table was measured in, as this thread's font cache holds it.
+      for (const Column& column : qAsConst(mColumns)) {
+        if (column.glyphs.get() == batch.glyphs) {
+          run.setRawFont(QRawFont::fromFont(column.font));
+          break;
+        }
+      }
+      runTable = batch.glyphs;
+    }
+    if (!penSet || penColor != batch.color) painter->setPen(batch.color);
+    penSet = true;
+    penColor = batch.color;
+    run.setRawData(batch.indexes.constData(), batch.positions.constData(), batch.indexes.size());
+    painter->drawGlyphRun(QPointF(), run);
   }
 }

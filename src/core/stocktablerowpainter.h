@@ -88,8 +88,8 @@ class StockTableRowPainter : public QQuickPaintedItem {
   };
   struct Cell {
     QString text;
-    // The text laid out in its column's font on its first paint: numbers from the column's
-    // glyph table, other texts by the shaper.
+    // The text laid out in its column's font on its first paint: numbers and names from the
+    // column's glyph table, other texts by the shaper.
     QVector<quint32> glyphs;
     QVector<QPointF> positions;
     QStaticText layout;
@@ -115,12 +115,21 @@ class StockTableRowPainter : public QQuickPaintedItem {
   QRect cellRect(int position) const;
   void updateTimer();
 
+  // The glyphs of one face in one colour, drawn in one run after the row's cells.
+  struct GlyphBatch {
+    const StockTableGlyphs* glyphs = nullptr;
+    QColor color;
+    QVector<quint32> indexes;
+    QVector<QPointF> positions;
+  };
+
   QVariantList mColumnMaps;
   QVector<Column> mColumns;
   QVector<Cell> mCells;
   QColor mLineColor{0xdf, 0xe4, 0xea};
   QEasingCurve mCurve;
   QTimer mFadeTimer;
+  QVector<GlyphBatch> mBatches;  // paint()'s, kept for their buffers
 };
 
 #endif  // STOCKTABLEROWPAINTER_H

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStaticText>
 #include <QTextLayout>
+#include <QThread>
 #include <QVariantMap>
 
 #include "stocktableglyphs.h"
@@ -103,6 +104,119 @@ TEST(StockTableGlyphsTest, NumbersAreLaidOutAsTheShaperLaysThemOut) {
   }
 }
 
+// Names as the grid shows them: ideographs with the table's characters around and between them.
+const QStringList& nameTexts() {
+  static const QStringList texts = {
+      QString::fromUtf8("浦发银行"), QString::fromUtf8("甲12"),      QString::fromUtf8("乙39"),
+      QString::fromUtf8("中国平安"), QString::fromUtf8("1.23万股"),  QString::fromUtf8("万科"),
+      QString::fromUtf8("亿纬锂能"), QString::fromUtf8("工商银行①"), QString::fromUtf8("*国华"),
+      QString::fromUtf8("银"),       QString::fromUtf8("(银行)"),    QString::fromUtf8("中证500"),
+      QString::fromUtf8("行行行"),   QString::fromUtf8("-3.5%涨"),   QString::fromUtf8("〇一二"),
+  };
+  return texts;
+}
+
+// Lays `text` out from the table as the shaper does, or leaves it to the shaper (false).
+bool laidOutAsShaped(const StockTableGlyphs& table, const QFont& font, const QString& text) {
+  QVector<quint32> glyphs;
+  QVector<QPointF> positions;
+  const qreal advance = table.layOut(text, &glyphs, &positions);
+  if (advance < 0) return false;
+  const Shaped shaped = shape(text, font);
+  EXPECT_EQ(shaped.runs, 1);
+  EXPECT_EQ(glyphs, shaped.glyphs);
+  EXPECT_EQ(positions, shaped.positions);
+  QStaticText staticText(text);
+  staticText.prepare(QTransform(), font);
+  EXPECT_EQ(advance, staticText.size().width());
+  return true;
+}
+
+TEST(StockTableGlyphsTest, NamesAreLaidOutAsTheShaperLaysThemOut) {
+  for (const QFont& font : gridFonts()) {
+    const StockTableGlyphs table(font, StockTableGlyphs::numberCharacters());
+    const bool ideographs = QRawFont::fromFont(font).supportsCharacter(QChar(0x94f6));  // 银
+    // Twice: measured on the first layout of a character or pair, kept for the second.
+    for (int round = 0; round < 2; ++round) {
+      for (const QString& text : nameTexts()) {
+        SCOPED_TRACE(qPrintable(font.key() + " / " + text));
+        EXPECT_EQ(laidOutAsShaped(table, font, text), ideographs)
+            << "names are laid out from the table iff the font's own face has their ideographs";
+      }
+      // An ideograph no face here has: wherever it is laid out, it is where the shaper puts it.
+      for (const QString& text : {QString::fromUtf8("银") + QChar(0x9ffc) + "1",
+                                  QString(QChar(0x9ffc)) + QChar(0x9ffc)}) {
+        SCOPED_TRACE(qPrintable(font.key() + " / " + text));
+        laidOutAsShaped(table, font, text);
+      }
+    }
+  }
+}
+
+TEST(StockTableGlyphsTest, IdeographsMeasuredFromSeveralThreadsAgree) {
+  // Painters of several windows lay names out in their render threads from the font's one
+  // table; every thread meets characters and pairs the others may be measuring.
+  const QFont font = makeFont(QStringLiteral("Microsoft YaHei"), 13, QFont::Normal);
+  const auto table = StockTableGlyphs::of(font);
+  QStringList texts;
+  for (int i = 0; i < 300; ++i)
+    texts << QString(QChar(0x5000 + i % 97)) + QChar(0x5100 + i % 89) + QString::number(i);
+  struct Layout {
+    qreal advance = 0;
+    QVector<quint32> glyphs;
+    QVector<QPointF> positions;
+  };
+  QVector<QVector<Layout>> byThread(4, QVector<Layout>(texts.size()));
+  QVector<QThread*> threads;
+  for (int t = 0; t < byThread.size(); ++t) {
+    threads << QThread::create([&, t] {
+      for (int i = 0; i < texts.size(); ++i) {
+        Layout& layout = byThread[t][(i + 75 * t) % texts.size()];
+        const QString& text = texts[(i + 75 * t) % texts.size()];
+        layout.advance = table->layOut(text, &layout.glyphs, &layout.positions);
+      }
+    });
+    threads.last()->start();
+  }
+  for (QThread* thread : threads) {
+    thread->wait();
+    delete thread;
+  }
+  for (int i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(qPrintable(texts[i]));
+    const Shaped shaped = shape(texts[i], font);
+    for (const QVector<Layout>& layouts : byThread) {
+      ASSERT_GE(layouts[i].advance, 0);
+      EXPECT_EQ(layouts[i].glyphs, shaped.glyphs);
+      EXPECT_EQ(layouts[i].positions, shaped.positions);
+    }
+  }
+}
+
+TEST(StockTableGlyphsTest, PairsPastTheBoundGoToTheShaper) {
+  // A font's measured pairs are bounded: once they are full, texts with a new pair are left to
+  // the shaper, and texts of pairs measured before keep coming from the table.
+  const QFont font = makeFont(QStringLiteral("Microsoft YaHei"), 15, QFont::Normal);
+  const StockTableGlyphs table(font, StockTableGlyphs::numberCharacters());
+  QVector<quint32> glyphs;
+  QVector<QPointF> positions;
+  const QString early = QString::fromUtf8("浦发银行");
+  ASSERT_GE(table.layOut(early, &glyphs, &positions), 0);
+  // Every pair of 363 ideographs, 363 at a time: 131,769 pairs, past the bound of 131,072.
+  constexpr int kIdeographs = 363;
+  for (int first = 0; first < kIdeographs; ++first) {
+    QString text;
+    for (int next = 0; next < kIdeographs; ++next)
+      text += QString(QChar(0x6000 + first)) + QChar(0x6000 + next);
+    table.layOut(text, &glyphs, &positions);
+  }
+  const QString late = QString::fromUtf8("龙虎");
+  EXPECT_LT(table.layOut(late, &glyphs, &positions), 0);
+  EXPECT_TRUE(laidOutAsShaped(table, font, early));
+  EXPECT_TRUE(laidOutAsShaped(table, font, QString::fromUtf8("龙")))
+      << "a single ideograph has no pair";
+}
+
 TEST(StockTableGlyphsTest, KeepsTheNumberCharactersOfTheGridsFonts) {
   // Without these the grid's numbers would all go through the shaper again.
   const QString digits = QStringLiteral("0123456789.-+%");
@@ -145,17 +259,27 @@ TEST(StockTableGlyphsTest, OtherTextsAreLeftToTheShaper) {
     const char* why;
   };
   const Case cases[] = {
-      {QString::fromUtf8("浦发银行"), "a name"},
+      {QString::fromUtf8("万科A"), "a letter in a name"},
       {QStringLiteral("SH600000"), "letters make the text Latin, which changes the digits' glyphs"},
       {QStringLiteral("1 2"), "a space"},
-      {QString::fromUtf8("12.3元"), "one character outside the table"},
+      {QString::fromUtf8("12.3€"), "one character outside the table that is no ideograph"},
       {QString::fromUtf8("1.2\U0001F600"), "a character outside the BMP"},
+      {QString::fromUtf8("汉字\U00020000"), "an ideograph outside the BMP"},
+      {QString::fromUtf8("漢") + QChar(0xfe00), "a variation selector picks the ideograph's glyph"},
+      {QString::fromUtf8("平安·银行"), "a middle dot"},
   };
   for (const Case& c : cases) {
     QVector<quint32> glyphs;
     QVector<QPointF> positions;
     EXPECT_LT(table.layOut(c.text, &glyphs, &positions), 0) << c.why;
   }
+  // A face without ideographs leaves names to the shaper, which takes another face for them.
+  QVector<quint32> glyphs;
+  QVector<QPointF> positions;
+  EXPECT_LT(StockTableGlyphs(makeFont(QStringLiteral("DejaVu Sans"), 14, QFont::Normal),
+                             StockTableGlyphs::numberCharacters())
+                .layOut(QString::fromUtf8("浦发银行"), &glyphs, &positions),
+            0);
   // Letters are never taken, whatever is asked for.
   EXPECT_EQ(StockTableGlyphs(makeFont(QStringLiteral("DejaVu Sans"), 14, QFont::Normal),
                              QStringLiteral("AV12"))
@@ -210,13 +334,16 @@ QVariantList columnMaps(const QVector<PaintColumn>& columns, bool flashes = fals
   return maps;
 }
 
+// `highlights`, when given, flash the cells (every column flashes then).
 QImage painted(const QVector<PaintColumn>& columns, const QStringList& texts,
-               const QVector<qint32>& updowns, const QTransform& transform = QTransform()) {
+               const QVector<qint32>& updowns, const QTransform& transform = QTransform(),
+               const QVector<qint32>& highlights = {}) {
   StockTableRowPainter painter;
   painter.setSize(QSizeF(1000, kRowHeight));
-  painter.setColumns(columnMaps(columns));
+  painter.setColumns(columnMaps(columns, !highlights.isEmpty()));
   QVector<qint32> marks;
-  for (qint32 updown : updowns) marks << updown << 0;
+  for (int i = 0; i < updowns.size(); ++i)
+    marks << updowns[i] << (i < highlights.size() ? highlights[i] : 0);
   painter.setCells(texts, QByteArray(reinterpret_cast<const char*>(marks.constData()),
                                      int(marks.size() * sizeof(qint32))));
   // The second paint of the same texts reuses what the first laid out.
@@ -231,14 +358,20 @@ QImage painted(const QVector<PaintColumn>& columns, const QStringList& texts,
   return image;
 }
 
+// A cell that flashes shows the rise or fall colour behind its text, at full opacity first.
 QImage drawnByShaper(const QVector<PaintColumn>& columns, const QStringList& texts,
-                     const QVector<qint32>& updowns, const QTransform& transform = QTransform()) {
+                     const QVector<qint32>& updowns, const QTransform& transform = QTransform(),
+                     const QVector<qint32>& highlights = {}) {
   QImage image(1000, kRowHeight, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter p(&image);
   p.setTransform(transform);
   for (int i = 0; i < columns.size(); ++i) {
     const PaintColumn& column = columns[i];
+    const int highlight = i < highlights.size() ? highlights[i] : 0;
+    if (highlight != 0)
+      p.fillRect(QRectF(column.x, 0, column.width, kRowHeight),
+                 highlight > 0 ? QColor(0xff, 0xce, 0xce) : QColor(0xb1, 0xf7, 0xa8));
     const QFontMetricsF metrics(column.font);
     const qreal available = column.width - 8;
     p.setFont(column.font);
@@ -295,6 +428,36 @@ TEST(StockTableRowPainterTest, PaintsTextsAsTheShaperDrawsThem) {
       EXPECT_EQ(painted(columns, texts, updowns, transform),
                 drawnByShaper(columns, texts, updowns, transform));
     }
+  }
+}
+
+TEST(StockTableRowPainterTest, FlashingCellsAsTheShaperDrawsThem) {
+  // Flashes next to texts of every kind and colour: a cell's background never covers the texts
+  // of the cells beside it, whatever order the row draws them in.
+  const QStringList texts = {
+      "12.34",       QString::fromUtf8("浦发银行"),
+      "-0.56%",      "SH600000",
+      "1.23" + kWan, "-1234567890.12%",
+      "10:30",       QString::fromUtf8("甲12"),
+  };
+  const QVector<qint32> updowns = {1, 0, -1, 0, 1, -1, 0, 1};
+  struct Case {
+    QVector<qint32> highlights;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{1, -1, 1, -1, 1, -1, 1, -1}, "every cell"},
+      {{0, 1, 0, -1, 0, 1, 0, -1}, "every other cell"},
+      {{-1, 0, 0, 0, 0, 0, 0, 1}, "the first and the last"},
+  };
+  const QFont font = makeFont(QStringLiteral("Microsoft YaHei"), 14, QFont::Normal);
+  QVector<PaintColumn> columns;
+  for (int i = 0; i < texts.size(); ++i)
+    columns << PaintColumn{i * 88.61, 88.61, i % 2 ? Qt::AlignLeft : Qt::AlignRight, font};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(painted(columns, texts, updowns, QTransform(), c.highlights),
+              drawnByShaper(columns, texts, updowns, QTransform(), c.highlights));
   }
 }
 

@@ -13,7 +13,7 @@
 // is, which loads each image plugin and, through the SVG one, QtSvg and QtWidgets: work the first
 // window has no use for. The interceptor hands those pictures' loads to the provider; an image's
 // source property keeps its qrc address. Every other address is left as it is.
-// GUI thread only (images are read synchronously).
+// Both keep no state: the engine may call them from its loader and image reader threads.
 
 class LoginPictureProvider : public QQuickImageProvider {
  public:

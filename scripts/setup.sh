@@ -16,7 +16,7 @@ packages=(
   libcurl4-openssl-dev libtinyxml-dev zlib1g-dev libminizip-dev libsqlite3-dev
   libssl-dev libxml2-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fontconfig fonts-noto-cjk fonts-wqy-microhei librsvg2-bin
+  xvfb xauth fontconfig fonts-noto-cjk librsvg2-bin
   xdotool x11-utils libxcb1-dev
 )
 # Node.js may come from elsewhere than Debian; only ask apt for it when it is absent.
@@ -43,8 +43,7 @@ if [ ! -f "$top/node_modules/.package-lock.json" ] || [ "$top/package-lock.json"
   (cd "$top" && npm ci --no-audit --no-fund --silent)
 fi
 
-# The theme names two Windows fonts; map them to an installed CJK font. WenQuanYi Micro Hei: its
-# TrueType outlines cost the login window about 1 MB less resident memory than Noto Sans CJK's.
+# The theme names two Windows fonts; map them to the installed CJK font.
 fontconf=/etc/fonts/conf.d/60-zud-cjk-alias.conf
 if ! cmp -s "$top/scripts/60-zud-cjk-alias.conf" "$fontconf" 2>/dev/null; then
   $sudo install -m 644 "$top/scripts/60-zud-cjk-alias.conf" "$fontconf"

@@ -6,6 +6,19 @@ find_package(OpenSSL REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(Protobuf REQUIRED)
+# The schema and the core link protobuf through zud_protobuf: the shared library, or for a
+# program that sets ZUD_STATIC_PROTOBUF the static one (position-independent in Debian), so the
+# program maps only the parts it uses and its start binds none of the shared library's symbols.
+find_library(ZUD_PROTOBUF_ARCHIVE NAMES libprotobuf.a)
+add_library(zud_protobuf INTERFACE)
+set(zud_static_protobuf "$<BOOL:$<TARGET_PROPERTY:ZUD_STATIC_PROTOBUF>>")
+target_link_libraries(zud_protobuf INTERFACE
+  "$<$<NOT:${zud_static_protobuf}>:protobuf::libprotobuf>"
+  "$<${zud_static_protobuf}:${ZUD_PROTOBUF_ARCHIVE}>"
+  "$<${zud_static_protobuf}:ZLIB::ZLIB>"
+  "$<${zud_static_protobuf}:Threads::Threads>")
+target_include_directories(zud_protobuf SYSTEM INTERFACE
+  "$<TARGET_PROPERTY:protobuf::libprotobuf,INTERFACE_INCLUDE_DIRECTORIES>")
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
 

@@ -21,6 +21,7 @@
 #include "datachannel.h"
 #include "filesetting.h"
 #include "labelformat.h"
+#include "loginpictures.h"
 #include "ownersettings.h"
 #include "qframelesswindow.h"
 #include "sqlmenuentry.h"
@@ -128,7 +129,10 @@ int runClient(QGuiApplication& app, const QUrl& rootDocument) {
   int exitCode = 0;
   {
     SqlMenuEntry blockModel;
+    LoginPictureInterceptor loginPictures;
     QQmlApplicationEngine engine;
+    engine.setUrlInterceptor(&loginPictures);
+    engine.addImageProvider(LoginPictureProvider::kName, new LoginPictureProvider);
     engine.rootContext()->setContextProperty(QStringLiteral("blockModel"), &blockModel);
     registerZudQmlTypes(channel, launcher.get());
     engine.load(rootDocument);

@@ -389,10 +389,14 @@ BaseComponent {
         var texts = paint.texts;
         var marks = paint.marks;
         var painters = new Array(slots);
+        // The columns with a text of their own, and their format functions, taken once a pass.
         var ownTexts = [];
+        var ownFormats = [];
         for (var i = 0; i < count; ++i) {
-            if (paint.modes[i] === 3)
+            if (paint.modes[i] === 3) {
                 ownTexts.push(i);
+                ownFormats.push(_columns[i].format);
+            }
         }
         var shown = _showRowData;
         var any = false;
@@ -405,7 +409,7 @@ BaseComponent {
             var rowData = item._row;
             if (paint.filled[r] === true && rowData === shown[r]) {
                 for (var o = 0; o < ownTexts.length; ++o)
-                    texts[r * count + ownTexts[o]] = _columns[ownTexts[o]].format(rowData);
+                    texts[r * count + ownTexts[o]] = ownFormats[o](rowData);
             } else {
                 _fillCells(texts, marks, r * count, count, r, rowData);
             }

@@ -558,7 +558,10 @@ var worker = (function () {
                 continue;
             }
             var keys = Object.keys(data);
-            if (params.inPlace && reusable(last, data, keys, columnsKey, r)) {
+            // Two columns of one field share entries, which a row updated in place would keep
+            // from its last version; such rows are built afresh.
+            if (params.inPlace && prepared.uniqueFields === true
+                    && reusable(last, data, keys, columnsKey, r)) {
                 result[r] = formatPrepared(data, last, prepared, r, keys, !!cells, last);
                 continue;
             }

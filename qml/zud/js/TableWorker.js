@@ -48,7 +48,11 @@ var worker = (function () {
             updownStyle: column.updownStyle === true,
             relateField: column.relateField || "",
             compareField: column.compareField || "",
-            highlightPolicy: column.highlightPolicy || "none",
+            // The rules as flags, so that a cell compares no texts: against the last value, and
+            // the highlight policy (1 "updown", 2 "change", 0 "none").
+            againstLast: column.compareField === "last",
+            flash: column.highlightPolicy === "updown" ? 1
+                 : column.highlightPolicy === "change" ? 2 : 0,
             // For the native formatter: the unit as a text, and the rules as bits (1 useDefault,
             // 2 isAutoPrec, 4 isAbs); -1 where only the script formatter gives the text.
             unitText: unit === undefined || unit === null ? "" : String(unit),
@@ -200,7 +204,7 @@ var worker = (function () {
             var column = prepared[c];
             lastValues[c] = last[column.field];
             lastPositions[c] = last[column.positionKey];
-            lastAgainst[c] = column.compareField === "last"
+            lastAgainst[c] = column.againstLast
                     ? last[column.relateField ? column.relateField : column.field] : undefined;
             // Updated in place, a column's own entries are still there when its turn comes.
             if (!inPlace) {
@@ -377,7 +381,7 @@ var worker = (function () {
             if (column.updownStyle) {
                 var judged = column.relateField ? column.relateField : field;
                 var against;
-                if (column.compareField === "last")
+                if (column.againstLast)
                     against = lastAgainst[c];
                 else if (column.compareField)
                     against = isMissing(data[column.compareField]) ? 0 : data[column.compareField];
@@ -390,16 +394,23 @@ var worker = (function () {
             }
 
             var highlight = undefined;
-            if (lastValue !== undefined && column.highlightPolicy === "updown")
+            if (lastValue !== undefined && column.flash === 1)
                 highlight = value > lastValue ? 1 : (value < lastValue ? -1 : 0);
-            else if (lastValue !== undefined && column.highlightPolicy === "change")
+            else if (lastValue !== undefined && column.flash === 2)
                 highlight = value !== lastValue ? 1 : 0;
             if (highlight !== undefined)
                 row[column.highlightKey] = highlight;
             else if (reused)
                 drop(row, column.highlightKey);
-            if (mode !== 0)
-                markCell(sink, paintAt, mode, text, value, updown, highlight);
+            // markCell's writes, inline on the path every changed cell takes
+            if (mode !== 0) {
+                if (mode === 1 && text !== null)
+                    sink.texts[paintAt] = cellText(text, value);
+                if (mode !== 2)
+                    sink.marks[2 * paintAt] = updown > 0 ? 1 : (updown < 0 ? -1 : 0);
+                if (highlight)
+                    sink.marks[2 * paintAt + 1] = highlight;
+            }
         }
         return row;
     }

@@ -137,6 +137,18 @@ BaseComponent {
         }
         return keys;
     }
+    // How the painters take each cell, by position, as the table worker writes them: 0 not
+    // painted, 1 painted, 2 painted but not laid out, 3 painted with the column's own text.
+    readonly property var _paintModes: {
+        var modes = [];
+        var count = Math.min(_paintColumns.length, _paintKeys.length);
+        for (var i = 0; i < count; ++i) {
+            var place = _paintColumns[i];
+            modes.push(!place.painted ? 0 : !place.laidOut ? 2 : _paintKeys[i].ownFormat ? 3 : 1);
+        }
+        return modes;
+    }
+    property var _paintBuffer: null
     // The default rows by their slot, to hand all of them their cells in one call.
     property var _rowItems: []
     // A formatting pass is handing the rows their new data; they are painted together after it.
@@ -216,9 +228,10 @@ BaseComponent {
     function _format() {
         if (!_dirty)
             return;
+        var paint = _paintBufferFor(_cellCount(), Math.max(_rowItems.length, showRowData.length));
         var rows = TableWorker.handleData({ columns: _columns, lastData: _showRowData,
                                             currentData: showRowData, idField: idField,
-                                            cells: cells, inPlace: true });
+                                            cells: cells, inPlace: true, paint: paint });
         _painting = true;
         try {
             _showRowData = rows;
@@ -226,7 +239,7 @@ BaseComponent {
             _painting = false;
         }
         _dirty = false;
-        _paintRows();
+        _paintRows(paint);
         formatTimer.interval = Math.min(1000, formatTimer.interval + 50);
     }
 
@@ -348,25 +361,61 @@ BaseComponent {
         painter.setCells(texts, marks.buffer);
     }
 
-    // Hands every default row its cells, all in one call.
-    function _paintRows() {
+    // The painters' cells of a pass for the table worker to write (`paint` of its handleData),
+    // kept for the next pass: making the arrays anew each time costs more than writing them.
+    function _paintBufferFor(count, slots) {
+        var size = count * slots;
+        var buffer = _paintBuffer;
+        if (buffer === null || buffer.texts.length !== size) {
+            buffer = { count: count, slots: slots, modes: null, texts: new Array(size),
+                       marks: new Int32Array(2 * size), filled: [] };
+            _paintBuffer = buffer;
+        } else {
+            buffer.marks.fill(0);
+            buffer.filled = [];
+        }
+        buffer.count = count;
+        buffer.slots = slots;
+        buffer.modes = _paintModes;
+        return buffer;
+    }
+
+    // Hands every default row its cells, all in one call: those the table worker wrote into paint
+    // for the rows it formatted, the others read from the rows, by slot.
+    function _paintRows(paint) {
         var items = _rowItems;
-        var painters = [];
-        var slots = [];
-        for (var r = 0; r < items.length; ++r) {
-            if (items[r]) {
-                painters.push(items[r].painter);
-                slots.push(r);
+        var count = paint.count;
+        var slots = paint.slots;
+        var texts = paint.texts;
+        var marks = paint.marks;
+        var painters = new Array(slots);
+        // The columns with a text of their own, and their format functions, taken once a pass.
+        var ownTexts = [];
+        var ownFormats = [];
+        for (var i = 0; i < count; ++i) {
+            if (paint.modes[i] === 3) {
+                ownTexts.push(i);
+                ownFormats.push(_columns[i].format);
             }
         }
-        if (painters.length === 0)
-            return;
-        var count = _cellCount();
-        var texts = new Array(count * painters.length);
-        var marks = new Int32Array(2 * count * painters.length);
-        for (var p = 0; p < painters.length; ++p)
-            _fillCells(texts, marks, p * count, count, slots[p], items[slots[p]]._row);
-        cells.setCells(painters, texts, marks.buffer);
+        var shown = _showRowData;
+        var any = false;
+        for (var r = 0; r < slots; ++r) {
+            var item = r < items.length ? items[r] : null;
+            painters[r] = item ? item.painter : null;
+            if (!item)
+                continue;
+            any = true;
+            var rowData = item._row;
+            if (paint.filled[r] === true && rowData === shown[r]) {
+                for (var o = 0; o < ownTexts.length; ++o)
+                    texts[r * count + ownTexts[o]] = ownFormats[o](rowData);
+            } else {
+                _fillCells(texts, marks, r * count, count, r, rowData);
+            }
+        }
+        if (any)
+            cells.setCells(painters, texts, marks.buffer);
     }
 
     // The end of a cell's fade: a kept highlight must not flash the same change again on the

@@ -62,6 +62,13 @@ QtObject {
     property color downColor: theme.greenColor
     property int align: Text.AlignRight
     property real _offsetWidth: -1
+    // The rules the grid's table worker formats the cells by, made again whenever one changes, so
+    // that a formatting pass reads one property of the column rather than each rule.
+    readonly property var _formatRules: ({
+        field: field, ratio: ratio, unit: unit, isVolume: isVolume, precision: precision,
+        isAutoPrec: isAutoPrec, useDefault: useDefault, isAbs: isAbs, updownStyle: updownStyle,
+        relateField: relateField, compareField: compareField, highlightPolicy: highlightPolicy
+    })
 
     // Returns true iff the column is laid out in a scrolling area of parentWidth scrolled by
     // parentOffsetWidth.

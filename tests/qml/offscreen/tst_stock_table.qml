@@ -559,4 +559,167 @@ TestCase {
         compare(narrow._paintColumns[1].painted, true);
         narrow.columns = [codeColumn, nameColumn];
     }
+
+    // Rows over quote objects, as the quote table gives them: the quotes are the prototypes.
+    function rowsOver(quoteRows) {
+        return quoteRows.map(function (quote, i) {
+            return Object.create(quote, { XuHao: { value: i + 1, enumerable: true } });
+        });
+    }
+
+    // The quotes of a push: every price and rate moved, as pushed in turn number turn.
+    function pushed(count, turn) {
+        var rows = quotes(count);
+        for (var i = 0; i < rows.length; ++i) {
+            rows[i].ZuiXinJia += turn * 0.37;
+            rows[i].ZhangFu -= turn * 0.002;
+            rows[i].ChengJiaoE = 1000 * (i + turn);
+        }
+        return rows;
+    }
+
+    function formatPass() {
+        grid.refresh();
+        grid._format();
+    }
+
+    // The cells the painters got in the last pass, against what the grid reads from the rows
+    // themselves: the texts drawn and the rise/fall and highlight marks of every position.
+    function checkPaintedCells(tag) {
+        var count = grid._cellCount();
+        var buffer = grid._paintBuffer;
+        verify(grid._showRowData.length > 0, tag);
+        for (var r = 0; r < grid._showRowData.length; ++r) {
+            var texts = new Array(count);
+            var marks = new Int32Array(2 * count);
+            grid._fillCells(texts, marks, 0, count, r, grid._showRowData[r]);
+            var painter = painterOf(r);
+            for (var p = 0; p < count; ++p) {
+                var at = r * count + p;
+                var cell = tag + ", row " + r + ", position " + p;
+                compare(painter.textAt(p), texts[p], cell + ": text");
+                compare(buffer.marks[2 * at], marks[2 * p], cell + ": rise/fall");
+                compare(buffer.marks[2 * at + 1], marks[2 * p + 1], cell + ": highlight");
+            }
+        }
+    }
+
+    function test_painted_cells_equal_the_rows_data() {
+        return [
+            { tag: "new rows each pass", steps: [
+                function () { grid.model = quotes(100); },
+                function () { grid.model = pushed(100, 1); },
+                function () { grid.model = pushed(100, 2); }
+            ] },
+            { tag: "rows updated in place", steps: [
+                function () { grid.model = rowsOver(quotes(100)); },
+                function () {
+                    var next = pushed(100, 1);
+                    grid.model.forEach(function (row, i) { Object.setPrototypeOf(row, next[i]); });
+                },
+                function () {},
+                function () {
+                    var next = pushed(100, 2);
+                    grid.model.forEach(function (row, i) { Object.setPrototypeOf(row, next[i]); });
+                }
+            ] },
+            { tag: "a slot shows another code", steps: [
+                function () { grid.model = rowsOver(quotes(100)); },
+                function () { grid.model = grid.model.slice().reverse(); },
+                function () { grid.model = grid.model.slice(1); }
+            ] },
+            { tag: "values turn into text or go missing", steps: [
+                function () { grid.model = rowsOver(quotes(100)); },
+                function () {
+                    var next = pushed(100, 1);
+                    next[0].ZuiXinJia = "停牌";
+                    next[1].ZuiXinJia = undefined;
+                    next[2].ZhangFu = 0;
+                    delete next[3].ChengJiaoE;
+                    grid.model.forEach(function (row, i) { Object.setPrototypeOf(row, next[i]); });
+                },
+                function () {
+                    var next = pushed(100, 2);
+                    grid.model.forEach(function (row, i) { Object.setPrototypeOf(row, next[i]); });
+                }
+            ] },
+            { tag: "fewer rows than slots", steps: [
+                function () { grid.model = rowsOver(quotes(100)); },
+                function () { grid.model = rowsOver(pushed(3, 1)); }
+            ] },
+            { tag: "scrolled sideways", steps: [
+                function () { grid.model = rowsOver(quotes(100)); },
+                function () {
+                    mouseWheel(grid, 200, 100, -240, 0);
+                    verify(!priceColumn._isVisible(grid._areaWidth, grid.offsetWidth));
+                    grid.model = pushed(100, 1);
+                }
+            ] }
+        ];
+    }
+
+    function test_painted_cells_equal_the_rows(data) {
+        grid.timer.stop();
+        for (var s = 0; s < data.steps.length; ++s) {
+            data.steps[s]();
+            formatPass();
+            checkPaintedCells(data.tag + ", step " + s);
+        }
+        grid.toLeft();
+    }
+
+    function columnsOf(table) {
+        var list = [];
+        for (var i = 0; i < table.columns.length; ++i)
+            list.push(table.columns[i]);
+        return list;
+    }
+
+    // A new column set, one with two columns of one field, and back: every pass paints what the
+    // rows hold under the columns of that pass.
+    function test_painted_cells_follow_a_column_set_change() {
+        var original = columnsOf(grid);
+        var sets = [[priceColumn, nameColumn, hiddenColumn, codeColumn, rateColumn],
+                    [codeColumn, priceColumn, ownColumn, rateColumn], original];
+        try {
+            grid.timer.stop();
+            grid.model = rowsOver(quotes(100));
+            for (var k = 0; k < sets.length; ++k) {
+                grid.columns = sets[k];
+                tryVerify(function () { return grid._columns.length === sets[k].length; });
+                for (var turn = 1; turn <= 2; ++turn) {
+                    var next = pushed(100, turn + 2 * k);
+                    grid.model.forEach(function (row, i) { Object.setPrototypeOf(row, next[i]); });
+                    formatPass();
+                    checkPaintedCells("set " + k + ", push " + turn);
+                }
+                if (k === 1)
+                    compare(painterOf(0).textAt(2), "x", "a column's own format is drawn");
+            }
+        } finally {
+            grid.columns = original;
+        }
+    }
+
+    // A column's rule changed between passes: the next changed value is formatted by the new rule.
+    function test_a_changed_rule_formats_the_next_changed_value() {
+        try {
+            grid.timer.stop();
+            grid.model = rowsOver(quotes(100));
+            formatPass();
+            compare(grid._showRowData[0].ZuiXinJia_format, "10.00");
+            priceColumn.precision = 3;
+            rateColumn.precision = 1;
+            var next = pushed(100, 1);
+            grid.model.forEach(function (row, i) { Object.setPrototypeOf(row, next[i]); });
+            formatPass();
+            compare(grid._showRowData[0].ZuiXinJia_format, "10.370");
+            compare(grid._showRowData[1].ZhangFu_format, "-0.1%");
+            compare(painterOf(0).textAt(pricePosition), "10.370");
+            checkPaintedCells("after the change");
+        } finally {
+            priceColumn.precision = -1;
+            rateColumn.precision = -1;
+        }
+    }
 }

@@ -422,18 +422,24 @@ TestCase {
                                                   function (rows) { return [rows[1], rows[0]]; },
                                                   set("XianShou", 6)] },
             { tag: "duplicate ids", steps: [function (rows) { return [rows[0], rows[0]]; },
-                                            set("ZuiXinJia", 10.5), set("XianShou", 6)] }
+                                            set("ZuiXinJia", 10.5), set("XianShou", 6)] },
+            { tag: "two columns of one field", steps: [move, set("XianShou", 6), move],
+              columns: inPlaceColumns.concat([{ field: "ZuiXinJia", precision: 3,
+                                                highlightPolicy: "change" }]) },
+            { tag: "the related column first", steps: [move, set("XianShou", 6), move],
+              columns: [inPlaceColumns[3], inPlaceColumns[0], inPlaceColumns[1]] }
         ];
     }
 
     function test_in_place_pass_equals_fresh_formatting(data) {
+        var columns = data.columns || inPlaceColumns;
         var rows = [quote("A", 10, { XianShou: 5 }), quote("B", 11, { XianShou: 4 })];
-        var shown = TableWorker.handleData({ columns: inPlaceColumns, currentData: rows,
+        var shown = TableWorker.handleData({ columns: columns, currentData: rows,
                                              idField: "Obj", inPlace: true });
         for (var s = 0; s < data.steps.length; ++s) {
             rows = data.steps[s](rows.slice());
             var copies = shown.map(function (row) { return JSON.parse(entries(row)); });
-            var next = TableWorker.handleData({ columns: inPlaceColumns, lastData: shown,
+            var next = TableWorker.handleData({ columns: columns, lastData: shown,
                                                 currentData: rows, idField: "Obj",
                                                 inPlace: true, cells: cells });
             for (var r = 0; r < rows.length; ++r) {
@@ -443,7 +449,7 @@ TestCase {
                         at = p;
                 }
                 var fresh = TableWorker.formatData(rows[r], at >= 0 ? copies[at] : undefined,
-                                                   inPlaceColumns, r);
+                                                   columns, r);
                 compare(entries(next[r]), entries(fresh), "step " + s + ", row " + r);
             }
             shown = next;

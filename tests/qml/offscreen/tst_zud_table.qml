@@ -641,6 +641,31 @@ TestCase {
         return table;
     }
 
+    function test_report_period_marks_data() {
+        return [
+            { tag: "date-time", period: "20240930000000", text: "12.35③" },
+            { tag: "with separators", period: "2025-03-31", text: "12.35①" },
+            { tag: "slashes and time", period: "2025/12/31 15:00", text: "12.35④" },
+            { tag: "year and month only", period: "202506", text: "12.35②" },
+            { tag: "five digits: the fifth is the month", period: "20257", text: "12.35③" },
+            { tag: "four digits", period: "2025", text: "12.35" },
+            { tag: "month 13", period: "20251301", text: "12.35" },
+            { tag: "month 0", period: "20250001", text: "12.35" },
+            { tag: "no digits", period: "--", text: "12.35" },
+            { tag: "number", period: 20240630, text: "12.35②" },
+            { tag: "none", period: undefined, text: "12.35" },
+            { tag: "no value", period: "20240930000000", text: "--", value: null }
+        ];
+    }
+
+    function test_report_period_marks(data) {
+        var table = makeTable();
+        var row = { ShiYingLv: data.value === null ? undefined : 12.345,
+                    ShiYingLv_format: data.value === null ? undefined : "12.35",
+                    BaoGaoQi: data.period };
+        compare(table.formatFinance(row, { field: "ShiYingLv" }), data.text);
+    }
+
     function test_basic_column_texts_and_colours() {
         var list = codes(3);
         var rows = [

@@ -468,22 +468,41 @@ ContextComponent {
             _navigate(getDetailUrl(obj) + (f10 ? "&chart=f10" : ""));
     }
 
-    // "市盈率" and "市销率": the value with the quarter of the report period behind it.
+    // "市盈率" and "市销率": the value with the quarter of the report period behind it. The grid
+    // asks for it per row and pass: the tests of presence are written out rather than calls.
     function formatFinance(rowData, column) {
         if (!rowData)
             return "--";
         var field = column.field;
+        var value = rowData[field];
+        var hasValue = value !== undefined && value !== null && value !== "";
         var text = rowData[field + "_format"];
-        if (!_present(text))
-            text = _present(rowData[field]) ? String(rowData[field]) : "--";
+        if (text === undefined || text === null || text === "")
+            text = hasValue ? String(value) : "--";
         var period = rowData.BaoGaoQi;
-        if (_present(rowData[field]) && _present(period)) {
-            // Digits only, so that a date written with separators gives its month too.
-            var month = Number(String(period).replace(/\D/g, "").substring(4, 6));
+        if (hasValue && period !== undefined && period !== null && period !== "") {
+            var month = _monthOf(String(period));
             if (month >= 1 && month <= 12)
-                text += ["①", "②", "③", "④"][Math.floor((month - 1) / 3)];
+                text += "①②③④".charAt(Math.floor((month - 1) / 3));
         }
         return text;
+    }
+
+    // The month of a report date: its fifth and sixth digit, other characters skipped, so that a
+    // date written with separators gives its month too; 0 for fewer than five digits. No text is
+    // made on the way.
+    function _monthOf(period) {
+        var month = 0;
+        var digits = 0;
+        for (var i = 0; i < period.length && digits < 6; ++i) {
+            var code = period.charCodeAt(i);
+            if (code >= 48 && code <= 57) {
+                if (digits >= 4)
+                    month = month * 10 + code - 48;
+                ++digits;
+            }
+        }
+        return month;
     }
 
     function _applyMarket() {

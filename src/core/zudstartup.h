@@ -47,9 +47,9 @@ void stopChannel(DataChannel* channel, QThread* channelThread);
 
 // Runs the client in the first instance: sets the application's identity, creates the channel
 // (its thread object as parent), the launcher, the block model and the QML engine (the login
-// window's pictures read through LoginPictureProvider), registers the QML types, loads the root document and runs the event loop. Once the loop returns, the channel
-// is stopped and every thread quit and waited for before the engine is destroyed. Returns the
-// event loop's exit code.
+// window's pictures read through LoginPictureProvider), registers the QML types, loads the root
+// document and runs the event loop. Once the loop returns, the channel is stopped and every
+// thread quit and waited for before the engine is destroyed. Returns the event loop's exit code.
 int runClient(QGuiApplication& app, const QUrl& rootDocument);
 
 #endif  // ZUDSTARTUP_H

@@ -77,26 +77,37 @@ const QStringList& numberTexts() {
   return texts;
 }
 
+// Lays `text` out from the table as the shaper does, or leaves it to the shaper (false); the
+// table's advance of the text goes to `advance`.
+bool laidOutAsShaped(const StockTableGlyphs& table, const QFont& font, const QString& text,
+                     qreal* advance = nullptr) {
+  QVector<quint32> glyphs;
+  QVector<QPointF> positions;
+  const qreal width = table.layOut(text, &glyphs, &positions);
+  if (advance) *advance = width;
+  if (width < 0) return false;
+  const Shaped shaped = shape(text, font);
+  EXPECT_EQ(shaped.runs, 1);
+  EXPECT_EQ(glyphs, shaped.glyphs);
+  EXPECT_EQ(positions, shaped.positions);
+  QStaticText staticText(text);
+  staticText.prepare(QTransform(), font);
+  EXPECT_EQ(width, staticText.size().width());
+  return true;
+}
+
 TEST(StockTableGlyphsTest, NumbersAreLaidOutAsTheShaperLaysThemOut) {
   for (const QFont& font : gridFonts()) {
     const StockTableGlyphs table(font, StockTableGlyphs::numberCharacters());
     const QFontMetricsF metrics(font);
     for (const QString& text : numberTexts()) {
       SCOPED_TRACE(qPrintable(font.key() + " / " + text));
-      QVector<quint32> glyphs;
-      QVector<QPointF> positions;
-      const qreal advance = table.layOut(text, &glyphs, &positions);
-      const Shaped shaped = shape(text, font);
       bool covered = true;
       for (QChar c : text) covered = covered && table.characters().contains(c);
-      ASSERT_EQ(advance >= 0, covered) << "a text is laid out iff all its characters are kept";
+      qreal advance = -1;
+      ASSERT_EQ(laidOutAsShaped(table, font, text, &advance), covered)
+          << "a text is laid out iff all its characters are kept";
       if (!covered) continue;
-      ASSERT_EQ(shaped.runs, 1);
-      EXPECT_EQ(glyphs, shaped.glyphs);
-      EXPECT_EQ(positions, shaped.positions);
-      QStaticText staticText(text);
-      staticText.prepare(QTransform(), font);
-      EXPECT_EQ(advance, staticText.size().width());
       // Past the last glyph's advance only by its ink, if at all.
       EXPECT_GE(advance, metrics.horizontalAdvance(text));
       EXPECT_LT(advance, metrics.horizontalAdvance(text) + metrics.maxWidth());
@@ -114,22 +125,6 @@ const QStringList& nameTexts() {
       QString::fromUtf8("行行行"),   QString::fromUtf8("-3.5%涨"),   QString::fromUtf8("〇一二"),
   };
   return texts;
-}
-
-// Lays `text` out from the table as the shaper does, or leaves it to the shaper (false).
-bool laidOutAsShaped(const StockTableGlyphs& table, const QFont& font, const QString& text) {
-  QVector<quint32> glyphs;
-  QVector<QPointF> positions;
-  const qreal advance = table.layOut(text, &glyphs, &positions);
-  if (advance < 0) return false;
-  const Shaped shaped = shape(text, font);
-  EXPECT_EQ(shaped.runs, 1);
-  EXPECT_EQ(glyphs, shaped.glyphs);
-  EXPECT_EQ(positions, shaped.positions);
-  QStaticText staticText(text);
-  staticText.prepare(QTransform(), font);
-  EXPECT_EQ(advance, staticText.size().width());
-  return true;
 }
 
 TEST(StockTableGlyphsTest, NamesAreLaidOutAsTheShaperLaysThemOut) {

@@ -23,6 +23,7 @@ find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
 
 pkg_check_modules(SNAPPY REQUIRED IMPORTED_TARGET snappy)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(LEVELDB IMPORTED_TARGET leveldb)
 if(NOT LEVELDB_FOUND)
   find_library(LEVELDB_LIB leveldb REQUIRED)
@@ -35,4 +36,4 @@ pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Network Qml Quick QuickTest WebSockets WebEngine)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core DBus Gui Network Qml Quick QuickTest WebSockets WebEngine)

@@ -2,13 +2,16 @@
 #include <QtWebEngine>
 
 #include "singletonapplication.h"
+#include "startupwarmup.h"
 #include "zudstartup.h"
 
 int main(int argc, char* argv[]) {
+  StartupWarmUp warmUp;
   prepareApplicationAttributes();
   QtWebEngine::initialize();
 
   SingletonApplication app(argc, argv);
+  warmUp.wait();
   if (app.isRunning()) {
     // The running instance brings its own window to the front when the probe reaches it.
     raiseRunningInstance();

@@ -1,0 +1,21 @@
+#include "startupwarmup.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <QDBusConnection>
+#include <QThread>
+
+StartupWarmUp::StartupWarmUp() {
+  // The first thread Qt meets becomes its main thread: make sure it is this one.
+  QThread::currentThread();
+  mThread = std::thread([] {
+    QDBusConnection::sessionBus();
+    FcInit();
+  });
+}
+
+StartupWarmUp::~StartupWarmUp() { wait(); }
+
+void StartupWarmUp::wait() {
+  if (mThread.joinable()) mThread.join();
+}

@@ -1,6 +1,7 @@
 // The session bus connected ahead by the start-up warm-up serves the GUI thread as a connection
-// made there would: calls reach an object of the GUI thread, and a service watcher of the GUI thread
-// sees a name appear, which is what the accessibility bridge waits for.
+// made there would: calls reach an object of the GUI thread, and a service watcher of the GUI
+// thread sees a name appear, which is what the accessibility bridge waits for.
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -87,9 +88,9 @@ TEST_F(SessionBusAhead, CallsReachAnObjectOfTheGuiThread) {
 
   QDBusConnection other = peer();
   ASSERT_TRUE(other.isConnected());
-  QDBusMessage call = QDBusMessage::createMethodCall(bus.baseService(), QStringLiteral("/echo"),
-                                                     QStringLiteral("org.zud.test.Echo"),
-                                                     QStringLiteral("echo"));
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(bus.baseService(), QStringLiteral("/echo"),
+                                     QStringLiteral("org.zud.test.Echo"), QStringLiteral("echo"));
   call << QStringLiteral("岚湾");
   QDBusPendingCallWatcher watcher(other.asyncCall(call));
   QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
@@ -119,7 +120,9 @@ TEST_F(SessionBusAhead, ServiceWatcherOfTheGuiThreadSeesANameAppear) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int failed = RUN_ALL_TESTS();
+  FcFini();  // the warm-up's font configuration lives as long as the program
+  return failed;
 }
 
 #include "sessionbus_test.moc"

@@ -23,7 +23,6 @@ find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
 
 pkg_check_modules(SNAPPY REQUIRED IMPORTED_TARGET snappy)
-pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(LEVELDB IMPORTED_TARGET leveldb)
 if(NOT LEVELDB_FOUND)
   find_library(LEVELDB_LIB leveldb REQUIRED)

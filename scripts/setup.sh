@@ -16,7 +16,7 @@ packages=(
   libcurl4-openssl-dev libtinyxml-dev zlib1g-dev libminizip-dev libsqlite3-dev
   libssl-dev libxml2-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fontconfig libfontconfig-dev fonts-noto-cjk librsvg2-bin
+  xvfb xauth fontconfig fonts-noto-cjk librsvg2-bin
   xdotool x11-utils libxcb1-dev dbus-daemon
 )
 # Node.js may come from elsewhere than Debian; only ask apt for it when it is absent.

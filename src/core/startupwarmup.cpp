@@ -1,17 +1,12 @@
 #include "startupwarmup.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <QDBusConnection>
 #include <QThread>
 
 StartupWarmUp::StartupWarmUp() {
   // The first thread Qt meets becomes its main thread: make sure it is this one.
   QThread::currentThread();
-  mThread = std::thread([] {
-    QDBusConnection::sessionBus();
-    FcInit();
-  });
+  mThread = std::thread([] { QDBusConnection::sessionBus(); });
 }
 
 StartupWarmUp::~StartupWarmUp() { wait(); }

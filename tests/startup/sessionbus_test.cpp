@@ -1,7 +1,6 @@
 // The session bus connected ahead by the start-up warm-up serves the GUI thread as a connection
 // made there would: calls reach an object of the GUI thread, and a service watcher of the GUI
 // thread sees a name appear, which is what the accessibility bridge waits for.
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -120,9 +119,7 @@ TEST_F(SessionBusAhead, ServiceWatcherOfTheGuiThreadSeesANameAppear) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  const int failed = RUN_ALL_TESTS();
-  FcFini();  // the warm-up's font configuration lives as long as the program
-  return failed;
+  return RUN_ALL_TESTS();
 }
 
 #include "sessionbus_test.moc"

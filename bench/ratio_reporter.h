@@ -32,11 +32,11 @@ inline void SteadyHeap() {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
 }
 
-// benchmark::Initialize with interleaved repetitions by default; flags on the command line
-// come later and win.
-inline void Initialize(int* argc, char** argv) {
+// benchmark::Initialize with interleaved repetitions by default (a program whose ratios swing
+// more than their margin asks for more); flags on the command line come later and win.
+inline void Initialize(int* argc, char** argv, int defaultRepetitions = kDefaultRepetitions) {
   SteadyHeap();
-  static std::string repetitions = "--benchmark_repetitions=" + std::to_string(kDefaultRepetitions);
+  static std::string repetitions = "--benchmark_repetitions=" + std::to_string(defaultRepetitions);
   static char interleave[] = "--benchmark_enable_random_interleaving=true";
   static char aggregates[] = "--benchmark_display_aggregates_only=true";
   static std::vector<char*> args;

@@ -73,7 +73,9 @@ BENCHMARK(intake)->DenseRange(0, 2);
 }  // namespace
 
 int main(int argc, char** argv) {
-  zud_bench::Initialize(&argc, argv);
+  // A 1 KB intake takes about a third of a microsecond: five repetitions leave its ratio to the
+  // machine's slow spells (1.38–1.69 from run to run), fifteen settle it.
+  zud_bench::Initialize(&argc, argv, 15);
   zud_bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const char* names[] = {"1 KB", "64 KB", "1 MB"};

@@ -115,7 +115,9 @@ BENCHMARK(throughput)
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  zud_bench::Initialize(&argc, argv);
+  // Each repetition is three rounds of a few hundred milliseconds against a gateway on the same
+  // machine; eleven repetitions keep one slow spell from deciding the speed-ups.
+  zud_bench::Initialize(&argc, argv, 11);
   zud_bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto base = reporter.times().find("throughput/1/iterations:3/manual_time");

@@ -4,9 +4,11 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "config/rule_files.h"
@@ -19,10 +21,24 @@ namespace {
 
 const std::string kFixtures = std::string(ZUD_TEST_DATA_DIR) + "/rules";
 
-// A folder of this process's own, so that parallel runs never share rule files.
-std::string ScratchFolder(const char* name) {
-  return ::testing::TempDir() + "/" + name + "_" + std::to_string(getpid());
-}
+// A folder of this process's own, so that parallel runs never share rule files; removed with
+// everything in it when the test ends.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const char* name)
+      : path_(::testing::TempDir() + "/" + name + "_" + std::to_string(getpid())) {}
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 // The fetch callback: records each query and answers from a scripted table.
 std::vector<std::string> queries;
@@ -97,7 +113,8 @@ TEST_F(RuleEngineTest, ComparisonsAgainstFactRanges) {
       {"x>=2", "x=abc", false},       {"x=-5", "x<0", false},        {"y=5", "x<10", false},
       {"x=5", "x>=abc", true},        {" x=5", "x=5", false},
   };
-  std::string folder = ScratchFolder("rules_cases");
+  ScratchFolder scratch("rules_cases");
+  const std::string& folder = scratch.path();
   std::string category_folder = folder + "/cases";
   ASSERT_EQ(0, system(("mkdir -p " + category_folder).c_str()));
   ASSERT_EQ(0, InitCfgRules(("folder=" + folder).c_str(), &Answer));
@@ -188,7 +205,8 @@ TEST_F(RuleEngineTest, NamesThatLeaveTheFolderAreRefused) {
 }
 
 TEST_F(RuleEngineTest, InvalidExpressionRaisesTheRegexError) {
-  std::string folder = ScratchFolder("rules_regex");
+  ScratchFolder scratch("rules_regex");
+  const std::string& folder = scratch.path();
   ASSERT_EQ(0, system(("mkdir -p " + folder + "/re").c_str()));
   std::ofstream(folder + "/re/bad.xml")
       << "<rules><rule id=\"r\"><conditions><condition>x=[</condition></conditions></rule>"
@@ -212,7 +230,8 @@ TEST_F(RuleEngineTest, InvalidExpressionRaisesTheRegexError) {
 }
 
 TEST_F(RuleEngineTest, OneTargetIsCachedPerCategory) {
-  std::string folder = ScratchFolder("rules_cache");
+  ScratchFolder scratch("rules_cache");
+  const std::string& folder = scratch.path();
   ASSERT_EQ(0, system(("mkdir -p " + folder + "/cache").c_str()));
   auto write = [&](const char* target, const char* id) {
     std::ofstream(folder + "/cache/" + target + ".xml")

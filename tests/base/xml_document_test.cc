@@ -30,10 +30,20 @@ std::string ReadFile(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-// A file of this process's own, so that parallel runs never share one.
-std::string TempPath(const char* name) {
-  return std::string(::testing::TempDir()) + "/" + std::to_string(getpid()) + "_" + name;
-}
+// A file of this process's own, so that parallel runs never share one; gone when the test ends.
+class TempFile {
+ public:
+  explicit TempFile(const char* name)
+      : path_(std::string(::testing::TempDir()) + "/" + std::to_string(getpid()) + "_" + name) {}
+  ~TempFile() { std::remove(path_.c_str()); }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 long LongValue(VARIANT v) {
   long value = v.vt == VT_I4 ? v.lVal : -1;
@@ -111,12 +121,13 @@ TEST(XmlDocumentTest, EmptyAndTextOnlySourcesAreMalformed) {
 
 TEST(XmlDocumentTest, MissingFileLoadsNothing) {
   CXMLDOMDocument2 doc = NewDocument();
-  EXPECT_EQ(0, doc.Load(_variant_t(TempPath("no-such-file.xml").c_str())));
+  EXPECT_EQ(0, doc.Load(_variant_t(TempFile("no-such-file.xml").path().c_str())));
   EXPECT_LT(doc.GetParseError().GetErrorCode(), 0);
 }
 
 TEST(XmlDocumentTest, ExternalEntitiesAreNotResolved) {
-  std::string secret = TempPath("xml_secret.txt");
+  TempFile secret_file("xml_secret.txt");
+  const std::string& secret = secret_file.path();
   std::ofstream(secret) << "SECRET";
   CXMLDOMDocument2 doc = NewDocument();
   std::string text = "<!DOCTYPE r [<!ENTITY e SYSTEM \"file://" + secret + "\">]><r>&e;</r>";
@@ -166,7 +177,8 @@ TEST(XmlDocumentTest, BuildSaveAndReadBackByteForByte) {
   other.SetText("a<b");
   root.InsertBefore(other, _variant_t(static_cast<IDispatch*>(item.GetP())));
 
-  std::string path = TempPath("xml_saved_gbk.xml");
+  TempFile path_file("xml_saved_gbk.xml");
+  const std::string& path = path_file.path();
   doc.Save(_variant_t(path.c_str()));
   std::string expected = std::string("<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n") +
                          "<config><other>a&lt;b</other><item name=\"" + kGbkWord + "\">" +
@@ -178,7 +190,8 @@ TEST(XmlDocumentTest, BuildSaveAndReadBackByteForByte) {
   EXPECT_STREQ(kGbkWord, again.SelectSingleNode("/config/item").GetText());
   CXMLDOMNamedNodeMap item_attrs = again.SelectSingleNode("/config/item").GetAttributes();
   EXPECT_STREQ(kGbkWord, CSSXMLDoc::GetAttrText(item_attrs, "name"));
-  std::string second = TempPath("xml_saved_again.xml");
+  TempFile second_file("xml_saved_again.xml");
+  const std::string& second = second_file.path();
   again.Save(_variant_t(second.c_str()));
   EXPECT_EQ(expected, ReadFile(second));
 }
@@ -186,14 +199,16 @@ TEST(XmlDocumentTest, BuildSaveAndReadBackByteForByte) {
 TEST(XmlDocumentTest, DocumentWithoutDeclarationSavesUtf8) {
   CXMLDOMDocument2 doc = NewDocument();
   ASSERT_EQ(-1, doc.LoadXML((std::string("<a>") + kGbkWord + "</a>").c_str()));
-  std::string path = TempPath("xml_saved_utf8.xml");
+  TempFile path_file("xml_saved_utf8.xml");
+  const std::string& path = path_file.path();
   doc.Save(_variant_t(path.c_str()));
   EXPECT_EQ(std::string("<a>") + kUtf8Word + "</a>\r\n", ReadFile(path));
   EXPECT_STREQ(kGbkWord, doc.GetDocumentElement().GetText());
 }
 
 TEST(XmlDocumentTest, GbkSourceFileLoads) {
-  std::string path = TempPath("xml_gbk_source.xml");
+  TempFile path_file("xml_gbk_source.xml");
+  const std::string& path = path_file.path();
   std::ofstream(path, std::ios::binary)
       << "<?xml version=\"1.0\" encoding=\"GB2312\"?><r v=\"" << kGbkWord << "\"/>";
   CXMLDOMDocument2 doc = NewDocument();

@@ -234,6 +234,20 @@ bool StockTableGlyphs::ideograph(QChar c, Measuring* measuring, Ideograph* found
   return found->glyph != kNoGlyph;
 }
 
+bool StockTableGlyphs::hanGlyph(QChar c, int slot, Measuring* measuring, quint32* glyph,
+                                qreal* endAdvance) const {
+  if (slot >= 0) {
+    *glyph = mHanText.glyphs[slot];
+    *endAdvance = mHanText.endAdvances[slot];
+    return true;
+  }
+  Ideograph found;
+  if (!ideograph(c, measuring, &found)) return false;
+  *glyph = found.glyph;
+  *endAdvance = found.endAdvance;
+  return true;
+}
+
 qreal StockTableGlyphs::pairAdvance(QChar c, QChar next, Measuring* measuring) const {
   const quint32 key = quint32(c.unicode()) << 16 | next.unicode();
   auto known = mIdeographPairs.constFind(key);
@@ -241,22 +255,10 @@ qreal StockTableGlyphs::pairAdvance(QChar c, QChar next, Measuring* measuring) c
   if (mIdeographPairs.size() >= kMaxIdeographPairs) return kNoAdvance;
   // Both characters as the table has them, and the pair's advance and the text's width as the
   // table would give them.
-  const auto measured = [this, measuring](QChar of, quint32* glyph, qreal* endAdvance) {
-    const int slot = slotOf(of);
-    if (slot >= 0) {
-      *glyph = mHanText.glyphs[slot];
-      *endAdvance = mHanText.endAdvances[slot];
-      return true;
-    }
-    Ideograph found;
-    if (!ideograph(of, measuring, &found)) return false;
-    *glyph = found.glyph;
-    *endAdvance = found.endAdvance;
-    return true;
-  };
   quint32 glyphs[2];
   qreal endAdvances[2];
-  if (!measured(c, &glyphs[0], &endAdvances[0]) || !measured(next, &glyphs[1], &endAdvances[1]))
+  if (!hanGlyph(c, slotOf(c), measuring, &glyphs[0], &endAdvances[0]) ||
+      !hanGlyph(next, slotOf(next), measuring, &glyphs[1], &endAdvances[1]))
     return kNoAdvance;
   const Shaped shaped = measuring->shape(QString(c) + next);
   qreal advance = kNoAdvance;
@@ -279,17 +281,8 @@ qreal StockTableGlyphs::layOutHan(const QString& text, const int* places, QVecto
     QMutexLocker lock(&mIdeographLock);
     Measuring measuring{mFontDescription};
     qreal lastEndAdvance = 0;
-    for (int i = 0; i < count; ++i) {
-      Ideograph found;
-      if (places[i] >= 0) {
-        glyphOf[i] = mHanText.glyphs[places[i]];
-        lastEndAdvance = mHanText.endAdvances[places[i]];
-      } else {
-        if (!ideograph(text.at(i), &measuring, &found)) return -1;
-        glyphOf[i] = found.glyph;
-        lastEndAdvance = found.endAdvance;
-      }
-    }
+    for (int i = 0; i < count; ++i)
+      if (!hanGlyph(text.at(i), places[i], &measuring, &glyphOf[i], &lastEndAdvance)) return -1;
     for (int i = 0; i + 1 < count; ++i) {
       advances[i] = places[i] >= 0 && places[i + 1] >= 0
                         ? mHanText.pairAdvances[places[i] * slotCount + places[i + 1]]

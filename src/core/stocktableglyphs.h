@@ -66,6 +66,9 @@ class StockTableGlyphs {
   // The ideograph `c` in `found`, measured on the first call; false when it is not laid out
   // from the table. Called with mIdeographLock held, as pairAdvance.
   bool ideograph(QChar c, Measuring* measuring, Ideograph* found) const;
+  // The glyph and end advance of `c` in a Han text: from the table's `slot`, or, for -1, the
+  // ideograph measured; false when it is not laid out from the table. With mIdeographLock held.
+  bool hanGlyph(QChar c, int slot, Measuring* measuring, quint32* glyph, qreal* endAdvance) const;
   // The advance before `next` of `c` in a Han text, measured on the first call for the pair;
   // NaN when the shaper does not place the pair as the table would.
   qreal pairAdvance(QChar c, QChar next, Measuring* measuring) const;

@@ -227,9 +227,19 @@ void StockTableRowPainter::paint(QPainter* painter) {
   // backgrounds and lines, in a few runs instead of one per cell: every text keeps inside its
   // cell's room, so no cell draws over another's text.
   int batches = 0;
+  // The painter's font and pen are set only when they change.
   const QFont* painterFont = nullptr;
   bool penSet = false;
   QColor penColor;  // when penSet
+  const auto useFont = [&](const QFont& font) {
+    if (painterFont != &font) painter->setFont(font);
+    painterFont = &font;
+  };
+  const auto usePen = [&](const QColor& color) {
+    if (!penSet || penColor != color) painter->setPen(color);
+    penSet = true;
+    penColor = color;
+  };
   for (int i = 0; i < count; ++i) {
     const Column& column = mColumns[i];
     if (!column.laidOut || column.width <= 0) continue;
@@ -251,8 +261,7 @@ void StockTableRowPainter::paint(QPainter* painter) {
           cell.shaped = cell.advance < 0;
           if (cell.shaped) {
             // Laid out in the painter's own font, or drawing it would lay it out again.
-            if (painterFont != &column.font) painter->setFont(column.font);
-            painterFont = &column.font;
+            useFont(column.font);
             cell.layout.setTextFormat(Qt::PlainText);
             cell.layout.setText(cell.text);
             cell.layout.prepare(QTransform(), painter->font());
@@ -279,11 +288,8 @@ void StockTableRowPainter::paint(QPainter* painter) {
           color = cell.updown > 0 ? column.upColor
                                   : (cell.updown < 0 ? column.downColor : column.normalColor);
         if (elided || cell.shaped) {
-          if (!penSet || penColor != color) painter->setPen(color);
-          penSet = true;
-          penColor = color;
-          if (painterFont != &column.font) painter->setFont(column.font);
-          painterFont = &column.font;
+          usePen(color);
+          useFont(column.font);
         }
         if (elided) {
           painter->save();
@@ -303,6 +309,7 @@ void StockTableRowPainter::paint(QPainter* painter) {
             if (mBatches.size() == batches) mBatches.resize(batches + 1);
             GlyphBatch& batch = mBatches[batches++];
             batch.glyphs = column.glyphs.get();
+            batch.font = &column.font;
             batch.color = color;
             batch.indexes.clear();
             batch.positions.clear();
@@ -324,17 +331,10 @@ void StockTableRowPainter::paint(QPainter* painter) {
     const GlyphBatch& batch = mBatches[b];
     if (runTable != batch.glyphs) {
       // The face the table was measured in, as this thread's font cache holds it.
-      for (const Column& column : qAsConst(mColumns)) {
-        if (column.glyphs.get() == batch.glyphs) {
-          run.setRawFont(QRawFont::fromFont(column.font));
-          break;
-        }
-      }
+      run.setRawFont(QRawFont::fromFont(*batch.font));
       runTable = batch.glyphs;
     }
-    if (!penSet || penColor != batch.color) painter->setPen(batch.color);
-    penSet = true;
-    penColor = batch.color;
+    usePen(batch.color);
     run.setRawData(batch.indexes.constData(), batch.positions.constData(), batch.indexes.size());
     painter->drawGlyphRun(QPointF(), run);
   }

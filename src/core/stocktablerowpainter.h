@@ -118,6 +118,7 @@ class StockTableRowPainter : public QQuickPaintedItem {
   // The glyphs of one face in one colour, drawn in one run after the row's cells.
   struct GlyphBatch {
     const StockTableGlyphs* glyphs = nullptr;
+    const QFont* font = nullptr;  // its first column's; the columns of one table have one font
     QColor color;
     QVector<quint32> indexes;
     QVector<QPointF> positions;

@@ -16,9 +16,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "applauncher.h"
-#include "datachannel.h"
-#include "zudstartup.h"
+#include "app/applauncher.h"
+#include "app/zudstartup.h"
+#include "channel/datachannel.h"
 
 namespace zud_bench {
 

@@ -4,9 +4,9 @@
 //
 // --snappy reads the file as a raw snappy block, as the gateway sends when compression is on.
 // Exit status: 0 envelope printed, 1 usage or read error, 2 the reply yields no envelope.
-#include "dataprocess.h"
-#include "replyframe.h"
-#include "replyparse.h"
+#include "channel/dataprocess.h"
+#include "channel/replyframe.h"
+#include "pb2json/replyparse.h"
 
 #include "yoxua.pb.h"
 

@@ -15,8 +15,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "chart/chartsurface.h"
 #include "chart_screen.h"
-#include "chartsurface.h"
 #include "qml_bench_host.h"
 #include "ratio_reporter.h"
 

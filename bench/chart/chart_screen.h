@@ -12,7 +12,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "chartsurface.h"
+#include "chart/chartsurface.h"
 
 namespace zud_bench {
 

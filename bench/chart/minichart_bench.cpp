@@ -20,7 +20,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "chartsurface.h"
+#include "chart/chartsurface.h"
 #include "qml_bench_host.h"
 #include "ratio_reporter.h"
 

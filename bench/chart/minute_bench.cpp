@@ -8,8 +8,8 @@
 #include <QQuickItem>
 #include <cstdio>
 
+#include "chart/chartsurface.h"
 #include "chart_screen.h"
-#include "chartsurface.h"
 #include "qml_bench_host.h"
 #include "qpainter_figures.h"
 #include "ratio_reporter.h"

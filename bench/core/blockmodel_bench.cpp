@@ -8,8 +8,8 @@
 #include <QJsonObject>
 #include <cstdio>
 
+#include "bridge/sqlmenuentry.h"
 #include "ratio_reporter.h"
-#include "sqlmenuentry.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "MSG.pb.h"
+#include "channel/replyframe.h"
 #include "ratio_reporter.h"
-#include "replyframe.h"
 #include "yoxua.pb.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include <string>
 
 #include "MSG.pb.h"
-#include "configuresetting.h"
-#include "datachannel.h"
-#include "gatewaytoken.h"
+#include "channel/datachannel.h"
+#include "channel/gatewaytoken.h"
 #include "ratio_reporter.h"
+#include "settings/configuresetting.h"
 #include "testgateway.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "pb2json/pb2json.h"
 #include "pb2json/tabletojson.h"
 
-#include "dataprocess.h"
+#include "channel/dataprocess.h"
 #include "ratio_reporter.h"
 
 #include "MSG.pb.h"

@@ -1,9 +1,9 @@
 #include <QUrl>
 #include <QtWebEngine>
 
-#include "singletonapplication.h"
-#include "startupwarmup.h"
-#include "zudstartup.h"
+#include "app/singletonapplication.h"
+#include "app/startupwarmup.h"
+#include "app/zudstartup.h"
 
 int main(int argc, char* argv[]) {
   StartupWarmUp warmUp;

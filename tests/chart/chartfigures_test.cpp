@@ -1,4 +1,4 @@
-#include "chartfigures.h"
+#include "chart/chartfigures.h"
 
 #include <gtest/gtest.h>
 

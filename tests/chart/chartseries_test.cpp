@@ -1,4 +1,4 @@
-#include "chartseries.h"
+#include "chart/chartseries.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <limits>
 #include <vector>
 
-#include "chartfigures.h"
-#include "chartsurface.h"
+#include "chart/chartfigures.h"
+#include "chart/chartsurface.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QtQuickTest>
 #include <QtWebEngine>
 
-#include "analyticssender.h"
-#include "zudstartup.h"
+#include "app/analyticssender.h"
+#include "app/zudstartup.h"
 
 // Chart suites: the program's resource trees, the native chart items as the program registers
 // them with the analytics sender, and the QML stand-ins of the data channel and launcher from

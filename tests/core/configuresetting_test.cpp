@@ -1,6 +1,6 @@
 // The settings reader: fallbacks of every typed getter, the per-user copy of zuzavu.ini and
 // re-reading the file for the log level.
-#include "configuresetting.h"
+#include "settings/configuresetting.h"
 
 #include <QDir>
 #include <QFile>

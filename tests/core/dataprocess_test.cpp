@@ -1,8 +1,8 @@
 // The reply envelope of every decoding path, with the warnings each path writes.
-#include "dataprocess.h"
-#include "logfile.h"
-#include "qidregistry.h"
-#include "websocketrequest.h"
+#include "channel/dataprocess.h"
+#include "channel/qidregistry.h"
+#include "channel/websocketrequest.h"
+#include "settings/logfile.h"
 
 #include "MSG.pb.h"
 #include "yoxua.pb.h"

@@ -1,6 +1,6 @@
 // A decoding worker on a thread of its own: replies arrive by its queued slot and envelopes come
 // back to the thread that connected to message, in the order of each qid's replies.
-#include "dataprocess.h"
+#include "channel/dataprocess.h"
 
 #include "MSG.pb.h"
 #include "yoxua.pb.h"

@@ -1,5 +1,5 @@
 // The gateway token: form, expiry, digest and the choice of credential set.
-#include "gatewaytoken.h"
+#include "channel/gatewaytoken.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "configuresetting.h"
+#include "settings/configuresetting.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // (qml/zud/js/LabelText.js), and the native cell text of the quote grid against the grid's script
 // formatter (formatStockText of qml/zud/js/Util.js), each run in the QML script engine: native
 // and script must write every number alike.
-#include "labeltext.h"
+#include "text/labeltext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The client log: line format, level filter, daily file names and pruning.
-#include "logfile.h"
+#include "settings/logfile.h"
 
 #include <QDir>
 #include <QFile>

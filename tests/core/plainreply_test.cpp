@@ -2,7 +2,7 @@
 // what the reply parse and the reflection walk give, and must leave every form it does not
 // take in full to the parse.
 #include "pb2json/pb2json.h"
-#include "replyparse.h"
+#include "pb2json/replyparse.h"
 #include "wirebytes.h"
 
 #include "MSG.pb.h"

@@ -1,5 +1,5 @@
 // The request texts the decoding workers quote in their warnings.
-#include "qidregistry.h"
+#include "channel/qidregistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Reading gateway frames: plain and snappy-compressed, and the frames that must not parse.
-#include "replyframe.h"
-#include "dataprocess.h"
-#include "replyparse.h"
+#include "channel/replyframe.h"
+#include "channel/dataprocess.h"
+#include "pb2json/replyparse.h"
 
 #include "MSG.pb.h"
 #include "yoxua.pb.h"

@@ -10,7 +10,7 @@
 
 #include "MSG.pb.h"
 #include "pb2json/pb2json.h"
-#include "replyparse.h"
+#include "pb2json/replyparse.h"
 #include "wirebytes.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 // The reply parse: the outer envelope from the gateway's own byte vectors, and the size and
 // depth limits that every reply parse enforces.
 
-#include "replyparse.h"
+#include "pb2json/replyparse.h"
 #include "wirebytes.h"
 
 #include "MSG.pb.h"

@@ -1,12 +1,12 @@
 // The one mask of secrets in the request texts that are logged and kept for warnings.
-#include "requestsecrets.h"
+#include "channel/requestsecrets.h"
 
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
-#include "qidregistry.h"
-#include "websocketrequest.h"
+#include "channel/qidregistry.h"
+#include "channel/websocketrequest.h"
 
 namespace {
 

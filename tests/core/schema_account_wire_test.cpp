@@ -2,7 +2,7 @@
 // packed and unpacked columns, the choice of the answer inside MSG, and the required fields
 // that make a whole reply unreadable when one is missing at any depth.
 
-#include "replyparse.h"
+#include "pb2json/replyparse.h"
 #include "wirebytes.h"
 
 #include "MSG.pb.h"

@@ -5,7 +5,7 @@
 
 #include "CldF10ShuJu.pb.h"
 #include "MSG.pb.h"
-#include "replyparse.h"
+#include "pb2json/replyparse.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "CldNewsShuJu.pb.h"
 #include "CldSanBanData.pb.h"
 #include "MSG.pb.h"
-#include "replyparse.h"
+#include "pb2json/replyparse.h"
 #include "zudNewsInfo.pb.h"
 
 #include <gtest/gtest.h>

@@ -17,7 +17,7 @@
 
 #include "CldDanShangPinShuXing.pb.h"
 #include "MSG.pb.h"
-#include "replyparse.h"
+#include "pb2json/replyparse.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sqlmenuentry.h"
+#include "bridge/sqlmenuentry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The quote grid's native pass helpers on their own: number texts of a pass, inputs that are
 // short or out of range.
-#include "stocktablecells.h"
+#include "grid/stocktablecells.h"
 
 #include <gtest/gtest.h>
 

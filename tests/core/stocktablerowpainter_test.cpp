@@ -19,8 +19,8 @@
 #include <QThread>
 #include <QVariantMap>
 
-#include "stocktableglyphs.h"
-#include "stocktablerowpainter.h"
+#include "grid/stocktableglyphs.h"
+#include "grid/stocktablerowpainter.h"
 
 namespace {
 

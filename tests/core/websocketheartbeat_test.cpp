@@ -1,5 +1,5 @@
 // Heartbeat and reconnect decisions, driven tick by tick with a fake clock.
-#include "websocketheartbeat.h"
+#include "channel/websocketheartbeat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The request line and the request text of the log and the qid registry.
-#include "websocketrequest.h"
+#include "channel/websocketrequest.h"
 
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
-#include "qidregistry.h"
+#include "channel/qidregistry.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // Frames go straight into the channel's intake; the socket is never connected. (Not a
 // ThreadSanitizer suite: the HTTP transports start Qt's network and D-Bus threads, which the
 // uninstrumented Qt libraries make it report falsely.)
-#include "datachannel.h"
+#include "channel/datachannel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "MSG.pb.h"
-#include "configuresetting.h"
-#include "dataprocess.h"
-#include "logfile.h"
+#include "channel/dataprocess.h"
+#include "settings/configuresetting.h"
+#include "settings/logfile.h"
 #include "yoxua.pb.h"
 
 namespace {

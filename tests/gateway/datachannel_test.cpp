@@ -1,6 +1,6 @@
 // The data channel end to end against the local gateway: connection signals, requests, the
 // worker pool and its qid pinning, reconnect give-up and news texts.
-#include "datachannel.h"
+#include "channel/datachannel.h"
 
 #include <QJsonObject>
 #include <QMap>
@@ -9,9 +9,9 @@
 #include <QTextCodec>
 #include <QThread>
 
-#include "dataprocess.h"
-#include "logfile.h"
+#include "channel/dataprocess.h"
 #include "gatewayfixture.h"
+#include "settings/logfile.h"
 
 namespace {
 

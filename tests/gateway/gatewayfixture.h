@@ -11,8 +11,8 @@
 
 #include <functional>
 
-#include "configuresetting.h"
-#include "gatewaytoken.h"
+#include "channel/gatewaytoken.h"
+#include "settings/configuresetting.h"
 #include "testgateway.h"
 
 // Obviously fake credential sets; set 3 is the default choice.

@@ -1,5 +1,5 @@
 // The HTTP transport's gate on network access.
-#include "httprequest.h"
+#include "channel/httprequest.h"
 
 #include <QNetworkReply>
 #include <QSignalSpy>

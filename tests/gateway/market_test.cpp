@@ -13,7 +13,7 @@
 #include <limits>
 
 #include "MSG.pb.h"
-#include "dataprocess.h"
+#include "channel/dataprocess.h"
 #include "marketservice.h"
 #include "packeddecimal.h"
 #include "pb2json/pb2json.h"

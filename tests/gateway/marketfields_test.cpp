@@ -7,7 +7,7 @@
 #include <QJsonObject>
 #include <cmath>
 
-#include "dataprocess.h"
+#include "channel/dataprocess.h"
 #include "marketservice.h"
 #include "yoxua.pb.h"
 

@@ -1,7 +1,7 @@
 // The WebSocket transport against the local gateway: handshake token, request lines on the
 // wire, heartbeat and reconnects. Ticks are driven by hand with a fake clock wherever the
 // behaviour does not depend on real time.
-#include "websocketrequest.h"
+#include "channel/websocketrequest.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>

@@ -5,16 +5,16 @@
 #include <QtQuickTest>
 #include <QtWebEngine>
 
-#include "analyticssender.h"
-#include "filesetting.h"
-#include "ownersettings.h"
-#include "qframelesswindow.h"
+#include "app/analyticssender.h"
+#include "app/qframelesswindow.h"
+#include "app/zudstartup.h"
+#include "settings/filesetting.h"
+#include "settings/ownersettings.h"
 #include "standininterceptor.h"
 #include "testfileinfo.h"
 #include "testhttpserver.h"
 #include "testlogcapture.h"
 #include "testscreengrab.h"
-#include "zudstartup.h"
 
 // One engine per test file: everything the tests see is set up here, before and after the
 // application object exists. QML mocks of the native modules lie in mocks/ on the import path.

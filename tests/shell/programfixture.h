@@ -24,7 +24,7 @@
 #include <iostream>
 #include <memory>
 
-#include "gatewaytoken.h"
+#include "channel/gatewaytoken.h"
 #include "marketclock.h"
 #include "testgateway.h"
 

@@ -5,7 +5,7 @@
 #include <QJsonObject>
 #include <QSettings>
 
-#include "dataprocess.h"
+#include "channel/dataprocess.h"
 #include "marketservice.h"
 #include "programfixture.h"
 #include "yoxua.pb.h"

@@ -1,4 +1,4 @@
-#include "applauncher.h"
+#include "app/applauncher.h"
 
 #include <QFile>
 #include <QThread>

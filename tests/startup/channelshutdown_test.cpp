@@ -9,11 +9,11 @@
 #include <QWebSocketServer>
 #include <memory>
 
-#include "datachannel.h"
-#include "dataprocess.h"
-#include "gatewaytoken.h"
+#include "app/zudstartup.h"
+#include "channel/datachannel.h"
+#include "channel/dataprocess.h"
+#include "channel/gatewaytoken.h"
 #include "testfolder.h"
-#include "zudstartup.h"
 
 namespace {
 

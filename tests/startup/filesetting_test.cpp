@@ -1,4 +1,4 @@
-#include "filesetting.h"
+#include "settings/filesetting.h"
 
 #include <QBuffer>
 #include <QDataStream>

@@ -24,10 +24,10 @@
 #include <functional>
 #include <memory>
 
-#include "configuresetting.h"
-#include "datachannel.h"
-#include "singletonapplication.h"
-#include "zudstartup.h"
+#include "app/singletonapplication.h"
+#include "app/zudstartup.h"
+#include "channel/datachannel.h"
+#include "settings/configuresetting.h"
 
 namespace {
 

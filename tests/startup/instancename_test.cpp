@@ -14,7 +14,7 @@
 
 #include <cstring>
 
-#include "singletonapplication.h"
+#include "app/singletonapplication.h"
 
 namespace {
 

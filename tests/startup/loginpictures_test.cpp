@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <cstring>
 
-#include "loginpictures.h"
+#include "app/loginpictures.h"
 
 namespace {
 

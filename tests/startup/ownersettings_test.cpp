@@ -1,6 +1,6 @@
 // The owner-only settings store of the login window: a first save creates the folder and the
 // file owner-only, and later writes of other groups keep them so.
-#include "ownersettings.h"
+#include "settings/ownersettings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

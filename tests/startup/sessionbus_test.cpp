@@ -14,7 +14,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include "startupwarmup.h"
+#include "app/startupwarmup.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <QCoreApplication>
 
+#include "app/zudstartup.h"
 #include "testfolder.h"
-#include "zudstartup.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "configuresetting.h"
+#include "settings/configuresetting.h"
 
 // A temporary program folder that the settings reader points at for one test.
 class ProgramFolderTest : public ::testing::Test {

@@ -3,7 +3,7 @@
 #include "pb2json_p.h"
 
 #include "MSG.pb.h"
-#include "replyparse.h"
+#include "pb2json/replyparse.h"
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>

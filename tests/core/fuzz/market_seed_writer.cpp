@@ -10,9 +10,9 @@
 #include <QJsonObject>
 #include <cstdio>
 
-#include "dataprocess.h"
+#include "channel/dataprocess.h"
+#include "channel/replyframe.h"
 #include "marketservice.h"
-#include "replyframe.h"
 #include "testgateway.h"
 #include "yoxua.pb.h"
 

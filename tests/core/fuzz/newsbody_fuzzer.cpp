@@ -2,7 +2,7 @@
 // the same text, and the same stream cut short decodes to nothing. The input's first byte
 // picks the compression level and how often the text repeats (so that bodies pass the size
 // guess in front of the stream); the rest is the text as UTF-8.
-#include "datachannel.h"
+#include "channel/datachannel.h"
 
 #include <QTextCodec>
 

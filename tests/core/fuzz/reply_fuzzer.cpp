@@ -1,8 +1,8 @@
 // Frame to reply envelope: decompression, both parses and both conversions on arbitrary bytes,
 // each into a Data buffer an earlier input handed back.
 // The first byte chooses whether the rest is read as a snappy-compressed frame.
-#include "dataprocess.h"
-#include "replyframe.h"
+#include "channel/dataprocess.h"
+#include "channel/replyframe.h"
 
 #include "yoxua.pb.h"
 

@@ -4,7 +4,7 @@
 // The plain reply reader runs on the same bytes and must agree with the parse.
 
 #include "pb2json/pb2json.h"
-#include "replyparse.h"
+#include "pb2json/replyparse.h"
 
 #include "MSG.pb.h"
 #include "yoxua.pb.h"

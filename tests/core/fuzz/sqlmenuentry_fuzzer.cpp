@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sqlmenuentry.h"
+#include "bridge/sqlmenuentry.h"
 
 namespace {
 

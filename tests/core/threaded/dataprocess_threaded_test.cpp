@@ -1,9 +1,9 @@
 // Decoding workers on threads: two converting at once, replies still queued when a worker
 // stops, and table conversions that share nothing.
-#include "dataprocess.h"
+#include "channel/dataprocess.h"
+#include "channel/qidregistry.h"
+#include "channel/replyframe.h"
 #include "pb2json/tabletojson.h"
-#include "qidregistry.h"
-#include "replyframe.h"
 
 #include "MSG.pb.h"
 #include "yoxpbtable.pb.h"

@@ -1,5 +1,5 @@
 // Lines written from several threads at once arrive whole, one per line, none lost.
-#include "logfile.h"
+#include "settings/logfile.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -6,15 +6,15 @@
 #include <QtQuickTest>
 #include <QtWebEngine>
 
-#include "applauncher.h"
-#include "configuresetting.h"
-#include "datachannel.h"
+#include "app/applauncher.h"
+#include "app/zudstartup.h"
+#include "channel/datachannel.h"
+#include "channel/gatewaytoken.h"
 #include "gatewaycontrol.h"
-#include "gatewaytoken.h"
+#include "settings/configuresetting.h"
 #include "testlogcapture.h"
 #include "testprograms.h"
 #include "testscreengrab.h"
-#include "zudstartup.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <QtWebEngine>
 
 #include "../testlogcapture.h"
-#include "applauncher.h"
-#include "configuresetting.h"
-#include "datachannel.h"
-#include "sqlmenuentry.h"
-#include "zudstartup.h"
+#include "app/applauncher.h"
+#include "app/zudstartup.h"
+#include "bridge/sqlmenuentry.h"
+#include "channel/datachannel.h"
+#include "settings/configuresetting.h"
 
 // Registers the native QML types exactly as main() does, with one channel and one launcher
 // that outlive the engine of every test file. The program folder is a temporary one holding

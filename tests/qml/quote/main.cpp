@@ -5,15 +5,14 @@
 #include <QTemporaryDir>
 #include <QtQuickTest>
 
-#include "analyticssender.h"
-#include "configuresetting.h"
-#include "filesetting.h"
-#include "zudstartup.h"
 #include "../standininterceptor.h"
 #include "../testhttpserver.h"
 #include "../testlogcapture.h"
 #include "../testscreengrab.h"
-#include "zudstartup.h"
+#include "app/analyticssender.h"
+#include "app/zudstartup.h"
+#include "settings/configuresetting.h"
+#include "settings/filesetting.h"
 
 // One engine per test file, over the QML mocks of the native data channel; the program folder
 // (where the alert settings file lives) is a temporary one, as are the user's settings.

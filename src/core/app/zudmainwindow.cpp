@@ -1,0 +1,3 @@
+#include "app/zudmainwindow.h"
+
+ZUDMainWindow::ZUDMainWindow(QWindow* parent) : QFrameLessWindow(parent) { setVisible(false); }

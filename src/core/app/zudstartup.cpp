@@ -1,0 +1,144 @@
+#include "app/zudstartup.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QThread>
+#include <QUrl>
+#include <memory>
+
+#include "app/analyticssender.h"
+#include "app/applauncher.h"
+#include "app/loginpictures.h"
+#include "app/qframelesswindow.h"
+#include "app/zudmainwindow.h"
+#include "app/zudurlschemehandler.h"
+#include "app/zudwebengineprofile.h"
+#include "bridge/baselink.h"
+#include "bridge/contextlink.h"
+#include "bridge/contextrelay.h"
+#include "bridge/labelformat.h"
+#include "bridge/sqlmenuentry.h"
+#include "channel/datachannel.h"
+#include "chart/chartfiguredata.h"
+#include "chart/chartsurface.h"
+#include "grid/stocktablecells.h"
+#include "grid/stocktablerowpainter.h"
+#include "settings/filesetting.h"
+#include "settings/ownersettings.h"
+
+namespace {
+
+DataChannel* gChannel = nullptr;
+AppLauncher* gLauncher = nullptr;
+
+QObject* provideChannel(QQmlEngine*, QJSEngine*) {
+  QQmlEngine::setObjectOwnership(gChannel, QQmlEngine::CppOwnership);
+  return gChannel;
+}
+
+QObject* provideLauncher(QQmlEngine*, QJSEngine*) {
+  QQmlEngine::setObjectOwnership(gLauncher, QQmlEngine::CppOwnership);
+  return gLauncher;
+}
+
+QObject* provideContextRelay(QQmlEngine* engine, QJSEngine*) { return new ContextRelay(engine); }
+
+}  // namespace
+
+QString programFolder() {
+  const QFileInfo self(QStringLiteral("/proc/self/exe"));
+  const QString folder = self.canonicalPath();
+  return folder.isEmpty() ? QStringLiteral(".") : folder;
+}
+
+void prepareApplicationAttributes(const QString& folder) {
+  QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The settings reader needs the application object; this one key is needed before it.
+  const QSettings ini(folder + QStringLiteral("/zuzavu.ini"), QSettings::IniFormat);
+  if (ini.value(QStringLiteral("ZudClient/isSoftwareOpenGL")).toInt() != 0)
+    QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
+  ZUDUrlSchemeHandler::registerScheme();
+}
+
+void registerChartTypes() {
+  qmlRegisterType<ChartSurface>("Zud.Chart", 1, 0, "ChartSurface");
+  qmlRegisterType<ChartFigureData>("Zud.Chart", 1, 0, "ChartFigureData");
+}
+
+void registerGridTypes() {
+  qmlRegisterType<StockTableRowPainter>("Zud.Grid", 1, 0, "StockTableRowPainter");
+  qmlRegisterType<StockTableCells>("Zud.Grid", 1, 0, "StockTableCells");
+}
+
+void registerControlTypes() {
+  qmlRegisterType<LabelFormat>("Zud.LabelFormat", 1, 0, "LabelFormat");
+  qmlRegisterType<BaseLink>("Zud.ContextLink", 1, 0, "BaseLink");
+  qmlRegisterType<ContextLink>("Zud.ContextLink", 1, 0, "ContextLink");
+  qmlRegisterSingletonType<ContextRelay>("Zud.ContextLink", 1, 0, "ContextRelay",
+                                         provideContextRelay);
+}
+
+void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher) {
+  registerControlTypes();
+  registerChartTypes();
+  registerGridTypes();
+  gChannel = channel;
+  gLauncher = launcher;
+  // The controls are drawn for the plain style; a platform style would change their looks.
+  if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE"))
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Base");
+  qmlRegisterType<FileSetting>("Zud.FileSetting", 1, 0, "FileSetting");
+  qmlRegisterType<QFrameLessWindow>("Zud.FrameLessWindow", 1, 0, "FrameLessWindow");
+  qmlRegisterType<ZUDMainWindow>("Zud.MainWindow", 1, 0, "MainWindow");
+  qmlRegisterSingletonType<DataChannel>("Zud.Data", 1, 0, "Channel", provideChannel);
+  qmlRegisterType<ZUDWebEngineProfile>("Zud.ZUDWebEngineProfile", 1, 0, "ZUDWebEngineProfile");
+  qmlRegisterSingletonType<AppLauncher>("Zud.AppLauncher", 1, 0, "AppLauncher", provideLauncher);
+  qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
+  qmlRegisterType<OwnerOnlySettings>("Zud.OwnerOnlySettings", 1, 0, "OwnerOnlySettings");
+}
+
+void stopChannel(DataChannel* channel, QThread* channelThread) {
+  if (channel) channel->onStopDataChannel();
+  if (channelThread) {
+    channelThread->quit();
+    channelThread->wait();
+  }
+}
+
+int runClient(QGuiApplication& app, const QUrl& rootDocument) {
+  QCoreApplication::setApplicationName(QStringLiteral("QYOX3"));
+  QCoreApplication::setOrganizationName(QStringLiteral("Zud Ltd."));
+  QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+
+  QThread channelThread;
+  DataChannel* channel = new DataChannel(&channelThread);
+  QObject::connect(channel, &DataChannel::startDataChannel, channel,
+                   &DataChannel::onStartDataChannel);
+  QObject::connect(channel, &DataChannel::stopDataChannel, channel,
+                   &DataChannel::onStopDataChannel);
+  channelThread.start(QThread::InheritPriority);
+
+  std::unique_ptr<AppLauncher> launcher(new AppLauncher);
+
+  int exitCode = 0;
+  {
+    SqlMenuEntry blockModel;
+    LoginPictureInterceptor loginPictures;
+    QQmlApplicationEngine engine;
+    engine.setUrlInterceptor(&loginPictures);
+    engine.addImageProvider(LoginPictureProvider::kName, new LoginPictureProvider);
+    engine.rootContext()->setContextProperty(QStringLiteral("blockModel"), &blockModel);
+    registerZudQmlTypes(channel, launcher.get());
+    engine.load(rootDocument);
+    exitCode = app.exec();
+
+    stopChannel(channel, &channelThread);
+  }
+  return exitCode;
+}

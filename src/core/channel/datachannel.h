@@ -1,0 +1,109 @@
+#ifndef DATACHANNEL_H
+#define DATACHANNEL_H
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+#include "channel/httprequest.h"
+#include "channel/websocketrequest.h"
+
+class DataProcess;
+class QNetworkReply;
+class QProcess;
+class QThread;
+class QTimer;
+
+// The native object behind the QML singleton Channel: owns the WebSocket and HTTP transports,
+// the pool of reply-decoding workers with the table that pins each qid to one worker, the
+// updater and log-level timers, and turns transport events into the signals QML sees. Lives
+// on the GUI thread; only the DataProcess workers run on threads of their own.
+class DataChannel : public QObject {
+  Q_OBJECT
+
+ public:
+  enum State { Ready = 0, Connecting = 1, Connected = 2, DisConnected = 3 };
+  Q_ENUM(State)
+
+  explicit DataChannel(QObject* parent = nullptr);
+  ~DataChannel() override;
+
+  Q_INVOKABLE int getState();
+  Q_INVOKABLE QString getHost();
+  Q_INVOKABLE QString getToken();
+  Q_INVOKABLE qulonglong getMachineId();
+  Q_INVOKABLE void setUserInfo(QString userinfo);
+  Q_INVOKABLE void setUserToken(QString token);
+  Q_INVOKABLE QString getConfigValue(QString parent, QString key);
+
+  // The text of a news body: zlib inflated, decoded from GB18030; empty when it does not inflate.
+  static QString decodeNewsBody(const QByteArray& body);
+
+  // For tests: the workers of the current start and the worker a qid is pinned to (-1: none).
+  const std::vector<DataProcess*>& workers() const { return mWorkers; }
+  int pinnedWorker(const QByteArray& qid) const { return mPinTable.value(qid, -1); }
+  WebSocketRequest* webSocket() { return &mWebSocket; }
+
+ signals:
+  void message(QJsonValue data);
+  void open();
+  void close();
+  void reconnectfail();
+  void error(QAbstractSocket::SocketError err);
+  void stateChanged();
+  void startDataChannel();
+  void stopDataChannel();
+  void messageNews(QString data);
+
+ public slots:
+  void send(QString url, QJsonObject params);
+  void sendNews(QString url);
+  void onStartDataChannel();
+  void onStopDataChannel();
+
+ private slots:
+  void onMessage(QJsonValue data);
+  void onWebSocketStateChanged(int state);
+  void onWebSocketConnected();
+  void onWebSocketDisconnected();
+  void onWebSocketReConnectOverMax();
+  void onWebSocketError(QAbstractSocket::SocketError error);
+  void onHttpConnected();
+  void onHttpDisconnected();
+  void onFinishedHttpReply(QNetworkReply* reply);
+  void onFinishedHttpReplyNews(QNetworkReply* reply);
+  void onFinishedWebSocketReply(QByteArray msg);
+  void onTimeOutCheckUpdate();
+  void onTimeOutLogLevelUpdate();
+
+ private:
+  void StartDataChannel();
+  void CloseDataChannel();
+  void startUpdater();
+
+  int mState = Ready;
+  int mWebSocketState = DisConnected;
+  int mHttpState = DisConnected;
+  int mWorkerCount = 1;
+  int mNextWorker = 0;
+  QHash<QByteArray, int> mPinTable;  // reply Qid -> worker index
+  std::vector<DataProcess*> mWorkers;
+  std::vector<QThread*> mThreads;
+  HttpRequest mHttpQuote;
+  HttpRequest mHttpNews;
+  WebSocketRequest mWebSocket;
+  QTimer* mTimerCheckUpdate = nullptr;
+  QProcess* mCheckUpdateProcess = nullptr;
+  QTimer* mTimerReLoadLogLevel = nullptr;
+  QString mUserInfo;
+  QString mUserToken;
+  int mNoCompress = 0;
+};
+
+#endif  // DATACHANNEL_H

@@ -1,0 +1,122 @@
+#include "channel/dataprocess.h"
+
+#include "channel/qidregistry.h"
+#include "channel/replyframe.h"
+#include "pb2json/pb2json.h"
+#include "pb2json/replyparse.h"
+#include "pb2json/tabletojson.h"
+#include "settings/logfile.h"
+
+#include "MSG.pb.h"
+#include "yoxua.pb.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QTime>
+
+#include <memory>
+
+namespace {
+
+const int kTableAnswerId = 3;
+
+QString qidOf(const zuzavu::UAResponse& ua) {
+  return zud::textUpToNul(ua.qid().data(), static_cast<int>(ua.qid().size()));
+}
+
+}  // namespace
+
+DataProcess::DataProcess(QObject* parent) : QObject(parent) {
+  // Connected before anyone else can connect, so an envelope is tracked before any queued
+  // call for it can run.
+  connect(
+      this, &DataProcess::binaryMessageReceived, this, [this](char* pUa, bool) { track(pUa); },
+      Qt::DirectConnection);
+}
+
+DataProcess::~DataProcess() {
+  std::lock_guard<std::mutex> locker(mPendingLock);
+  for (char* p : qAsConst(mPending)) delete reinterpret_cast<zuzavu::UAResponse*>(p);
+  mPending.clear();
+}
+
+void DataProcess::track(char* pUa) {
+  if (!pUa) return;
+  std::lock_guard<std::mutex> locker(mPendingLock);
+  mPending.insert(pUa);
+}
+
+void DataProcess::untrack(char* pUa) {
+  std::lock_guard<std::mutex> locker(mPendingLock);
+  mPending.remove(pUa);
+}
+
+QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParseRight) {
+  QElapsedTimer timer;
+  timer.start();
+  QJsonObject envelope;
+  if (!isParseRight || !ua) {
+    qWarning() << "DataProcess ParseFromArray failed.";
+    envelope.insert(QStringLiteral("Err"), 1);
+    return envelope;
+  }
+
+  const QString qid = qidOf(*ua);
+  if (ua->err() != 0) {
+    const QString text = zud::textUpToNul(ua->data().data(), static_cast<int>(ua->data().size()));
+    envelope.insert(QStringLiteral("Qid"), qid);
+    envelope.insert(QStringLiteral("Data"), text);
+    envelope.insert(QStringLiteral("Err"), ua->err());
+    const QString request = QidRegistry::lookup(qid);
+    if (!request.isEmpty())
+      qWarning() << "DataProcess parse UA failed." << qid << text << " url:" << request;
+    return envelope;
+  }
+
+  const std::string& data = ua->data();
+  QJsonValue converted;
+  int objCount = 0;
+  zud::PlainReply plain;
+  // A list answer in its plain form is read from the bytes; anything else is parsed.
+  if (data.size() <= static_cast<size_t>(zud::kMaxReplyBytes) &&
+      zud::readPlainReply(data.data(), static_cast<int>(data.size()), &plain)) {
+    converted = plain.answer;
+    objCount = plain.objCount;
+  } else {
+    zuzavu::MSG msg;
+    if (data.size() > static_cast<size_t>(zud::kMaxReplyBytes) ||
+        !zud::parseReplyMessage(&msg, data.data(), static_cast<int>(data.size()))) {
+      envelope.insert(QStringLiteral("Qid"), qid);
+      envelope.insert(QStringLiteral("Err"), 2);
+      qWarning() << "DataProcess ParseFromString failed" << qid << QString::fromStdString(data)
+                 << " url:" << QidRegistry::lookup(qid);
+      return envelope;
+    }
+    converted = msg.id() == kTableAnswerId ? zud::msgTableToJson(msg) : zud::takeMsgToJson(&msg);
+    objCount = msg.objcount();
+  }
+  if (converted.isNull())
+    qWarning() << "DataProcess can't parse msg:" << QStringLiteral("qid=") + qid
+               << " url:" << QidRegistry::lookup(qid);
+  const int counter = static_cast<int>(ua->counter());
+  // Built only when it is written: every worker decodes every reply through here.
+  if (logLevelOf(QtDebugMsg).passes)
+    qDebug() << QTime::currentTime() << "DataProcess work for" << QStringLiteral("qid=") + qid
+             << "counter:" << counter << ",Spend time:" << timer.elapsed() << "ms.";
+  if (converted.isNull()) return QJsonValue();
+
+  envelope.insert(QStringLiteral("Qid"), qid);
+  envelope.insert(QStringLiteral("ObjCount"), objCount);
+  envelope.insert(QStringLiteral("Data"), converted);
+  envelope.insert(QStringLiteral("Err"), ua->err());
+  envelope.insert(QStringLiteral("Counter"), counter);
+  return envelope;
+}
+
+void DataProcess::onBinaryMessageReceived(char* pUa, bool isParseRight) {
+  untrack(pUa);
+  std::unique_ptr<zuzavu::UAResponse> ua(reinterpret_cast<zuzavu::UAResponse*>(pUa));
+  const QJsonValue envelope = replyEnvelope(ua.get(), isParseRight);
+  zud::recycleReplyData(ua.get());
+  if (!envelope.isNull()) emit message(envelope);
+}

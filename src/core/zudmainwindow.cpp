@@ -1,3 +1,0 @@
-#include "zudmainwindow.h"
-
-ZUDMainWindow::ZUDMainWindow(QWindow* parent) : QFrameLessWindow(parent) { setVisible(false); }

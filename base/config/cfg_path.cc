@@ -13,7 +13,6 @@
 #include "config/config_operater.h"
 #include "config/module_start.h"
 #include "config/user_name.h"
-#include "config/xml_config.h"
 #include "config/xml_file_io.h"
 #include "config/zud_xml_hlp.h"
 #include "foundation/file_helper.h"
@@ -81,6 +80,27 @@ int StorageType() {
 }  // namespace
 
 void SetSaveFaultForTesting(SaveFault fault) { g_save_fault.store(fault); }
+
+namespace {
+
+class CfgPathEntryLevels : public EntryDocumentLevels {
+ public:
+  bool Open(const std::shared_ptr<tagElementInfo>& entry, TiXmlDocument& document,
+            TiXmlEncoding encoding) const override {
+    return CCfgPath(entry).OpenTinyXML(document, encoding);
+  }
+  bool Save(const std::shared_ptr<tagElementInfo>& entry, TiXmlDocument& document) const override {
+    return CCfgPath(entry).SaveTinyXML(document);
+  }
+};
+
+}  // namespace
+
+const EntryDocumentLevels& ConfigEntryLevels() {
+  // Never destroyed: a document may still save while the process exits.
+  static const CfgPathEntryLevels* levels = new CfgPathEntryLevels();
+  return *levels;
+}
 
 }  // namespace zud_base
 

@@ -19,6 +19,7 @@
 #include "foundation/gpath.h"
 #include "library_globals.h"
 #include "xml/com_exception.h"
+#include "xml/tinyxml_reader.h"
 #include "xml/xml_dom_wrappers.h"
 
 namespace zud_base {
@@ -383,9 +384,8 @@ bool CCfgPath::OpenTinyXML(TiXmlDocument& document, TiXmlEncoding encoding) {
       return zud_base::CZudXMLHlp::LoadFile(document, path.c_str(), encoding);
     });
   }
-  return ReadLevels([&](const std::string& path) {
-    return zud_base::LoadXmlDocumentFile(document, path, encoding);
-  });
+  return ReadLevels(
+      [&](const std::string& path) { return zud_base::LoadTinyXmlFile(document, path, encoding); });
 }
 
 bool CCfgPath::SaveTinyXML(TiXmlDocument& document) {
@@ -399,7 +399,7 @@ bool CCfgPath::SaveTinyXML(TiXmlDocument& document) {
       [&](const std::string& temporary) {
         if (!save_check_) return true;
         TiXmlDocument written;
-        return zud_base::LoadXmlDocumentFile(written, temporary, TIXML_DEFAULT_ENCODING);
+        return zud_base::LoadTinyXmlFile(written, temporary, TIXML_DEFAULT_ENCODING);
       });
 }
 

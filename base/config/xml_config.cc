@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "compat/path_policy.h"
 #include "config/user_name.h"
 #include "config/xml_file_io.h"
 #include "foundation/file_helper.h"
 #include "foundation/gpath.h"
+#include "xml/tinyxml_reader.h"
 
 using zud_base::CriticalSection;
 
@@ -223,12 +225,12 @@ void CXmlConfig::Remove(CCfgNode* node) {
 bool CXmlConfig::_LoadFile(const char* path) {
   current_path_ = path ? path : "";
   if (current_path_.empty()) return false;
-  return zud_base::LoadXmlDocumentFile(*document_, current_path_, TIXML_DEFAULT_ENCODING);
+  return zud_base::LoadTinyXmlFile(*document_, current_path_, TIXML_DEFAULT_ENCODING);
 }
 
 bool CXmlConfig::_LoadFromFile(const char* xml) {
   if (!xml) return false;
-  document_->Parse(xml, nullptr, TIXML_DEFAULT_ENCODING);
+  zud_base::ParseTinyXml(xml, std::strlen(xml), *document_, TIXML_DEFAULT_ENCODING);
   return true;
 }
 

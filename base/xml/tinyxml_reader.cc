@@ -27,9 +27,12 @@ constexpr size_t kPadding = 8;
 // names. The differential fuzzer holds it to TinyXML's own trees.
 class NestingScanner {
  public:
-  NestingScanner(const char* end, int limit) : end_(end), limit_(limit) {}
+  NestingScanner(const char* end, int limit, size_t max_attributes)
+      : end_(end), limit_(limit), max_attributes_(max_attributes) {}
 
   int Run(const char* p, TiXmlEncoding encoding);
+  // Returns true iff the scan stopped at an element with more than the attributes allowed.
+  bool crowded() const { return crowded_; }
 
  private:
   enum class Kind { kNone, kDeclaration, kComment, kCData, kUnknown, kElement };
@@ -64,6 +67,8 @@ class NestingScanner {
 
   const char* const end_;  // the text's terminating NUL; only zeros follow it
   const int limit_;
+  const size_t max_attributes_;
+  bool crowded_ = false;
   TiXmlEncoding encoding_ = TIXML_ENCODING_UNKNOWN;
   int deepest_ = 0;
 };
@@ -96,7 +101,7 @@ int NestingScanner::Run(const char* p, TiXmlEncoding encoding) {
         p = ParseUnknown(p);
         break;
     }
-    if (deepest_ > limit_) return deepest_;
+    if (deepest_ > limit_ || crowded_) return deepest_;
     if (encoding_ == TIXML_ENCODING_UNKNOWN && kind == Kind::kDeclaration) {
       const char* text = declared.c_str();
       if (!*text || StringEqual(text, "UTF-8", true) || StringEqual(text, "UTF8", true))
@@ -369,6 +374,10 @@ const char* NestingScanner::ParseElement(const char* p) {
         p = ParseAttribute(p, &attribute, nullptr);
         if (!p || !*p) return nullptr;
         if (!attributes.insert(attribute).second) return nullptr;
+        if (attributes.size() > max_attributes_) {
+          crowded_ = true;
+          return nullptr;
+        }
       }
       if (empty) {
         if (open.empty()) return p;
@@ -422,7 +431,7 @@ int TinyXmlNestingDepth(const char* text, size_t size, TiXmlEncoding encoding, i
   std::string padded(text, strnlen(text, size));
   const size_t length = padded.size();
   padded.append(kPadding, '\0');
-  return NestingScanner(padded.data() + length, limit).Run(padded.data(), encoding);
+  return NestingScanner(padded.data() + length, limit, SIZE_MAX).Run(padded.data(), encoding);
 }
 
 bool ParseTinyXml(const char* text, size_t size, TiXmlDocument& document, TiXmlEncoding encoding) {
@@ -434,8 +443,8 @@ bool ParseTinyXml(const char* text, size_t size, TiXmlDocument& document, TiXmlE
   }
   std::string padded(text, size);
   padded.append(kPadding, '\0');
-  if (NestingScanner(padded.data() + size, kMaxXmlDepth).Run(padded.data(), encoding) >
-      kMaxXmlDepth) {
+  NestingScanner scanner(padded.data() + size, kMaxXmlDepth, kMaxXmlAttributes);
+  if (scanner.Run(padded.data(), encoding) > kMaxXmlDepth || scanner.crowded()) {
     document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, encoding);
     return false;
   }

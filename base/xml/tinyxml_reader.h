@@ -2,8 +2,9 @@
 // the end of its text after a multi-byte lead byte, and its parser recurses once per level of
 // element nesting, so a cut file reads past its buffer and a deeply nested one overflows the
 // stack. Every parse in the library therefore goes through here: the text is bounded in size,
-// refused when it nests deeper than kMaxXmlDepth before TinyXML sees it, and handed to TinyXML
-// as a zero-padded copy. Stateless: any thread, one document per thread at a time.
+// refused before TinyXML sees it when it nests deeper than kMaxXmlDepth or crowds an element
+// with more than kMaxXmlAttributes attributes, and handed to TinyXML as a zero-padded copy.
+// Stateless: any thread, one document per thread at a time.
 #ifndef ZUD_BASE_XML_TINYXML_READER_H_
 #define ZUD_BASE_XML_TINYXML_READER_H_
 
@@ -20,14 +21,19 @@ constexpr size_t kMaxXmlTextBytes = size_t{16} << 20;
 // libxml2 documents have the same limit.
 constexpr int kMaxXmlDepth = 256;
 
+// The most attributes one element may carry: TinyXML looks each new attribute up among the
+// element's earlier ones, so its time grows with the square of their number.
+constexpr size_t kMaxXmlAttributes = 1024;
+
 // Returns the deepest element nesting that TinyXML's parser reaches on `text` (which ends at
 // its first NUL or after `size` bytes) when parsing from `encoding`, counting no further than
 // `limit` + 1.
 int TinyXmlNestingDepth(const char* text, size_t size, TiXmlEncoding encoding, int limit);
 
 // Parses `text` (up to its first NUL or `size` bytes) into `document` after the nodes it
-// already holds. A text larger than kMaxXmlTextBytes or nested deeper than kMaxXmlDepth is not
-// parsed: the document keeps its nodes and reports an error. Returns true iff the text parsed
+// already holds. A text larger than kMaxXmlTextBytes, nested deeper than kMaxXmlDepth or with
+// an element of more than kMaxXmlAttributes attributes is not parsed: the document keeps its
+// nodes and reports an error. Returns true iff the text parsed
 // without error.
 bool ParseTinyXml(const char* text, size_t size, TiXmlDocument& document, TiXmlEncoding encoding);
 

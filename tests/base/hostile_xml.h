@@ -1,6 +1,7 @@
 // The hostile XML texts that every entry point of the library that parses XML is tested with:
-// files cut inside a multi-byte character, nesting at the reader's limit and beyond it, huge
-// attribute values and texts beyond the size limit, each with the outcome the reader gives it.
+// files cut inside a multi-byte character, nesting and attribute counts at the reader's limits
+// and beyond them, huge attribute values and texts beyond the size limit, each with the outcome
+// the reader gives it.
 #ifndef ZUD_TESTS_BASE_HOSTILE_XML_H_
 #define ZUD_TESTS_BASE_HOSTILE_XML_H_
 
@@ -38,6 +39,11 @@ inline std::vector<HostileXml> HostileXmlTable(const std::string& root,
   const std::string open = "<" + root + ">" + content;
   const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   const int limit = zud_base::kMaxXmlDepth;
+  auto crowded = [&](int count) {
+    std::string text = "<" + root;
+    for (int i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=''";
+    return text + ">" + content + "</" + root + ">";
+  };
   std::string unclosed = "<" + root + ">";
   for (int i = 0; i < 40000; ++i) unclosed += "<n>";
   return {
@@ -55,6 +61,11 @@ inline std::vector<HostileXml> HostileXmlTable(const std::string& root,
       {"40000 levels opened and never closed", unclosed, Outcome::kRefused},
       {"markup inside an attribute value is no nesting",
        "<" + root + " a=\"" + unclosed + "\">" + content + "</" + root + ">", Outcome::kParses},
+      {"as many attributes on one element as allowed", crowded(int{zud_base::kMaxXmlAttributes}),
+       Outcome::kParses},
+      {"one attribute more", crowded(int{zud_base::kMaxXmlAttributes} + 1), Outcome::kRefused},
+      {"40000 attributes on one element, seconds of TinyXML's time", crowded(40000),
+       Outcome::kRefused},
       {"an attribute value of 1 MiB",
        "<" + root + " a=\"" + std::string(1 << 20, 'v') + "\">" + content + "</" + root + ">",
        Outcome::kParses},

@@ -1,7 +1,7 @@
 // The XML reader's nesting scan against TinyXML itself: for any bytes and each starting
 // encoding, the scan finds exactly the depth of the tree TinyXML builds (TinyXML links every
 // element it starts, also when the parse then fails), and the reader refuses exactly the texts
-// nested deeper than its limit.
+// nested deeper than its limit or with an element of more attributes than it allows.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,7 +13,8 @@
 
 namespace {
 
-int TreeDepth(const TiXmlDocument& document) {
+// The depth of the tree's elements and the most attributes one of them carries.
+int TreeDepth(const TiXmlDocument& document, size_t* most_attributes = nullptr) {
   int deepest = 0;
   std::vector<std::pair<const TiXmlNode*, int>> pending;
   for (const TiXmlNode* n = document.FirstChild(); n; n = n->NextSibling())
@@ -23,6 +24,9 @@ int TreeDepth(const TiXmlDocument& document) {
     pending.pop_back();
     if (!node->ToElement()) continue;
     if (above + 1 > deepest) deepest = above + 1;
+    size_t attributes = 0;
+    for (auto* a = node->ToElement()->FirstAttribute(); a; a = a->Next()) ++attributes;
+    if (most_attributes && attributes > *most_attributes) *most_attributes = attributes;
     for (const TiXmlNode* n = node->FirstChild(); n; n = n->NextSibling())
       pending.push_back({n, above + 1});
   }
@@ -41,12 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     padded.append(8, '\0');
     TiXmlDocument direct;
     direct.Parse(padded.c_str(), nullptr, encoding);
-    const int depth = TreeDepth(direct);
+    size_t most_attributes = 0;
+    const int depth = TreeDepth(direct, &most_attributes);
     if (zud_base::TinyXmlNestingDepth(text, size, encoding, 1 << 20) != depth) __builtin_trap();
 
     TiXmlDocument read;
     const bool parsed = zud_base::ParseTinyXml(text, size, read, encoding);
-    if (depth > zud_base::kMaxXmlDepth) {
+    if (depth > zud_base::kMaxXmlDepth || most_attributes > zud_base::kMaxXmlAttributes) {
       if (parsed || read.FirstChild()) __builtin_trap();
     } else if (parsed != !direct.Error() || TreeDepth(read) != depth) {
       __builtin_trap();

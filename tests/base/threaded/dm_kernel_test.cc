@@ -574,8 +574,7 @@ TEST(KernelNoNetwork, SocketsAndTimersFailWhileMessagesWork) {
   int highest = ::dup(0);
   ::close(highest);
   rlimit tight = old;
-  // Room for libevent's own base (whose failure would end the process) but not for the
-  // kernel's wake-up pair.
+  // Room for libevent's own base but not for the kernel's wake-up pair besides it.
   tight.rlim_cur = static_cast<rlim_t>(highest + 4);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
   ZudLog log;

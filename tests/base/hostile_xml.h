@@ -49,6 +49,10 @@ inline std::vector<HostileXml> HostileXmlTable(const std::string& root,
   return {
       {"cut after the lead byte of 中 in an attribute value", utf8 + open + "<n a=\"\xE4",
        Outcome::kBroken},
+      {"a NUL after the lead byte of 中 and a sound rest after it",
+       utf8 + "<" + root + " a=\"\xE4" + std::string(1, '\0') + "x\">" + content + "</" + root +
+           ">",
+       Outcome::kBroken},
       {"cut inside 中 in element text", utf8 + open + "<n>\xE4\xB8", Outcome::kBroken},
       {"cut inside a four-byte character in a name", utf8 + open + "<\xF0\x9F", Outcome::kBroken},
       {"cut inside 中 after a byte order mark", "\xEF\xBB\xBF" + open + "<n>\xE4",

@@ -13,13 +13,13 @@
 #include "config/config_operater.h"
 #include "config/module_start.h"
 #include "config/user_name.h"
-#include "config/xml_config.h"
 #include "config/xml_file_io.h"
 #include "config/zud_xml_hlp.h"
 #include "foundation/file_helper.h"
 #include "foundation/gpath.h"
 #include "library_globals.h"
 #include "xml/com_exception.h"
+#include "xml/tinyxml_reader.h"
 #include "xml/xml_dom_wrappers.h"
 
 namespace zud_base {
@@ -81,6 +81,27 @@ int StorageType() {
 }  // namespace
 
 void SetSaveFaultForTesting(SaveFault fault) { g_save_fault.store(fault); }
+
+namespace {
+
+class CfgPathEntryLevels : public EntryDocumentLevels {
+ public:
+  bool Open(const std::shared_ptr<tagElementInfo>& entry, TiXmlDocument& document,
+            TiXmlEncoding encoding) const override {
+    return CCfgPath(entry).OpenTinyXML(document, encoding);
+  }
+  bool Save(const std::shared_ptr<tagElementInfo>& entry, TiXmlDocument& document) const override {
+    return CCfgPath(entry).SaveTinyXML(document);
+  }
+};
+
+}  // namespace
+
+const EntryDocumentLevels& ConfigEntryLevels() {
+  // Never destroyed: a document may still save while the process exits.
+  static const CfgPathEntryLevels* levels = new CfgPathEntryLevels();
+  return *levels;
+}
 
 }  // namespace zud_base
 
@@ -363,9 +384,8 @@ bool CCfgPath::OpenTinyXML(TiXmlDocument& document, TiXmlEncoding encoding) {
       return zud_base::CZudXMLHlp::LoadFile(document, path.c_str(), encoding);
     });
   }
-  return ReadLevels([&](const std::string& path) {
-    return zud_base::LoadXmlDocumentFile(document, path, encoding);
-  });
+  return ReadLevels(
+      [&](const std::string& path) { return zud_base::LoadTinyXmlFile(document, path, encoding); });
 }
 
 bool CCfgPath::SaveTinyXML(TiXmlDocument& document) {
@@ -379,7 +399,7 @@ bool CCfgPath::SaveTinyXML(TiXmlDocument& document) {
       [&](const std::string& temporary) {
         if (!save_check_) return true;
         TiXmlDocument written;
-        return zud_base::LoadXmlDocumentFile(written, temporary, TIXML_DEFAULT_ENCODING);
+        return zud_base::LoadTinyXmlFile(written, temporary, TIXML_DEFAULT_ENCODING);
       });
 }
 

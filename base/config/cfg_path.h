@@ -20,10 +20,10 @@
 #include <string>
 
 #include "config/element_info.h"
+#include "config/xml_config.h"
 #include "foundation/singleton.h"
 #include "zud_export.h"
 
-class CXmlConfig;
 namespace zud_base {
 class CXMLDOMDocument2;
 }  // namespace zud_base
@@ -147,6 +147,10 @@ class ZUD_BASE_EXPORT CCfgPath {
 };
 
 namespace zud_base {
+
+// The levels of CCfgPath for documents opened for a master-file entry; lives as long as the
+// process.
+const EntryDocumentLevels& ConfigEntryLevels();
 
 // Steps of a plain-file save that a test can make fail.
 enum class SaveFault { kNone, kTemporaryWrite, kReadBack, kBackup, kFinalRename };

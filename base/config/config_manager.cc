@@ -38,6 +38,7 @@ bool CConfigManager::GetConfig(const char* key, CCfgHelp& out) {
   if (!entry || !IsXmlEntry(entry)) return false;
   auto config = std::make_shared<CXmlConfig>();
   config->SetElementInfo(entry);
+  config->SetEntryLevels(&zud_base::ConfigEntryLevels());
   if (!CCfgPath(key).OpenXMLConfig(*config)) return false;
   out.config_ = config;
   return true;
@@ -57,6 +58,7 @@ bool CConfigManager::GetSafeConfig(const char* key, CCfgHelp& out) {
   auto config = std::make_shared<CXmlConfig>();
   config->SetLock(std::make_shared<zud_base::CriticalSection>(4000));
   config->SetElementInfo(entry);
+  config->SetEntryLevels(&zud_base::ConfigEntryLevels());
   if (!CCfgPath(key).OpenXMLConfig(*config)) return false;
   std::atomic_store(&entry->safe_config, std::shared_ptr<CConfig>(config));
   out.config_ = config;

@@ -1,20 +1,13 @@
 #include "config/rule_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 
-#include "compat/file_system.h"
 #include "tinyxml.h"
+#include "xml/tinyxml_reader.h"
 
 namespace zud_base {
 
 namespace {
-
-// Rule files are small configuration texts; anything larger is refused unread.
-constexpr off_t kMaxRuleFileBytes = 64 << 20;
 
 std::string Attribute(const TiXmlElement* element, const char* name) {
   const char* value = element->Attribute(name);
@@ -33,13 +26,8 @@ bool FirstChildText(const TiXmlElement* element, std::string* text) {
   return true;
 }
 
-// TinyXML's UTF-8 reading can step up to three bytes past the terminating zero after a
-// multi-byte lead byte at the very end; zeros after the text keep those reads inside the
-// buffer and end the parse there.
 void ParseDocument(const std::string& xml, TiXmlDocument* document) {
-  std::string padded = xml;
-  padded.append(8, '\0');
-  document->Parse(padded.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+  ParseTinyXml(xml.data(), xml.size(), *document, TIXML_DEFAULT_ENCODING);
 }
 
 const TiXmlElement* FirstTopLevel(const TiXmlDocument& document, const char* name) {
@@ -149,25 +137,7 @@ bool ParseRuleSet(const std::string& xml, RuleSet* rule_set) {
 }
 
 bool ReadRuleFile(const std::string& path, std::string* content) {
-  int fd = OpenPath(path, O_RDONLY);
-  if (fd < 0) return false;
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxRuleFileBytes) {
-    close(fd);
-    return false;
-  }
-  content->clear();
-  char buffer[65536];
-  ssize_t got;
-  while ((got = read(fd, buffer, sizeof(buffer))) > 0) {
-    if (content->size() + static_cast<size_t>(got) > static_cast<size_t>(kMaxRuleFileBytes)) {
-      close(fd);
-      return false;
-    }
-    content->append(buffer, static_cast<size_t>(got));
-  }
-  close(fd);
-  return got == 0;
+  return ReadXmlFile(path, *content);
 }
 
 }  // namespace zud_base

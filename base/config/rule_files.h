@@ -68,7 +68,8 @@ void ParseRuleTargets(const std::string& xml, std::map<std::string, RuleTarget>*
 // The rules are linked to `rule_set`, which must not move afterwards.
 bool ParseRuleSet(const std::string& xml, RuleSet* rule_set);
 
-// Reads a whole file of the disk (GBK path); false when it cannot be read.
+// Reads a whole file of the disk (GBK path); false when it cannot be read or is
+// larger than the library parses.
 bool ReadRuleFile(const std::string& path, std::string* content);
 
 }  // namespace zud_base

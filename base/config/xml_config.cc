@@ -2,13 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "compat/path_policy.h"
-#include "config/cfg_path.h"
 #include "config/user_name.h"
 #include "config/xml_file_io.h"
 #include "foundation/file_helper.h"
 #include "foundation/gpath.h"
+#include "xml/tinyxml_reader.h"
 
 using zud_base::CriticalSection;
 
@@ -62,6 +63,7 @@ CXmlConfig::CXmlConfig() : document_(new TiXmlDocument()) {}
 CXmlConfig::CXmlConfig(const CXmlConfig& other)
     : CConfig(),
       element_info_(other.element_info_),
+      entry_levels_(other.entry_levels_),
       document_(new TiXmlDocument(*other.document_)),
       current_path_(other.current_path_),
       lock_(other.lock_) {}
@@ -69,6 +71,7 @@ CXmlConfig::CXmlConfig(const CXmlConfig& other)
 CXmlConfig& CXmlConfig::operator=(const CXmlConfig& other) {
   if (this != &other) {
     element_info_ = other.element_info_;
+    entry_levels_ = other.entry_levels_;
     *document_ = *other.document_;
     current_path_ = other.current_path_;
     lock_ = other.lock_;
@@ -114,6 +117,10 @@ bool CXmlConfig::SetLoadFilePath(const std::string& path) {
 
 void CXmlConfig::SetElementInfo(std::shared_ptr<tagElementInfo> info) {
   element_info_ = std::move(info);
+}
+
+void CXmlConfig::SetEntryLevels(const zud_base::EntryDocumentLevels* levels) {
+  entry_levels_ = levels;
 }
 
 void CXmlConfig::SetLock(std::shared_ptr<CriticalSection> lock) { lock_ = std::move(lock); }
@@ -218,12 +225,12 @@ void CXmlConfig::Remove(CCfgNode* node) {
 bool CXmlConfig::_LoadFile(const char* path) {
   current_path_ = path ? path : "";
   if (current_path_.empty()) return false;
-  return zud_base::LoadXmlDocumentFile(*document_, current_path_, TIXML_DEFAULT_ENCODING);
+  return zud_base::LoadTinyXmlFile(*document_, current_path_, TIXML_DEFAULT_ENCODING);
 }
 
 bool CXmlConfig::_LoadFromFile(const char* xml) {
   if (!xml) return false;
-  document_->Parse(xml, nullptr, TIXML_DEFAULT_ENCODING);
+  zud_base::ParseTinyXml(xml, std::strlen(xml), *document_, TIXML_DEFAULT_ENCODING);
   return true;
 }
 
@@ -240,14 +247,14 @@ bool CXmlConfig::_GetStrXML(std::string& out) {
 
 bool CXmlConfig::_Save() {
   if (current_path_.empty()) return false;
-  if (element_info_) return CCfgPath(element_info_).SaveTinyXML(*document_);
+  if (element_info_) return entry_levels_ && entry_levels_->Save(element_info_, *document_);
   return _SaveFile(current_path_.c_str());
 }
 
 void CXmlConfig::_Reload() {
   if (current_path_.empty()) return;
   if (element_info_) {
-    CCfgPath(element_info_).OpenTinyXML(*document_, TIXML_DEFAULT_ENCODING);
+    if (entry_levels_) entry_levels_->Open(element_info_, *document_, TIXML_DEFAULT_ENCODING);
   } else {
     _LoadFile(current_path_.c_str());
   }

@@ -24,6 +24,24 @@
 
 class CXmlCfgNode;
 
+namespace zud_base {
+
+// Reads and saves the TinyXML document of a master-file entry through the configuration
+// levels. Whoever gives a document its entry gives it this too, so that the document needs
+// nothing from the level layer above it. Stateless implementations: any thread.
+class ZUD_BASE_EXPORT EntryDocumentLevels {
+ public:
+  virtual ~EntryDocumentLevels() = default;
+  // Returns true iff the entry's file was read from one of its levels.
+  virtual bool Open(const std::shared_ptr<tagElementInfo>& entry, TiXmlDocument& document,
+                    TiXmlEncoding encoding) const = 0;
+  // Returns true iff the document was saved at one of the entry's levels.
+  virtual bool Save(const std::shared_ptr<tagElementInfo>& entry,
+                    TiXmlDocument& document) const = 0;
+};
+
+}  // namespace zud_base
+
 class ZUD_BASE_EXPORT CXmlConfig : public CConfig {
  public:
   CXmlConfig();
@@ -58,6 +76,10 @@ class ZUD_BASE_EXPORT CXmlConfig : public CConfig {
   bool InitDocument(const char* version, const char* encoding);
   bool SetLoadFilePath(const std::string& path);
   void SetElementInfo(std::shared_ptr<tagElementInfo> info);
+  // Stores how a document with element info reads and saves through the levels; the caller
+  // keeps ownership of `levels`, which outlives the document. Without it such a document
+  // neither saves nor reloads.
+  void SetEntryLevels(const zud_base::EntryDocumentLevels* levels);
   // Node objects made earlier keep the lock they had.
   void SetLock(std::shared_ptr<zud_base::CriticalSection> lock);
 
@@ -94,9 +116,8 @@ class ZUD_BASE_EXPORT CXmlConfig : public CConfig {
   void _RemoveFromMap(TiXmlNode* node);
 
  private:
-  friend class CCfgPath;
-
   std::shared_ptr<tagElementInfo> element_info_;
+  const zud_base::EntryDocumentLevels* entry_levels_ = nullptr;  // not owned
   TiXmlDocument* document_;
   std::string current_path_;
   std::map<const TiXmlNode*, CXmlCfgNode*> node_map_;  // owns the node objects

@@ -8,17 +8,6 @@
 
 namespace zud_base {
 
-bool LoadXmlDocumentFile(TiXmlDocument& document, const std::string& path, TiXmlEncoding encoding) {
-  document.Clear();
-  document.SetValue(path.c_str());
-  FILE* file = std::fopen(ToNativePath(path).c_str(), "rb");
-  if (!file) return false;
-  bool parsed = document.LoadFile(file, encoding);
-  std::fclose(file);
-  document.SetValue(path.c_str());
-  return parsed;
-}
-
 bool SaveXmlDocumentFile(const TiXmlDocument& document, const std::string& path, bool durable) {
   FILE* file = std::fopen(ToNativePath(path).c_str(), "wb");
   if (!file) return false;

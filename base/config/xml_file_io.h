@@ -1,7 +1,7 @@
-// Reading and writing TinyXML documents on the disk with the library's path
-// rules (GBK names cross to the system as UTF-8), and printing them with
-// four-space indentation. Stateless: any thread, one document per thread at a
-// time.
+// Writing TinyXML documents on the disk with the library's path rules (GBK
+// names cross to the system as UTF-8), and printing them with four-space
+// indentation; xml/tinyxml_reader.h reads them. Stateless: any thread, one
+// document per thread at a time.
 #ifndef ZUD_BASE_CONFIG_XML_FILE_IO_H_
 #define ZUD_BASE_CONFIG_XML_FILE_IO_H_
 
@@ -11,9 +11,6 @@
 
 namespace zud_base {
 
-// Empties `document`, reads the file `path` into it; true iff the text parsed.
-// The document's value becomes `path`, as TinyXML's own load does.
-bool LoadXmlDocumentFile(TiXmlDocument& document, const std::string& path, TiXmlEncoding encoding);
 // Writes the printed document to `path`; with `durable` the bytes reach the
 // disk before the result. True iff every byte was written and the file closed
 // cleanly.

@@ -7,6 +7,7 @@
 #include "library_globals.h"
 #include "log/zud_log.h"
 #include "storage/zud_file.h"
+#include "xml/tinyxml_reader.h"
 #include "xml/xml_dom_wrappers.h"
 
 namespace zud_base {
@@ -21,9 +22,11 @@ void AttachLog() {
     log.AttachXml("yoxfilesystemlog.xml", "ZudFileSystem", true);
 }
 
+// The whole file; a file larger than the library parses gives an empty text.
 bool ReadWhole(CZudFile& file, std::string& text) {
+  text.clear();
   uint64_t length = file.GetLength();
-  if (length > 0x7FFFFFFF) return false;
+  if (length > kMaxXmlTextBytes) return false;
   text.assign(static_cast<size_t>(length), '\0');
   file.SeekToBegin();
   uint64_t read = length ? file.Read(&text[0], length) : 0;
@@ -82,8 +85,11 @@ bool CZudXMLHlp::LoadFile(TiXmlDocument& document, const char* path, TiXmlEncodi
   CZudFile file;
   if (!path || !file.Open(path, kOpenRead)) return false;
   std::string text;
-  ReadWhole(file, text);
-  document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+  if (ReadWhole(file, text)) {
+    ParseTinyXml(text.data(), text.size(), document, TIXML_DEFAULT_ENCODING);
+  } else {
+    document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+  }
   file.Close();
   return true;
 }

@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -18,6 +16,7 @@
 #include "log/console_appender.h"
 #include "log/file_appender.h"
 #include "log/zud_log.h"
+#include "xml/tinyxml_reader.h"
 
 namespace zud_base {
 namespace {
@@ -43,13 +42,6 @@ std::string AttributeOf(const TiXmlElement* element, const char* name) {
 
 std::string SkipOneSeparator(const char* path) {
   return IsPathSeparator(*path) ? path + 1 : path;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& content) {
-  std::ifstream in(ToNativePath(path), std::ios::binary);
-  if (!in) return false;
-  content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 // Later definitions of a name win, so the search runs from the end.
@@ -96,8 +88,7 @@ Appender* CreateFromDefinition(const LogAppenderDefinition& definition,
 
 bool ParseLogConfig(const std::string& content, LogConfigFile* file) {
   TiXmlDocument document;
-  document.Parse(content.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
-  if (document.Error()) return false;
+  if (!ParseTinyXml(content.data(), content.size(), document, TIXML_ENCODING_UNKNOWN)) return false;
   const TiXmlElement* root = document.FirstChildElement();
   if (!root) return false;
   *file = LogConfigFile();
@@ -181,7 +172,7 @@ bool ZudLog::AttachXml(const char* file, const char* category, bool fallback) {
   struct stat st;
   if (stat(ToNativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   std::string content;
-  if (!ReadWholeFile(path, content)) return false;
+  if (!ReadXmlFile(path, content)) return false;
 
   LogConfigFile parsed;
   if (!ParseLogConfig(content, &parsed)) return false;

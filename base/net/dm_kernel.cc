@@ -5,7 +5,6 @@
 #include <event2/bufferevent.h>
 #include <event2/event.h>
 #include <event2/listener.h>
-#include <event2/thread.h>
 #include <netinet/in.h>
 #include <pthread.h>
 #include <signal.h>
@@ -15,12 +14,12 @@
 
 #include <climits>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "log/zud_log.h"
 #include "net/dm_commands.h"
 #include "net/dm_frame.h"
+#include "net/libevent_guard.h"
 
 namespace zud_base {
 namespace {
@@ -32,12 +31,9 @@ const LogFormat kError{kLogError};
 // Packets up to this size are copied into one piece, so the output gets them whole at once.
 constexpr uint32_t kSmallPacket = 4096;
 
-bool UsePthreadsOnce() {
-  static std::once_flag once;
-  static int result = -1;
-  std::call_once(once, [] { result = evthread_use_pthreads(); });
-  return result == 0;
-}
+// libevent's base takes up to four descriptors (its backend, its signal pair and its
+// notification), the wake-up pair two more.
+constexpr int kNetworkDescriptors = 6;
 
 // Collects the packets one read pass frames.
 struct ReaderContext {
@@ -72,12 +68,14 @@ bool DMKernel::StartExecutor(int mode) {
 bool DMKernel::StartNetwork() {
   CriticalSectionLock hold(&sockets_lock_);
   if (base_) return true;
-  if (!UsePthreadsOnce()) {
+  if (!SetUpLibevent()) {
     log_->OutputA(kError, "fail to setting up libevent");
     return false;
   }
-  base_ = event_base_new();
-  if (!base_) {
+  LibeventLogScope libevent_log(log_);
+  // Without the descriptors the base needs libevent would fail half-way; the kernel then
+  // stays not ready.
+  if (!DescriptorsAvailable(kNetworkDescriptors) || !(base_ = NewEventBase())) {
     log_->OutputA(kError, "fail to create event base");
     return false;
   }
@@ -118,6 +116,7 @@ bool DMKernel::StartNetwork() {
 }
 
 void DMKernel::LoopMain() {
+  LibeventLogScope libevent_log(log_);
   // A peer that has gone away must not kill the process on the next write.
   sigset_t pipe;
   sigemptyset(&pipe);

@@ -1,6 +1,7 @@
 #include "storage/leveldb_imp.h"
 
 #include <leveldb/cache.h>
+#include <leveldb/env.h>
 
 #include <vector>
 
@@ -56,6 +57,33 @@ bool IsHeldByAnotherOpener(const leveldb::Status &status) {
   return status.IsIOError() && status.ToString().find("/LOCK") != std::string::npos;
 }
 
+bool AllDigits(const std::string &text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A file that holds the store's data: a table, a write-ahead log or a descriptor.
+bool IsStoreDataFile(const std::string &name) {
+  if (name.rfind("MANIFEST-", 0) == 0) return true;
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  const std::string suffix = name.substr(dot);
+  return (suffix == ".ldb" || suffix == ".sst" || suffix == ".log") &&
+         AllDigits(name.substr(0, dot));
+}
+
+// Returns true iff the folder holds data of a store but no CURRENT, which names its
+// descriptor: LevelDB would take it for a new store and delete the tables.
+bool LostItsCurrentFile(const std::string &native) {
+  std::vector<std::string> names;
+  if (!leveldb::Env::Default()->GetChildren(native, &names).ok()) return false;
+  bool data = false;
+  for (const std::string &name : names) {
+    if (name == "CURRENT") return false;
+    data = data || IsStoreDataFile(name);
+  }
+  return data;
+}
+
 }  // namespace
 
 CLevelDbImp::CLevelDbImp(ZudLog *log) : log_(log ? log : ZudLog::GetInstance()) {
@@ -97,19 +125,39 @@ bool CLevelDbImp::open(const std::string &path) {
                     destroyed ? kSucceeded : kFailed);
     }
   }
-  leveldb::Status status;
-  if (OpenDatabase(options_, &status)) return true;
-  if (!IsHeldByAnotherOpener(status)) {
-    log_->OutputA(LogFormat{kLogMessage}, kRepairing, path_.c_str());
-    // A store kept in its own key order is only readable again when repaired in
-    // that order.
-    leveldb::Options repair_options;
-    repair_options.comparator = options_.comparator;
-    leveldb::RepairDB(ToNativePath(path_), repair_options);
-    if (OpenDatabase(options_, &status)) return true;
+  const std::string native = ToNativePath(path_);
+  bool repaired = false;
+  if (options_.create_if_missing && LostItsCurrentFile(native)) {
+    // Only while no other opener holds the store: repairing under a writer would damage it.
+    leveldb::FileLock *lock = nullptr;
+    if (leveldb::Env::Default()->LockFile(native + "/LOCK", &lock).ok()) {
+      Repair();
+      repaired = true;
+      leveldb::Env::Default()->UnlockFile(lock);
+    }
   }
-  log_->OutputA(LogFormat{kLogError}, kOpenFailed, path_.c_str(), status.ToString().c_str());
-  return false;
+  leveldb::Status status;
+  if (!OpenDatabase(options_, &status) && !IsHeldByAnotherOpener(status)) {
+    Repair();
+    repaired = true;
+    OpenDatabase(options_, &status);
+  }
+  if (!db_) {
+    log_->OutputA(LogFormat{kLogError}, kOpenFailed, path_.c_str(), status.ToString().c_str());
+    return false;
+  }
+  // A repair lists the tables it rebuilt in no order of age, and a read takes the first table
+  // that holds a key; one compaction leaves every key with its newest value only.
+  if (repaired) db_->CompactRange(nullptr, nullptr);
+  return true;
+}
+
+void CLevelDbImp::Repair() {
+  log_->OutputA(LogFormat{kLogMessage}, kRepairing, path_.c_str());
+  // A store kept in its own key order is only readable again when repaired in that order.
+  leveldb::Options repair_options;
+  repair_options.comparator = options_.comparator;
+  leveldb::RepairDB(ToNativePath(path_), repair_options);
 }
 
 void CLevelDbImp::close() {

@@ -86,6 +86,8 @@ class ZUD_BASE_EXPORT CLevelDbImp {
 
  private:
   bool OpenDatabase(const leveldb::Options &options, leveldb::Status *status);
+  // Rebuilds the store's descriptor from the tables and logs in its folder.
+  void Repair();
   bool CommitLocked();
 
   ZudLog *log_;

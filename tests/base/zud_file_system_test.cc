@@ -3,6 +3,7 @@
 #include <leveldb/db.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -60,6 +61,16 @@ uint32_t RecordBlocks(const std::string& record) {
 std::string Pattern(size_t size) {
   std::string bytes(size, '\0');
   for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 23);
+  return bytes;
+}
+
+// Bytes that do not compress, so that the stored size follows the amount written.
+std::string Noise(size_t size, uint32_t seed) {
+  std::string bytes(size, '\0');
+  for (char& c : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    c = static_cast<char>(seed >> 24);
+  }
   return bytes;
 }
 
@@ -233,6 +244,26 @@ TEST_F(FileSystemTest, RemovingLeavesNoKeyOfThePath) {
   EXPECT_EQ(pairs[0].first, Key(0, 1, "kept.bin"));
   EXPECT_EQ(pairs[1].first, Key(1, 0, "kept.bin"));
   EXPECT_FALSE(fs_->Remove("gone.bin")) << "nothing left to remove";
+}
+
+// The store's folder without CURRENT but with its tables and log: the store is repaired, not
+// taken for a new one that would delete the tables.
+TEST_F(FileSystemTest, AStoreThatLostCurrentKeepsEveryFile) {
+  std::vector<std::pair<std::string, std::string>> files;
+  // Enough bytes that LevelDB writes tables (its write buffer is 4 MiB), the last ones left in
+  // the log.
+  for (int i = 0; i < 6; ++i) files.emplace_back("big/" + std::to_string(i), Noise(1500000, i));
+  for (int i = 0; i < 20; ++i) files.emplace_back("small/" + std::to_string(i), Pattern(100 + i));
+  for (const auto& file : files) WriteFile(file.first, file.second);
+  fs_.reset();
+  const std::string store = program_dir_ + "ZudFile/";
+  bool tables = false;
+  for (const auto& entry : std::filesystem::directory_iterator(store))
+    tables = tables || entry.path().extension() == ".ldb";
+  ASSERT_TRUE(tables) << "the store holds tables";
+  ASSERT_TRUE(std::filesystem::remove(store + "CURRENT"));
+  Reopen();
+  for (const auto& file : files) EXPECT_TRUE(ReadFile(file.first) == file.second) << file.first;
 }
 
 TEST_F(FileSystemTest, AllBlocksComeBeforeAllRecords) {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "../hostile_xml.h"
 #include "config/cfg_path.h"
 #include "config/config_api.h"
 #include "config/config_manager.h"
@@ -668,6 +669,28 @@ TEST_F(StoreTest, XmlHelperReadsAndWritesThroughTheFileClasses) {
   TiXmlDocument broken;
   EXPECT_TRUE(CZudXMLHlp::LoadFile(broken, stored.c_str(), TIXML_DEFAULT_ENCODING));
   EXPECT_TRUE(broken.Error());
+}
+
+TEST_F(StoreTest, XmlHelperReadsHostileFilesAsBrokenDocuments) {
+  using testing_xml::Outcome;
+  using zud_base::CZudXMLHlp;
+  const std::string stored = Root() + "vfs/hostile.xml";
+  for (const testing_xml::HostileXml& row : testing_xml::HostileXmlTable("r", "<c>t</c>")) {
+    zud_base::CZudFile file;
+    ASSERT_TRUE(file.Open(stored.c_str(), 0x1002)) << row.why;
+    file.Write(row.text.data(), row.text.size());
+    file.Close();
+    const bool parses = row.outcome == Outcome::kParses;
+    // A file that was read counts as loaded; the document keeps its error.
+    TiXmlDocument document;
+    EXPECT_TRUE(CZudXMLHlp::LoadFile(document, stored.c_str(), TIXML_DEFAULT_ENCODING)) << row.why;
+    EXPECT_EQ(document.Error(), !parses) << row.why;
+    if (row.outcome != Outcome::kBroken)
+      EXPECT_EQ(document.FirstChildElement() != nullptr, parses) << row.why;
+    CXmlConfig config;
+    EXPECT_TRUE(CZudXMLHlp::OpenCFG(config, stored.c_str())) << row.why;
+    if (row.outcome != Outcome::kBroken) EXPECT_EQ(config.RootNode() != nullptr, parses) << row.why;
+  }
 }
 
 TEST_F(StoreTest, XmlHelperServesWindowsDocumentsWithAnyPathVariant) {

@@ -1,10 +1,14 @@
 #include "net/dm_kernel.h"
 
+#include <event2/event.h>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,6 +21,7 @@
 #include "log/call_appender.h"
 #include "log/zud_log.h"
 #include "net/dm_socket.h"
+#include "net/libevent_guard.h"
 
 namespace zud_base {
 namespace {
@@ -569,8 +574,7 @@ TEST(KernelNoNetwork, SocketsAndTimersFailWhileMessagesWork) {
   int highest = ::dup(0);
   ::close(highest);
   rlimit tight = old;
-  // Room for libevent's own base (whose failure would end the process) but not for the
-  // kernel's wake-up pair.
+  // Room for libevent's own base but not for the kernel's wake-up pair besides it.
   tight.rlim_cur = static_cast<rlim_t>(highest + 4);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
   ZudLog log;
@@ -594,6 +598,145 @@ TEST(KernelNoNetwork, SocketsAndTimersFailWhileMessagesWork) {
   std::lock_guard<std::mutex> lock(captured.mutex);
   ASSERT_FALSE(captured.narrow.empty());
   EXPECT_NE(captured.narrow[0].find("fail to "), std::string::npos) << captured.narrow[0];
+}
+
+// The leak checker's switches, present only in a sanitizer build.
+extern "C" __attribute__((weak)) void __lsan_disable();
+extern "C" __attribute__((weak)) void __lsan_enable();
+
+// Leaves exactly `free` descriptors that the process may still open, until destroyed.
+class ExhaustedDescriptors {
+ public:
+  explicit ExhaustedDescriptors(int free) {
+    ::getrlimit(RLIMIT_NOFILE, &old_);
+    int lowest = ::dup(0);
+    ::close(lowest);
+    rlimit tight = old_;
+    tight.rlim_cur = static_cast<rlim_t>(lowest + 64);
+    ::setrlimit(RLIMIT_NOFILE, &tight);
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held_.push_back(fd);
+    for (int i = 0; i < free && !held_.empty(); ++i) {
+      ::close(held_.back());
+      held_.pop_back();
+    }
+  }
+  ~ExhaustedDescriptors() {
+    for (int fd : held_) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &old_);
+  }
+
+ private:
+  rlimit old_;
+  std::vector<int> held_;
+};
+
+// Notes what does not hold; the child process reports it and fails.
+struct Findings {
+  std::string text;
+  void Check(bool holds, const std::string& what) {
+    if (!holds) text += what + "\n";
+  }
+  [[noreturn]] void Exit() {
+    if (!text.empty()) std::fprintf(stderr, "%s", text.c_str());
+    std::exit(text.empty() ? 0 : 1);
+  }
+};
+
+struct Answer : CmdBase {
+  int Execute() override { return 42; }
+};
+
+// Runs in a child process: starts a kernel with `free` descriptors left and checks that it
+// answers as a kernel whose network side did not start.
+void KernelWithFreeDescriptors(int mode, int free) {
+  // The sanitizers need a pipe on their first look at a type; one full run makes them known.
+  void* warm = DMInitKernel(nullptr, mode);
+  DMSendMessage(warm, 1, 0, 0);
+  Answer warm_answer;
+  DMSyncCommand(warm, &warm_answer, 0);
+  DMUninitKernel(warm);
+  Findings findings;
+  ZudLog log;
+  Captured captured;
+  log.GetCategoryIns("net")->AttachAppender(
+      CallAppender::CreateAppender("call", &Captured::Take, &captured));
+  {
+    ExhaustedDescriptors exhausted(free);
+    void* kernel = DMInitKernel(&log, mode);
+    findings.Check(kernel != nullptr, "a handle");
+    findings.Check(DMCreateTimer(kernel, &Recorder::OnTimer, nullptr, 10, 1) == 0, "no timer");
+    findings.Check(DMAssignTimer(kernel, 1, &Recorder::OnTimer, nullptr, 10) == 0, "no assign");
+    findings.Check(DMActiveTimer(kernel, 1, 1) == 0, "no activation");
+    findings.Check(DMDestroyTimer(kernel, 1) == 0, "no timer to destroy");
+    findings.Check(
+        DMSocketConnect(kernel, "127.0.0.1", 1, nullptr, nullptr, nullptr) == kDMInvalidSocket,
+        "no connection");
+    findings.Check(DMCreateListener(kernel, 0, nullptr, nullptr) == kDMInvalidSocket,
+                   "no listener");
+    static std::atomic<int> got{0};
+    got = 0;
+    DMSetMsgProcFunc(kernel, [](unsigned int m, unsigned int, long) -> int { return got += m, 1; });
+    findings.Check(DMPostMessage(kernel, 5, 0, 0) != 0, "a posted message is queued");
+    findings.Check(DMSendMessage(kernel, 2, 0, 0) == 1, "a sent message gives the result");
+    Answer answer;
+    findings.Check(DMSyncCommand(kernel, &answer, 0) == 42, "a command runs");
+    // In window mode the messages run while this thread pumps.
+    auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (got.load() != 7 && Clock::now() < deadline) DMKernelLoopOnce(kernel, 50);
+    findings.Check(got.load() == 7, "both messages reach the procedure");
+    DMUninitKernel(kernel);
+  }
+  std::lock_guard<std::mutex> lock(captured.mutex);
+  bool logged = false;
+  for (const std::string& line : captured.narrow)
+    logged = logged || line.find("fail to create event base") != std::string::npos;
+  findings.Check(logged, "the missing descriptors are logged");
+  findings.Exit();
+}
+
+// Runs in a child process: an event base made with `free` descriptors left is made or not,
+// and a fatal error of libevent on the way ends neither the call nor the process.
+void EventBaseWithFreeDescriptors(int free) {
+  Findings findings;
+  ZudLog log;
+  Captured captured;
+  log.GetCategoryIns("net")->AttachAppender(
+      CallAppender::CreateAppender("call", &Captured::Take, &captured));
+  bool made = false;
+  {
+    ExhaustedDescriptors exhausted(free);
+    LibeventLogScope scope(&log);
+    // What libevent had begun of a base when its fatal error came is lost by design.
+    if (__lsan_disable) __lsan_disable();
+    event_base* base = NewEventBase();
+    if (__lsan_enable) __lsan_enable();
+    made = base != nullptr;
+    if (base) event_base_free(base);
+  }
+  // A base needs four: epoll (or poll, without one), the signal pair and the notification.
+  findings.Check(made == (free >= 4), made ? "no base" : "a base");
+  if (free <= 2) {
+    std::lock_guard<std::mutex> lock(captured.mutex);
+    bool logged = false;
+    for (const std::string& line : captured.narrow)
+      logged = logged || line.find("libevent: evsig_init_") != std::string::npos;
+    findings.Check(logged, "libevent's message goes to the log");
+  }
+  findings.Exit();
+}
+
+TEST(KernelNoDescriptors, StartsNotReadyAndTheProcessGoesOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int mode : {0, 1}) {
+    for (int free : {0, 1, 2, 3, 5}) {
+      EXPECT_EXIT(KernelWithFreeDescriptors(mode, free), ::testing::ExitedWithCode(0), "^$")
+          << "mode " << mode << ", " << free << " descriptors left";
+    }
+  }
+  for (int free : {0, 1, 2, 3, 8}) {
+    EXPECT_EXIT(EventBaseWithFreeDescriptors(free), ::testing::ExitedWithCode(0), "^$")
+        << free << " descriptors left";
+  }
 }
 
 // Window mode: callbacks run on the thread that created the kernel, while it pumps.

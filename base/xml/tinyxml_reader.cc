@@ -1,0 +1,515 @@
+#include "xml/tinyxml_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "compat/file_system.h"
+
+namespace zud_base {
+namespace {
+
+// Zeros after the text: TinyXML's reads past the end land on them and end the parse there.
+constexpr size_t kPadding = 8;
+
+// Follows TinyXML 2.6's parser step by step (the same byte classes, the same multi-byte and
+// entity stepping, the same points where it gives up) without building anything, and notes how
+// deep its elements nest. Where TinyXML recurses, this keeps a stack of the open elements'
+// names. The differential fuzzer holds it to TinyXML's own trees.
+class NestingScanner {
+ public:
+  NestingScanner(const char* end, int limit, size_t max_attributes)
+      : end_(end), limit_(limit), max_attributes_(max_attributes) {}
+
+  int Run(const char* p, TiXmlEncoding encoding);
+  // Returns true iff the scan stopped at an element with more than the attributes allowed.
+  bool crowded() const { return crowded_; }
+
+ private:
+  enum class Kind { kNone, kDeclaration, kComment, kCData, kUnknown, kElement };
+
+  static bool IsWhiteSpace(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) || c == '\n' || c == '\r';
+  }
+  static bool IsAlpha(unsigned char c) { return c < 127 ? std::isalpha(c) != 0 : true; }
+  static bool IsAlphaNum(unsigned char c) { return c < 127 ? std::isalnum(c) != 0 : true; }
+  int ToLower(int c) const {
+    if (encoding_ == TIXML_ENCODING_UTF8) return c < 128 ? std::tolower(c) : c;
+    return std::tolower(c);
+  }
+
+  // Each returns where TinyXML goes on after the construct at `p`, or null where TinyXML's
+  // parse gives up.
+  const char* SkipWhiteSpace(const char* p) const;
+  const char* ReadName(const char* p) const;
+  bool StringEqual(const char* p, const char* tag, bool ignore_case) const;
+  bool EndTagEqual(const char* p, std::string_view name) const;
+  const char* GetChar(const char* p, std::string* value) const;
+  const char* GetEntity(const char* p, std::string* value) const;
+  const char* ReadKeptText(const char* p, const char* end_tag, std::string* value) const;
+  const char* ParseText(const char* p) const;
+  const char* ParseAttribute(const char* p, std::string_view* name, std::string* value) const;
+  const char* ParseDeclaration(const char* p, std::string* declared) const;
+  const char* ParseComment(const char* p) const;
+  const char* ParseCData(const char* p) const;
+  const char* ParseUnknown(const char* p) const;
+  const char* ParseElement(const char* p);
+  Kind Identify(const char* p) const;
+
+  const char* const end_;  // the text's terminating NUL; only zeros follow it
+  const int limit_;
+  const size_t max_attributes_;
+  bool crowded_ = false;
+  TiXmlEncoding encoding_ = TIXML_ENCODING_UNKNOWN;
+  int deepest_ = 0;
+};
+
+int NestingScanner::Run(const char* p, TiXmlEncoding encoding) {
+  encoding_ = encoding;
+  if (!*p) return 0;
+  const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
+  if (encoding_ == TIXML_ENCODING_UNKNOWN && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF)
+    encoding_ = TIXML_ENCODING_UTF8;
+  p = SkipWhiteSpace(p);
+  while (p && *p) {
+    Kind kind = Identify(p);
+    if (kind == Kind::kNone) break;
+    std::string declared;
+    switch (kind) {
+      case Kind::kElement:
+        p = ParseElement(p);
+        break;
+      case Kind::kDeclaration:
+        p = ParseDeclaration(p, &declared);
+        break;
+      case Kind::kComment:
+        p = ParseComment(p);
+        break;
+      case Kind::kCData:
+        p = ParseCData(p);
+        break;
+      default:
+        p = ParseUnknown(p);
+        break;
+    }
+    if (deepest_ > limit_ || crowded_) return deepest_;
+    if (encoding_ == TIXML_ENCODING_UNKNOWN && kind == Kind::kDeclaration) {
+      const char* text = declared.c_str();
+      if (!*text || StringEqual(text, "UTF-8", true) || StringEqual(text, "UTF8", true))
+        encoding_ = TIXML_ENCODING_UTF8;
+      else
+        encoding_ = TIXML_ENCODING_LEGACY;
+    }
+    p = SkipWhiteSpace(p);
+  }
+  return deepest_;
+}
+
+const char* NestingScanner::SkipWhiteSpace(const char* p) const {
+  if (!p || !*p) return nullptr;
+  if (encoding_ == TIXML_ENCODING_UTF8) {
+    while (*p) {
+      const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
+      // Byte order marks and the two non-characters U+FFFE and U+FFFF count as white space.
+      if (u[0] == 0xEF && ((u[1] == 0xBB && u[2] == 0xBF) || (u[1] == 0xBF && u[2] == 0xBE) ||
+                           (u[1] == 0xBF && u[2] == 0xBF))) {
+        p += 3;
+        continue;
+      }
+      if (!IsWhiteSpace(*p)) break;
+      ++p;
+    }
+  } else {
+    while (*p && IsWhiteSpace(*p)) ++p;
+  }
+  return p;
+}
+
+const char* NestingScanner::ReadName(const char* p) const {
+  if (!p || !*p || !(IsAlpha(static_cast<unsigned char>(*p)) || *p == '_')) return nullptr;
+  while (*p && (IsAlphaNum(static_cast<unsigned char>(*p)) || *p == '_' || *p == '-' || *p == '.' ||
+                *p == ':'))
+    ++p;
+  return p;
+}
+
+bool NestingScanner::StringEqual(const char* p, const char* tag, bool ignore_case) const {
+  if (!p || !*p) return false;
+  if (ignore_case) {
+    while (*p && *tag && ToLower(*p) == ToLower(*tag)) ++p, ++tag;
+  } else {
+    while (*p && *tag && *p == *tag) ++p, ++tag;
+  }
+  return *tag == 0;
+}
+
+bool NestingScanner::EndTagEqual(const char* p, std::string_view name) const {
+  if (p[0] != '<' || p[1] != '/') return false;
+  p += 2;
+  for (char c : name) {
+    if (*p != c) return false;
+    ++p;
+  }
+  return true;
+}
+
+const char* NestingScanner::GetChar(const char* p, std::string* value) const {
+  int length = 1;
+  if (encoding_ == TIXML_ENCODING_UTF8)
+    length = TiXmlBase::utf8ByteTable[static_cast<unsigned char>(*p)];
+  if (length == 1) {
+    if (*p == '&') return GetEntity(p, value);
+    if (value) value->push_back(*p);
+    return p + 1;
+  }
+  if (length == 0) return nullptr;
+  // A lead byte steps over its trail bytes whatever they are, the terminator included.
+  p += length;
+  return p > end_ ? end_ : p;
+}
+
+const char* NestingScanner::GetEntity(const char* p, std::string* value) const {
+  if (p[1] == '#' && p[2]) {
+    unsigned long ucs = 0;
+    unsigned mult = 1;
+    const char* q;
+    if (p[2] == 'x') {
+      if (!p[3]) return nullptr;
+      q = std::strchr(p + 3, ';');
+      if (!q) return nullptr;
+      const char* semicolon = q;
+      // Only the digits between the last 'x' and the ';' are checked.
+      for (--q; *q != 'x'; --q) {
+        if (*q >= '0' && *q <= '9')
+          ucs += mult * static_cast<unsigned>(*q - '0');
+        else if (*q >= 'a' && *q <= 'f')
+          ucs += mult * static_cast<unsigned>(*q - 'a' + 10);
+        else if (*q >= 'A' && *q <= 'F')
+          ucs += mult * static_cast<unsigned>(*q - 'A' + 10);
+        else
+          return nullptr;
+        mult *= 16;
+      }
+      q = semicolon;
+    } else {
+      q = std::strchr(p + 2, ';');
+      if (!q) return nullptr;
+      const char* semicolon = q;
+      for (--q; *q != '#'; --q) {
+        if (*q < '0' || *q > '9') return nullptr;
+        ucs += mult * static_cast<unsigned>(*q - '0');
+        mult *= 10;
+      }
+      q = semicolon;
+    }
+    // The value matters only for a declaration read before the encoding is known: one byte.
+    if (value && encoding_ != TIXML_ENCODING_UTF8) value->push_back(static_cast<char>(ucs));
+    return q + 1;
+  }
+  static const struct {
+    const char* text;
+    size_t length;
+    char character;
+  } kEntities[] = {{"&amp;", 5, '&'},
+                   {"&lt;", 4, '<'},
+                   {"&gt;", 4, '>'},
+                   {"&quot;", 6, '"'},
+                   {"&apos;", 6, '\''}};
+  for (const auto& entity : kEntities) {
+    if (std::strncmp(entity.text, p, entity.length) == 0) {
+      if (value) value->push_back(entity.character);
+      return p + entity.length;
+    }
+  }
+  // An unknown entity's '&' is dropped from the text.
+  return p + 1;
+}
+
+const char* NestingScanner::ReadKeptText(const char* p, const char* end_tag,
+                                         std::string* value) const {
+  while (p && *p && !StringEqual(p, end_tag, false)) p = GetChar(p, value);
+  if (p && *p) p += std::strlen(end_tag);
+  return p && *p ? p : nullptr;
+}
+
+const char* NestingScanner::ParseText(const char* p) const {
+  // White space steps one byte at a time, anything else as a character; both ways of
+  // TinyXML's white-space handling stop at the same '<'.
+  p = SkipWhiteSpace(p);
+  while (p && *p && *p != '<') {
+    if (IsWhiteSpace(*p))
+      ++p;
+    else
+      p = GetChar(p, nullptr);
+  }
+  if (p && *p) ++p;
+  if (!p || !*p) return nullptr;
+  return p - 1;
+}
+
+const char* NestingScanner::ParseAttribute(const char* p, std::string_view* name,
+                                           std::string* value) const {
+  p = SkipWhiteSpace(p);
+  if (!p || !*p) return nullptr;
+  const char* start = p;
+  p = ReadName(p);
+  if (!p || !*p) return nullptr;
+  *name = std::string_view(start, static_cast<size_t>(p - start));
+  p = SkipWhiteSpace(p);
+  if (!p || !*p || *p != '=') return nullptr;
+  p = SkipWhiteSpace(p + 1);
+  if (!p || !*p) return nullptr;
+  if (*p == '\'') return ReadKeptText(p + 1, "'", value);
+  if (*p == '"') return ReadKeptText(p + 1, "\"", value);
+  while (*p && !IsWhiteSpace(*p) && *p != '/' && *p != '>') {
+    if (*p == '\'' || *p == '"') return nullptr;
+    if (value) value->push_back(*p);
+    ++p;
+  }
+  return p;
+}
+
+const char* NestingScanner::ParseDeclaration(const char* p, std::string* declared) const {
+  p = SkipWhiteSpace(p);
+  if (!p || !*p || !StringEqual(p, "<?xml", true)) return nullptr;
+  p += 5;
+  while (p && *p) {
+    if (*p == '>') return p + 1;
+    p = SkipWhiteSpace(p);
+    if (!p || !*p) return nullptr;
+    std::string_view name;
+    if (StringEqual(p, "version", true) || StringEqual(p, "standalone", true)) {
+      p = ParseAttribute(p, &name, nullptr);
+    } else if (StringEqual(p, "encoding", true)) {
+      declared->clear();
+      p = ParseAttribute(p, &name, declared);
+    } else {
+      while (*p && *p != '>' && !IsWhiteSpace(*p)) ++p;
+    }
+  }
+  return nullptr;
+}
+
+const char* NestingScanner::ParseComment(const char* p) const {
+  p = SkipWhiteSpace(p);
+  if (!StringEqual(p, "<!--", false)) return nullptr;
+  p += 4;
+  while (*p && !StringEqual(p, "-->", false)) ++p;
+  if (*p) p += 3;
+  return p;
+}
+
+const char* NestingScanner::ParseCData(const char* p) const {
+  if (!StringEqual(p, "<![CDATA[", false)) return nullptr;
+  p += 9;
+  while (*p && !StringEqual(p, "]]>", false)) ++p;
+  if (*p) p += 3;
+  return *p ? p : nullptr;
+}
+
+const char* NestingScanner::ParseUnknown(const char* p) const {
+  p = SkipWhiteSpace(p);
+  if (!p || *p != '<') return nullptr;
+  ++p;
+  while (*p && *p != '>') ++p;
+  return *p == '>' ? p + 1 : p;
+}
+
+NestingScanner::Kind NestingScanner::Identify(const char* p) const {
+  p = SkipWhiteSpace(p);
+  if (!p || !*p || *p != '<') return Kind::kNone;
+  if (StringEqual(p, "<?xml", true)) return Kind::kDeclaration;
+  if (StringEqual(p, "<!--", false)) return Kind::kComment;
+  if (StringEqual(p, "<![CDATA[", false)) return Kind::kCData;
+  if (StringEqual(p, "<!", false)) return Kind::kUnknown;
+  if (IsAlpha(static_cast<unsigned char>(p[1])) || p[1] == '_') return Kind::kElement;
+  return Kind::kUnknown;
+}
+
+// TinyXML's element parse and the value reading it recurses through, with the recursion kept
+// as a stack of open element names.
+const char* NestingScanner::ParseElement(const char* p) {
+  std::vector<std::string_view> open;
+  std::unordered_set<std::string_view> attributes;
+  bool at_start_tag = true;
+  for (;;) {
+    if (at_start_tag) {
+      at_start_tag = false;
+      // TinyXML has made and linked the element, and entered its parse, before it reads a byte.
+      const int depth = static_cast<int>(open.size()) + 1;
+      if (depth > deepest_) deepest_ = depth;
+      if (depth > limit_) return nullptr;
+      p = SkipWhiteSpace(p);
+      if (!p || !*p || *p != '<') return nullptr;
+      p = SkipWhiteSpace(p + 1);
+      const char* name = p;
+      p = ReadName(p);
+      if (!p || !*p) return nullptr;
+      const std::string_view element(name, static_cast<size_t>(p - name));
+      attributes.clear();
+      bool empty = false;
+      for (;;) {
+        p = SkipWhiteSpace(p);
+        if (!p || !*p) return nullptr;
+        if (*p == '/') {
+          if (p[1] != '>') return nullptr;
+          p += 2;
+          empty = true;
+          break;
+        }
+        if (*p == '>') {
+          ++p;
+          break;
+        }
+        std::string_view attribute;
+        p = ParseAttribute(p, &attribute, nullptr);
+        if (!p || !*p) return nullptr;
+        if (!attributes.insert(attribute).second) return nullptr;
+        if (attributes.size() > max_attributes_) {
+          crowded_ = true;
+          return nullptr;
+        }
+      }
+      if (empty) {
+        if (open.empty()) return p;
+      } else {
+        open.push_back(element);
+      }
+    } else {
+      // An element of `open` has just ended at p.
+      open.pop_back();
+      if (open.empty()) return p;
+    }
+    // The value of open.back(), from p on.
+    p = SkipWhiteSpace(p);
+    while (p && *p) {
+      if (*p != '<') {
+        p = ParseText(p);
+      } else if (StringEqual(p, "</", false)) {
+        break;
+      } else {
+        Kind kind = Identify(p);
+        if (kind == Kind::kNone) return nullptr;
+        if (kind == Kind::kElement) {
+          at_start_tag = true;
+          break;
+        }
+        if (kind == Kind::kDeclaration) {
+          std::string ignored;
+          p = ParseDeclaration(p, &ignored);
+        } else if (kind == Kind::kComment) {
+          p = ParseComment(p);
+        } else if (kind == Kind::kCData) {
+          p = ParseCData(p);
+        } else {
+          p = ParseUnknown(p);
+        }
+      }
+      p = SkipWhiteSpace(p);
+    }
+    if (at_start_tag) continue;
+    if (!p || !*p) return nullptr;
+    if (!EndTagEqual(p, open.back())) return nullptr;
+    p = SkipWhiteSpace(p + 2 + open.back().size());
+    if (!p || *p != '>') return nullptr;
+    ++p;
+  }
+}
+
+}  // namespace
+
+int TinyXmlNestingDepth(const char* text, size_t size, TiXmlEncoding encoding, int limit) {
+  std::string padded(text, strnlen(text, size));
+  const size_t length = padded.size();
+  padded.append(kPadding, '\0');
+  return NestingScanner(padded.data() + length, limit, SIZE_MAX).Run(padded.data(), encoding);
+}
+
+bool ParseTinyXml(const char* text, size_t size, TiXmlDocument& document, TiXmlEncoding encoding) {
+  size = strnlen(text, size);
+  document.ClearError();
+  if (size > kMaxXmlTextBytes) {
+    document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, encoding);
+    return false;
+  }
+  std::string padded(text, size);
+  padded.append(kPadding, '\0');
+  NestingScanner scanner(padded.data() + size, kMaxXmlDepth, kMaxXmlAttributes);
+  if (scanner.Run(padded.data(), encoding) > kMaxXmlDepth || scanner.crowded()) {
+    document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, encoding);
+    return false;
+  }
+  document.Parse(padded.data(), nullptr, encoding);
+  return !document.Error();
+}
+
+bool ReadXmlFile(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  // Not blocking: a named pipe in a file's place must not hang the reader.
+  int fd = OpenPath(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info;
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            static_cast<uint64_t>(info.st_size) <= kMaxXmlTextBytes;
+  char buffer[65536];
+  while (ok) {
+    ssize_t n = ::read(fd, buffer, sizeof(buffer));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    // The file may grow while it is read.
+    if (bytes.size() + static_cast<size_t>(n) > kMaxXmlTextBytes) {
+      ok = false;
+      break;
+    }
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (!ok) bytes.clear();
+  return ok;
+}
+
+bool LoadTinyXmlFile(TiXmlDocument& document, const std::string& path, TiXmlEncoding encoding) {
+  document.Clear();
+  document.ClearError();
+  document.SetValue(path.c_str());
+  std::string bytes;
+  if (!ReadXmlFile(path, bytes)) {
+    document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr,
+                      TIXML_ENCODING_UNKNOWN);
+    return false;
+  }
+  // As TinyXML's own file load: the text ends at its first NUL, and "\r\n" and "\r" become "\n".
+  bytes.resize(strnlen(bytes.data(), bytes.size()));
+  size_t out = 0;
+  for (size_t in = 0; in < bytes.size(); ++in) {
+    if (bytes[in] == '\r') {
+      bytes[out++] = '\n';
+      if (in + 1 < bytes.size() && bytes[in + 1] == '\n') ++in;
+    } else {
+      bytes[out++] = bytes[in];
+    }
+  }
+  bytes.resize(out);
+  if (bytes.empty()) {
+    document.SetError(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr,
+                      TIXML_ENCODING_UNKNOWN);
+    return false;
+  }
+  bool parsed = ParseTinyXml(bytes.data(), bytes.size(), document, encoding);
+  document.SetValue(path.c_str());
+  return parsed;
+}
+
+}  // namespace zud_base

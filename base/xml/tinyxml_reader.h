@@ -1,0 +1,50 @@
+// The one road from outside bytes to a TinyXML document. TinyXML steps up to three bytes past
+// the end of its text after a multi-byte lead byte, and its parser recurses once per level of
+// element nesting, so a cut file reads past its buffer and a deeply nested one overflows the
+// stack. Every parse in the library therefore goes through here: the text is bounded in size,
+// refused before TinyXML sees it when it nests deeper than kMaxXmlDepth or crowds an element
+// with more than kMaxXmlAttributes attributes, and handed to TinyXML as a zero-padded copy.
+// Stateless: any thread, one document per thread at a time.
+#ifndef ZUD_BASE_XML_TINYXML_READER_H_
+#define ZUD_BASE_XML_TINYXML_READER_H_
+
+#include <tinyxml.h>
+
+#include <cstddef>
+#include <string>
+
+namespace zud_base {
+
+// The largest XML text or file the library parses, in bytes.
+constexpr size_t kMaxXmlTextBytes = size_t{16} << 20;
+// The deepest element nesting the library parses (the document element is level 1); the
+// libxml2 documents have the same limit.
+constexpr int kMaxXmlDepth = 256;
+
+// The most attributes one element may carry: TinyXML looks each new attribute up among the
+// element's earlier ones, so its time grows with the square of their number.
+constexpr size_t kMaxXmlAttributes = 1024;
+
+// Returns the deepest element nesting that TinyXML's parser reaches on `text` (which ends at
+// its first NUL or after `size` bytes) when parsing from `encoding`, counting no further than
+// `limit` + 1.
+int TinyXmlNestingDepth(const char* text, size_t size, TiXmlEncoding encoding, int limit);
+
+// Parses `text` (up to its first NUL or `size` bytes) into `document` after the nodes it
+// already holds. A text larger than kMaxXmlTextBytes, nested deeper than kMaxXmlDepth or with
+// an element of more than kMaxXmlAttributes attributes is not parsed: the document keeps its
+// nodes and reports an error. Returns true iff the text parsed
+// without error.
+bool ParseTinyXml(const char* text, size_t size, TiXmlDocument& document, TiXmlEncoding encoding);
+
+// Stores the bytes of the file `path` (library path rules) in `bytes`; false when it cannot be
+// read or holds more than kMaxXmlTextBytes.
+bool ReadXmlFile(const std::string& path, std::string& bytes);
+
+// Empties `document` and reads the file `path` into it as TinyXML's own file load does (line
+// ends become "\n"); the document's value becomes `path`. Returns true iff the text parsed.
+bool LoadTinyXmlFile(TiXmlDocument& document, const std::string& path, TiXmlEncoding encoding);
+
+}  // namespace zud_base
+
+#endif  // ZUD_BASE_XML_TINYXML_READER_H_

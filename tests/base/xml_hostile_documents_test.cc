@@ -1,0 +1,217 @@
+// Hostile XML through the library's TinyXML reader and every entry point that parses XML with
+// it: the log configuration, the configuration documents (from a file and from a text), the
+// standalone document functions and the rule engine. The virtual file system's XML helper has
+// its rows in the configuration store suite.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "config/config_api.h"
+#include "config/rule_engine.h"
+#include "config/xml_config.h"
+#include "foundation/dir_helper.h"
+#include "foundation/file_helper.h"
+#include "gtest/gtest.h"
+#include "hostile_xml.h"
+#include "log/log_config.h"
+#include "log/zud_log.h"
+#include "xml/tinyxml_reader.h"
+
+namespace zud_base {
+namespace {
+
+using testing_xml::HostileXml;
+using testing_xml::HostileXmlTable;
+using testing_xml::Outcome;
+
+// A folder of this process's own, removed with everything in it when the test ends.
+class Scratch {
+ public:
+  explicit Scratch(const std::string& path) : path_(path) {
+    std::filesystem::create_directories(path_);
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string Write(const std::string& name, const std::string& text) const {
+    std::string file = path_ + "/" + name;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    return file;
+  }
+
+ private:
+  std::string path_;
+};
+
+std::string TempScratch(const char* name) {
+  return ::testing::TempDir() + "/" + name + "_" + std::to_string(getpid());
+}
+
+// ---- the reader ----
+
+TEST(TinyXmlReader, NestingCountsTheElementsTinyXmlEnters) {
+  struct Case {
+    const char* text;
+    int depth;
+    const char* why;
+  } cases[] = {
+      {"", 0, "nothing"},
+      {"<a/>", 1, "an empty element"},
+      {"<a><b/><c><d/></c></a>", 3, "the deepest branch counts"},
+      {"<a><b>", 2, "unclosed elements were entered"},
+      {"<a b=\"<c><d>\"/>", 1, "markup in a quoted value is text"},
+      {"<!-- <a><b> --><a/>", 1, "markup in a comment"},
+      {"<a><![CDATA[<b><c>]]></a>", 1, "markup in a CDATA section"},
+      {"<a>x</b><c><d/></c></a>", 1, "a wrong end tag ends the parse"},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xE4<b/></a>", 1,
+       "in UTF-8 a lead byte takes the '<' after it along"},
+      {"<?xml version=\"1.0\" encoding=\"GBK\"?><a>\xE4<b/></a>", 2,
+       "in another encoding every byte stands alone"},
+      {"<a>&#x<b><c>x1;<d/></a>", 2, "an entity steps over what lies before its last 'x'"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TinyXmlNestingDepth(c.text, std::strlen(c.text), TIXML_ENCODING_UNKNOWN, 100),
+              c.depth)
+        << c.why;
+  }
+  const std::string deep = testing_xml::Nested("r", "", 40000);
+  EXPECT_EQ(TinyXmlNestingDepth(deep.data(), deep.size(), TIXML_ENCODING_UNKNOWN, 10), 11)
+      << "the count stops past the limit";
+}
+
+TEST(TinyXmlReader, RefusedTextsLeaveTheDocumentAsItWas) {
+  TiXmlDocument document;
+  const std::string first = "<first/>";
+  ASSERT_TRUE(ParseTinyXml(first.data(), first.size(), document, TIXML_DEFAULT_ENCODING));
+  const std::string at_limit = testing_xml::Nested("r", "", kMaxXmlDepth);
+  EXPECT_TRUE(ParseTinyXml(at_limit.data(), at_limit.size(), document, TIXML_DEFAULT_ENCODING));
+  const std::string beyond = testing_xml::Nested("r", "", kMaxXmlDepth + 1);
+  EXPECT_FALSE(ParseTinyXml(beyond.data(), beyond.size(), document, TIXML_DEFAULT_ENCODING));
+  EXPECT_TRUE(document.Error());
+  int elements = 0;
+  for (TiXmlElement* e = document.FirstChildElement(); e; e = e->NextSiblingElement()) ++elements;
+  EXPECT_EQ(elements, 2) << "the earlier documents stay, the refused one adds nothing";
+  // The text ends at its first NUL, as a C string does.
+  const char with_nul[] = "<a/>\0<b/>";
+  TiXmlDocument cut;
+  EXPECT_TRUE(ParseTinyXml(with_nul, sizeof(with_nul) - 1, cut, TIXML_DEFAULT_ENCODING));
+  EXPECT_EQ(cut.FirstChildElement()->NextSiblingElement(), nullptr);
+}
+
+TEST(TinyXmlReader, FilesAreReadWholeWithinTheSizeLimit) {
+  Scratch scratch(TempScratch("xml_reader"));
+  std::string bytes = "stale";
+  EXPECT_FALSE(ReadXmlFile(scratch.path() + "/missing.xml", bytes));
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_FALSE(ReadXmlFile(scratch.path(), bytes)) << "a folder is not a file";
+  const std::string fifo = scratch.path() + "/pipe.xml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(ReadXmlFile(fifo, bytes)) << "a named pipe neither hangs nor counts";
+  const std::string exact(kMaxXmlTextBytes, 'x');
+  EXPECT_TRUE(ReadXmlFile(scratch.Write("exact.xml", exact), bytes));
+  EXPECT_EQ(bytes.size(), kMaxXmlTextBytes);
+  EXPECT_FALSE(ReadXmlFile(scratch.Write("over.xml", exact + "x"), bytes));
+  EXPECT_TRUE(bytes.empty());
+}
+
+TEST(TinyXmlReader, FileLoadTurnsLineEndsAsTinyXmlDoes) {
+  Scratch scratch(TempScratch("xml_reader_lines"));
+  const std::string path = scratch.Write("lines.xml", "<a>one\r\ntwo\rthree</a>");
+  TiXmlDocument document;
+  TiXmlBase::SetCondenseWhiteSpace(false);
+  bool loaded = LoadTinyXmlFile(document, path, TIXML_DEFAULT_ENCODING);
+  TiXmlBase::SetCondenseWhiteSpace(true);
+  ASSERT_TRUE(loaded);
+  EXPECT_STREQ(document.FirstChildElement()->GetText(), "one\ntwo\nthree");
+  EXPECT_EQ(document.ValueStr(), path);
+  EXPECT_FALSE(LoadTinyXmlFile(document, scratch.Write("empty.xml", ""), TIXML_DEFAULT_ENCODING));
+  EXPECT_EQ(document.FirstChild(), nullptr);
+}
+
+// ---- the entry points ----
+
+// A log configuration file under the program folder, removed afterwards.
+TEST(HostileXml, LogConfiguration) {
+  std::string program;
+  ASSERT_TRUE(DirHelper::GetExeDir(program));
+  const std::string name = "hostile_" + std::to_string(getpid()) + ".xml";
+  const std::string path = program + "cfg/log/" + name;
+  ASSERT_TRUE(FileHelper::CreateDirFile(path.c_str(), false, nullptr));
+  const std::string sound =
+      "<load>H</load><category name=\"H\"><appender>c</appender></category>"
+      "<appender name=\"c\" type=\"console\" level=\"error\"/>";
+  for (const HostileXml& row : HostileXmlTable("log", sound)) {
+    LogConfigFile file;
+    EXPECT_EQ(ParseLogConfig(row.text, &file), row.outcome == Outcome::kParses) << row.why;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << row.text;
+    ZudLog log;
+    EXPECT_EQ(log.AttachXml(name.c_str(), nullptr, false), row.outcome == Outcome::kParses)
+        << row.why;
+    EXPECT_EQ(log.ExsitCategory("H"), row.outcome == Outcome::kParses) << row.why;
+  }
+  ::unlink(path.c_str());
+}
+
+TEST(HostileXml, ConfigurationDocuments) {
+  Scratch scratch(TempScratch("hostile_config"));
+  for (const HostileXml& row : HostileXmlTable("cfg", "<item v=\"1\"/>")) {
+    const bool parses = row.outcome == Outcome::kParses;
+    const std::string path = scratch.Write("doc.xml", row.text);
+
+    CXmlConfig from_file;
+    EXPECT_EQ(from_file.LoadFile(path.c_str()), parses) << row.why;
+    if (row.outcome != Outcome::kBroken)
+      EXPECT_EQ(from_file.RootNode() != nullptr, parses) << row.why;
+
+    // Exactly as long as the text, so that a read past its end meets the sanitizer's guard.
+    std::unique_ptr<char[]> exact(new char[row.text.size() + 1]);
+    std::memcpy(exact.get(), row.text.c_str(), row.text.size() + 1);
+    CXmlConfig from_text;
+    EXPECT_TRUE(from_text.LoadFromSource(exact.get())) << row.why;
+    if (row.outcome != Outcome::kBroken)
+      EXPECT_EQ(from_text.RootNode() != nullptr, parses) << row.why;
+
+    CXmlConfig* standalone = GetConfigFromFile(path.c_str());
+    ASSERT_NE(standalone, nullptr) << row.why;
+    if (row.outcome != Outcome::kBroken)
+      EXPECT_EQ(xmlConfig_RootNode(standalone) != nullptr, parses) << row.why;
+    ReleaseXmlConfig(standalone);
+  }
+}
+
+TEST(HostileXml, RuleFilesAndTheTargetTable) {
+  Scratch scratch(TempScratch("hostile_rules"));
+  const std::string folder = scratch.path() + "/";
+  for (const HostileXml& row :
+       HostileXmlTable("rules",
+                       "<rule id=\"held\"><conditions/><actions><action type=\"t\">x"
+                       "</action></actions></rule>")) {
+    scratch.Write("rule_targets.xml", row.text);
+    scratch.Write("hostile/doc.xml", row.text);
+    ASSERT_EQ(InitCfgRules(("folder=" + folder).c_str(), nullptr), 0) << row.why;
+    // A category of its own for each row: a category keeps the rule file it has read.
+    const int category = CreateCfgCategory("hostile", nullptr);
+    ASSERT_GE(category, 0) << row.why;
+    Rule rule;
+    EXPECT_EQ(GetCfgRule(category, "doc", "x=1", &rule), row.outcome == Outcome::kParses ? 0 : -1)
+        << row.why;
+    if (row.outcome == Outcome::kParses) EXPECT_EQ(rule.id, "held") << row.why;
+    EXPECT_EQ(DestroyCfgCategory(category), 0);
+  }
+}
+
+}  // namespace
+}  // namespace zud_base

@@ -313,6 +313,18 @@ TEST_F(ScreensTest, IndexesAndPlatesHaveFiguresOfTheirOwn) {
   }
 }
 
+// The running minute's bull/bear value counts its active buys so far like a whole minute's.
+TEST_F(ScreensTest, TheRunningMinuteOfAnIndexHasItsBuyersAndSellers) {
+  service.advance(20);
+  const QJsonArray minutes = data(ask(QStringLiteral("/quote/min?obj=SH000001")))[0]
+                                 .toObject()[QStringLiteral("Data")]
+                                 .toArray();
+  ASSERT_EQ(minutes.size(), 16 + 61);
+  const double running = minutes.last().toObject()[QStringLiteral("DuoKongXian")].toDouble();
+  EXPECT_GT(running, -1) << "twenty trades are not all sales";
+  EXPECT_LT(running, 1) << "nor all purchases";
+}
+
 // Every column of every column set has its field on the rows of the lists that show it; the
 // fields an instrument of the list does not have are the only ones left out.
 TEST_F(ScreensTest, EveryColumnOfEveryListHasItsField) {

@@ -150,7 +150,10 @@ Market::Chain& Market::chain(int i, const QDate& until) {
         sum += dayClose(m, day) / prevClose(m, day);
         ++n;
       }
-      close = n ? ref * sum / n : ref * (1 + 0.002 * gaussian(key));
+      // The members' mean daily change compounds to more than their own levels do: the same
+      // pull back keeps the level where a market's indexes stand.
+      close = (n ? ref * sum / n : ref * (1 + 0.002 * gaussian(key))) *
+              std::exp(-kReversion * std::log(ref / s.listPrice));
     } else {
       const double anchor =
           s.listPrice / (s.exDate.isValid() && day >= s.exDate ? s.exFactor : 1.0);
@@ -407,6 +410,7 @@ QVector<Bar> Market::minutesNow(int i, int first) {
       b.low = std::min(b.low, trades[j].price);
       b.close = trades[j].price;
       b.volume += trades[j].volume;
+      if (trades[j].buy) b.buyVolume += trades[j].volume;
     }
     b.amount = whole.volume > 0 ? whole.amount * b.volume / whole.volume : 0;
     b.priceVolume = whole.volume > 0 ? whole.priceVolume * b.volume / whole.volume : 0;

@@ -942,7 +942,8 @@ TEST_F(MarketTest, PicksListTheNewestSignalFirstAndMarkTodaysOnes) {
 
 TEST_F(MarketTest, AlertFeedGivesTheLastRowsThenOnlyNewOnes) {
   const QString feed = QStringLiteral(
-      "/dxspirit?notice=HJFS,KSFT,GTTS,JSXD,DBMR,DBMC,LSZS,DYZS&gql=block%3D%E8%82%A1%E7%A5%A8%2F%E5%B8%82"
+      "/dxspirit?notice=HJFS,KSFT,GTTS,JSXD,DBMR,DBMC,LSZS,DYZS&gql=block%3D%E8%82%A1%E7%A5%A8%2F%"
+      "E5%B8%82"
       "%E5%9C%BA%E5%88%86%E7%B1%BB%2F%E5%85%A8%E9%83%A8A%E8%82%A1&start=-100");
   const QJsonObject first = decoded(ask(feed + QStringLiteral("&sub=1"), 31));
   const QJsonArray last100 = first[QStringLiteral("Data")].toArray();

@@ -260,8 +260,8 @@ TEST_F(FieldsTest, NightContractPushesInItsSessionsAndRollsToTheNextEvening) {
       << "the auction, the night session, 09:00-09:30 and the first second of 09:30-09:31";
   EXPECT_EQ(int64_t(rows[0].toObject()[QStringLiteral("ShiJian")].toDouble()),
             exchangeTime(QDate(2026, 3, 2), 20, 55));
-  expectConsecutiveSlots(
-      rows, slotTimes(cleared[QStringLiteral("JiaoYiShiJianDuan")].toArray(), 5), "the new day");
+  expectConsecutiveSlots(rows, slotTimes(cleared[QStringLiteral("JiaoYiShiJianDuan")].toArray(), 5),
+                         "the new day");
 }
 
 // Every trade is one order: the fund-flow fields of the day follow from the ticks' single

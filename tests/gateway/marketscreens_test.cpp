@@ -80,8 +80,9 @@ class ScreensTest : public ::testing::Test {
 // was opened from) add nothing, and the count is the block's.
 TEST_F(ScreensTest, ABlockSelectorAnswersItsMembersWhateverCodesTravelBesideIt) {
   const QString block = QStringLiteral("股票/岚湾自定义/指数板块/板块综合/") +
-                        service.market().universe().at(service.market().universe().find(
-                                                         QStringLiteral("B$991001")))
+                        service.market()
+                            .universe()
+                            .at(service.market().universe().find(QStringLiteral("B$991001")))
                             .name;
   const QStringList blockMembers = members(block);
   ASSERT_GT(blockMembers.size(), 5);
@@ -89,7 +90,8 @@ TEST_F(ScreensTest, ABlockSelectorAnswersItsMembersWhateverCodesTravelBesideIt) 
   QStringList byCode = blockMembers;
   std::sort(byCode.begin(), byCode.end(),
             [](const QString& a, const QString& b) { return a.mid(2) < b.mid(2); });
-  const QString gql = QStringLiteral("block%3D") + QString::fromUtf8(QUrl::toPercentEncoding(block));
+  const QString gql =
+      QStringLiteral("block%3D") + QString::fromUtf8(QUrl::toPercentEncoding(block));
   const QString outsider = QStringLiteral("SZ399001");
   ASSERT_FALSE(blockMembers.contains(outsider));
   struct Case {
@@ -100,15 +102,17 @@ TEST_F(ScreensTest, ABlockSelectorAnswersItsMembersWhateverCodesTravelBesideIt) 
   };
   const Case cases[] = {
       {"the block alone", QStringLiteral("gql=") + gql, blockMembers, int(blockMembers.size())},
-      {"codes alone", QStringLiteral("obj=SH600000,") + outsider,
-       {QStringLiteral("SH600000"), outsider}, 2},
-      {"the block with the portfolio's codes", QStringLiteral("gql=") + gql +
-       QStringLiteral("&obj=SH000001,SH600000,") + outsider, blockMembers,
-       int(blockMembers.size())},
-      {"a page of the paged member list", QStringLiteral("gql=") + gql +
-       QStringLiteral("&obj=SH000001,") + outsider +
-       QStringLiteral("&mode=3&field=ZhongWenJianCheng,ZhangFu,ZuiXinJia&orderby=JiaoYiDaiMa"
-                      "&start=2&count=3"),
+      {"codes alone",
+       QStringLiteral("obj=SH600000,") + outsider,
+       {QStringLiteral("SH600000"), outsider},
+       2},
+      {"the block with the portfolio's codes",
+       QStringLiteral("gql=") + gql + QStringLiteral("&obj=SH000001,SH600000,") + outsider,
+       blockMembers, int(blockMembers.size())},
+      {"a page of the paged member list",
+       QStringLiteral("gql=") + gql + QStringLiteral("&obj=SH000001,") + outsider +
+           QStringLiteral("&mode=3&field=ZhongWenJianCheng,ZhangFu,ZuiXinJia&orderby=JiaoYiDaiMa"
+                          "&start=2&count=3"),
        byCode.mid(2, 3), int(blockMembers.size())},
   };
   for (const Case& c : cases) {
@@ -131,8 +135,7 @@ TEST_F(ScreensTest, ABlockSelectorAnswersItsMembersWhateverCodesTravelBesideIt) 
 TEST_F(ScreensTest, TheMinuteAnswerStartsWithTheCallAuction) {
   for (const QString& obj : {QStringLiteral("SH600000"), QStringLiteral("SZ000001"),
                              QStringLiteral("SH000001"), QStringLiteral("B$991001")}) {
-    const QJsonObject day =
-        data(ask(QStringLiteral("/quote/min?days=2&obj=") + obj))[0].toObject();
+    const QJsonObject day = data(ask(QStringLiteral("/quote/min?days=2&obj=") + obj))[0].toObject();
     EXPECT_EQ(day[QStringLiteral("JiHeJingJiaDianShu")].toInt(), 15);
     const QJsonArray rows = day[QStringLiteral("Data")].toArray();
     ASSERT_EQ(rows.size(), 16 + 60) << qPrintable(obj) << ": auction, 09:30, 09:31 .. 10:30";
@@ -153,8 +156,8 @@ TEST_F(ScreensTest, TheMinuteAnswerStartsWithTheCallAuction) {
       bool opening;  // at the opening price
       bool matched;  // with the opening match's volume
     };
-    const Expected expected[] = {{10, true, true},  {11, true, false}, {14, true, false},
-                                 {15, true, false}};
+    const Expected expected[] = {
+        {10, true, true}, {11, true, false}, {14, true, false}, {15, true, false}};
     for (const Expected& e : expected) {
       const QJsonObject r = rows[e.row].toObject();
       EXPECT_DOUBLE_EQ(r[QStringLiteral("ChengJiaoJia")].toDouble(), open) << e.row;
@@ -174,20 +177,20 @@ TEST_F(ScreensTest, TheMinuteAnswerStartsWithTheCallAuction) {
         EXPECT_GE(price, quote[QStringLiteral("DieTing")].toDouble()) << k;
       }
     }
-    const QJsonArray before = day[QStringLiteral("LiShiFenShi")].toArray()[0]
+    const QJsonArray before = day[QStringLiteral("LiShiFenShi")]
+                                  .toArray()[0]
                                   .toObject()[QStringLiteral("Rows")]
                                   .toArray();
     ASSERT_EQ(before.size(), 240) << "an earlier day has no auction minutes";
     EXPECT_EQ(exchangeClock(before[0].toObject()[QStringLiteral("ShiJian")].toDouble()),
               QTime(9, 31));
   }
-  const QJsonArray later = data(ask(QStringLiteral(
-      "/quote/min?obj=SH600000&begin_time=20260302-093000")))[0]
-                               .toObject()[QStringLiteral("Data")]
-                               .toArray();
+  const QJsonArray later =
+      data(ask(QStringLiteral("/quote/min?obj=SH600000&begin_time=20260302-093000")))[0]
+          .toObject()[QStringLiteral("Data")]
+          .toArray();
   ASSERT_EQ(later.size(), 61);
-  EXPECT_EQ(exchangeClock(later[0].toObject()[QStringLiteral("ShiJian")].toDouble()),
-            QTime(9, 30));
+  EXPECT_EQ(exchangeClock(later[0].toObject()[QStringLiteral("ShiJian")].toDouble()), QTime(9, 30));
 }
 
 // Tick-by-tick volumes carry the side that took the trade, as the trade ticks' direction does:
@@ -251,13 +254,13 @@ TEST_F(ScreensTest, IndexesAndPlatesHaveFiguresOfTheirOwn) {
       "ZongMaiRu,RongZiRongQuanBiaoJi");
   struct Case {
     const char* obj;
-    bool trades;       // an instrument with shares and a book of its own
-    bool hasMembers;   // market values and turnover from members
+    bool trades;      // an instrument with shares and a book of its own
+    bool hasMembers;  // market values and turnover from members
   };
-  const Case cases[] = {{"SH600000", true, false},  {"SZ300001", true, false},
-                        {"SH000001", false, true},  {"SZ399006", false, true},
-                        {"B$991001", false, true},  {"B$994003", false, true},
-                        {"IXDJIA", false, false},   {"HIHSI", false, false}};
+  const Case cases[] = {{"SH600000", true, false}, {"SZ300001", true, false},
+                        {"SH000001", false, true}, {"SZ399006", false, true},
+                        {"B$991001", false, true}, {"B$994003", false, true},
+                        {"IXDJIA", false, false},  {"HIHSI", false, false}};
   for (const Case& c : cases) {
     const QString obj = QLatin1String(c.obj);
     const QJsonObject r = row(obj, quote);
@@ -269,9 +272,9 @@ TEST_F(ScreensTest, IndexesAndPlatesHaveFiguresOfTheirOwn) {
     const double ratio = r[QStringLiteral("LiangBi")].toDouble();
     EXPECT_GT(ratio, 0.2) << c.obj;
     EXPECT_LT(ratio, 5) << c.obj;
-    for (const char* field : {"WeiBi", "WeiCha", "WeiTuoMaiRuJia1", "WeiTuoMaiChuLiang1",
-                              "LiuTongAGu", "ZongGuBen", "ShiYingLv", "ShiXiaoLv", "ZongMaiRu",
-                              "RongZiRongQuanBiaoJi"})
+    for (const char* field :
+         {"WeiBi", "WeiCha", "WeiTuoMaiRuJia1", "WeiTuoMaiChuLiang1", "LiuTongAGu", "ZongGuBen",
+          "ShiYingLv", "ShiXiaoLv", "ZongMaiRu", "RongZiRongQuanBiaoJi"})
       EXPECT_EQ(r.contains(QLatin1String(field)), c.trades) << c.obj << " " << field;
     for (const char* field : {"HuanShou", "ZongShiZhi", "LiuTongShiZhi"})
       EXPECT_EQ(r.contains(QLatin1String(field)), c.trades || c.hasMembers)
@@ -330,32 +333,47 @@ TEST_F(ScreensTest, TheRunningMinuteOfAnIndexHasItsBuyersAndSellers) {
 TEST_F(ScreensTest, EveryColumnOfEveryListHasItsField) {
   const QString hidden =
       QStringLiteral("LeiXing,RongZiRongQuanBiaoJi,LiuTongAGu,XiaoShuWei,ChengJiaoLiangDanWei");
-  const QString basic = QStringLiteral(
-      "ZhongWenJianCheng,ZuiXinJia,ZhangDie,ZhangFu,ChengJiaoLiang,HuanShou,XianShou,ChengJiaoE,"
-      "FenZhongZhangFu5,ZuoShou,KaiPanJia,ZuiGaoJia,ZuiDiJia,HangYe,ShiYingLv,ShiJingLv,"
-      "ShiXiaoLv,WeiTuoMaiRuJia1,WeiTuoMaiChuJia1,NeiPan,WaiPan,ZhenFu,LiangBi,JunJia,WeiBi,"
-      "WeiCha,ZongShiZhi,LiuTongShiZhi,BaoGaoQi,") + hidden;
-  const QString flow = QStringLiteral(
-      "ZhongWenJianCheng,ZuiXinJia,ZhangFu,DDXJinRi,DDYJinRi,DDZJinRi,DDX5Ri,DDY5Ri,DDX60Ri,"
-      "DDY60Ri,DDXPiaoHongTianShu10,DDXLianXuPiaoHongTianShu,MaiRuTeDaDanBiLi,"
-      "MaiChuTeDaDanBiLi,MaiRuDaDanBiLi,MaiChuDaDanBiLi,ZuoShou,") + hidden;
-  const QString funds = QStringLiteral(
-      "ZhongWenJianCheng,ZuiXinJia,ZhangDie,ZhangFu,ChengJiaoLiang,ChengJiaoE,FenZhongZhangFu5,"
-      "LiangBi,XianShou,WeiTuoMaiRuLiang1,WeiTuoMaiRuJia1,WeiTuoMaiChuJia1,WeiTuoMaiChuLiang1,"
-      "ZuoShou,KaiPanJia,ZuiGaoJia,ZuiDiJia,ZhenFu,JunJia,WeiBi,WeiCha,WaiPan,NeiPan,") + hidden;
-  const QString commonIndexes = QStringLiteral(
-      "ZhongWenJianCheng,ZuiXinJia,ZhangDie,ZhangFu,ZuoShou,KaiPanJia,ZuiGaoJia,ZuiDiJia,"
-      "DangZhouZhangFu,DangYueZhangFu,DangNianZhangFu,") + hidden;
-  const QString plainIndexes = QStringLiteral(
-      "ZhongWenJianCheng,ZuiXinJia,ZhangDie,ZhangFu,ChengJiaoLiang,XianShou,ChengJiaoE,"
-      "FenZhongZhangFu5,ZuoShou,KaiPanJia,ZuiGaoJia,ZuiDiJia,NeiPan,WaiPan,ZhenFu,LiangBi,") +
-                               hidden;
+  const QString basic =
+      QStringLiteral(
+          "ZhongWenJianCheng,ZuiXinJia,ZhangDie,ZhangFu,ChengJiaoLiang,HuanShou,XianShou,"
+          "ChengJiaoE,"
+          "FenZhongZhangFu5,ZuoShou,KaiPanJia,ZuiGaoJia,ZuiDiJia,HangYe,ShiYingLv,ShiJingLv,"
+          "ShiXiaoLv,WeiTuoMaiRuJia1,WeiTuoMaiChuJia1,NeiPan,WaiPan,ZhenFu,LiangBi,JunJia,WeiBi,"
+          "WeiCha,ZongShiZhi,LiuTongShiZhi,BaoGaoQi,") +
+      hidden;
+  const QString flow =
+      QStringLiteral(
+          "ZhongWenJianCheng,ZuiXinJia,ZhangFu,DDXJinRi,DDYJinRi,DDZJinRi,DDX5Ri,DDY5Ri,DDX60Ri,"
+          "DDY60Ri,DDXPiaoHongTianShu10,DDXLianXuPiaoHongTianShu,MaiRuTeDaDanBiLi,"
+          "MaiChuTeDaDanBiLi,MaiRuDaDanBiLi,MaiChuDaDanBiLi,ZuoShou,") +
+      hidden;
+  const QString funds =
+      QStringLiteral(
+          "ZhongWenJianCheng,ZuiXinJia,ZhangDie,ZhangFu,ChengJiaoLiang,ChengJiaoE,FenZhongZhangFu5,"
+          "LiangBi,XianShou,WeiTuoMaiRuLiang1,WeiTuoMaiRuJia1,WeiTuoMaiChuJia1,WeiTuoMaiChuLiang1,"
+          "ZuoShou,KaiPanJia,ZuiGaoJia,ZuiDiJia,ZhenFu,JunJia,WeiBi,WeiCha,WaiPan,NeiPan,") +
+      hidden;
+  const QString commonIndexes =
+      QStringLiteral(
+          "ZhongWenJianCheng,ZuiXinJia,ZhangDie,ZhangFu,ZuoShou,KaiPanJia,ZuiGaoJia,ZuiDiJia,"
+          "DangZhouZhangFu,DangYueZhangFu,DangNianZhangFu,") +
+      hidden;
+  const QString plainIndexes =
+      QStringLiteral(
+          "ZhongWenJianCheng,ZuiXinJia,ZhangDie,ZhangFu,ChengJiaoLiang,XianShou,ChengJiaoE,"
+          "FenZhongZhangFu5,ZuoShou,KaiPanJia,ZuiGaoJia,ZuiDiJia,NeiPan,WaiPan,ZhenFu,LiangBi,") +
+      hidden;
   const QStringList stockOnly = {QStringLiteral("LiuTongAGu")};
-  const QStringList aggregateAbsent = {
-      QStringLiteral("RongZiRongQuanBiaoJi"), QStringLiteral("LiuTongAGu"),
-      QStringLiteral("ShiYingLv"), QStringLiteral("ShiJingLv"), QStringLiteral("ShiXiaoLv"),
-      QStringLiteral("WeiTuoMaiRuJia1"), QStringLiteral("WeiTuoMaiChuJia1"),
-      QStringLiteral("WeiBi"), QStringLiteral("WeiCha"), QStringLiteral("HangYe")};
+  const QStringList aggregateAbsent = {QStringLiteral("RongZiRongQuanBiaoJi"),
+                                       QStringLiteral("LiuTongAGu"),
+                                       QStringLiteral("ShiYingLv"),
+                                       QStringLiteral("ShiJingLv"),
+                                       QStringLiteral("ShiXiaoLv"),
+                                       QStringLiteral("WeiTuoMaiRuJia1"),
+                                       QStringLiteral("WeiTuoMaiChuJia1"),
+                                       QStringLiteral("WeiBi"),
+                                       QStringLiteral("WeiCha"),
+                                       QStringLiteral("HangYe")};
   struct Case {
     const char* set;
     QString fields;
@@ -365,15 +383,23 @@ TEST_F(ScreensTest, EveryColumnOfEveryListHasItsField) {
   const Case cases[] = {
       {"basic quotes, Shanghai share", basic, {QStringLiteral("SH600000")}, {}},
       {"basic quotes, growth board share", basic, {QStringLiteral("SZ300001")}, {}},
-      {"basic quotes, B share", basic, {QStringLiteral("SH900901")},
+      {"basic quotes, B share",
+       basic,
+       {QStringLiteral("SH900901")},
        {QStringLiteral("LiuTongAGu"), QStringLiteral("HangYe")}},
-      {"basic quotes, a plate row of a plate list", basic, {QStringLiteral("B$991001")},
+      {"basic quotes, a plate row of a plate list",
+       basic,
+       {QStringLiteral("B$991001")},
        aggregateAbsent},
       {"fund flow, shares", flow, {QStringLiteral("SH600000"), QStringLiteral("SZ000001")}, {}},
       {"funds", funds, {QStringLiteral("SH510010"), QStringLiteral("SZ160105")}, stockOnly},
-      {"common indexes", commonIndexes, {QStringLiteral("SH000001"), QStringLiteral("IXDJIA")},
+      {"common indexes",
+       commonIndexes,
+       {QStringLiteral("SH000001"), QStringLiteral("IXDJIA")},
        {QStringLiteral("RongZiRongQuanBiaoJi"), QStringLiteral("LiuTongAGu")}},
-      {"plain indexes", plainIndexes, {QStringLiteral("SH000300"), QStringLiteral("SZ399106")},
+      {"plain indexes",
+       plainIndexes,
+       {QStringLiteral("SH000300"), QStringLiteral("SZ399106")},
        {QStringLiteral("RongZiRongQuanBiaoJi"), QStringLiteral("LiuTongAGu")}},
   };
   for (const Case& c : cases) {
@@ -391,12 +417,12 @@ TEST_F(ScreensTest, EveryColumnOfEveryListHasItsField) {
 
 // The price-to-sales ratio is the market value over the main revenue of the latest report.
 TEST_F(ScreensTest, PriceToSalesFollowsTheMarketValueAndTheRevenue) {
-  for (const QString& obj : {QStringLiteral("SH600000"), QStringLiteral("SZ000002"),
-                             QStringLiteral("SH900901")}) {
+  for (const QString& obj :
+       {QStringLiteral("SH600000"), QStringLiteral("SZ000002"), QStringLiteral("SH900901")}) {
     const QJsonObject r = row(obj, QStringLiteral("ShiXiaoLv,ZongShiZhi,ZhuYingShouRu"));
     ASSERT_TRUE(r.contains(QStringLiteral("ShiXiaoLv"))) << qPrintable(obj);
-    const double ratio = r[QStringLiteral("ZongShiZhi")].toDouble() /
-                         r[QStringLiteral("ZhuYingShouRu")].toDouble();
+    const double ratio =
+        r[QStringLiteral("ZongShiZhi")].toDouble() / r[QStringLiteral("ZhuYingShouRu")].toDouble();
     EXPECT_NEAR(r[QStringLiteral("ShiXiaoLv")].toDouble(), ratio, 0.006 + ratio * 1e-6)
         << qPrintable(obj);
     EXPECT_GT(ratio, 0.05) << qPrintable(obj);
@@ -474,7 +500,8 @@ TEST_F(ScreensTest, EveryPushOfTheFastestModeHasNewValues) {
     ++key;
   }
   QHash<uint64_t, QVector<QJsonObject>> rows;
-  for (const MarketService::Push& p : service.advance(12)) rows[p.key] << data(p.reply)[0].toObject();
+  for (const MarketService::Push& p : service.advance(12))
+    rows[p.key] << data(p.reply)[0].toObject();
   for (int k = 0; k < 2; ++k) {
     const QVector<QJsonObject>& got = rows.value(uint64_t(k + 1));
     EXPECT_EQ(got.size(), cases[k].pushes) << "mode " << cases[k].mode;
@@ -510,14 +537,13 @@ TEST_F(ScreensTest, LongPeriodsHaveADecadeOfCandlesAndDistinctAverages) {
     int parting;  // averages of periods up to this many bars differ
   };
   const Case cases[] = {{"year", 11, 10},    {"halfyear", 21, 20}, {"season", 41, 30},
-                        {"month", 121, 120}, {"week", 520, 120},  {"1day", 2500, 120}};
+                        {"month", 121, 120}, {"week", 520, 120},   {"1day", 2500, 120}};
   for (const QString& obj : {u.at(latest).obj, QStringLiteral("SH000001")}) {
     for (const Case& c : cases) {
-      const QJsonArray bars =
-          data(ask(QStringLiteral("/quote/kline?split=1&period=%1&obj=%2")
-                       .arg(QLatin1String(c.period), obj)))[0]
-              .toObject()[QStringLiteral("Data")]
-              .toArray();
+      const QJsonArray bars = data(ask(QStringLiteral("/quote/kline?split=1&period=%1&obj=%2")
+                                           .arg(QLatin1String(c.period), obj)))[0]
+                                  .toObject()[QStringLiteral("Data")]
+                                  .toArray();
       EXPECT_GE(bars.size(), c.minBars) << qPrintable(obj) << " " << c.period;
       const QJsonArray ma = data(ask(QStringLiteral("/indicator/calc?name=MA&parameter=P1%3D5%2C"
                                                     "P2%3D10%2CP3%3D20%2CP4%3D30%2CP5%3D60%2C"

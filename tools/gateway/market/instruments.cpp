@@ -79,7 +79,8 @@ const FundList kFundLists[] = {
 };
 
 // Indexes, blocks and the futures contract start here; every share and fund lists within the
-// next sixteen years, so each has a decade of history or more from 2026 on, enough for yearly candles.
+// next sixteen years, so each has a decade of history or more from 2026 on, enough for yearly
+// candles.
 const QDate kFirstListing(2000, 1, 4);
 
 QDate listingDate(uint64_t key) {

@@ -157,8 +157,8 @@ Market::Chain& Market::chain(int i, const QDate& until) {
     } else {
       const double anchor =
           s.listPrice / (s.exDate.isValid() && day >= s.exDate ? s.exFactor : 1.0);
-      close = ref * std::exp(s.volatility * gaussian(key) + 0.0002 -
-                             kReversion * std::log(ref / anchor));
+      close = ref *
+              std::exp(s.volatility * gaussian(key) + 0.0002 - kReversion * std::log(ref / anchor));
     }
     if (s.limitRate > 0)
       close = std::clamp(close, ref * (1 - s.limitRate), ref * (1 + s.limitRate));

@@ -189,7 +189,7 @@ class Market {
   QHash<quint64, QVector<Trade>> mTrades;  // (instrument, julian day, minute)
   std::vector<Live> mLive;                 // by instrument; never resized
   FundFlow mFundFlow{*this};
-  int64_t mNowInstant = -1;                // the instant whose Unix seconds mNow holds
+  int64_t mNowInstant = -1;  // the instant whose Unix seconds mNow holds
   int64_t mNow = 0;
 };
 

@@ -158,7 +158,7 @@ ServiceReply quoteMin(ServiceContext& ctx, const ServiceRequest& r, PushState* s
     const int soFar =
         std::min(table.minutes(),
                  (ctx.market.stepsNow(i) + market::kStepsPerMinute - 1) / market::kStepsPerMinute);
-    state->lastTime = soFar > 0                 ? table.minuteTime(today, soFar - 1)
+    state->lastTime = soFar > 0                    ? table.minuteTime(today, soFar - 1)
                       : table.auctionMinutes() > 0 ? sessionStart
                                                    : 0;
   }

@@ -316,8 +316,8 @@ StkValue StkRowContext::value(int i, const StkField& f) {
   double totalShares = s.totalShares * 1e4;
   double floatShares = s.floatShares * 1e4;
   double totalValue = price * totalShares, floatValue = price * floatShares;
-  if (aggregate && (f.kind == K::HuanShou || f.kind == K::ZongShiZhi ||
-                    f.kind == K::LiuTongShiZhi)) {
+  if (aggregate &&
+      (f.kind == K::HuanShou || f.kind == K::ZongShiZhi || f.kind == K::LiuTongShiZhi)) {
     if (s.members.isEmpty()) return StkValue();
     totalShares = floatShares = totalValue = floatValue = 0;
     for (int m : s.members) {

@@ -453,7 +453,7 @@ TEST_F(MarketTest, PushesPerRequestOverAMinuteFollowTheMode) {
   };
   const Case cases[] = {
       {"/stkdata?obj=SH600000&field=ZuiXinJia,ChengJiaoLiang&mode=2&sub=1", 10, 12},
-      {"/stkdata?obj=SH600000&field=ZuiXinJia,ChengJiaoLiang&mode=3&sub=1", 19, 20},
+      {"/stkdata?obj=SH600000&field=ZuiXinJia,ChengJiaoLiang&mode=3&sub=1", 59, 60},
       {"/stkdata?obj=SH600000&field=ZuiXinJia,ChengJiaoLiang&sub=1", 19, 20},
       {"/quote/tick?obj=SH600000&start=-100&sub=1", 19, 20},
       {"/sysmsg/iskickoff?sub=1", 0, 0},
@@ -485,7 +485,7 @@ TEST_F(MarketTest, LaterTickAnswersHoldOnlyTheNewTrades) {
       ++added;
     }
   }
-  EXPECT_EQ(added, 3) << "one trade every 3 s";
+  EXPECT_EQ(added, 9) << "one trade a second";
 }
 
 TEST_F(MarketTest, ANewDayClearsTheMinutesWithQingPan) {
@@ -503,7 +503,15 @@ TEST_F(MarketTest, ANewDayClearsTheMinutesWithQingPan) {
       EXPECT_EQ(riqi, int(market::MarketClock::nextTradingDay(before)
                               .toString(QStringLiteral("yyyyMMdd"))
                               .toInt()));
-      EXPECT_LE(single[QStringLiteral("Data")].toArray().size(), 1) << "only the new day's minutes";
+      const QJsonArray data = single[QStringLiteral("Data")].toArray();
+      // The new day's auction minutes from 09:15, its 09:30 and at most its first minute.
+      ASSERT_GE(data.size(), 16);
+      EXPECT_LE(data.size(), 17) << "only the new day's minutes";
+      EXPECT_EQ(QDateTime::fromSecsSinceEpoch(
+                    qint64(data[0].toObject()[QStringLiteral("ShiJian")].toDouble()),
+                    Qt::OffsetFromUTC, market::kExchangeOffset)
+                    .time(),
+                QTime(9, 15));
     }
   }
   EXPECT_TRUE(sawClear);
@@ -588,10 +596,12 @@ TEST_F(MarketTest, PortfolioRoundTrip) {
   const QJsonObject list =
       rows(ask(QStringLiteral("/selfstocksync?type=106&username=demo")))[0].toObject();
   EXPECT_EQ(list[QStringLiteral("CaoZuoJieGuo")].toInt(), 0);
+  // The list comes back as uploaded, a code the market does not list included.
   const QJsonArray objs = list[QStringLiteral("ZiXuanGuLieBiao")].toArray();
-  ASSERT_EQ(objs.size(), 2);
+  ASSERT_EQ(objs.size(), 3);
   EXPECT_EQ(objs[0].toObject()[QStringLiteral("Obj")], QStringLiteral("SZ000001"));
   EXPECT_EQ(objs[1].toObject()[QStringLiteral("Obj")], QStringLiteral("SH600000"));
+  EXPECT_EQ(objs[2].toObject()[QStringLiteral("Obj")], QStringLiteral("XX1"));
   // An emptied list stays empty.
   EXPECT_EQ(ask(QStringLiteral("/selfstocksync?type=105&action=2&username=demo&objsdesc=1")).err,
             0);
@@ -932,12 +942,13 @@ TEST_F(MarketTest, PicksListTheNewestSignalFirstAndMarkTodaysOnes) {
 
 TEST_F(MarketTest, AlertFeedGivesTheLastRowsThenOnlyNewOnes) {
   const QString feed = QStringLiteral(
-      "/dxspirit?notice=HJFS,KSFT,GTTS,JSXD,DBMR,DBMC&gql=block%3D%E8%82%A1%E7%A5%A8%2F%E5%B8%82"
+      "/dxspirit?notice=HJFS,KSFT,GTTS,JSXD,DBMR,DBMC,LSZS,DYZS&gql=block%3D%E8%82%A1%E7%A5%A8%2F%"
+      "E5%B8%82"
       "%E5%9C%BA%E5%88%86%E7%B1%BB%2F%E5%85%A8%E9%83%A8A%E8%82%A1&start=-100");
   const QJsonObject first = decoded(ask(feed + QStringLiteral("&sub=1"), 31));
   const QJsonArray last100 = first[QStringLiteral("Data")].toArray();
   ASSERT_EQ(last100.size(), 100) << "an hour of a few hundred shares gives more than 100";
-  const QStringList chosen = {"HJFS", "KSFT", "GTTS", "JSXD", "DBMR", "DBMC"};
+  const QStringList chosen = {"HJFS", "KSFT", "GTTS", "JSXD", "DBMR", "DBMC", "LSZS", "DYZS"};
   for (const QJsonValue v : last100)
     EXPECT_TRUE(chosen.contains(v.toObject()[QStringLiteral("TongZhi")].toString()));
   const double newest = last100.last().toObject()[QStringLiteral("ShiJian")].toDouble();
@@ -1134,9 +1145,11 @@ TEST_F(MarketTest, StkDataPushesAreTheAnswersOfTheirInstant) {
 // Pages of one sort are slices of the whole: sorts of numbers with rows that have none and
 // sorts of texts, both ways. Rows with a value come in order, equal names by code.
 TEST_F(MarketTest, PagesOfSortsWithMissingValuesAndTextsAreSlicesOfTheWhole) {
-  const QString list = QStringLiteral(
-      "/stkdata?gql=block%3D%E5%B8%82%E5%9C%BA%2F%E6%B2%AA%E6%B7%B1%E5%B8%82%E5%9C%BA%2F%E6%B2%AA"
-      "%E6%B7%B1A%E8%82%A1&obj=SH000001,SZ399001,B$991001&orderBy=");
+  // Every instrument of the market by code: shares, funds, blocks and indexes.
+  QStringList codes;
+  for (const market::Instrument& s : service.market().universe().all()) codes << s.obj;
+  const QString list =
+      QStringLiteral("/stkdata?obj=") + codes.join(QLatin1Char(',')) + QStringLiteral("&orderBy=");
   struct Case {
     const char* why;
     const char* field;
@@ -1144,7 +1157,7 @@ TEST_F(MarketTest, PagesOfSortsWithMissingValuesAndTextsAreSlicesOfTheWhole) {
     bool someWithout;
   };
   const Case cases[] = {
-      {"indexes and loss makers have no price-earnings ratio", "ShiYingLv", false, true},
+      {"indexes, blocks and funds have no price-earnings ratio", "ShiYingLv", false, true},
       {"the same, descending", "ShiYingLv", true, true},
       {"names sort as texts", "ZhongWenJianCheng", false, false},
       {"names descending", "ZhongWenJianCheng", true, false},
@@ -1189,8 +1202,8 @@ TEST_F(MarketTest, PagesOfSortsWithMissingValuesAndTextsAreSlicesOfTheWhole) {
   }
 }
 
-// Trades are every 3 s of trading time: the morning's last at 11:30:00, the afternoon's first
-// at 13:00:03 and the day's last at 15:00:00, exchange time.
+// Trades are every second of trading time: the morning's last at 11:30:00, the afternoon's first
+// at 13:00:01 and the day's last at 15:00:00, exchange time.
 TEST_F(MarketTest, TradesAroundTheLunchBreakKeepTheirSessionTimes) {
   market::Market& m = service.market();
   const int i = m.universe().find(QStringLiteral("SH600000"));
@@ -1203,10 +1216,10 @@ TEST_F(MarketTest, TradesAroundTheLunchBreakKeepTheirSessionTimes) {
     QTime first;
     QTime last;
   };
-  const Case cases[] = {{0, QTime(9, 30, 3), QTime(9, 31)},
-                        {119, QTime(11, 29, 3), QTime(11, 30)},
-                        {120, QTime(13, 0, 3), QTime(13, 1)},
-                        {239, QTime(14, 59, 3), QTime(15, 0)}};
+  const Case cases[] = {{0, QTime(9, 30, 1), QTime(9, 31)},
+                        {119, QTime(11, 29, 1), QTime(11, 30)},
+                        {120, QTime(13, 0, 1), QTime(13, 1)},
+                        {239, QTime(14, 59, 1), QTime(15, 0)}};
   for (const Case& c : cases) {
     const QVector<market::Trade> trades = m.minuteTrades(i, day, c.minute);
     ASSERT_EQ(trades.size(), market::kStepsPerMinute);

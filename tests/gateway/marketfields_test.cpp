@@ -53,8 +53,8 @@ class FieldsTest : public ::testing::Test {
     return data(ask(QStringLiteral("/quote/min?") + query))[0].toObject();
   }
   // The slots the minute screen lays out from a reply's sessions: every minute of each session,
-  // a later session without its start minute.
-  static QVector<int64_t> slotTimes(const QJsonArray& sessions) {
+  // a later session without its start minute, after the call-auction minutes ahead of the first.
+  static QVector<int64_t> slotTimes(const QJsonArray& sessions, int auction = 0) {
     QVector<int64_t> out;
     for (int s = 0; s < sessions.size(); ++s) {
       const QJsonObject p = sessions[s].toObject();
@@ -69,6 +69,7 @@ class FieldsTest : public ::testing::Test {
       if (s > 0) start += 60;
       for (int64_t t = start; t <= end; t += 60) out << t;
     }
+    for (int k = 1; k <= auction && !out.isEmpty(); ++k) out.prepend(out.first() - 60);
     return out;
   }
   // Rows fill consecutive slots from the slot of the first row on.
@@ -91,16 +92,16 @@ class FieldsTest : public ::testing::Test {
 
 // The stock day's steps come from the clock's second without the session walk: both agree on
 // every second, the lunch break's edges included.
-TEST(SessionTable, StockStepsAreTheClocksSecondsInThreeSecondSteps) {
+TEST(SessionTable, StockStepsAreTheClocksSecondsOneStepASecond) {
   const market::SessionTable& stock = market::SessionTable::stock();
   const QDate day(2026, 3, 2);
   ASSERT_TRUE(stock.isStock());
   EXPECT_EQ(stock.minutes(), market::kMinutesPerDay);
   for (int second = 0; second <= market::kSessionSeconds; ++second)
-    ASSERT_EQ(stock.stepsAt(day, market::MarketClock::epochOf(day, second)), second / 3) << second;
+    ASSERT_EQ(stock.stepsAt(day, market::MarketClock::epochOf(day, second)), second) << second;
   EXPECT_EQ(stock.stepsAt(day, exchangeTime(day, 9, 0)), 0);
-  EXPECT_EQ(stock.stepsAt(day, exchangeTime(day, 12, 0)), 2400);
-  EXPECT_EQ(stock.stepsAt(day, exchangeTime(day, 16, 0)), 4800);
+  EXPECT_EQ(stock.stepsAt(day, exchangeTime(day, 12, 0)), 7200);
+  EXPECT_EQ(stock.stepsAt(day, exchangeTime(day, 16, 0)), 14400);
 }
 
 TEST(SessionTable, NightStepsRunFromTheEveningBeforeAndStopInTheBreaks) {
@@ -115,11 +116,11 @@ TEST(SessionTable, NightStepsRunFromTheEveningBeforeAndStopInTheBreaks) {
   };
   const Case cases[] = {
       {friday, 20, 0, 0, 0},           {friday, 21, 0, 0, 0},
-      {friday, 21, 0, 3, 1},           {friday, 23, 59, 59, 179 * 20 + 19},
-      {saturday, 2, 30, 0, 330 * 20},  {monday, 8, 0, 0, 330 * 20},
-      {monday, 9, 0, 3, 330 * 20 + 1}, {monday, 10, 20, 0, 405 * 20},
-      {monday, 11, 30, 0, 465 * 20},   {monday, 13, 0, 0, 465 * 20},
-      {monday, 13, 31, 0, 466 * 20},   {monday, 15, 0, 0, 555 * 20},
+      {friday, 21, 0, 3, 3},           {friday, 23, 59, 59, 179 * 60 + 59},
+      {saturday, 2, 30, 0, 330 * 60},  {monday, 8, 0, 0, 330 * 60},
+      {monday, 9, 0, 3, 330 * 60 + 3}, {monday, 10, 20, 0, 405 * 60},
+      {monday, 11, 30, 0, 465 * 60},   {monday, 13, 0, 0, 465 * 60},
+      {monday, 13, 31, 0, 466 * 60},   {monday, 15, 0, 0, 555 * 60},
   };
   for (const Case& c : cases) {
     const int64_t t = exchangeTime(c.day, c.hour, c.minute) + c.second;
@@ -154,18 +155,20 @@ TEST_F(FieldsTest, NightContractLaysItsDayOverTheEveningSessionAndThreeDaySessio
     EXPECT_EQ(p[QStringLiteral("KaiShiRiQi")].toInt(), expected[s].startDate) << s;
     EXPECT_EQ(p[QStringLiteral("JieShuRiQi")].toInt(), expected[s].endDate) << s;
   }
-  const QVector<int64_t> layout = slotTimes(sessions);
-  ASSERT_EQ(layout.size(), 556);
-  // At 10:30 the night session and 09:00-10:15 are done: 330 + 75 minutes, the first ending
-  // at 21:01 on Friday, in the slot after the session's start.
+  const QVector<int64_t> layout = slotTimes(sessions, 5);
+  ASSERT_EQ(layout.size(), 561);
+  // At 10:30 the night session and 09:00-10:15 are done: the five auction minutes from 20:55
+  // on Friday, the session's start minute, then 330 + 75 minutes, the first ending at 21:01.
   const QJsonArray rows = day[QStringLiteral("Data")].toArray();
-  ASSERT_EQ(rows.size(), 405);
+  ASSERT_EQ(rows.size(), 6 + 405);
   EXPECT_EQ(int64_t(rows[0].toObject()[QStringLiteral("ShiJian")].toDouble()),
+            exchangeTime(QDate(2026, 2, 27), 20, 55));
+  EXPECT_EQ(int64_t(rows[6].toObject()[QStringLiteral("ShiJian")].toDouble()),
             exchangeTime(QDate(2026, 2, 27), 21, 1));
   EXPECT_EQ(int64_t(rows.last().toObject()[QStringLiteral("ShiJian")].toDouble()),
             exchangeTime(QDate(2026, 3, 2), 10, 15));
   expectConsecutiveSlots(rows, layout, "today");
-  EXPECT_EQ(layout.indexOf(exchangeTime(QDate(2026, 2, 27), 21, 1)), 1);
+  EXPECT_EQ(layout.indexOf(exchangeTime(QDate(2026, 2, 27), 21, 1)), 6);
 
   // Earlier days: whole days of 555 minutes, each on its own evening and sessions.
   const QJsonArray history = day[QStringLiteral("LiShiFenShi")].toArray();
@@ -253,10 +256,11 @@ TEST_F(FieldsTest, NightContractPushesInItsSessionsAndRollsToTheNextEvening) {
   EXPECT_EQ(cleared[QStringLiteral("QingPan")].toInt(), 1);
   EXPECT_EQ(cleared[QStringLiteral("RiQi")].toInt(), 20260303);
   rows = cleared[QStringLiteral("Data")].toArray();
-  ASSERT_EQ(rows.size(), 360) << "the night session and 09:00-09:30";
+  ASSERT_EQ(rows.size(), 6 + 360 + 1)
+      << "the auction, the night session, 09:00-09:30 and the first second of 09:30-09:31";
   EXPECT_EQ(int64_t(rows[0].toObject()[QStringLiteral("ShiJian")].toDouble()),
-            exchangeTime(QDate(2026, 3, 2), 21, 1));
-  expectConsecutiveSlots(rows, slotTimes(cleared[QStringLiteral("JiaoYiShiJianDuan")].toArray()),
+            exchangeTime(QDate(2026, 3, 2), 20, 55));
+  expectConsecutiveSlots(rows, slotTimes(cleared[QStringLiteral("JiaoYiShiJianDuan")].toArray(), 5),
                          "the new day");
 }
 
@@ -339,6 +343,10 @@ TEST_F(FieldsTest, FundFlowOfSeveralDaysSumsTheDaysAtTheirCloses) {
   const int i = m.universe().find(obj);
   ASSERT_LT(m.universe().at(i).listed, QDate(2025, 10, 1)) << "60 days of history";
   QVector<double> ddx, ddy;
+  // Whether each day was red, from the day's flow at its close: the field's three places
+  // round small values to 0.
+  QVector<bool> red;
+  const double floatShares = m.universe().at(i).floatShares * 1e4;
   service.advance(market::kSessionSeconds - m.clock().second());
   for (int day = 0; day < 62; ++day) {
     if (day > 0) service.advance(market::kSessionSeconds);
@@ -346,6 +354,7 @@ TEST_F(FieldsTest, FundFlowOfSeveralDaysSumsTheDaysAtTheirCloses) {
     const QJsonObject r = row(obj, QStringLiteral("DDXJinRi,DDYJinRi"));
     ddx << r[QStringLiteral("DDXJinRi")].toDouble();
     ddy << r[QStringLiteral("DDYJinRi")].toDouble();
+    red << (m.fundFlow().day(i, m.clock().day()).ddx(floatShares) > 0);
   }
   const QJsonObject r = row(obj, QStringLiteral("DDX5Ri,DDY5Ri,DDX60Ri,DDY60Ri,"
                                                 "DDXPiaoHongTianShu10,DDXLianXuPiaoHongTianShu"));
@@ -360,8 +369,8 @@ TEST_F(FieldsTest, FundFlowOfSeveralDaysSumsTheDaysAtTheirCloses) {
   EXPECT_NEAR(r[QStringLiteral("DDX60Ri")].toDouble(), sum(ddx, 60), 60 * 6e-4);
   EXPECT_NEAR(r[QStringLiteral("DDY60Ri")].toDouble(), sum(ddy, 60), 60 * 6e-4);
   int red10 = 0, run = 0;
-  for (int k = ddx.size() - 10; k < ddx.size(); ++k) red10 += ddx[k] > 0;
-  for (int k = ddx.size() - 1; k >= ddx.size() - 60 && ddx[k] > 0; --k) ++run;
+  for (int k = red.size() - 10; k < red.size(); ++k) red10 += red[k];
+  for (int k = red.size() - 1; k >= red.size() - 60 && red[k]; --k) ++run;
   EXPECT_EQ(r[QStringLiteral("DDXPiaoHongTianShu10")].toInt(), red10);
   EXPECT_EQ(r[QStringLiteral("DDXLianXuPiaoHongTianShu")].toInt(), run);
   EXPECT_GT(red10, 0);

@@ -411,15 +411,18 @@ BasePage {
 
                 PopMenu {
                     id: showMenu
+                    objectName: "showMenu"
                     checkableStyle: true
 
                     Instantiator {
                         model: page.showMenuItems
+                        // The chart's own item runs: the model's copy of it has lost its
+                        // function. A new list from the chart makes the items afresh.
                         delegate: MenuItem {
                             text: modelData.text
                             checkable: true
                             checked: !!modelData.checked
-                            onTriggered: modelData.triggered()
+                            onTriggered: page.showMenuItems[index].triggered()
                         }
                         onObjectAdded: showMenu.insertItem(index, object)
                         onObjectRemoved: showMenu.removeItem(object)

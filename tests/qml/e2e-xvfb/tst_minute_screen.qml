@@ -145,6 +145,45 @@ TestCase {
         save("minute-one-day.png")
     }
 
+    // The auction band of one day: indicative prices from 09:15, the opening match at 09:25 with
+    // the first trade's volume, the opening price to 09:30, shaded and drawn.
+    function test_1b_auction_band_of_one_day() {
+        var screen = page.minScreen
+        var provider = screen.minChart.dataProvider
+        screen.showMenuItems[1].triggered()
+        compare(screen.minChart.auction, true)
+        tryVerify(function () { return provider.chartData[0].length === 256 }, 10000)
+        var day = provider.chartData[0]
+        compare(day.auctionIndex, 15)
+        var answers = []
+        DataChannel.query("/stkdata", { obj: "SH600000", field: "KaiPanJia" }, function (d) {
+            answers.push(d)
+        })
+        DataChannel.query("/quote/tick", { obj: "SH600000", start: 0 }, function (d) {
+            answers.push(d)
+        })
+        tryVerify(function () { return answers.length === 2 }, 20000, "open and first trade")
+        var open = answers[0][0].KaiPanJia
+        var first = answers[1][0].Data[0]
+        for (var k = 0; k < 16; ++k) {
+            verify(day[k].ChengJiaoJia > 0, "auction minute " + k + " has its price")
+            compare(new Date(Number(day[k].ShiJian) * 1000).getMinutes(), (15 + k) % 60)
+        }
+        compare(day[10].ChengJiaoJia, open, "09:25: the opening price")
+        compare(day[10].ChengJiaoLiang, first.DanCiChengJiaoLiang, "09:25: the opening match")
+        for (k = 11; k < 16; ++k) {
+            compare(day[k].ChengJiaoJia, open)
+            compare(day[k].ChengJiaoLiang, 0)
+        }
+        waitForRendering(page, 5000)
+        wait(300)
+        var image = grabImage(page)
+        verify(countColour(image, screen.chartContainer, "#f2f5ff") > 50, "the auction band")
+        save("minute-auction.png")
+        screen.showMenuItems[1].triggered()
+        compare(screen.minChart.auction, false)
+    }
+
     function test_2_down_to_three_and_six_days_with_one_history_query() {
         var screen = page.minScreen
         var provider = screen.minChart.dataProvider
@@ -328,8 +367,8 @@ TestCase {
         // The market opens at 09:30: the night and 09:00-09:30 are traded.
         tryVerify(function () { return day[360].ChengJiaoJia !== undefined }, 20000,
                   "the night's minutes")
-        verify(day[0].ChengJiaoJia === undefined, "the session's start minute has no row")
-        for (var i = 1; i <= 360; ++i)
+        verify(day[0].ChengJiaoJia > 0, "the session's start minute holds the opening price")
+        for (var i = 0; i <= 360; ++i)
             verify(day[i].ChengJiaoJia > 0, "minute " + i)
         compare(screen.stock.type, 5)
         compare(visibleTabs(), [])
@@ -354,6 +393,8 @@ TestCase {
         day = provider.chartData[0]
         compare(clock(0), "20:55")
         compare(clock(5), "21:00")
+        for (var a = 0; a < 5; ++a)
+            verify(day[a].ChengJiaoJia > 0, "auction minute " + a)
         save("minute-night.png")
         screen.showMenuItems[1].triggered()
 

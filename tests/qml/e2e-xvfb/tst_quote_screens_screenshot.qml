@@ -176,8 +176,13 @@ TestCase {
         tryVerify(function() { return cellsShow(grid, flow, number); }, 30000,
                   "fund-flow numbers");
         compare(grid.orderByColumn.field, "DDXJinRi");
-        var rows = grid._showRowData;
-        verify(rows[0].DDXJinRi >= rows[rows.length - 1].DDXJinRi, "descending by DDX");
+        // The market moves every second: rows cached from an earlier instant give way to the
+        // order's own instant once every subscription has answered at one.
+        gateway.pushMarketNow();
+        tryVerify(function() {
+            var rows = grid._showRowData;
+            return rows.length > 0 && rows[0].DDXJinRi >= rows[rows.length - 1].DDXJinRi;
+        }, 20000, "descending by DDX");
         save("quote-fund-flow.png");
         page.tableHeaderType = 1;
     }

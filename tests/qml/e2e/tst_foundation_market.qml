@@ -145,7 +145,8 @@ TestCase {
         compare(downloads[0].type, "106");
         compare(downloads[0].username, gateway.userName);
 
-        // Both changes of one turn make one upload; the market drops the code it does not list.
+        // Both changes of one turn make one upload; the market keeps the list as uploaded, the
+        // code it does not list included.
         gateway.markRequests();
         PortfolioUtil.saveList([{ obj: "SH600000" }, { obj: "SZ399001" }, { obj: "SH999999" }]);
         PortfolioUtil.add({ obj: "SZ399006" });
@@ -167,14 +168,14 @@ TestCase {
         compare(sync[1].type, "106");
         compare(sync[1].username, gateway.userName);
 
-        var stored = ["SZ399006", "SH600000", "SZ399001"];
+        var stored = ["SZ399006", "SH600000", "SZ399001", "SH999999"];
         compare(marketPortfolio(), stored);
         compare(codesOf(PortfolioUtil.remoteList), stored);
         compare(codesOf(PortfolioUtil.localList), stored);
         compare(codesOf(PortfolioUtil.getList()), stored);
         compare(PortfolioUtil.portfolio.value("list"), JSON.stringify(
                     stored.map(function(code) { return { obj: code } })));
-        verify(!PortfolioUtil.inPortfolios("SH999999"));
+        verify(PortfolioUtil.inPortfolios("SH999999"));
 
         // A list changed on the market, then downloaded, replaces the local one.
         var changed = ask("/selfstocksync", { type: 105, action: 2, username: gateway.userName,

@@ -78,9 +78,13 @@ const FundList kFundLists[] = {
     {"市场/基金/T+0基金", "SH", 511010, 4, 10},
 };
 
+// Indexes, blocks and the futures contract start here; every share and fund lists within the
+// next sixteen years, so each has a decade of history or more from 2026 on, enough for yearly
+// candles.
+const QDate kFirstListing(2000, 1, 4);
+
 QDate listingDate(uint64_t key) {
-  const QDate first(2021, 1, 4);
-  QDate d = first.addDays(qint64(uniform(key) * 1600));
+  QDate d = kFirstListing.addDays(qint64(uniform(key) * 16 * 365));
   while (d.dayOfWeek() > 5) d = d.addDays(1);
   return d;
 }
@@ -247,7 +251,7 @@ Universe::Universe(uint32_t seed) : mSeed(seed) {
       b.name =
           makeName(2, QString::fromUtf8(g.suffix), QLatin1String(g.suffixInitials), &b.initials);
       b.listPrice = 1000;
-      b.listed = QDate(2021, 1, 4);
+      b.listed = kFirstListing;
       const int size = 8 + int(next() % 8);
       QSet<int> chosen;
       while (chosen.size() < size) chosen.insert(aShares[int(next() % uint64_t(aShares.size()))]);
@@ -298,7 +302,7 @@ Universe::Universe(uint32_t seed) : mSeed(seed) {
     x.key = mix(seed, qHash(x.obj));
     x.listPrice = d.level;
     x.volatility = 0.01;
-    x.listed = QDate(2021, 1, 4);
+    x.listed = kFirstListing;
     QVector<int> pool;
     if (x.obj == QLatin1String("SH000001") || x.obj == QLatin1String("SH000016"))
       pool = shA;
@@ -331,7 +335,7 @@ Universe::Universe(uint32_t seed) : mSeed(seed) {
     f.key = mix(seed, qHash(f.obj));
     f.listPrice = 420 + uniform(f.key + 1) * 80;
     f.volatility = 0.01;
-    f.listed = QDate(2021, 1, 4);
+    f.listed = kFirstListing;
     // Open contracts stand in for the shares that size the volume.
     f.totalShares = f.floatShares = 30000;
     f.sessions = &SessionTable::night();

@@ -21,14 +21,15 @@ struct Step {
   double amount;
 };
 
-// The 20 trades of a minute: the first at the open, the last at the close, one each at the
+// The trades of a minute: the first at the open, the last at the close, one each at the
 // high and the low, so that their OHLC is the minute's.
 void minuteSteps(const Bar& bar, uint64_t key, bool lots, double tickSize,
                  std::array<Step, kStepsPerMinute>* out) {
   const uint64_t h = mix(key);
-  const int atHigh = 1 + int(h % 18);
-  int atLow = 1 + int((h >> 8) % 18);
-  if (atLow == atHigh) atLow = atHigh % 18 + 1;
+  constexpr uint64_t inner = kStepsPerMinute - 2;
+  const int atHigh = 1 + int(h % inner);
+  int atLow = 1 + int((h >> 8) % inner);
+  if (atLow == atHigh) atLow = atHigh % int(inner) + 1;
   double weights[kStepsPerMinute];
   double total = 0;
   for (int j = 0; j < kStepsPerMinute; ++j) total += weights[j] = 0.5 + uniform(key + 100 + j);
@@ -69,6 +70,13 @@ quint64 dayKey(int i, const QDate& day) {
   return mix((quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay()));
 }
 
+// Weekdays before a Julian day, counted from Julian day 0 (a Monday).
+int64_t weekdaysBefore(int64_t julian) { return julian / 7 * 5 + std::min<int64_t>(julian % 7, 5); }
+
+// A day's log-price pulls back towards where the instrument started by this share, so that
+// decades of daily walks stay at prices a market shows.
+constexpr double kReversion = 0.004;
+
 }  // namespace
 
 Market::Market(uint32_t seed, const MarketClock& clock)
@@ -88,22 +96,50 @@ double Market::roundPrice(int i, double p) const {
   return std::max(t, std::round(p / t) * t);
 }
 
-int Market::dayIndex(Chain& c, const QDate& day) const {
-  const auto it = std::lower_bound(c.julian.begin(), c.julian.end(), int(day.toJulianDay()));
-  if (it == c.julian.end() || *it != int(day.toJulianDay())) return -1;
-  return int(it - c.julian.begin());
+int Market::dayIndex(const Chain& c, const QDate& day) const {
+  if (!day.isValid() || day.dayOfWeek() > 5) return -1;
+  const int64_t k = weekdaysBefore(day.toJulianDay()) - weekdaysBefore(c.first);
+  return k >= 0 && k < c.close.size() ? int(k) : -1;
+}
+
+QDate Market::dayAt(const Chain& c, int k) const {
+  const int64_t weekday = c.first % 7;  // 0 .. 4: the listing is a weekday
+  const int64_t through = weekday + k % 5;
+  return QDate::fromJulianDay(c.first + int64_t(k / 5) * 7 + k % 5 + (through >= 5 ? 2 : 0));
+}
+
+double Market::refAt(int i, const Chain& c, int k) const {
+  const Instrument& s = mUniverse.at(i);
+  if (k == 0) return s.listPrice;
+  const double before = closeAt(i, c, k - 1);
+  return s.exDate.isValid() && dayAt(c, k) == s.exDate ? roundPrice(i, before / s.exFactor)
+                                                       : before;
+}
+
+double Market::volumeShares(int i, const QDate& day) const {
+  const Instrument& s = mUniverse.at(i);
+  if (s.kind != Kind::Index && s.kind != Kind::Block) return s.floatShares;
+  double shares = 0;
+  for (int m : s.members)
+    if (mUniverse.at(m).listed <= day) shares += mUniverse.at(m).floatShares;
+  return shares;
 }
 
 Market::Chain& Market::chain(int i, const QDate& until) {
   Chain& c = mChains[size_t(i)];
   const Instrument& s = mUniverse.at(i);
-  QDate day = c.julian.isEmpty()
-                  ? s.listed
-                  : MarketClock::nextTradingDay(QDate::fromJulianDay(c.julian.last()));
-  while (day.dayOfWeek() > 5) day = day.addDays(1);
-  for (; day <= until; day = MarketClock::nextTradingDay(day)) {
-    double ref = c.close.isEmpty() ? s.listPrice : c.close.last();
-    if (day == s.exDate) ref = roundPrice(i, ref / s.exFactor);
+  if (c.close.isEmpty()) {
+    QDate listed = s.listed;
+    while (listed.dayOfWeek() > 5) listed = listed.addDays(1);
+    c.first = int(listed.toJulianDay());
+  }
+  if (until.toJulianDay() < c.first) return c;
+  const int64_t last = weekdaysBefore(until.toJulianDay() + 1) - weekdaysBefore(c.first);
+  if (last > c.close.size()) c.close.reserve(int(last));
+  const double t = tick(i);
+  for (int k = c.close.size(); k < last; ++k) {
+    const QDate day = dayAt(c, k);
+    const double ref = refAt(i, c, k);
     double close;
     const uint64_t key = mix(s.key, uint64_t(day.toJulianDay()));
     if (!s.members.isEmpty()) {
@@ -114,48 +150,56 @@ Market::Chain& Market::chain(int i, const QDate& until) {
         sum += dayClose(m, day) / prevClose(m, day);
         ++n;
       }
-      close = n ? ref * sum / n : ref * (1 + 0.002 * gaussian(key));
+      // The members' mean daily change compounds to more than their own levels do: the same
+      // pull back keeps the level where a market's indexes stand.
+      close = (n ? ref * sum / n : ref * (1 + 0.002 * gaussian(key))) *
+              std::exp(-kReversion * std::log(ref / s.listPrice));
     } else {
-      close = ref * std::exp(s.volatility * gaussian(key) + 0.0002);
+      const double anchor =
+          s.listPrice / (s.exDate.isValid() && day >= s.exDate ? s.exFactor : 1.0);
+      close = ref *
+              std::exp(s.volatility * gaussian(key) + 0.0002 - kReversion * std::log(ref / anchor));
     }
     if (s.limitRate > 0)
       close = std::clamp(close, ref * (1 - s.limitRate), ref * (1 + s.limitRate));
     close = roundPrice(i, close);
     if (s.limitRate > 0) {
       // The limits are prices on the tick too: never round past them.
-      const double up = std::floor(ref * (1 + s.limitRate) / tick(i) + 1e-6) * tick(i);
-      const double down = std::ceil(ref * (1 - s.limitRate) / tick(i) - 1e-6) * tick(i);
+      const double up = std::floor(ref * (1 + s.limitRate) / t + 1e-6) * t;
+      const double down = std::ceil(ref * (1 - s.limitRate) / t - 1e-6) * t;
       close = std::clamp(close, down, up);
     }
-    c.julian << int(day.toJulianDay());
-    c.ref << ref;
-    c.close << close;
+    c.close << int32_t(std::llround(close / t));
   }
   return c;
 }
 
 QVector<QDate> Market::days(int i, const QDate& since) {
   const Chain& c = chain(i, mClock.day());
+  int k = 0;
+  if (since.isValid() && since.toJulianDay() > c.first)
+    k = int(weekdaysBefore(since.toJulianDay()) - weekdaysBefore(c.first));
   const int today = int(mClock.day().toJulianDay());
-  auto it = since.isValid()
-                ? std::lower_bound(c.julian.cbegin(), c.julian.cend(), int(since.toJulianDay()))
-                : c.julian.cbegin();
   QVector<QDate> out;
-  out.reserve(int(c.julian.cend() - it));
-  for (; it != c.julian.cend() && *it <= today; ++it) out << QDate::fromJulianDay(*it);
+  out.reserve(std::max(0, int(c.close.size()) - k));
+  for (; k < c.close.size(); ++k) {
+    const QDate day = dayAt(c, k);
+    if (day.toJulianDay() > today) break;
+    out << day;
+  }
   return out;
 }
 
 double Market::prevClose(int i, const QDate& day) {
-  Chain& c = chain(i, std::max(day, mClock.day()));
+  const Chain& c = chain(i, std::max(day, mClock.day()));
   const int k = dayIndex(c, day);
-  return k < 0 ? mUniverse.at(i).listPrice : c.ref[k];
+  return k < 0 ? mUniverse.at(i).listPrice : refAt(i, c, k);
 }
 
 double Market::dayClose(int i, const QDate& day) {
-  Chain& c = chain(i, std::max(day, mClock.day()));
+  const Chain& c = chain(i, std::max(day, mClock.day()));
   const int k = dayIndex(c, day);
-  return k < 0 ? mUniverse.at(i).listPrice : c.close[k];
+  return k < 0 ? mUniverse.at(i).listPrice : closeAt(i, c, k);
 }
 
 double Market::adjustment(int i, const QDate& day) {
@@ -174,6 +218,16 @@ QVector<Bar> Market::makeMinutes(int i, const QDate& day) {
   const uint64_t dayKey = mix(s.key, uint64_t(day.toJulianDay()), 0x3111ull);
   const int length = minutesPerDay(i);
   QVector<Bar> bars(length);
+  // The instrument's own trading: a turnover of its shares spread over the day.
+  const double turnover = 0.004 + 0.02 * uniform(dayKey + 999);
+  const double perMinute = std::max(2000.0, volumeShares(i, day) * 1e4 * turnover / length);
+  auto ownVolume = [&](int k) {
+    const double volume = perMinute * intradayShape(k, length) * (0.5 + uniform(dayKey + 700 + k));
+    return std::max(double(kStepsPerMinute * 100), std::round(volume / 100) * 100);
+  };
+  // A fund trades its own units at its own price; an index's or a block's turnover is its
+  // members'.
+  const bool ownTurnover = s.kind != Kind::Index && s.kind != Kind::Block;
 
   bool followed = false;
   if (!s.members.isEmpty() && day >= mFirstLiveDay) {
@@ -205,8 +259,8 @@ QVector<Bar> Market::makeMinutes(int i, const QDate& day) {
         b.close = k == length - 1 ? close : roundPrice(i, ref * c / count);
         b.high = std::max({roundPrice(i, ref * h / count), b.open, b.close});
         b.low = std::min({roundPrice(i, ref * l / count), b.open, b.close});
-        b.volume = v;
-        b.amount = a;
+        b.volume = ownTurnover ? ownVolume(k) : v;
+        b.amount = ownTurnover ? b.volume * (b.open + b.high + b.low + b.close) / 4 : a;
       }
     }
   }
@@ -217,8 +271,6 @@ QVector<Bar> Market::makeMinutes(int i, const QDate& day) {
     double w = 0;
     for (int k = 0; k < length; ++k) walk[k] = w += sigma * gaussian(dayKey + 1 + k);
     const double end = walk.last();
-    const double turnover = 0.004 + 0.02 * uniform(dayKey + 999);
-    const double perMinute = std::max(2000.0, s.floatShares * 1e4 * turnover / length);
     double previous = open;
     for (int k = 0; k < length; ++k) {
       Bar& b = bars[k];
@@ -231,9 +283,7 @@ QVector<Bar> Market::makeMinutes(int i, const QDate& day) {
       b.low = clampPrice(std::min(b.open, b.close) - wick);
       b.high = std::max({b.high, b.open, b.close});
       b.low = std::min({b.low, b.open, b.close});
-      const double volume =
-          perMinute * intradayShape(k, length) * (0.5 + uniform(dayKey + 700 + k));
-      b.volume = std::max(double(kStepsPerMinute * 100), std::round(volume / 100) * 100);
+      b.volume = ownVolume(k);
       b.amount = b.volume * (b.open + b.high + b.low + b.close) / 4;
       previous = b.close;
     }
@@ -243,11 +293,51 @@ QVector<Bar> Market::makeMinutes(int i, const QDate& day) {
     Bar& b = bars[k];
     b.time = table.minuteTime(day, k);
     b.trades = kStepsPerMinute;
+    b.priceVolume = b.volume * (b.open + b.high + b.low + b.close) / 4;
     // Active buys: the minute's volume split by where it closed in its range.
     const double up = b.high > b.low ? (b.close - b.low) / (b.high - b.low) : 0.5;
     b.buyVolume = std::round(b.volume * up / 100) * 100;
   }
   return bars;
+}
+
+QVector<Bar> Market::auctionMinutes(int i, const QDate& day) {
+  const SessionTable& table = sessions(i);
+  const int count = table.auctionMinutes();
+  QVector<Bar> out;
+  if (count <= 0) return out;
+  const Instrument& s = mUniverse.at(i);
+  const double ref = prevClose(i, day);
+  Trade trades[kStepsPerMinute];
+  makeTrades(i, day, 0, dayMinutes(i, day), trades);
+  const double open = trades[0].price;
+  const double t = tick(i);
+  const double up = s.limitRate > 0 ? std::floor(ref * (1 + s.limitRate) / t + 1e-6) * t : 1e18;
+  const double down = s.limitRate > 0 ? std::ceil(ref * (1 - s.limitRate) / t - 1e-6) * t : t;
+  const int match = table.auctionMatch();
+  const int64_t start = table.sessionStart(day, 0);
+  const uint64_t key = mix(s.key, uint64_t(day.toJulianDay()), 0xA0C7ull);
+  out.reserve(count + 1);
+  for (int k = 0; k <= count; ++k) {
+    Bar b;
+    b.time = start - int64_t(count - k) * 60;
+    double price = open;
+    if (k < match) {
+      // Orders come and go: the indicative price wanders on its way to the opening price.
+      const double way = ref + (open - ref) * (k + 1) / (match + 1);
+      const double wander = (std::fabs(open - ref) * 0.5 + 2 * t) * gaussian(key + uint64_t(k));
+      price = std::clamp(roundPrice(i, way + wander * (match - k) / match), down, up);
+    }
+    b.open = b.high = b.low = b.close = price;
+    if (k == match) {
+      b.volume = trades[0].volume;
+      b.trades = 1;
+      b.buyVolume = trades[0].buy ? b.volume : 0;
+    }
+    b.amount = b.priceVolume = price * b.volume;
+    out << b;
+  }
+  return out;
 }
 
 QVector<Bar> Market::dayMinutes(int i, const QDate& day) {
@@ -270,7 +360,7 @@ QVector<Trade> Market::minuteTrades(int i, const QDate& day, int minute) {
       mix(((quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay())) * 1024 + quint64(minute));
   const auto cached = mTrades.constFind(cacheKey);
   if (cached != mTrades.constEnd()) return cached.value();
-  if (mTrades.size() > 100000) mTrades.clear();
+  if (mTrades.size() > 30000) mTrades.clear();
   QVector<Trade> out(kStepsPerMinute);
   makeTrades(i, day, minute, dayMinutes(i, day), out.data());
   mTrades.insert(cacheKey, out);
@@ -320,8 +410,10 @@ QVector<Bar> Market::minutesNow(int i, int first) {
       b.low = std::min(b.low, trades[j].price);
       b.close = trades[j].price;
       b.volume += trades[j].volume;
+      if (trades[j].buy) b.buyVolume += trades[j].volume;
     }
     b.amount = whole.volume > 0 ? whole.amount * b.volume / whole.volume : 0;
+    b.priceVolume = whole.volume > 0 ? whole.priceVolume * b.volume / whole.volume : 0;
     b.trades = partial;
     out << b;
   }
@@ -353,11 +445,13 @@ Bar Market::dayBar(int i, const QDate& day) {
     b.close = m.close;
     b.volume += m.volume;
     b.amount += m.amount;
+    b.priceVolume += m.priceVolume;
     b.buyVolume += m.buyVolume;
     b.trades += m.trades;
   }
   b.time = MarketClock::epochOf(day, kSessionSeconds);
-  if (mDayBars.size() > 2000000) mDayBars.clear();
+  // Decades of days of every instrument would not fit: a few hundred thousand candles do.
+  if (mDayBars.size() > 400000) mDayBars.clear();
   mDayBars.insert(key, b);
   return b;
 }
@@ -398,6 +492,7 @@ QVector<Bar> Market::runningCandles(int i, const QDate& day) {
       d.close = b.close;
       d.volume += b.volume;
       d.amount += b.amount;
+      d.priceVolume += b.priceVolume;
       d.buyVolume += b.buyVolume;
       d.trades += b.trades;
       running.append(d);
@@ -495,6 +590,7 @@ void Market::updatePrices(int i, Live& live, int julian, int steps) {
     const Bar& whole = minutes.at(full);
     Bar b = p;
     b.amount = whole.volume > 0 ? whole.amount * b.volume / whole.volume : 0;
+    b.priceVolume = whole.volume > 0 ? whole.priceVolume * b.volume / whole.volume : 0;
     b.trades = partial;
     if (snap.today.trades == 0) {
       snap.today.open = b.open;
@@ -506,6 +602,7 @@ void Market::updatePrices(int i, Live& live, int julian, int steps) {
     snap.today.close = b.close;
     snap.today.volume += b.volume;
     snap.today.amount += b.amount;
+    snap.today.priceVolume += b.priceVolume;
     snap.today.trades += b.trades;
   }
   snap.price = snap.today.trades ? snap.today.close : snap.prevClose;

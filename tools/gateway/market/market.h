@@ -1,10 +1,12 @@
 // The simulated market: prices of every instrument of a Universe from its seed, driven by a
 // MarketClock. Each trading day of an instrument has a previous close and a close (a daily
 // walk within the price limits, adjusted on an ex-rights day), the minutes of its sessions
-// between them (240 for stocks) and 20 trades of 3 s in each minute; a day's candle is the OHLC of
-// its minutes, a minute the OHLC of its trades, so every view of the same instant agrees. Blocks
-// and indexes follow their members. Nothing is stored but caches: the same seed and clock give the
-// same numbers. Not thread-safe.
+// between them (240 for stocks) and a trade in every second of each minute; a day's candle is the
+// OHLC of its minutes, a minute the OHLC of its trades, so every view of the same instant agrees.
+// Ahead of the first session the call auction fixes the opening price. Blocks and indexes follow
+// their members. Nothing is stored but caches and one close per trading day of each instrument
+// asked for (a few bytes a day for histories of decades): the same seed and clock give the same
+// numbers. Not thread-safe.
 #ifndef GATEWAY_MARKET_MARKET_H
 #define GATEWAY_MARKET_MARKET_H
 
@@ -22,7 +24,9 @@
 
 namespace market {
 
-constexpr int kStepSeconds = 3;
+// Prices, volumes and the book move every market second: the fastest push cadence sees a new
+// instant each time.
+constexpr int kStepSeconds = 1;
 constexpr int kStepsPerMinute = 60 / kStepSeconds;
 constexpr int kBookLevels = 10;
 
@@ -35,6 +39,9 @@ struct Bar {
   double volume = 0;     // shares
   double amount = 0;     // yuan
   double buyVolume = 0;  // of trades where the buyer was active
+  // Price times volume in the instrument's own units: over the volume, the average price (for
+  // indexes and blocks an average of their own level, where amount is their members' turnover).
+  double priceVolume = 0;
   int trades = 0;
   bool empty() const { return trades == 0; }
 };
@@ -85,6 +92,11 @@ class Market {
   // The product of the ex-rights factors of days after day, up to the clock's day: prices of
   // that day divided by it are the adjusted prices of today's scale.
   double adjustment(int i, const QDate& day);
+  // The call-auction minutes of a day ahead of its first session, then that session's start
+  // minute: the indicative price on the way from the previous close to the opening price, the
+  // opening match (the day's first trade) in the auction's last order minute, then the opening
+  // price without trades. Times are the minutes' own (09:15 .. 09:30 for stocks).
+  QVector<Bar> auctionMinutes(int i, const QDate& day);
   // The minutes of a whole day (240 for stocks); the clock's day needs minutesNow.
   QVector<Bar> dayMinutes(int i, const QDate& day);
   // The same, made afresh unless cached and not kept: for passes over many past days.
@@ -123,13 +135,21 @@ class Market {
   FundFlow& fundFlow() { return mFundFlow; }
 
  private:
+  // The closes of an instrument's trading days from its listing, in ticks: day k is the k-th
+  // weekday from the listing, and its previous close the close before (adjusted on an ex-rights
+  // day), so decades of days cost four bytes each.
   struct Chain {
-    QVector<int> julian;  // trading days
-    QVector<double> ref;  // previous close of the day
-    QVector<double> close;
+    int first = 0;  // Julian day of the listing
+    QVector<int32_t> close;
   };
   Chain& chain(int i, const QDate& until);
-  int dayIndex(Chain& c, const QDate& day) const;
+  int dayIndex(const Chain& c, const QDate& day) const;
+  QDate dayAt(const Chain& c, int k) const;
+  double closeAt(int i, const Chain& c, int k) const { return c.close[k] * tick(i); }
+  double refAt(int i, const Chain& c, int k) const;
+  // Shares (10,000s) whose turnover sizes the instrument's volume: an index's or a block's are
+  // its listed members'.
+  double volumeShares(int i, const QDate& day) const;
   QVector<Bar> makeMinutes(int i, const QDate& day);
   // The live state of one instrument: its day's data and the snapshot of the last instant
   // asked for. Each step moves the snapshot by what changed; the book only when asked.
@@ -169,7 +189,7 @@ class Market {
   QHash<quint64, QVector<Trade>> mTrades;  // (instrument, julian day, minute)
   std::vector<Live> mLive;                 // by instrument; never resized
   FundFlow mFundFlow{*this};
-  int64_t mNowInstant = -1;                // the instant whose Unix seconds mNow holds
+  int64_t mNowInstant = -1;  // the instant whose Unix seconds mNow holds
   int64_t mNow = 0;
 };
 

@@ -16,8 +16,8 @@ int lengthOf(const SessionTable::Session& s) {
 
 }  // namespace
 
-SessionTable::SessionTable(QVector<Session> sessions, int auctionMinutes)
-    : mSessions(std::move(sessions)), mAuctionMinutes(auctionMinutes) {
+SessionTable::SessionTable(QVector<Session> sessions, int auctionMinutes, int auctionMatch)
+    : mSessions(std::move(sessions)), mAuctionMinutes(auctionMinutes), mAuctionMatch(auctionMatch) {
   for (const Session& s : mSessions) {
     mFirstMinute << mMinutes;
     mMinutes += lengthOf(s);
@@ -25,14 +25,14 @@ SessionTable::SessionTable(QVector<Session> sessions, int auctionMinutes)
 }
 
 const SessionTable& SessionTable::stock() {
-  static const SessionTable table({{false, 930, 1130}, {false, 1300, 1500}}, 15);
+  static const SessionTable table({{false, 930, 1130}, {false, 1300, 1500}}, 15, 10);
   return table;
 }
 
 const SessionTable& SessionTable::night() {
   // Five auction minutes ahead of the night session, as the futures exchanges hold them.
   static const SessionTable table(
-      {{true, 2100, 230}, {false, 900, 1015}, {false, 1030, 1130}, {false, 1330, 1500}}, 5);
+      {{true, 2100, 230}, {false, 900, 1015}, {false, 1030, 1130}, {false, 1330, 1500}}, 5, 4);
   return table;
 }
 

@@ -29,6 +29,9 @@ class SessionTable {
   // Minutes of a whole day and call-auction minutes ahead of its first session.
   int minutes() const { return mMinutes; }
   int auctionMinutes() const { return mAuctionMinutes; }
+  // The auction minute whose end matches the opening orders (09:25 of the stock day's 09:15 ..
+  // 09:29); the minutes after it take no orders.
+  int auctionMatch() const { return mAuctionMatch; }
   // Unix seconds of the start and the end of session s of a trading day.
   int64_t sessionStart(const QDate& day, int s) const;
   int64_t sessionEnd(const QDate& day, int s) const;
@@ -39,12 +42,13 @@ class SessionTable {
   int stepsAt(const QDate& day, int64_t now) const;
 
  private:
-  SessionTable(QVector<Session> sessions, int auctionMinutes);
+  SessionTable(QVector<Session> sessions, int auctionMinutes, int auctionMatch);
 
   QVector<Session> mSessions;
   QVector<int> mFirstMinute;  // of each session
   int mMinutes = 0;
   int mAuctionMinutes = 0;
+  int mAuctionMatch = 0;
 };
 
 }  // namespace market

@@ -67,11 +67,13 @@ ServiceReply selfStockSync(ServiceContext& ctx, const ServiceRequest& r, PushSta
     return msgReply(msg);
   }
   if (type == QLatin1String("105")) {
+    // The list is the user's, kept as uploaded: a code the market does not list comes back too,
+    // and the screens show it without a quote.
     QStringList objs;
     for (const QString& obj :
          r.value(QStringLiteral("objs")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
       const QString code = obj.trimmed();
-      if (ctx.market.universe().find(code) >= 0 && !objs.contains(code)) objs << code;
+      if (!code.isEmpty()) objs << code;
     }
     ctx.accounts.setPortfolio(user, objs);
     result->set_caozuojieguo(market::packInteger(0));

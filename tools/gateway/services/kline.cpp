@@ -24,6 +24,7 @@ void merge(Bar* into, const Bar& b) {
   into->volume += b.volume;
   into->buyVolume += b.buyVolume;
   into->amount += b.amount;
+  into->priceVolume += b.priceVolume;
   into->trades += b.trades;
   into->time = b.time;
 }

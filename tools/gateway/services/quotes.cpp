@@ -30,17 +30,31 @@ void setMinute(const Bar& b, double average, int decimals, zuzavu::FenShi* row) 
 }
 
 // Rows of minutes with their running average price; only minutes at or after from. The sums
-// start from before, the candle of the day's minutes ahead of the first one given.
+// start from before, the candle of the day's minutes ahead of the first one given. An index's
+// average is one of its own level, not its members' turnover over their volume.
 template <typename AddRow>
 void addMinutes(const QVector<Bar>& minutes, int decimals, int64_t from, AddRow add,
                 const Bar& before = Bar()) {
-  double volume = before.volume, amount = before.amount;
+  double volume = before.volume, priceVolume = before.priceVolume;
   for (const Bar& b : minutes) {
     volume += b.volume;
-    amount += b.amount;
+    priceVolume += b.priceVolume;
     if (b.time < from) continue;
-    setMinute(b, volume > 0 ? amount / volume : b.close, decimals, add());
+    setMinute(b, volume > 0 ? priceVolume / volume : b.close, decimals, add());
   }
+}
+
+// The call-auction minutes and the first session's start minute at or after from: each at its
+// own price, which is also its average, as no session trade has been done yet.
+template <typename AddRow>
+int addAuction(const QVector<Bar>& auction, int decimals, int64_t from, AddRow add) {
+  int added = 0;
+  for (const Bar& b : auction) {
+    if (b.time < from) continue;
+    setMinute(b, b.close, decimals, add());
+    ++added;
+  }
+  return added;
 }
 
 // An index minute's lead line and bull/bear value: the lead swings gently around the price, and
@@ -104,13 +118,21 @@ ServiceReply quoteMin(ServiceContext& ctx, const ServiceRequest& r, PushState* s
       first += step;
   }
   const QVector<Bar> minutes = ctx.market.minutesNow(i, first);
+  // The auction's rows come first while the answer starts at or before the session's start, so
+  // that the rows fill consecutive minutes from the first on.
+  const int64_t sessionStart = table.sessionStart(today, 0);
+  const QVector<Bar> auction =
+      from <= sessionStart ? ctx.market.auctionMinutes(i, today) : QVector<Bar>();
   ReplySingle<zuzavu::QuoteMinSingle> message;
   zuzavu::QuoteMinSingle* single = &message.single;
   single->set_obj(ctx.market.universe().at(i).objUtf8);
+  addAuction(auction, d, from, [single] { return single->add_data(); });
   addMinutes(
       minutes, d, from, [single] { return single->add_data(); }, ctx.market.candleBefore(i, first));
   if (ctx.market.universe().at(i).kind == market::Kind::Index) {
     int row = 0;
+    for (const Bar& b : auction)
+      if (b.time >= from) setIndexMinute(b, d, single->mutable_data(row++));
     for (const Bar& b : minutes) {
       if (b.time < from) continue;
       setIndexMinute(b, d, single->mutable_data(row++));
@@ -136,7 +158,9 @@ ServiceReply quoteMin(ServiceContext& ctx, const ServiceRequest& r, PushState* s
     const int soFar =
         std::min(table.minutes(),
                  (ctx.market.stepsNow(i) + market::kStepsPerMinute - 1) / market::kStepsPerMinute);
-    state->lastTime = soFar > 0 ? table.minuteTime(today, soFar - 1) : 0;
+    state->lastTime = soFar > 0                    ? table.minuteTime(today, soFar - 1)
+                      : table.auctionMinutes() > 0 ? sessionStart
+                                                   : 0;
   }
   return singleReply(zuzavu::IDQuoteMinSingle, zuzavu::MSG::kRepDataQuoteMinSingleFieldNumber,
                      *single);
@@ -255,7 +279,9 @@ ServiceReply quoteReport(ServiceContext& ctx, const ServiceRequest& r, PushState
     row->set_id(packInteger(fills[k].id));
     row->set_shijian(packInteger(fills[k].trade->time));
     row->set_zuixinjia(packDecimal(fills[k].trade->price, s.decimals));
-    row->set_chengjiaoliang(packInteger(int64_t(fills[k].volume)));
+    // The sign is the side that took the trade: positive when a buyer did, negative a seller.
+    const int64_t volume = int64_t(fills[k].volume);
+    row->set_chengjiaoliang(packInteger(fills[k].trade->buy ? volume : -volume));
     row->set_zhubiid(packInteger(fills[k].id));
   }
   single->set_qingpan(packInteger(newDay ? 1 : 0));

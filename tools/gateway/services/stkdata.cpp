@@ -32,30 +32,28 @@ bool selectInstruments(market::Market& m, const ServiceRequest& r, QVector<int>*
     }
     haveBlock = true;
   }
-  // Each instrument once: the block's members first, then the codes asked for.
-  std::vector<char> taken(size_t(m.universe().all().size()), 0);
-  out->resize(fromBlock.size());
-  int* const first = out->data();
-  int n = 0;
-  for (int i : fromBlock) {
-    if (taken[size_t(i)]) continue;
-    taken[size_t(i)] = 1;
-    first[n++] = i;
+  // A block names the rows on its own: the paged member list sends the codes of the list it
+  // was opened from beside the block of the shown instrument, and wants the block's members.
+  const QString objs = r.value(QStringLiteral("obj"));
+  if (!haveBlock && objs.isEmpty()) {
+    *problem = QStringLiteral("obj or gql is required");
+    return false;
   }
-  out->resize(n);
+  std::vector<char> taken(size_t(m.universe().all().size()), 0);
+  out->clear();
   auto take = [&](int i) {
     if (taken[size_t(i)]) return;
     taken[size_t(i)] = 1;
     *out << i;
   };
-  const QString objs = r.value(QStringLiteral("obj"));
+  if (haveBlock) {
+    out->reserve(fromBlock.size());
+    for (int i : fromBlock) take(i);
+    return true;
+  }
   for (const QString& obj : objs.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
     const int i = m.universe().find(obj.trimmed());
     if (i >= 0) take(i);  // unknown codes are left out
-  }
-  if (!haveBlock && objs.isEmpty()) {
-    *problem = QStringLiteral("obj or gql is required");
-    return false;
   }
   return true;
 }

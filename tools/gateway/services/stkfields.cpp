@@ -58,6 +58,7 @@ enum class StkFieldKind : uint8_t {
   FenZhongZhangFu,
   ShiYingLv,
   ShiJingLv,
+  ShiXiaoLv,
   ZongShiZhi,
   LiuTongShiZhi,
   ShiJian,
@@ -152,6 +153,7 @@ StkField classify(const google::protobuf::FieldDescriptor* fd) {
       {QStringLiteral("ShiYingLv"), K::ShiYingLv},
       {QStringLiteral("JingTaiShiYingLv"), K::ShiYingLv},
       {QStringLiteral("ShiJingLv"), K::ShiJingLv},
+      {QStringLiteral("ShiXiaoLv"), K::ShiXiaoLv},
       {QStringLiteral("ZongShiZhi"), K::ZongShiZhi},
       {QStringLiteral("JingNeiZongShiZhi"), K::ZongShiZhi},
       {QStringLiteral("LiuTongShiZhi"), K::LiuTongShiZhi},
@@ -304,8 +306,29 @@ StkValue StkRowContext::value(int i, const StkField& f) {
   const double price = q.price;
   const double change = price - q.prevClose;
   const bool stock = s.kind == Kind::AShare || s.kind == Kind::BShare;
-  const double totalShares = s.totalShares * 1e4;
-  const double floatShares = s.floatShares * 1e4;
+  // Indexes and blocks have no shares or book of their own: their market values and turnover
+  // are their members', and what only an instrument that trades has they leave out.
+  const bool aggregate = s.kind == Kind::Index || s.kind == Kind::Block;
+  if (aggregate && (bookField || f.kind == K::LiuTongAGu || f.kind == K::LiuTongBGu ||
+                    f.kind == K::ZongGuBen || f.kind == K::WuXianShouGuHeJi ||
+                    f.kind == K::XianShouGuHeJi || f.kind == K::RongZiRongQuanBiaoJi))
+    return StkValue();
+  double totalShares = s.totalShares * 1e4;
+  double floatShares = s.floatShares * 1e4;
+  double totalValue = price * totalShares, floatValue = price * floatShares;
+  if (aggregate &&
+      (f.kind == K::HuanShou || f.kind == K::ZongShiZhi || f.kind == K::LiuTongShiZhi)) {
+    if (s.members.isEmpty()) return StkValue();
+    totalShares = floatShares = totalValue = floatValue = 0;
+    for (int m : s.members) {
+      const market::Instrument& member = mMarket.universe().at(m);
+      if (member.listed > q.day) continue;
+      const double memberPrice = prices(m).price;
+      floatShares += member.floatShares * 1e4;
+      totalValue += memberPrice * member.totalShares * 1e4;
+      floatValue += memberPrice * member.floatShares * 1e4;
+    }
+  }
   const double eps = s.eps;
 
   double bidTotal = 0, askTotal = 0, bidWeighted = 0, askWeighted = 0;
@@ -336,9 +359,9 @@ StkValue StkRowContext::value(int i, const StkField& f) {
     case K::XiaoShuWei:
       return number(d, 0);
     case K::LiuTongAGu:
-      return number(s.kind == Kind::AShare ? s.floatShares : 0, 0);
+      return s.kind == Kind::AShare ? number(s.floatShares, 0) : StkValue();
     case K::LiuTongBGu:
-      return number(s.kind == Kind::BShare ? s.floatShares : 0, 0);
+      return s.kind == Kind::BShare ? number(s.floatShares, 0) : StkValue();
     case K::ZongGuBen:
       return number(s.totalShares, 0);
     case K::ZuoShou:
@@ -352,7 +375,7 @@ StkValue StkRowContext::value(int i, const StkField& f) {
     case K::ZuiDiJia:
       return q.today.trades ? number(q.today.low, d) : StkValue();
     case K::JunJia:
-      return number(q.today.volume > 0 ? q.today.amount / q.today.volume : price, d + 1);
+      return number(q.today.volume > 0 ? q.today.priceVolume / q.today.volume : price, d + 1);
     case K::ZhangDie:
       return number(change, d);
     case K::ZhangFu:
@@ -370,8 +393,10 @@ StkValue StkRowContext::value(int i, const StkField& f) {
     case K::MeiBiChengJiaoGuShu:
       return number(q.today.trades ? q.today.volume / q.today.trades : 0, 0);
     case K::HuanShou:
-      return number(floatShares > 0 ? q.today.volume / floatShares * 100 : 0, 2);
+      return floatShares > 0 ? number(q.today.volume / floatShares * 100, 2) : StkValue();
     case K::LiangBi: {
+      // The volume per minute so far against that of the five days before, from the
+      // instrument's own history (an index's: its own daily volumes).
       const double minutes = std::max(
           1, (mMarket.stepsNow(i) + market::kStepsPerMinute - 1) / market::kStepsPerMinute);
       const QDate yesterday = market::MarketClock::previousTradingDay(q.day);
@@ -381,7 +406,7 @@ StkValue StkRowContext::value(int i, const StkField& f) {
            day = market::MarketClock::previousTradingDay(day), ++days)
         past += mMarket.dayBar(i, day).volume;
       const double perMinute = days ? past / (days * mMarket.minutesPerDay(i)) : 0;
-      return number(perMinute > 0 ? q.today.volume / minutes / perMinute : 0, 2);
+      return perMinute > 0 ? number(q.today.volume / minutes / perMinute, 2) : StkValue();
     }
     case K::NeiPan:
       return number(q.sellVolume, 0);
@@ -400,14 +425,17 @@ StkValue StkRowContext::value(int i, const StkField& f) {
           bidTotal + askTotal > 0 ? (bidTotal - askTotal) / (bidTotal + askTotal) * 100 : 0, 2);
     case K::WeiCha:
       return number(bidTotal - askTotal, 0);
+    // A level the book does not have (beyond a price limit) is absent, not a price of 0.
     case K::BidPrice:
-      return number(q.book.bid[size_t(f.level)], d);
+      return q.book.bid[size_t(f.level)] > 0 ? number(q.book.bid[size_t(f.level)], d) : StkValue();
     case K::BidVolume:
-      return number(q.book.bidVolume[size_t(f.level)], 0);
+      return q.book.bid[size_t(f.level)] > 0 ? number(q.book.bidVolume[size_t(f.level)], 0)
+                                             : StkValue();
     case K::AskPrice:
-      return number(q.book.ask[size_t(f.level)], d);
+      return q.book.ask[size_t(f.level)] > 0 ? number(q.book.ask[size_t(f.level)], d) : StkValue();
     case K::AskVolume:
-      return number(q.book.askVolume[size_t(f.level)], 0);
+      return q.book.ask[size_t(f.level)] > 0 ? number(q.book.askVolume[size_t(f.level)], 0)
+                                             : StkValue();
     case K::ZhangTing:
       return q.limitUp > 0 ? number(q.limitUp, d) : StkValue();
     case K::DieTing:
@@ -418,11 +446,20 @@ StkValue StkRowContext::value(int i, const StkField& f) {
       return stock && eps > 0 ? number(price / eps, 2) : StkValue();
     case K::ShiJingLv:
       return stock && s.bookPerShare > 0 ? number(price / s.bookPerShare, 2) : StkValue();
+    case K::ShiXiaoLv: {
+      // The market value over the main revenue of the latest report, both in 10,000 yuan.
+      if (!stock) return StkValue();
+      const QHash<QString, ReportFigure>& figures = report(i, false, q.prevClose);
+      const auto revenue = figures.constFind(QStringLiteral("ZhuYingShouRu"));
+      return revenue != figures.constEnd() && revenue->value > 0
+                 ? number(totalValue / 10000 / revenue->value, 2)
+                 : StkValue();
+    }
     // Market values travel in units of 10000 yuan.
     case K::ZongShiZhi:
-      return number(price * totalShares / 10000, 2);
+      return totalValue > 0 ? number(totalValue / 10000, 2) : StkValue();
     case K::LiuTongShiZhi:
-      return number(price * floatShares / 10000, 2);
+      return floatValue > 0 ? number(floatValue / 10000, 2) : StkValue();
     case K::ShiJian:
       return number(double(q.time), 0);
     case K::ShiFouTingPai:
@@ -447,15 +484,15 @@ StkValue StkRowContext::value(int i, const StkField& f) {
     case K::ShangShiRiQi:
       return text(s.listed.toString(QStringLiteral("yyyyMMdd")));
     case K::MeiGuShouYi:
-      return number(eps, 3);
+      return stock ? number(eps, 3) : StkValue();
     case K::MeiGuJingZiChan:
-      return number(s.bookPerShare, 3);
+      return stock ? number(s.bookPerShare, 3) : StkValue();
     case K::JingZiChanShouYiLv:
-      return number(s.bookPerShare > 0 ? eps / s.bookPerShare * 100 : 0, 2);
+      return stock && s.bookPerShare > 0 ? number(eps / s.bookPerShare * 100, 2) : StkValue();
     case K::JingLiRun:
-      return number(eps * s.totalShares, 0);
+      return stock ? number(eps * s.totalShares, 0) : StkValue();
     case K::GuDongQuanYi:
-      return number(s.bookPerShare * s.totalShares, 0);
+      return stock ? number(s.bookPerShare * s.totalShares, 0) : StkValue();
     case K::WuXianShouGuHeJi:
       return number(s.floatShares, 0);
     case K::XianShouGuHeJi:

@@ -266,6 +266,118 @@ TestCase {
         save(detail, "detail-main-index-basic");
     }
 
+    // What the screens show of the market's answers: the tick-by-tick list of the day's
+    // biggest fall in the colours of the trades' sides, the order book of a share near a price
+    // limit with its missing levels as "--", and a plate's members shown from the portfolio.
+    function test_3b_values_of_ticks_book_and_members() {
+        login(gateway.userName, gateway.password);
+        var upColour = "#ee2c2c", downColour = "#1ca049";
+        var fall = answerOf("/stkdata", { gql: "block=市场/沪深市场/沪深A股", orderBy: "ZhangFu",
+                                          count: 1, field: "ZhangFu" })[0];
+        verify(fall.ZhangFu < 0, "a falling share: " + JSON.stringify(fall));
+        panels.obj = fall.Obj;
+        panels.listObj = fall.Obj;
+        panels.visible = true;
+        var detail = panels.detailBar;
+        tryVerify(function() { return priced(detail) }, 20000);
+        find(detail, "tickTabBar").clickAt(0);
+        var report = find(detail, "reportList");
+        tryVerify(function() { return report.tickData.length === 100 }, 20000, "the last 100");
+        tryVerify(function() { return report.showData.length > 10 }, 20000, "rows on screen");
+        var buys = 0, sells = 0;
+        for (var k = 0; k < report.showData.length; ++k) {
+            var record = report.tickData[report.showStartIndex + k];
+            var rowItem = find(report, "tickRow" + k);
+            var volume = Number(record.ChengJiaoLiang);
+            verify(volume !== 0, "a signed volume");
+            compare(String(rowItem.volumeColor), volume > 0 ? upColour : downColour,
+                    "row " + k + " in its side's colour");
+            compare(Number(rowItem.volumeText.replace(/,/g, "")), Math.abs(volume) / 100,
+                    "row " + k + ": the volume in lots without its sign");
+            volume > 0 ? ++buys : ++sells;
+            if (rowItem.arrowVisible && rowItem.arrowText === "↓")
+                verify(volume < 0, "a trade below the one before is a sale, row " + k);
+        }
+        verify(buys > 0 && sells > 0, "both sides: " + buys + " buys, " + sells + " sells");
+        save(detail, "report-falling-stock");
+
+        // A share within ten ticks of a limit: the book's levels beyond it show "--".
+        var near = null;
+        for (var step = 0; step < 40 && !near; ++step) {
+            if (step > 0)
+                gateway.stepMarket(1800);
+            var quotes = answerOf("/stkdata", { gql: "block=市场/沪深市场/沪深A股",
+                                                field: "ZuiXinJia,ZhangTing,DieTing,XiaoShuWei" });
+            near = quotes.filter(function(q) {
+                var tick = Math.pow(10, -q.XiaoShuWei);
+                return q.ZhangTing - q.ZuiXinJia < 9.5 * tick
+                        || q.ZuiXinJia - q.DieTing < 9.5 * tick;
+            })[0] || null;
+        }
+        verify(near, "a share near a limit");
+        panels.obj = near.Obj;
+        var book = find(detail, "detailOrderBook");
+        var fields = [];
+        var numerals = "一二三四五六七八九十";
+        for (var n = 1; n <= 10; ++n) {
+            var part = n <= 5 ? "WeiTuo" : "KuoZhan";
+            var level = n <= 5 ? n : n - 5;
+            ["MaiRu", "MaiChu"].forEach(function(side) {
+                fields.push(part + side + "Jia" + level, part + side + "Liang" + level);
+            });
+        }
+        var wire = answerOf("/stkdata", { obj: near.Obj, field: fields.join(",") })[0];
+        function wireName(label) {
+            var n = numerals.indexOf(label.charAt(1)) + 1;
+            return (n <= 5 ? "WeiTuo" : "KuoZhan") + (label.charAt(0) === "买" ? "MaiRu" : "MaiChu")
+                    + "Jia" + (n <= 5 ? n : n - 5);
+        }
+        tryVerify(function() {
+            var top = find(book, "bookRow0");
+            var name = wireName(top.labelText);
+            return wire[name] === undefined ? top.priceText === "--"
+                                            : top.priceText === wire[name].toFixed(near.XiaoShuWei);
+        }, 20000, "the book of " + near.Obj);
+        var dashes = 0;
+        for (var r = 0; r < 20; ++r) {
+            var bookRow = find(book, "bookRow" + r);
+            var name = wireName(bookRow.labelText);
+            if (wire[name] === undefined) {
+                compare(bookRow.priceText, "--", bookRow.labelText);
+                compare(bookRow.volumeText, "--", bookRow.labelText);
+                ++dashes;
+            } else {
+                compare(bookRow.priceText, wire[name].toFixed(near.XiaoShuWei), bookRow.labelText);
+                verify(bookRow.priceText !== "0.00", bookRow.labelText);
+            }
+        }
+        verify(dashes > 0, "levels beyond the limit");
+        save(detail, "book-near-limit");
+
+        // A plate shown from the portfolio: the request carries both, the list holds the
+        // plate's members only.
+        detail.marketType = 1;
+        panels.obj = "B$991001";
+        tryVerify(function() { return detail.blockFullName !== "" }, 20000, "the plate's path");
+        var members = find(detail, "detailMembers").item;
+        var plate = answerOf("/stkdata", { gql: "block=" + detail.blockFullName,
+                                           field: "ZhongWenJianCheng" }).map(function(m) {
+            return m.Obj;
+        });
+        verify(plate.length > 5);
+        tryVerify(function() {
+            return members.dataProvider.params.gql && members.dataProvider.params.obj
+                    && members.stockList.length === plate.length
+                    && members.stockList[0] && members.stockList[0].Obj !== undefined;
+        }, 20000, "the plate's " + plate.length + " members");
+        members.stockList.forEach(function(m) {
+            if (m && m.Obj !== undefined)
+                verify(plate.indexOf(m.Obj) >= 0, m.Obj + " is a member");
+        });
+        save(detail, "members-plate-from-portfolio");
+        detail.marketType = -1;
+    }
+
     // Runs last: it rolls the market into its next trading day.
     function test_4_pick_dot_after_a_day_roll() {
         login(gateway.userName, gateway.password);

@@ -261,6 +261,37 @@ TestCase {
         compare(page.chartArea.contextMenuItems[2].text, "十字线");
     }
 
+    // The display menu runs the visible screen's own items and shows their states, whoever
+    // changed them last.
+    function test_display_menu_runs_the_screens_items() {
+        var page = create({ obj: "SH600000" });
+        compare(page.chart, "min");
+        var menu = findChild(header(page, "showButton"), "showMenu");
+        verify(menu, "the display menu");
+        function shown() {
+            var texts = [];
+            for (var i = 0; i < menu.items.length; ++i)
+                texts.push(menu.items[i].text + (menu.items[i].checked ? " ✓" : ""));
+            return texts;
+        }
+        var screen = page.visibleChart;
+        compare(shown(), ["十字线", "集合竞价"]);
+        menu.items[1].trigger();
+        compare(screen.auction, true, "the auction minutes shown");
+        compare(shown(), ["十字线", "集合竞价 ✓"]);
+        menu.items[0].trigger();
+        compare(screen.crossLine, true);
+        screen.auction = false;
+        compare(shown(), ["十字线 ✓", "集合竞价"]);
+        menu.items[1].trigger();
+        compare(screen.auction, true, "on again after a change of the screen's own");
+        page.showPeriod("1day");
+        compare(shown(), ["十字线", "除权"]);
+        menu.items[0].trigger();
+        compare(page.visibleChart.crossLine, true);
+        compare(shown(), ["十字线 ✓", "除权"]);
+    }
+
     // The header's buttons take the height of their row, so the mouse reaches them.
     function test_header_buttons_take_mouse_clicks() {
         var page = create({ obj: "SH600000" });

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dataprocess.h"
+#include "channel/dataprocess.h"
 #include "marketservice.h"
 #include "yoxua.pb.h"
 

@@ -319,6 +319,7 @@ BasePage {
 
             Text {
                 objectName: "titleText"
+                textFormat: Text.PlainText
                 Layout.minimumWidth: 150
                 Layout.leftMargin: 6
                 Layout.alignment: Qt.AlignVCenter
@@ -411,15 +412,18 @@ BasePage {
 
                 PopMenu {
                     id: showMenu
+                    objectName: "showMenu"
                     checkableStyle: true
 
                     Instantiator {
                         model: page.showMenuItems
+                        // The chart's own entry: the model's copy of it has lost its functions.
                         delegate: MenuItem {
-                            text: modelData.text
+                            readonly property var entry: page.showMenuItems[index]
+                            text: entry ? entry.text : ""
                             checkable: true
-                            checked: !!modelData.checked
-                            onTriggered: modelData.triggered()
+                            checked: !!entry && !!entry.checked
+                            onTriggered: if (entry) entry.triggered()
                         }
                         onObjectAdded: showMenu.insertItem(index, object)
                         onObjectRemoved: showMenu.removeItem(object)

@@ -10,9 +10,11 @@ Rectangle {
         { name: "yitu", text: "一突选股", params: {}, adapt: null, triggered: function() {} },
         { name: "ertu", text: "双突选股", params: {}, adapt: null, triggered: function() {} }
     ]
+    // The display items run so far, by text.
+    property var shown: []
     property var showMenuItems: [
-        { text: "十字线", checked: false, triggered: function() {} },
-        { text: "集合竞价", checked: true, triggered: function() {} }
+        { text: "十字线", checked: false, triggered: function() { canvas.shown.push("十字线") } },
+        { text: "集合竞价", checked: true, triggered: function() { canvas.shown.push("集合竞价") } }
     ]
     color: "#ffffff"
     Text {

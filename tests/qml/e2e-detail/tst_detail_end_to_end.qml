@@ -320,7 +320,7 @@ TestCase {
         var hidden = area(grabImage(main.contentItem), search);
         page.visible = true;
         compare(shown, hidden, "nothing of the page over the status bar");
-        shot("detail-1000x600.png");
+        shot("detail-page-small-window.png");
 
         var scroll = findChild(page.rightSideBar, "detailScroll");
         var tabs = findChild(page.rightSideBar, "tickTabBar");
@@ -329,20 +329,8 @@ TestCase {
         wait(100);
         verify(bottomIn(tabs, nav) <= nav.height, "the tick tabs within the page");
 
-        nav.push("/hushenliebiao", {});
-        tryVerify(function() { return nav.currentPage.path === "/hushenliebiao"; }, 10000);
-        var list = nav.currentPage;
-        ["headerSwitch", "sideBarToggle"].forEach(function(name) {
-            var item = findChild(list, name);
-            var right = item.mapToItem(main.contentItem, item.width, 0).x;
-            verify(item.visible && right <= 1000, name + " on screen at " + right);
-        });
-        wait(1500);
-        shot("market-list-1000x600.png");
         main.showMaximized();
         tryCompare(main, "visibility", Window.Maximized, 5000);
-        nav.push("/liebiao/xiangxi", { obj: page.obj });
-        tryVerify(function() { return nav.currentPage === page; }, 10000);
     }
 
     function test_4_f10_and_back() {
@@ -475,6 +463,23 @@ TestCase {
                         "/quote/queue"].indexOf(record.serviceUrl) >= 0;
         });
         compare(left.length, 0, "the detail page's subscriptions cancelled");
+
+        // At 1000 x 600 the market list keeps its switch and side-bar toggle on screen.
+        var list = nav.currentPage;
+        main.showNormal();
+        tryCompare(main, "visibility", Window.Windowed, 5000);
+        main.width = 1000;
+        main.height = 600;
+        tryCompare(main.contentItem, "width", 1000, 5000);
+        wait(500);
+        ["headerSwitch", "sideBarToggle"].forEach(function(name) {
+            var item = findChild(list, name);
+            var right = item.mapToItem(main.contentItem, item.width, 0).x;
+            verify(item.visible && right <= 1000, name + " on screen at " + right);
+        });
+        shot("market-list-small-window.png");
+        main.showMaximized();
+        tryCompare(main, "visibility", Window.Maximized, 5000);
     }
 
     function logOut() {

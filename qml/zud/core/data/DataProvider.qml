@@ -166,10 +166,10 @@ Item {
         }
     }
 
-    // The channel forgot the request: nothing to cancel, and it is asked again when the
-    // channel opens.
+    // The channel forgot the request: nothing to cancel, and a shown provider asks again when
+    // the channel opens. A hidden one is left to its screen, which re-asks as it is shown.
     function _lose(request) {
-        if (request === null || internal.request !== request)
+        if (request === null || internal.request !== request || !visible)
             return;
         internal.request = null;
         internal.lost = true;
@@ -180,9 +180,7 @@ Item {
         if (!internal.lost || internal.request !== null)
             return;
         internal.lost = false;
-        if (!visible)
-            internal.pause = true;
-        else
+        if (visible)
             query();
     }
 

@@ -128,6 +128,8 @@ MainWindow {
                 anchors.bottom: statusbar.top
                 anchors.left: parent.left
                 anchors.right: parent.right
+                // A page taller or wider than the space left draws nothing over the bars.
+                clip: true
             }
 
             Statusbar {
@@ -157,6 +159,7 @@ MainWindow {
                 isAnimation: false
                 showMask: true
                 appContent: applicationContent
+                toggleItem: statusbar.searchButton
                 z: 101
                 opacity: 1
                 radius: 1
@@ -196,6 +199,7 @@ MainWindow {
         visible: false
 
         Text {
+            textFormat: Text.PlainText
             anchors.fill: parent
             text: "是否退出程序？"
             wrapMode: Text.Wrap

@@ -85,9 +85,9 @@ TEST_F(ChannelShutdown, StoppingAStoppedChannelIsHarmless) {
   EXPECT_TRUE(sockets.isEmpty());
 }
 
-// The software-OpenGL setting is read before logging exists; the channel's start logs it with
-// the other settings.
-TEST_F(ChannelShutdown, StartLogsTheSoftwareOpenGLSetting) {
+// The software-OpenGL setting is logged once, at start-up; the channel's start logs its own
+// settings only.
+TEST_F(ChannelShutdown, StartLogsItsSettingsButNotTheSoftwareOpenGLOne) {
   writeFile(folder() + "/zuzavu.ini",
             "[ZuzAvu]\nservice=127.0.0.1:" + QByteArray::number(server.serverPort()) +
                 "\n[ZudClient]\nisSoftwareOpenGL=1\n");
@@ -107,7 +107,9 @@ TEST_F(ChannelShutdown, StartLogsTheSoftwareOpenGLSetting) {
   dup2(saved, STDOUT_FILENO);
   close(saved);
   out.seek(0);
-  EXPECT_TRUE(out.readAll().contains("Info: ConfigureSetting::getIsSoftwareOpenGL() 1"));
+  const QByteArray lines = out.readAll();
+  EXPECT_TRUE(lines.contains("Info: ConfigureSetting::getThreadCount()")) << lines.constData();
+  EXPECT_FALSE(lines.contains("getIsSoftwareOpenGL")) << lines.constData();
 }
 
 }  // namespace

@@ -169,6 +169,13 @@ class TeardownProbe : public QObject {
   bool channelThreadFinished = false;
 };
 
+// Start-up log lines up to the channel's start, which installs the client's own handler.
+QStringList gStartupLines;
+
+void recordStartupLine(QtMsgType, const QMessageLogContext&, const QString& message) {
+  gStartupLines.append(message);
+}
+
 // Runs last: the client's own start-up and teardown, with the channel connected at quit.
 TEST(ClientTeardown, ConnectedChannelClosesWith1000AndEveryThreadEndsBeforeTheEngine) {
   QTemporaryDir folder;
@@ -185,7 +192,7 @@ TEST(ClientTeardown, ConnectedChannelClosesWith1000AndEveryThreadEndsBeforeTheEn
   };
   write(QStringLiteral("zuzavu.ini"),
         "[ZuzAvu]\nservice=127.0.0.1:" + QByteArray::number(server.serverPort()) +
-            "\nthreadCount=2\n");
+            "\nthreadCount=2\n[ZudClient]\nisSoftwareOpenGL=1\n");
   write(ConfigureSetting::credentialsFileName(),
         "[Credentials3]\nappId=00000000000000000000000000000003\nappSecret=FakeSecret03\n"
         "appCode=fa4efa03\n");
@@ -196,10 +203,17 @@ TEST(ClientTeardown, ConnectedChannelClosesWith1000AndEveryThreadEndsBeforeTheEn
   // A channel that never opens must not hang the run.
   QTimer::singleShot(30000, gApp, &QCoreApplication::quit);
 
+  const QtMessageHandler previous = qInstallMessageHandler(recordStartupLine);
   const int exitCode =
       runClient(*gApp, QUrl::fromLocalFile(QStringLiteral(STARTUP_TEST_DIR "/teardown_root.qml")));
+  qInstallMessageHandler(previous);
 
   EXPECT_EQ(exitCode, 0);
+  // The setting read before the application object existed is logged at start-up, before the
+  // channel starts with the login.
+  EXPECT_EQ(gStartupLines.filter(QStringLiteral("ConfigureSetting::getIsSoftwareOpenGL() 1")).size(),
+            1)
+      << gStartupLines.join(QLatin1Char('\n')).toStdString();
   ASSERT_EQ(peers.size(), 1u) << "the channel connected once";
   ASSERT_TRUE(probe.recorded);
   EXPECT_TRUE(probe.workersJoined) << "every worker thread was waited for before the engine went";

@@ -40,6 +40,7 @@ BaseComponent {
                         spacing: 2
 
                         Text {
+                            textFormat: Text.PlainText
                             width: parent.width
                             height: 15
                             horizontalAlignment: Text.AlignHCenter

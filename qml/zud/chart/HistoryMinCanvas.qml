@@ -45,6 +45,14 @@ BaseCanvas {
 
     onHistoryMinParamsChanged: _load(historyMinParams)
 
+    // Beneath everything of the pop-up: a press that nothing in it takes ends here, after the
+    // click-to-focus, and never reaches the screen beneath, which would take the focus back.
+    MouseArea {
+        z: -1
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+    }
+
     Connections {
         target: historyMin.minDataProvider
         function onSuccess(data) {
@@ -73,6 +81,7 @@ BaseCanvas {
             Item {
                 Text {
                     objectName: "title"
+                    textFormat: Text.PlainText
                     x: 10
                     height: parent.height
                     color: "#294683"

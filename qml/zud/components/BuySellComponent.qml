@@ -137,6 +137,7 @@ ContextComponent {
                     spacing: 0
                     Text {
                         id: labelItem
+                        textFormat: Text.PlainText
                         Layout.preferredWidth: theme.buySellLabelPreferredWidth
                         Layout.fillWidth: theme.buySellLabelPreferredWidth < 0
                         Layout.preferredHeight: theme.buySellComponentRowHeight
@@ -148,6 +149,7 @@ ContextComponent {
                     }
                     Text {
                         id: priceItem
+                        textFormat: Text.PlainText
                         readonly property int trend: QuotePanels.trend(level.price,
                                                                        root.lastClose)
                         Layout.preferredWidth: theme.buySellPricePreferredWidth
@@ -164,6 +166,7 @@ ContextComponent {
                     }
                     Text {
                         id: volumeItem
+                        textFormat: Text.PlainText
                         Layout.preferredWidth: theme.buySellVolumePreferredWidth
                         Layout.preferredHeight: theme.buySellComponentRowHeight
                         horizontalAlignment: Text.AlignRight
@@ -175,6 +178,7 @@ ContextComponent {
                     }
                     Text {
                         id: changeItem
+                        textFormat: Text.PlainText
                         Layout.preferredWidth: theme.buySellChangePreferredWidth
                         Layout.preferredHeight: theme.buySellComponentRowHeight
                         horizontalAlignment: Text.AlignRight

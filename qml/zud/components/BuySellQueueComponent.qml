@@ -114,11 +114,13 @@ ContextComponent {
                                 height: root.rowHeight
                                 spacing: 0
                                 Text {
+                                    textFormat: Text.PlainText
                                     Layout.preferredWidth: 30
                                     text: level.record.label
                                     color: theme.buySellLabelColor
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     readonly property int trend: QuotePanels.trend(
                                             level.record.price, root.lastClose)
                                     objectName: "price"
@@ -131,6 +133,7 @@ ContextComponent {
                                                        : theme.buySellPriceColor
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     Layout.preferredWidth: 40
                                     horizontalAlignment: Text.AlignRight
                                     text: isNaN(level.record.volume) ? "--"
@@ -139,6 +142,7 @@ ContextComponent {
                                 }
                                 Text {
                                     objectName: "orders"
+                                    textFormat: Text.PlainText
                                     visible: level.record.tick !== 0
                                     Layout.preferredWidth: 40
                                     horizontalAlignment: Text.AlignRight
@@ -187,6 +191,7 @@ ContextComponent {
                                         property alias text: orderText.text
                                         Text {
                                             id: orderText
+                                            textFormat: Text.PlainText
                                             anchors.fill: parent
                                             anchors.rightMargin: 5
                                             horizontalAlignment: Text.AlignRight

@@ -254,6 +254,7 @@ ContextComponent {
                     height: parent.height
                     Text {
                         id: timeItem
+                        textFormat: Text.PlainText
                         width: 60
                         height: rowItem.height
                         horizontalAlignment: Text.AlignHCenter

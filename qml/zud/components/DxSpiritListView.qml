@@ -220,6 +220,7 @@ ContextComponent {
                                 color: typeRow.entry && typeRow.entry.checked
                                        ? theme.dxspiritDialogListCheckBoxCheckedColor : "white"
                                 Text {
+                                    textFormat: Text.PlainText
                                     anchors.centerIn: parent
                                     visible: typeRow.entry && typeRow.entry.checked === true
                                     text: "√"

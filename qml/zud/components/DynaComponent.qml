@@ -162,6 +162,7 @@ ContextComponent {
                     spacing: 0
                     Text {
                         id: titleLabel
+                        textFormat: Text.PlainText
                         Layout.preferredWidth: theme.dynaLabelPreferredWidth
                         // A long title pushes the value, which shrinks its font to fit.
                         Layout.minimumWidth: implicitWidth
@@ -216,6 +217,7 @@ ContextComponent {
                 height: theme.dynaComponentRowPreferredHeight
                 spacing: theme.dynaComponentColumnSpace
                 Text {
+                    textFormat: Text.PlainText
                     height: parent.height
                     text: "资金"
                     color: theme.dynaLabelColor
@@ -225,6 +227,7 @@ ContextComponent {
                 }
                 Text {
                     objectName: "flowDirection"
+                    textFormat: Text.PlainText
                     height: parent.height
                     text: plateRows.inflow ? "净流入" : "净流出"
                     color: plateRows.inflow ? theme.dynaComponentUpColor
@@ -235,6 +238,7 @@ ContextComponent {
                 }
                 Text {
                     objectName: "flowValue"
+                    textFormat: Text.PlainText
                     height: parent.height
                     text: typeof plateRows.stat.ZiJinJingE === "number"
                           ? Util.formatStockText(Math.abs(plateRows.stat.ZiJinJingE), 2, "万/亿")
@@ -266,6 +270,7 @@ ContextComponent {
                         height: parent.height
                         spacing: 2
                         Text {
+                            textFormat: Text.PlainText
                             height: parent.height
                             text: modelData.title
                             color: theme.dynaLabelColor
@@ -275,6 +280,7 @@ ContextComponent {
                         }
                         Text {
                             objectName: "count_" + modelData.role
+                            textFormat: Text.PlainText
                             width: 50
                             height: parent.height
                             text: plateRows.countText(modelData.value)

@@ -73,9 +73,12 @@ ContextComponent {
             refreshSlice();
     }
     // Shown again, the figures are asked for again.
+    // Asked again on every show: the request that hiding paused is dropped, not resumed.
     onVisibleChanged: {
         if (visible)
             request();
+        else
+            provider.cancel();
     }
     Component.onCompleted: {
         _completed = true;

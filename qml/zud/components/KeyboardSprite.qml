@@ -18,6 +18,9 @@ ContextComponent {
     property int easingOutType: Easing.InExpo
     property alias radius: panel.radius
     property var appContent: null
+    // The button that toggles the popup: a press on it while the popup is shown only closes
+    // the popup, so the button's click does not open it again.
+    property var toggleItem: null
     // The trimmed input of the last search started.
     property string searchedText: ""
     property real __innerOpacity: 1
@@ -64,6 +67,13 @@ ContextComponent {
         } else {
             __close();
         }
+    }
+
+    function __onToggleItem(item, x, y) {
+        if (!toggleItem || !toggleItem.visible)
+            return false;
+        var point = item.mapToItem(toggleItem, x, y);
+        return toggleItem.contains(point);
     }
 
     function __close() {
@@ -275,7 +285,7 @@ ContextComponent {
             anchors.fill: parent
             hoverEnabled: true
             onPressed: {
-                mouse.accepted = false;
+                mouse.accepted = kbSprite.__onToggleItem(maskArea, mouse.x, mouse.y);
                 kbSprite.hide();
             }
             onWheel: wheel.accepted = true
@@ -355,6 +365,7 @@ ContextComponent {
                 }
                 Text {
                     id: code
+                    textFormat: Text.PlainText
                     visible: !row.isSeparator
                     x: 4
                     width: 70
@@ -366,6 +377,7 @@ ContextComponent {
                 }
                 Text {
                     id: name
+                    textFormat: Text.PlainText
                     visible: !row.isSeparator
                     anchors.left: code.right
                     anchors.leftMargin: 6
@@ -375,6 +387,7 @@ ContextComponent {
                     text: model.MingCheng
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: !row.isSeparator
                     anchors.left: name.right
                     anchors.right: parent.right

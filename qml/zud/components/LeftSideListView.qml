@@ -168,10 +168,6 @@ ContextComponent {
             _requestRows();
         requestTimer.restart();
     }
-    onReconnect: {
-        requests.visible = false;
-        requests.visible = true;
-    }
 
     Timer {
         id: requestTimer
@@ -342,6 +338,7 @@ ContextComponent {
 
             Text {
                 objectName: "name"
+                textFormat: Text.PlainText
                 x: root.theme.stockListFontLeftMargin
                 width: parent.width / 2 - x
                 height: parent.height / 2
@@ -356,6 +353,7 @@ ContextComponent {
 
             Text {
                 objectName: "code"
+                textFormat: Text.PlainText
                 x: root.theme.stockListFontLeftMargin
                 y: parent.height / 2 + root.theme.stockListFontTopMargin
                 width: parent.width / 2 - x
@@ -368,6 +366,7 @@ ContextComponent {
 
             Text {
                 objectName: "price"
+                textFormat: Text.PlainText
                 x: parent.width / 2
                 width: parent.width / 2 - root.theme.stockListFontRightMargin
                 height: parent.height / 2
@@ -381,6 +380,7 @@ ContextComponent {
 
             Text {
                 objectName: "ratio"
+                textFormat: Text.PlainText
                 x: parent.width / 2
                 y: parent.height / 2 + root.theme.stockListFontTopMargin
                 width: parent.width / 2 - root.theme.stockListFontRightMargin

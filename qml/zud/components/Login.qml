@@ -415,6 +415,7 @@ Window {
         Text {
             id: messageText
             objectName: "messageText"
+            textFormat: Text.PlainText
             anchors.left: parent.left
             anchors.leftMargin: 10
             anchors.right: telephoneText.left
@@ -427,6 +428,7 @@ Window {
         }
         Text {
             id: telephoneText
+            textFormat: Text.PlainText
             anchors.right: parent.right
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
@@ -456,6 +458,7 @@ Window {
             verticalItemAlignment: Grid.AlignVCenter
 
             Text {
+                textFormat: Text.PlainText
                 width: 86
                 height: 30
                 text: "用户名"
@@ -508,6 +511,7 @@ Window {
             Item { width: 80; height: 30 }
 
             Text {
+                textFormat: Text.PlainText
                 width: 86
                 height: 30
                 text: "密　码"
@@ -533,6 +537,7 @@ Window {
             Text {
                 id: forgetLink
                 objectName: "forgetLink"
+                textFormat: Text.PlainText
                 width: 80
                 height: 30
                 text: "找回密码"
@@ -598,6 +603,7 @@ Window {
                  : cancels ? "#778a9d" : "#2e8de7"
 
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: mainButton.label
                 color: "white"
@@ -644,6 +650,7 @@ Window {
         rightPadding: 16
 
         Text {
+            textFormat: Text.PlainText
             text: "还没有岚湾帐号？"
             color: login.theme.textColor
             font.family: login.theme.fontFamily
@@ -660,6 +667,7 @@ Window {
             readonly property bool lit: registerArea.pressed || registerArea.containsMouse
             color: lit ? "#ff6600" : "white"
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: "立即注册!"
                 color: registerButton.lit ? "white" : "#ff6600"
@@ -675,6 +683,7 @@ Window {
         }
         Item { width: 1; height: 10 }
         Text {
+            textFormat: Text.PlainText
             text: "其它登录方式："
             color: "#999"
             font.family: login.theme.fontFamily
@@ -698,6 +707,7 @@ Window {
                                     + (login.formEnabled ? "" : "-disabled") + ".png"
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: modelData.text
                             color: login.formEnabled ? login.theme.textColor : "#999"
@@ -746,6 +756,7 @@ Window {
                         height: 30
                         color: rowArea.containsMouse ? "#d2dcf3" : "white"
                         Text {
+                            textFormat: Text.PlainText
                             anchors.left: parent.left
                             anchors.leftMargin: 10
                             anchors.verticalCenter: parent.verticalCenter

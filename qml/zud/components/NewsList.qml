@@ -110,11 +110,12 @@ ContextComponent {
                 show();
         }
         var next = page.header && page.header.nextPage ? String(page.header.nextPage) : "";
+        // Checked before its page number, which an address of another kind may lack.
+        if (next !== "" && !NewsFeed.isHttp(next)) {
+            _fail(next);
+            return;
+        }
         if (next !== "" && NewsFeed.pageNumberOf(next) <= _pageCount(__requestedIndex)) {
-            if (!NewsFeed.isHttp(next)) {
-                _fail(next);
-                return;
-            }
             __requestNextPageUrl = next;
             _goOn();
             return;
@@ -209,18 +210,21 @@ ContextComponent {
 
                 Text {
                     id: kind
+                    textFormat: Text.PlainText
                     width: 40
                     height: parent.height
                     text: modelData ? NewsFeed.kindLabel(modelData.type, newsList.stockType) : ""
                 }
                 Text {
                     id: time
+                    textFormat: Text.PlainText
                     anchors.right: parent.right
                     height: parent.height
                     horizontalAlignment: Text.AlignRight
                     text: modelData ? NewsFeed.rowTime(modelData.otime, newsList.timeFormat) : ""
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.left: kind.right
                     anchors.right: time.left
                     anchors.rightMargin: 4

@@ -215,10 +215,23 @@ ContextComponent {
         target: plateTable
         function onOrderByColumnChanged() { root.requestPlates() }
     }
+    // A second click on the ordering header only flips its direction.
+    Connections {
+        target: plateTable.orderByColumn
+        function onDescChanged() { root.requestPlates() }
+    }
     Connections {
         target: fundTable
         function onOrderByColumnChanged() {
             root.requestFunds();
+            root.sortFunds();
+        }
+    }
+    Connections {
+        target: fundTable.orderByColumn
+        function onDescChanged() {
+            if (!root._localOrder(fundTable.orderByColumn))
+                root.requestFunds();
             root.sortFunds();
         }
     }
@@ -273,6 +286,7 @@ ContextComponent {
                             height: parent.height
                             Text {
                                 objectName: "risers"
+                                textFormat: Text.PlainText
                                 height: parent.height
                                 text: parent.parent.countText(rowData ? rowData.ShangZhangJiaShu
                                                                       : undefined)
@@ -280,6 +294,7 @@ ContextComponent {
                             }
                             Text {
                                 objectName: "flat"
+                                textFormat: Text.PlainText
                                 height: parent.height
                                 text: "/" + parent.parent.countText(rowData ? rowData.PingPanJiaShu
                                                                             : undefined) + "/"
@@ -287,6 +302,7 @@ ContextComponent {
                             }
                             Text {
                                 objectName: "fallers"
+                                textFormat: Text.PlainText
                                 height: parent.height
                                 text: parent.parent.countText(rowData ? rowData.XiaDieJiaShu
                                                                       : undefined)

@@ -121,6 +121,7 @@ ContextComponent {
                     border.width: 1
                     border.color: theme.rightSideBarMarkColor
                     Text {
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: "融"
                         color: theme.rightSideBarMarkColor
@@ -159,6 +160,7 @@ ContextComponent {
                 spacing: theme.rightSideBarTitleColumnSpacing
                 Text {
                     objectName: "price"
+                    textFormat: Text.PlainText
                     Layout.alignment: Qt.AlignBottom
                     text: isNaN(header.price) ? "--"
                           : header.price.toFixed(header.decimals)
@@ -172,6 +174,7 @@ ContextComponent {
                 }
                 Text {
                     objectName: "change"
+                    textFormat: Text.PlainText
                     readonly property int trend: QuotePanels.trend(header.change, 0)
                     Layout.alignment: Qt.AlignBottom
                     Layout.bottomMargin: (theme.rightSideBarPriceFontSize
@@ -187,6 +190,7 @@ ContextComponent {
                 }
                 Text {
                     objectName: "ratio"
+                    textFormat: Text.PlainText
                     readonly property int trend: QuotePanels.trend(header.ratio, 0)
                     Layout.alignment: Qt.AlignBottom
                     Layout.bottomMargin: (theme.rightSideBarPriceFontSize
@@ -261,7 +265,11 @@ ContextComponent {
                 Layout.topMargin: theme.rightSideBarComponentMargin / 2
                 Layout.bottomMargin: theme.rightSideBarComponentMargin / 2
                 source: "MiniChartComponent.qml"
-                onLoaded: item.obj = Qt.binding(function() { return root.obj })
+                // Without an instrument it shows nothing and asks for nothing.
+                onLoaded: {
+                    item.obj = Qt.binding(function() { return root.obj });
+                    item.visible = Qt.binding(function() { return root.obj !== "" });
+                }
             }
             Rectangle {
                 Layout.fillWidth: true
@@ -313,87 +321,105 @@ ContextComponent {
 
     Component {
         id: detailBody
-        ColumnLayout {
-            objectName: "detailBody"
-            spacing: 0
+        // On a low window the body scrolls, so that the tick tabs stay within reach.
+        Flickable {
+            id: detailScroll
+            objectName: "detailScroll"
+            clip: true
+            contentWidth: width
+            contentHeight: Math.max(height, detailColumn.implicitHeight)
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentHeight > height
 
-            BuySellComponent {
-                objectName: "detailOrderBook"
-                visible: root.type !== 0
-                Layout.fillWidth: true
-                Layout.preferredHeight: visible ? implicitHeight : 0
-                obj: root.obj
-                showLevelCount: root.dynaExpanded ? 5 : 10
-                dataProvider: quoteProvider
-            }
-            Rectangle {
-                visible: root.type !== 0
-                Layout.fillWidth: true
-                Layout.preferredHeight: 1
-                color: theme.rightSideBarBorderColor
-            }
-            Button {
-                id: expander
-                objectName: "expander"
-                visible: root.type !== 0 && UserService.isLevel2
-                Layout.fillWidth: true
-                Layout.preferredHeight: 8
-                hoveredColor: theme.rightSideBarHighLight
-                onClickTriggered: root.toggleExpanded()
+            ColumnLayout {
+                id: detailColumn
+                objectName: "detailBody"
+                width: detailScroll.width
+                height: detailScroll.contentHeight
+                spacing: 0
+
+                BuySellComponent {
+                    objectName: "detailOrderBook"
+                    visible: root.type !== 0
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: visible ? implicitHeight : 0
+                    obj: root.obj
+                    showLevelCount: root.dynaExpanded ? 5 : 10
+                    dataProvider: quoteProvider
+                }
                 Rectangle {
-                    anchors.bottom: parent.bottom
-                    width: parent.width
-                    height: 1
+                    visible: root.type !== 0
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 1
                     color: theme.rightSideBarBorderColor
                 }
-                Repeater {
-                    model: [1, 4]
+                Button {
+                    id: expander
+                    objectName: "expander"
+                    visible: root.type !== 0 && UserService.isLevel2
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 8
+                    hoveredColor: theme.rightSideBarHighLight
+                    onClickTriggered: root.toggleExpanded()
                     Rectangle {
-                        x: (expander.width - 16) / 2
-                        y: modelData
-                        width: 16
-                        height: 2
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: 1
                         color: theme.rightSideBarBorderColor
                     }
+                    Repeater {
+                        model: [1, 4]
+                        Rectangle {
+                            x: (expander.width - 16) / 2
+                            y: modelData
+                            width: 16
+                            height: 2
+                            color: theme.rightSideBarBorderColor
+                        }
+                    }
                 }
-            }
-            DynaComponent {
-                id: detailGrid
-                objectName: "detailGrid"
-                Layout.fillWidth: true
-                Layout.preferredHeight: height
-                obj: root.obj
-                mini: !root.dynaExpanded
-                dataProvider: quoteProvider
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: root.toggleExpanded()
-                }
-            }
-            Rectangle {
-                Layout.fillWidth: true
-                Layout.preferredHeight: 1
-                color: theme.rightSideBarBorderColor
-            }
-            Loader {
-                objectName: "tickTabsBox"
-                active: root.type !== 0
-                visible: active
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                sourceComponent: tickTabs
-            }
-            Loader {
-                objectName: "detailMembers"
-                active: root.type === 0
-                visible: active
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                sourceComponent: BlockIndexStocks {
+                DynaComponent {
+                    id: detailGrid
+                    objectName: "detailGrid"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: height
                     obj: root.obj
-                    market: root.market
-                    marketType: root.marketType
-                    type: root._mainIndex ? 1 : 0
+                    mini: !root.dynaExpanded
+                    dataProvider: quoteProvider
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: root.toggleExpanded()
+                    }
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 1
+                    color: theme.rightSideBarBorderColor
+                }
+                Loader {
+                    objectName: "tickTabsBox"
+                    active: root.type !== 0
+                    visible: active
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: visible ? 160 : 0
+                    Layout.preferredHeight: Layout.minimumHeight
+                    sourceComponent: tickTabs
+                }
+                Loader {
+                    objectName: "detailMembers"
+                    active: root.type === 0
+                    visible: active
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: visible ? 160 : 0
+                    Layout.preferredHeight: Layout.minimumHeight
+                    sourceComponent: BlockIndexStocks {
+                        obj: root.obj
+                        market: root.market
+                        marketType: root.marketType
+                        type: root._mainIndex ? 1 : 0
+                    }
                 }
             }
         }

@@ -19,6 +19,7 @@ ContextComponent {
     readonly property alias indexQuery: indexQuery
     readonly property alias tickerArea: tickerArea
     readonly property alias clockText: clock.text
+    readonly property alias searchButton: searchButton
     readonly property alias hideTimer: hideTimer
     // The chart pop-up while it is shown.
     property var popup: null
@@ -220,6 +221,7 @@ ContextComponent {
                             height: parent.height
                             Text {
                                 objectName: "name"
+                                textFormat: Text.PlainText
                                 x: 5
                                 width: parent.width - 5
                                 height: parent.height
@@ -306,6 +308,7 @@ ContextComponent {
             Text {
                 id: clock
                 objectName: "clock"
+                textFormat: Text.PlainText
                 width: statusbar.theme.statusbarTimerWidth
                 height: parent.height
                 horizontalAlignment: Text.AlignHCenter
@@ -361,6 +364,7 @@ ContextComponent {
                     color: statusbar.theme.indicatorBackgroundColor
                     Text {
                         id: hintText
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         width: implicitWidth
                         height: implicitHeight
@@ -374,6 +378,7 @@ ContextComponent {
                 length: statusbar.height - 4
             }
             IconButton {
+                id: searchButton
                 objectName: "searchButton"
                 width: statusbar.theme.statusbarButtonWidth
                 height: parent.height

@@ -74,6 +74,7 @@ FrameLessWindow {
             Text {
                 id: helpLink
                 objectName: "helpLink"
+                textFormat: Text.PlainText
                 anchors.right: parent.windowButton.left
                 anchors.rightMargin: 10
                 width: Math.min(implicitWidth, parent.width / 3)

@@ -183,6 +183,7 @@ ContextComponent {
                     spacing: 0
                     Text {
                         id: labelItem
+                        textFormat: Text.PlainText
                         Layout.preferredWidth: theme.tickLabelPreferredWidth
                                                + (root._report ? 20 : 0)
                         Layout.fillHeight: true
@@ -197,6 +198,7 @@ ContextComponent {
                     }
                     Text {
                         id: priceItem
+                        textFormat: Text.PlainText
                         // A close of 0 is one not known yet.
                         readonly property int trend: rowItem.row && root.lastClose > 0
                                                      ? QuotePanels.trend(rowItem.row.price,
@@ -214,6 +216,7 @@ ContextComponent {
                     }
                     Text {
                         id: arrowItem
+                        textFormat: Text.PlainText
                         Layout.preferredWidth: 12
                         Layout.fillHeight: true
                         horizontalAlignment: Text.AlignHCenter
@@ -230,6 +233,7 @@ ContextComponent {
                     }
                     Text {
                         id: volumeItem
+                        textFormat: Text.PlainText
                         Layout.preferredWidth: theme.tickVolumePreferredWidth
                         Layout.fillWidth: true
                         Layout.fillHeight: true
@@ -244,6 +248,7 @@ ContextComponent {
                     }
                     Text {
                         id: tickItem
+                        textFormat: Text.PlainText
                         visible: !root._report
                         Layout.preferredWidth: 40
                         Layout.fillHeight: true

@@ -85,6 +85,7 @@ Controls.Button {
             implicitHeight: buttonText.implicitHeight
             Text {
                 id: buttonText
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: button.text
                 renderType: ThemeManager.isRetina ? Text.QtRendering : Text.NativeRendering

@@ -40,6 +40,7 @@ Rectangle {
 
     Text {
         id: hint
+        textFormat: Text.PlainText
         anchors.fill: input
         text: "请输入内容……"
         color: editLabel.theme.hintTextColor

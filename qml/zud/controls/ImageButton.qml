@@ -116,6 +116,7 @@ Controls.Button {
             }
             Text {
                 id: buttonText
+                textFormat: Text.PlainText
                 visible: button.hasText
                 anchors.verticalCenter: parent.verticalCenter
                 x: parent.centred ? (parent.width - width) / 2

@@ -31,6 +31,7 @@ BaseComponent {
 
         Text {
             id: tagText
+            textFormat: Text.PlainText
             x: indicator.theme.indicatorTextLeftPadding
             y: indicator.theme.indicatorTextTopPadding
             text: indicator.indicateText

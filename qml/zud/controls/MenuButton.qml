@@ -44,6 +44,7 @@ Rectangle {
 
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.left: parent.left
         anchors.leftMargin: menuButton.textLeftMargin
         anchors.right: mark.left

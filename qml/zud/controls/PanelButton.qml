@@ -115,6 +115,7 @@ BaseComponent {
 
         Text {
             id: measure
+            textFormat: Text.PlainText
             visible: false
             text: panelButton.text
         }

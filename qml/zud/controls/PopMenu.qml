@@ -71,6 +71,7 @@ Menu {
             baselineOffset: label.y + label.baselineOffset
             Text {
                 id: label
+                textFormat: Text.PlainText
                 x: 8 + popMenu.textLeftMarigin
                 anchors.verticalCenter: parent.verticalCenter
                 text: formatMnemonic(styleData.text, styleData.underlineMnemonic)

@@ -3,6 +3,7 @@ import "./"
 
 // Centred text coloured by the sign of zhangdie.
 Text {
+    textFormat: Text.PlainText
     property double zhangdie: 0
 
     width: theme.stockTableNomalColumnWidth

@@ -669,6 +669,7 @@ BaseComponent {
                             return w;
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.fill: parent
                             text: headerCell.column.groupTitle
                             horizontalAlignment: Text.AlignHCenter
@@ -916,6 +917,7 @@ BaseComponent {
                 color: table.theme.selfStockDragItemColor
                 Text {
                     id: ghostText
+                    textFormat: Text.PlainText
                     x: 40
                     anchors.verticalCenter: parent.verticalCenter
                 }

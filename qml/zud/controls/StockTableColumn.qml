@@ -26,6 +26,7 @@ QtObject {
     property bool draggable: !fixed && groupTitle === ""
     property Component _headerComponent: Component {
         Text {
+            textFormat: Text.PlainText
             text: column.title + (column.isOrderByColumn ? (column.desc ? "↓" : "↑") : "")
             horizontalAlignment: column.align
             verticalAlignment: Text.AlignVCenter

@@ -4,6 +4,7 @@ import "../core"
 // Text in the theme's font, vertically centred. High-density screens get the toolkit's own
 // renderer, which scales cleanly; at ratio 1 the native one keeps small text crisp.
 Q.Text {
+    textFormat: Q.Text.PlainText
     property var theme: ThemeManager.currentTheme
 
     verticalAlignment: Q.Text.AlignVCenter

@@ -50,6 +50,7 @@ BaseComponent {
     }
 
     Text {
+        textFormat: Text.PlainText
         anchors.left: parent.left
         anchors.leftMargin: titleBar.textLeftMargin
         anchors.right: controlBox.left

@@ -124,6 +124,7 @@ ContextComponent {
 
             Text {
                 id: hint
+                textFormat: Text.PlainText
                 anchors.fill: parent
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap

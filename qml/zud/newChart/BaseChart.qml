@@ -136,6 +136,7 @@ Drawable {
         visible: baseChart.skip
 
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: baseChart.skipTip
             font.family: theme.fontFamily

@@ -78,6 +78,7 @@ BaseComponent {
                     spacing: 2
 
                     Text {
+                        textFormat: Text.PlainText
                         x: 4
                         width: parent.width - 8
                         height: 15
@@ -91,6 +92,7 @@ BaseComponent {
 
                     Text {
                         objectName: "tooltipValue"
+                        textFormat: Text.PlainText
                         x: 4
                         width: parent.width - 8
                         height: row.height || 15

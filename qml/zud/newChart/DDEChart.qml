@@ -84,6 +84,7 @@ BaseChart {
         onClose: dde.close()
 
         Text {
+            textFormat: Text.PlainText
             x: dde.canvas ? dde.canvas.leftYAxisWidth : 80
             y: ddxChart.topComponentHeight
             visible: !dde.skip
@@ -104,6 +105,7 @@ BaseChart {
         topComponent: subHeader
 
         Text {
+            textFormat: Text.PlainText
             x: dde.canvas ? dde.canvas.leftYAxisWidth : 80
             y: ddyChart.topComponentHeight
             visible: !dde.skip
@@ -124,6 +126,7 @@ BaseChart {
         topComponent: subHeader
 
         Text {
+            textFormat: Text.PlainText
             x: dde.canvas ? dde.canvas.leftYAxisWidth : 80
             y: ddzChart.topComponentHeight
             visible: !dde.skip

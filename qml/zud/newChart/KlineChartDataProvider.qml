@@ -23,6 +23,8 @@ Item {
 
     // A start waits for its first window before it subscribes.
     property bool _startPending: false
+    // A window asked for while the chart was skipped, sent once the skip ends.
+    property bool _heldBack: false
 
     // Held outside the item tree: the request layer's pause-on-hide must not touch it.
     property DataProvider subscription: DataProvider {
@@ -66,8 +68,9 @@ Item {
         }
     }
 
+    // Only a start that the skip held back: a start already sent is not sent again.
     function _resume() {
-        if (!stop && _startPending && chart && !chart.skip)
+        if (!stop && _startPending && _heldBack && chart && !chart.skip)
             updateChartData(_startSubscription)
     }
 
@@ -140,6 +143,7 @@ Item {
     function clear() {
         cancel()
         _startPending = false
+        _heldBack = false
         cache = null
         hasMoreData = true
         chartData = []
@@ -149,8 +153,13 @@ Item {
     }
 
     function updateChartData(callback) {
-        if (!_windowRequested() || (chart && chart.skip))
+        if (chart && chart.skip) {
+            _heldBack = true
             return
+        }
+        if (!_windowRequested())
+            return
+        _heldBack = false
         var wanted = requestOffsetPosition[0]
         var offset = requestOffsetPosition[1]
         var whole = wanted < 0

@@ -69,6 +69,7 @@ IndicatorChart {
     }
 
     Text {
+        textFormat: Text.PlainText
         x: chart.canvas ? chart.canvas.leftYAxisWidth : 80
         y: chart.topComponentHeight
         text: "大单动向"

@@ -38,6 +38,7 @@ BaseComponent {
             model: header.model ? header.model.length : 0
 
             Text {
+                textFormat: Text.PlainText
                 readonly property var modelData: header.model ? header.model[index] : undefined
 
                 height: header.height

@@ -69,6 +69,7 @@ Dialog {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 height: 37
                 text: about.applicationName + "V" + AppLauncher.getApplicationVersion()
                 font.pixelSize: 18
@@ -76,6 +77,7 @@ Dialog {
         }
         Text {
             objectName: "copyrightRow"
+            textFormat: Text.PlainText
             visible: !about.showDiagnostics
             text: AppLauncher.getApplicationCopyright()
         }
@@ -89,6 +91,7 @@ Dialog {
         }
         Text {
             objectName: "userRow"
+            textFormat: Text.PlainText
             visible: !about.showDiagnostics
             text: "用户ID：" + (UserService.userName ? UserService.userName : "游客")
         }

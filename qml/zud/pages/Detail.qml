@@ -319,6 +319,7 @@ BasePage {
 
             Text {
                 objectName: "titleText"
+                textFormat: Text.PlainText
                 Layout.minimumWidth: 150
                 Layout.leftMargin: 6
                 Layout.alignment: Qt.AlignVCenter
@@ -416,13 +417,13 @@ BasePage {
 
                     Instantiator {
                         model: page.showMenuItems
-                        // The chart's own item runs: the model's copy of it has lost its
-                        // function. A new list from the chart makes the items afresh.
+                        // The chart's own entry: the model's copy of it has lost its functions.
                         delegate: MenuItem {
-                            text: modelData.text
+                            readonly property var entry: page.showMenuItems[index]
+                            text: entry ? entry.text : ""
                             checkable: true
-                            checked: !!modelData.checked
-                            onTriggered: page.showMenuItems[index].triggered()
+                            checked: !!entry && !!entry.checked
+                            onTriggered: if (entry) entry.triggered()
                         }
                         onObjectAdded: showMenu.insertItem(index, object)
                         onObjectRemoved: showMenu.removeItem(object)

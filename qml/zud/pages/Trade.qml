@@ -237,12 +237,14 @@ Window {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 10
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: "客服电话:"
                 font: Qt.font({ family: tradeWindow.theme.fontFamily, pointSize: 6 })
                 color: tradeWindow.theme.textColor
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: tradeWindow.servicePhone
                 font: Qt.font({ family: tradeWindow.theme.fontFamily, pointSize: 6 })
@@ -300,6 +302,7 @@ Window {
                                : rowMouse.containsMouse ? tradeWindow.theme.tradeItemHoverColor
                                                         : "transparent"
                         Text {
+                            textFormat: Text.PlainText
                             anchors.left: parent.left
                             anchors.leftMargin: 6
                             anchors.right: defaultMark.left
@@ -311,6 +314,7 @@ Window {
                         }
                         Text {
                             id: defaultMark
+                            textFormat: Text.PlainText
                             anchors.right: parent.right
                             width: tradeWindow.theme.tradeItemDefaultWidth
                             height: parent.height
@@ -380,6 +384,7 @@ Window {
             spacing: 0
 
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 height: 50
                 wrapMode: Text.Wrap
@@ -390,6 +395,7 @@ Window {
             Row {
                 height: 30
                 Text {
+                    textFormat: Text.PlainText
                     width: 70
                     height: 30
                     verticalAlignment: Text.AlignVCenter
@@ -404,6 +410,7 @@ Window {
                     Text {
                         id: pathField
                         objectName: "pathField"
+                        textFormat: Text.PlainText
                         anchors.fill: parent
                         anchors.leftMargin: 4
                         anchors.rightMargin: 4
@@ -428,6 +435,7 @@ Window {
             Row {
                 height: 30
                 Text {
+                    textFormat: Text.PlainText
                     width: 70
                     height: 30
                     verticalAlignment: Text.AlignVCenter
@@ -458,6 +466,7 @@ Window {
             Text {
                 id: errorLine
                 objectName: "errorLine"
+                textFormat: Text.PlainText
                 width: parent.width
                 height: 26
                 visible: false

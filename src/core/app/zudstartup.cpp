@@ -28,6 +28,7 @@
 #include "chart/chartsurface.h"
 #include "grid/stocktablecells.h"
 #include "grid/stocktablerowpainter.h"
+#include "settings/configuresetting.h"
 #include "settings/filesetting.h"
 #include "settings/ownersettings.h"
 
@@ -112,6 +113,9 @@ void stopChannel(DataChannel* channel, QThread* channelThread) {
 }
 
 int runClient(QGuiApplication& app, const QUrl& rootDocument) {
+  // Read before the application object existed, when it could not be logged; logged here, in
+  // its place in the start-up.
+  ConfigureSetting::instance()->getIsSoftwareOpenGL();
   QCoreApplication::setApplicationName(QStringLiteral("QYOX3"));
   QCoreApplication::setOrganizationName(QStringLiteral("Zud Ltd."));
   QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));

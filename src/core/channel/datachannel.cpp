@@ -56,8 +56,6 @@ void DataChannel::StartDataChannel() {
   } else {
     qInstallMessageHandler(consoleMessageHandler);
   }
-  // Read at start-up before the application object existed, when it could not be logged yet.
-  settings->getIsSoftwareOpenGL();
 
   mState = Ready;
   mNoCompress = settings->getIsNoCompress();

@@ -82,13 +82,6 @@ Rectangle {
         visible: page.view === "min"
     }
 
-    // Presses into the pop-up stop here: the screen beneath would take the focus from it.
-    MouseArea {
-        anchors.fill: historyMin
-        visible: historyMin.visible
-        acceptedButtons: Qt.LeftButton | Qt.RightButton
-    }
-
     HistoryMinCanvas {
         id: historyMin
         width: 600

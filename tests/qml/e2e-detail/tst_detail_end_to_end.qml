@@ -201,6 +201,14 @@ TestCase {
         var popUp = findChild(page, "historyMin");
         compare(popUp.width, 600);
         compare(popUp.height, 400);
+        tryCompare(popUp, "visible", true, 20000);
+        // A click into the pop-up gives it the keys; the K-line screen beneath keeps its day.
+        mouseClick(popUp, 300, 200);
+        verify(popUp.activeFocus, "the pop-up has the focus");
+        var params = page.historyMinParams;
+        keyClick(Qt.Key_Left);
+        verify(popUp.activeFocus, "and keeps it");
+        compare(page.historyMinParams, params, "Left moved no K-line day");
         wait(1500);
         shot("detail-stock-day-pop-up.png");
     }
@@ -277,6 +285,54 @@ TestCase {
         verify(first !== page.obj);
     }
 
+    // The pixels of item's area in the window.
+    function area(image, item) {
+        var corner = item.mapToItem(main.contentItem, 0, 0);
+        var pixels = [];
+        for (var y = 1; y < item.height - 1; y += 3) {
+            for (var x = 1; x < item.width - 1; x += 3)
+                pixels.push(String(image.pixel(Math.round(corner.x + x), Math.round(corner.y + y))));
+        }
+        return pixels;
+    }
+
+    function bottomIn(item, outer) {
+        return item.mapToItem(outer, 0, item.height).y;
+    }
+
+    // At 1000 x 600 nothing of a page draws over the status bar: its search button looks the
+    // same with the page shown and hidden; the tick tabs scroll into reach; the market list
+    // keeps its switch and side-bar toggle on screen.
+    function test_3b_small_window() {
+        var page = detail();
+        main.showNormal();
+        tryCompare(main, "visibility", Window.Windowed, 5000);
+        main.width = 1000;
+        main.height = 600;
+        tryCompare(main.contentItem, "height", 600, 5000);
+        activateMain();
+        page.chart = "min";
+        wait(1500);
+        var search = findChild(main.contentItem, "statusbar").searchButton;
+        var shown = area(grabImage(main.contentItem), search);
+        page.visible = false;
+        wait(200);
+        var hidden = area(grabImage(main.contentItem), search);
+        page.visible = true;
+        compare(shown, hidden, "nothing of the page over the status bar");
+        shot("detail-page-small-window.png");
+
+        var scroll = findChild(page.rightSideBar, "detailScroll");
+        var tabs = findChild(page.rightSideBar, "tickTabBar");
+        verify(scroll.contentHeight > scroll.height, "the side bar scrolls at this height");
+        scroll.contentY = scroll.contentHeight - scroll.height;
+        wait(100);
+        verify(bottomIn(tabs, nav) <= nav.height, "the tick tabs within the page");
+
+        main.showMaximized();
+        tryCompare(main, "visibility", Window.Maximized, 5000);
+    }
+
     function test_4_f10_and_back() {
         var page = detail();
         page.obj = page.leftSideBar.totalData[0].Obj;
@@ -308,6 +364,15 @@ TestCase {
         tryVerify(function() { return page.obj !== "SZ399001"; }, 5000, "alert opened");
         compare(page.chart, "min");
         page.obj = shown;
+        page.leftSideBar.topButtonIndex = 1;
+        // Shown again, the feed subscribes once, and nothing is cancelled while it shows.
+        gateway.markRequests();
+        page.leftSideBar.topButtonIndex = 0;
+        tryVerify(function() { return sent("/dxspirit").length > 0; }, 10000, "alerts asked again");
+        wait(1000);
+        var live = sent("/dxspirit").filter(function(p) { return p.start === "-100"; });
+        compare(live.length, 1, "one subscription");
+        compare(sent("/cancel").filter(function(p) { return p.qid === live[0].qid; }).length, 0);
         page.leftSideBar.topButtonIndex = 1;
     }
 
@@ -347,6 +412,22 @@ TestCase {
             return sent("/stkdata").some(function(p) { return p.obj === page.obj });
         }, 20000, "the shown page asks again");
         wait(1500);
+        // The left list's visible rows are asked for once: the page's re-show does it, the list
+        // does not again on top.
+        var listed = page.leftSideBar.totalData.map(function(row) { return row.Obj; });
+        var seen = {};
+        var rows = sent("/stkdata").filter(function(p) {
+            return p.sub === "1" && p.obj && p.obj.indexOf(",") > 0
+                    && p.obj.split(",").every(function(code) { return listed.indexOf(code) >= 0; });
+        });
+        verify(rows.length > 0, "the left list's rows asked again");
+        rows.forEach(function(p) {
+            var line = JSON.stringify(p);
+            var key = JSON.stringify(Object.keys(p).filter(function(k) { return k !== "qid"; })
+                                     .sort().map(function(k) { return k + "=" + p[k]; }));
+            verify(!seen[key], "sent twice: " + line);
+            seen[key] = true;
+        });
         // Only the shown page (and the shell's index tickers) asks again: no field list of the
         // hidden market list, and no instrument that is neither shown nor in the left list.
         var known = [page.obj, "SH000001", "SZ399001", "SZ399006"].concat(
@@ -382,6 +463,23 @@ TestCase {
                         "/quote/queue"].indexOf(record.serviceUrl) >= 0;
         });
         compare(left.length, 0, "the detail page's subscriptions cancelled");
+
+        // At 1000 x 600 the market list keeps its switch and side-bar toggle on screen.
+        var list = nav.currentPage;
+        main.showNormal();
+        tryCompare(main, "visibility", Window.Windowed, 5000);
+        main.width = 1000;
+        main.height = 600;
+        tryCompare(main.contentItem, "width", 1000, 5000);
+        wait(500);
+        ["headerSwitch", "sideBarToggle"].forEach(function(name) {
+            var item = findChild(list, name);
+            var right = item.mapToItem(main.contentItem, item.width, 0).x;
+            verify(item.visible && right <= 1000, name + " on screen at " + right);
+        });
+        shot("market-list-small-window.png");
+        main.showMaximized();
+        tryCompare(main, "visibility", Window.Maximized, 5000);
     }
 
     function logOut() {

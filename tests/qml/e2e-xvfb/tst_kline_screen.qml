@@ -183,6 +183,31 @@ TestCase {
         verify(screen.ddeChart.skip)
         compare(screen.tsChart.topComponentModel[0].text, "本指标仅适用于日K线周期")
         save("kline-week-skipped.png")
+
+        // Back to days: each skipped indicator asks at most once for its window and subscribes
+        // once; nothing is cancelled and asked again.
+        gateway.markRequests()
+        page.period = "1day"
+        var names = ["DDX", "DDY", "DDZ", "TS"]
+        tryVerify(function () {
+            return names.every(function (name) {
+                return sent("/indicator/calc", name).some(function (p) { return p.sub === "1" })
+            })
+        }, 20000, "the indicators subscribed again")
+        tryVerify(function () { return screen.ddeChart.ddzChart.figureData.length > 0 }, 20000)
+        wait(1000)
+        var cancelled = sent("/cancel").map(function (p) { return p.qid })
+        names.forEach(function (name) {
+            var lines = sent("/indicator/calc", name)
+            // The rows cached for days may spare the window's query.
+            verify(lines.filter(function (p) { return p.sub !== "1" }).length <= 1,
+                   name + " window asked at most once")
+            compare(lines.filter(function (p) { return p.sub === "1" }).length, 1,
+                    name + " subscribed once")
+            lines.forEach(function (p) {
+                verify(cancelled.indexOf(p.qid) < 0, name + " cancelled: " + p.qid)
+            })
+        })
     }
 
     function test_5_five_minute_screen() {

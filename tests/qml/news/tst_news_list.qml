@@ -182,17 +182,29 @@ TestCase {
         verify(lines.some(function(l) { return l.indexOf("个股资讯收到了空数据,不处理") >= 0 }));
     }
 
-    function test_next_page_outside_http_stops() {
-        var body = JSON.stringify([{ data: items("a", 2),
-                                     header: { nextPage: "file:///etc/gsxw/2.json" } }]);
-        route("gsxw/1.json", body);
+    // Any next address that is not http(s) stops the list, whatever its page number reads as;
+    // the next file is not asked for either.
+    function test_next_page_outside_http_stops_data() {
+        return [
+            { tag: "file address of a page", next: "file:///etc/gsxw/2.json" },
+            { tag: "file address without a page number", next: "file:///etc/passwd" },
+            { tag: "ftp address", next: "ftp://127.0.0.1/gsxw/2.json" },
+            { tag: "relative address", next: "gsxw/2" }
+        ];
+    }
+    function test_next_page_outside_http_stops(data) {
+        route("gsxw/1.json", JSON.stringify([{ data: items("a", 2),
+                                                header: { nextPage: data.next } }]));
+        route("gsgg/1.json", page(items("g", 2), null));
         logCapture.start();
-        var list = make(["gsxw/1.json"], [3]);
+        var list = make(["gsxw/1.json", "gsgg/1.json"], [3, 2]);
         tryVerify(function() { return list.rows.length === 2 }, 3000);
         wait(1400);
         var lines = logCapture.stop();
-        compare(server.requests.length, 1);
-        verify(lines.some(function(l) { return l.indexOf("返回为空或请求出现异常") >= 0 }));
+        compare(paths(), ["gsxw/1.json"]);
+        verify(lines.some(function(l) {
+            return l.indexOf("返回为空或请求出现异常") >= 0 && l.indexOf(data.next) >= 0;
+        }), lines.join("\n"));
     }
 
     function test_no_lists_without_a_type_or_host() {

@@ -92,6 +92,22 @@ TestCase {
         sprite.hide();
     }
 
+    // The popup's mask takes the press that closes it, so the button's click does not reopen it.
+    function test_search_button_opens_and_closes_the_popup() {
+        var sprite = part("kbSprite");
+        var button = part("statusbar").searchButton;
+        mouseClick(button);
+        tryCompare(sprite, "visible", true);
+        mouseClick(button);
+        tryCompare(sprite, "visible", false);
+        wait(50);
+        verify(!sprite.visible, "stays closed");
+        mouseClick(button);
+        tryCompare(sprite, "visible", true);
+        mouseClick(part("toolbar"), 300, 10);
+        tryCompare(sprite, "visible", false, 5000, "a press elsewhere closes it");
+    }
+
     function test_navigator_wired_to_the_menu_and_context() {
         compare(nav.navigatorMenu, part("toolbar").navigatorMenu);
         compare(ApplicationContext.pageNavigator, nav);

@@ -27,6 +27,7 @@ FocusScope {
             border.color: box.activeFocus ? "#4177f3" : "#b5b5b5"
             color: box.enabled ? "white" : "#eeeeee"
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 visible: box.checked
                 text: "✓"
@@ -35,6 +36,7 @@ FocusScope {
             }
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: box.text
             color: box.theme.textColor

@@ -57,6 +57,7 @@ FocusScope {
     }
 
     Text {
+        textFormat: Text.PlainText
         anchors.fill: input
         verticalAlignment: Text.AlignVCenter
         visible: input.text === ""

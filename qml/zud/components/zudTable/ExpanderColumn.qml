@@ -27,6 +27,7 @@ StockTableColumn {
             onClicked: expander.table.toggleExtend(rowData.Obj)
 
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 visible: parent.isPlate
                 text: parent.isExpanded ? "-" : "+"

@@ -212,6 +212,7 @@ BasePage {
                ? theme.toolbarButtonCheckedColor : theme.stockTableNavigationBackGroundColor
 
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: indexButton.text
             color: indexButton.theme.stockTableNavigationButtonTextColor
@@ -246,37 +247,48 @@ BasePage {
             anchors.fill: parent
             spacing: 0
 
-            MarketButton {
-                id: stockButton
-                objectName: "stockButton"
-                keys: page.appConfig.marketListMap.hsStock
-                group: 1
-                lastMarket: page._stockMarket
-                onMarketChosen: page.chooseMarket(key)
-            }
-            MarketButton {
-                id: plateButton
-                objectName: "plateButton"
-                keys: page.appConfig.marketListMap.hsPlate
-                group: 2
-                lastMarket: page._plateMarket
-                onMarketChosen: page.chooseMarket(key)
-            }
-            IndexButton { objectName: "CYINXButton"; key: "CYINX" }
-            IndexButton { objectName: "SHINXButton"; key: "SHINX" }
-            IndexButton { objectName: "SZINXButton"; key: "SZINX" }
-            MarketButton {
-                id: fundButton
-                objectName: "fundButton"
-                keys: page.appConfig.marketListMap.fund
-                group: 5
-                insertAtTop: false
-                followsMarket: false
-                lastMarket: page._fundMarket
-                onMarketChosen: page.chooseMarket(key)
-            }
+            // The market buttons give way to the switch and the side-bar toggle on a narrow
+            // window: they are cut at the right, the two stay reachable.
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
 
-            Item { Layout.fillWidth: true }
+                RowLayout {
+                    height: parent.height
+                    spacing: 0
+
+                    MarketButton {
+                        id: stockButton
+                        objectName: "stockButton"
+                        keys: page.appConfig.marketListMap.hsStock
+                        group: 1
+                        lastMarket: page._stockMarket
+                        onMarketChosen: page.chooseMarket(key)
+                    }
+                    MarketButton {
+                        id: plateButton
+                        objectName: "plateButton"
+                        keys: page.appConfig.marketListMap.hsPlate
+                        group: 2
+                        lastMarket: page._plateMarket
+                        onMarketChosen: page.chooseMarket(key)
+                    }
+                    IndexButton { objectName: "CYINXButton"; key: "CYINX" }
+                    IndexButton { objectName: "SHINXButton"; key: "SHINX" }
+                    IndexButton { objectName: "SZINXButton"; key: "SZINX" }
+                    MarketButton {
+                        id: fundButton
+                        objectName: "fundButton"
+                        keys: page.appConfig.marketListMap.fund
+                        group: 5
+                        insertAtTop: false
+                        followsMarket: false
+                        lastMarket: page._fundMarket
+                        onMarketChosen: page.chooseMarket(key)
+                    }
+                }
+            }
 
             MenuButton {
                 id: headerSwitch

@@ -292,6 +292,30 @@ TestCase {
         compare(shown(), ["十字线 ✓", "除权"]);
     }
 
+    // Every shown text that holds the name, the header's and the left list's rows among them.
+    function markupTexts(item, name, found) {
+        for (var i = 0; i < item.children.length; ++i) {
+            var child = item.children[i];
+            if (child.textFormat !== undefined && typeof child.text === "string"
+                    && child.text.indexOf(name) >= 0)
+                found.push(child);
+            markupTexts(child, name, found);
+        }
+        return found;
+    }
+
+    // A name from the gateway is shown as it is written, never read as markup.
+    function test_gateway_names_are_plain_text() {
+        var name = "<b>X</b><font color='red'>Y</font>";
+        fixture.prime({ SH600010: { ZhongWenJianCheng: name, LeiXing: 1, XiaoShuWei: 2 } });
+        var page = listPage();
+        tryVerify(function() { return markupTexts(page, name, []).length >= 2; }, 3000,
+                  "the name in the header and the left list");
+        markupTexts(page, name, []).forEach(function(text) {
+            compare(text.textFormat, Text.PlainText, text + " " + text.objectName);
+        });
+    }
+
     // The header's buttons take the height of their row, so the mouse reaches them.
     function test_header_buttons_take_mouse_clicks() {
         var page = create({ obj: "SH600000" });

@@ -240,6 +240,21 @@ TestCase {
         verify(panel.feed.hasMoreData, "showing again resumes older pages");
     }
 
+    // Showing the panel again subscribes once: nothing sent is cancelled at once and sent again.
+    function test_showing_again_subscribes_once() {
+        var panel = create();
+        tryCompare(panel.feed, "showCount", 10);
+        fixture.reply(live(), alerts(5, 1000));
+        panel.visible = false;
+        var lives = fixture.requests("/dxspirit", { start: -100 }).length;
+        var cancels = fixture.cancelled().length;
+        panel.visible = true;
+        compare(fixture.requests("/dxspirit", { start: -100 }).length, lives + 1, "one subscription");
+        compare(fixture.cancelled().length, cancels, "none cancelled");
+        fixture.reply(live(), alerts(3, 2000));
+        compare(panel.feed.tickData.length, 3);
+    }
+
     function test_each_showing_sends_the_alert_feed_usage_event() {
         Channel.config = { "WEB/analyticsHost": "127.0.0.1:" + analytics.port };
         var panel = create();

@@ -122,6 +122,23 @@ TestCase {
                "asked again when shown");
     }
 
+    // Shown again while its one-shot request waits: the request is asked once, not asked,
+    // cancelled and asked again.
+    function test_shown_again_while_unanswered_asks_once() {
+        var finance = createTemporaryObject(financeComponent, stage.contentItem,
+                                            { obj: "SH600000" });
+        var first = financeRequest("SH600000");
+        finance.visible = false;
+        verify(fixture.cancelled().indexOf(String(first.qid)) >= 0, "hiding gives it up");
+        var count = fixture.requests("/stkdata", { obj: "SH600000" }).length;
+        var cancels = fixture.cancelled().length;
+        finance.visible = true;
+        compare(fixture.requests("/stkdata", { obj: "SH600000" }).length, count + 1);
+        compare(fixture.cancelled().length, cancels, "nothing cancelled on the show");
+        fixture.reply(financeRequest("SH600000"), [{ MeiGuShouYi: 1 }]);
+        verify(finance.allData.length > 0, "the answer shown");
+    }
+
     function test_scrolled_slice() {
         var finance = createTemporaryObject(financeComponent, stage.contentItem,
                                             { obj: "SH600000" });
@@ -198,6 +215,70 @@ TestCase {
         // A quote error empties its table.
         Channel.replyError(plates.qid, 3, "x", 2);
         compare(related.plateTable.model.length, 0);
+    }
+
+    function headerCell(item, title) {
+        for (var i = 0; i < item.children.length; ++i) {
+            var child = item.children[i];
+            if (child.visible && child.columnIndex !== undefined && child.column
+                    && child.column.title === title)
+                return child;
+            var found = headerCell(child, title);
+            if (found)
+                return found;
+        }
+        return null;
+    }
+
+    function rowCodes(table) {
+        return table.model.map(function(row) { return row.Obj });
+    }
+
+    // A second click on the ordering header reverses the order: the gateway is asked again
+    // where it orders, the rows are reversed here where the panel orders them.
+    function test_second_header_click_reverses_the_rows() {
+        var related = createTemporaryObject(relatedComponent, stage.contentItem,
+                                            { obj: "SH600000" });
+        fixture.reply(fixture.last("/kbspirit"), kb("SH600000", [
+            { LeiXing: 8, ShuJu: [{ DaiMa: "B$993001" }, { DaiMa: "B$993002" }] },
+            { LeiXing: 7, ShuJu: [fund("SH510050", 1200, 3.5), fund("SH510300", 800, 1.2)] }]));
+        var plateCodes = { obj: "B$993001,B$993002" };
+        var fundCodes = { obj: "SH510050,SH510300" };
+        fixture.reply(fixture.last("/stkdata", plateCodes),
+                      [{ Obj: "B$993001", ZhangFu: 2 }, { Obj: "B$993002", ZhangFu: 1 }]);
+        fixture.reply(fixture.last("/stkdata", fundCodes),
+                      [{ Obj: "SH510300", ZhangFu: 2 }, { Obj: "SH510050", ZhangFu: 1 }]);
+        wait(50);
+
+        // Plates by 涨幅% (descending at first): the click asks once, ascending.
+        var plateRequests = fixture.requests("/stkdata", plateCodes).length;
+        mouseClick(headerCell(related.plateTable, "涨幅%"));
+        compare(related.plateTable.orderByColumn.desc, false);
+        compare(fixture.requests("/stkdata", plateCodes).length, plateRequests + 1,
+                "asked again, once");
+        var ascending = fixture.last("/stkdata", plateCodes);
+        compare(ascending.orderBy, "ZhangFu");
+        compare(ascending.desc, undefined, "ascending: desc left out");
+        fixture.reply(ascending, [{ Obj: "B$993002", ZhangFu: 1 }, { Obj: "B$993001", ZhangFu: 2 }]);
+        compare(rowCodes(related.plateTable), ["B$993002", "B$993001"]);
+
+        // Funds by 涨幅%: the gateway orders them.
+        var fundRequests = fixture.requests("/stkdata", fundCodes).length;
+        mouseClick(headerCell(related.fundTable, "涨幅%"));
+        compare(fixture.requests("/stkdata", fundCodes).length, fundRequests + 1);
+        compare(fixture.last("/stkdata", fundCodes).desc, undefined);
+
+        // Funds by 占净值比%: ordered here, the second click reverses them without asking.
+        var shareHeader = headerCell(related.fundTable, "占净值比%");
+        mouseClick(shareHeader);
+        var byShare = fixture.last("/stkdata", fundCodes);
+        fixture.reply(byShare, [{ Obj: "SH510300", ZhangFu: 2 }, { Obj: "SH510050", ZhangFu: 1 }]);
+        compare(rowCodes(related.fundTable), ["SH510050", "SH510300"], "3.5 before 1.2");
+        fundRequests = fixture.requests("/stkdata", fundCodes).length;
+        mouseClick(shareHeader);
+        compare(related.fundTable.orderByColumn.desc, false);
+        compare(rowCodes(related.fundTable), ["SH510300", "SH510050"], "reversed");
+        compare(fixture.requests("/stkdata", fundCodes).length, fundRequests, "nothing asked");
     }
 
     function test_stale_and_bad_answers() {

@@ -192,6 +192,25 @@ TestCase {
         compare(find(bar, "listMembers").item.type, 0);
     }
 
+    // Without an instrument nothing of the previous one stays: name, code, quote, mini chart.
+    function test_empty_instrument_clears_the_bar_data() {
+        return [{ tag: "list side bar", sideBarType: 1 }, { tag: "detail side bar", sideBarType: 2 }];
+    }
+    function test_empty_instrument_clears_the_bar(data) {
+        var bar = create({ obj: "SH600000", sideBarType: data.sideBarType });
+        wait(20);
+        fixture.reply(quoteRequests()[0], [fixture.snapshot("SH600000")]);
+        compare(find(bar, "name").text, "浦发银行");
+        bar.obj = "";
+        wait(20);
+        compare(find(bar, "name").text, "--");
+        compare(find(bar, "code").text, "");
+        compare(find(bar, "price").text, "--");
+        var mini = find(bar, "miniChartStandIn");
+        if (mini)
+            verify(!mini.visible, "no mini chart");
+    }
+
     function test_kind_not_yet_known() {
         var bar = create({ obj: "SZ300999", sideBarType: 2 });
         wait(20);

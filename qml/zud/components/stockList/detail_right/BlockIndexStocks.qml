@@ -143,6 +143,7 @@ ContextComponent {
         height: visible ? root.titleHeight : 0
         color: theme.stockTableHeadBackGroundColor
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: root.type === 1 ? "涨速榜" : "全部成分股"
         }

@@ -1,6 +1,7 @@
 // The login window and the main window's life cycle in the real program: a fresh home, typed
 // credentials, the post-login sequence, kick-off, logout, system close, a refusing gateway and
 // the automatic login at the next start.
+#include "marketservice.h"
 #include "programfixture.h"
 #include "usercentre.h"
 
@@ -107,6 +108,82 @@ TEST_F(LoginEndToEnd, KickOffDuringThePreloadStillReachesTheUser) {
   EXPECT_FALSE(progressSince(mark).contains(QStringLiteral("90 资源预加载中……")));
   ASSERT_TRUE(waitForLoginWindow(false));
   EXPECT_TRUE(spinUntil([&] { return kickoffRequests() == 2; }, 10000));
+}
+
+// The request lines the gateway received from the frame numbered from on that hold text.
+int framesWith(const TestGateway& gateway, const QByteArray& text, int from) {
+  int count = 0;
+  const QList<QByteArray> frames = gateway.frames();
+  for (int i = from; i < frames.size(); ++i) count += frames.at(i).contains(text) ? 1 : 0;
+  return count;
+}
+
+int loginRequests(const TestGateway& gateway) {
+  int count = 0;
+  for (const QString& target : gateway.httpTargets())
+    count += target.contains(QStringLiteral("cmd=login")) ? 1 : 0;
+  return count;
+}
+
+// A gateway restarted on the same port knows no login: the terminal logs in again by itself and
+// the shown screens subscribe again with the new user token.
+TEST_F(LoginEndToEnd, GatewayThatForgetsTheSessionIsLoggedInAgain) {
+  startTerminal();
+  loginWithTypedCredentials();
+  ASSERT_TRUE(waitForLoginWindow(false));
+  ASSERT_TRUE(spinUntil([&] { return kickoffRequests() == 1; }, 10000));
+  ASSERT_EQ(loginRequests(mGateway), 1);
+
+  const int mark = mOutput.size();
+  const int restart = mGateway.frames().size();
+  mGateway.dropAll();
+  mGateway.attachMarket(7, mStartClock, false);
+  ASSERT_TRUE(waitForOutput(QStringLiteral("UserService: logged in again"), 60000));
+  EXPECT_EQ(loginRequests(mGateway), 2) << "one login again";
+  const QByteArray token = "yoxtoken=" + mGateway.lastUserToken().toUtf8();
+  ASSERT_TRUE(mGateway.market()->accounts().isLive(mGateway.lastUserToken()));
+  // Each refused at the reconnect, then asked again after the login again: the kick-off watch
+  // and the status bar's index subscription.
+  ASSERT_TRUE(spinUntil(
+      [&] {
+        return framesWith(mGateway, "/sysmsg/iskickoff", restart) >= 2 &&
+               framesWith(mGateway, "SH000001%2CSZ399001%2CSZ399006", restart) >= 2;
+      },
+      20000));
+  const QList<QByteArray> frames = mGateway.frames();
+  EXPECT_TRUE(frames.last().contains(token));
+  EXPECT_TRUE(mOutput.mid(mark).contains(QStringLiteral("refused the session")));
+  EXPECT_FALSE(mOutput.mid(mark).contains(QStringLiteral("Login: progress"))) << "no visible login";
+  EXPECT_TRUE(loginWindow().id.isEmpty()) << "the login window stays hidden";
+  spinFor(500);
+  screenshot(QStringLiteral("session-logged-in-again.png"));
+}
+
+// The login again fails (the password changed meanwhile): the login window comes with the
+// notice in red and the account still filled in, as after a kick-off.
+TEST_F(LoginEndToEnd, FailedLoginAgainShowsTheLoginWindowWithTheAccount) {
+  startTerminal();
+  loginWithTypedCredentials();
+  ASSERT_TRUE(waitForLoginWindow(false));
+  ASSERT_TRUE(spinUntil([&] { return kickoffRequests() == 1; }, 10000));
+
+  mGateway.setAccount(QStringLiteral("demo"), md5(QStringLiteral("changed")), QString());
+  mGateway.dropAll();
+  mGateway.attachMarket(7, mStartClock, false);
+  ASSERT_TRUE(waitForLoginWindow(true, 60000));
+  ASSERT_TRUE(waitForOutput(QStringLiteral("DataChannel onStopDataChannel")));
+  EXPECT_EQ(loginRequests(mGateway), 2) << "one login again";
+  EXPECT_FALSE(mainWindow().id.isEmpty()) << "the main window stays behind the login window";
+  spinFor(500);
+  EXPECT_TRUE(messageIsRed(screenshot(QStringLiteral("login-after-session-lost.png"))));
+
+  // The form still holds the account: one click logs in once the password is right again.
+  mGateway.setAccount(QStringLiteral("demo"), md5(QStringLiteral("demo")), QString());
+  const int mark = mOutput.size();
+  clickMainButton();
+  ASSERT_TRUE(spinUntil(
+      [&] { return progressSince(mark).contains(QStringLiteral("100 登录成功")); }, 20000));
+  ASSERT_TRUE(waitForLoginWindow(false));
 }
 
 // The system's close asks nothing: no exit confirmation, the user is logged out, the program ends.

@@ -60,12 +60,13 @@ QtObject {
             record.sentToken = zudToken;
         }
 
-        // Sends every pending request that has not gone out yet, in the order they were made.
+        // Sends every pending request that has not gone out yet and may go now, in the order
+        // they were made.
         function sendHeld() {
             var qids = pendingQids();
             for (var i = 0; i < qids.length; ++i) {
                 var record = requests[qids[i]];
-                if (record && !record.requested)
+                if (record && !record.requested && (!holding || record.passesHold))
                     send(record);
             }
         }
@@ -73,19 +74,31 @@ QtObject {
         // A request the gateway refused for its user token: held for the session to come back.
         // Refused with the current token, the session is lost; a refusal of an earlier token
         // only asks again with the current one.
+        // A request that passes the hold (the account service's kick-off checks) hears of the
+        // refusal, which tells a forgotten session from a kick-off.
         function refused(record) {
             record.requested = false;
             if (record.sentToken !== zudToken) {
-                if (!holding && dataChannel.state === Channel.Connected)
+                if ((!holding || record.passesHold) && dataChannel.state === Channel.Connected)
                     send(record);
                 return;
             }
             dataChannel.awaitingSession = true;
-            if (holding)
+            if (!holding) {
+                holding = true;
+                console.warn("DataChannel: the gateway refused the session of", record.serviceUrl);
+                dataChannel.sessionLost();
+            }
+            if (!record.passesHold)
                 return;
-            holding = true;
-            console.warn("DataChannel: the gateway refused the session of", record.serviceUrl);
-            dataChannel.sessionLost();
+            // A one-shot check is answered by its refusal.
+            if (!isSubscription(record))
+                delete requests[record.qid];
+            if (typeof record.callback === "function") {
+                var refusal = new Error("session refused");
+                refusal.sessionRefused = true;
+                record.callback(refusal, record.qid);
+            }
         }
 
         // Pending numbers in ascending order.
@@ -171,7 +184,9 @@ QtObject {
         return data;
     }
 
-    function query(serviceUrl, params, callback, direct) {
+    // passesHold: sent also while requests are held for a refused session, and told of a
+    // refusal (an Error whose sessionRefused is true).
+    function query(serviceUrl, params, callback, direct, passesHold) {
         var qid = internal.getNextQid();
         var record = {
             serviceUrl: serviceUrl,
@@ -180,15 +195,16 @@ QtObject {
             params: params,
             callback: callback,
             direct: direct,
+            passesHold: passesHold === true,
             cancel: function() { dataChannel.cancel(qid) }
         };
         internal.requests[qid] = record;
-        if (state === Channel.Connected && !internal.holding)
+        if (state === Channel.Connected && (!internal.holding || record.passesHold))
             internal.send(record);
         return record;
     }
 
-    function subscribe(serviceUrl, params, callback, direct) {
+    function subscribe(serviceUrl, params, callback, direct, passesHold) {
         var copy = {};
         if (params !== null && typeof params === "object") {
             var keys = Object.keys(params);
@@ -196,7 +212,7 @@ QtObject {
                 copy[keys[i]] = params[keys[i]];
         }
         copy.sub = 1;
-        return query(serviceUrl, copy, callback, direct);
+        return query(serviceUrl, copy, callback, direct, passesHold);
     }
 
     function cancel(qid) {
@@ -288,8 +304,7 @@ QtObject {
             dataChannel.open();
             if (previous === Channel.DisConnected)
                 dataChannel.reconnect();
-            if (!dataChannel.internal.holding)
-                dataChannel.internal.sendHeld();
+            dataChannel.internal.sendHeld();
         }
 
         function onClose() {

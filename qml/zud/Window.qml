@@ -188,6 +188,16 @@ MainWindow {
         }
     }
 
+    // The gateway forgot the session and a login again did not bring it back: the user logs in
+    // again in the login window, which still holds the account, as after a kick-off.
+    Connections {
+        target: UserService
+        function onSessionEnded(message) {
+            loginWindow.error(message);
+            loginWindow.show();
+        }
+    }
+
     Dialog {
         id: hintdialog
         objectName: "hintdialog"

@@ -10,6 +10,7 @@
 #include "app/zudstartup.h"
 #include "settings/filesetting.h"
 #include "settings/ownersettings.h"
+#include "settings/savedaccounts.h"
 #include "standininterceptor.h"
 #include "testfileinfo.h"
 #include "testhttpserver.h"
@@ -36,6 +37,7 @@ class QmlTestSetup : public QObject {
     registerControlTypes();
     qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
     qmlRegisterType<OwnerOnlySettings>("Zud.OwnerOnlySettings", 1, 0, "OwnerOnlySettings");
+    qmlRegisterType<SavedAccounts>("Zud.OwnerOnlySettings", 1, 0, "SavedAccounts");
     qmlRegisterType<QFrameLessWindow>("Zud.FrameLessWindow", 1, 0, "FrameLessWindow");
     // The detail page's alert feed keeps its choice in a file.
     qmlRegisterType<FileSetting>("Zud.FileSetting", 1, 0, "FileSetting");

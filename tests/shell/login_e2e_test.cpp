@@ -1,6 +1,9 @@
 // The login window and the main window's life cycle in the real program: a fresh home, typed
 // credentials, the post-login sequence, kick-off, logout, system close, a refusing gateway and
 // the automatic login at the next start.
+#include <QSettings>
+
+#include "marketservice.h"
 #include "programfixture.h"
 #include "usercentre.h"
 
@@ -109,6 +112,82 @@ TEST_F(LoginEndToEnd, KickOffDuringThePreloadStillReachesTheUser) {
   EXPECT_TRUE(spinUntil([&] { return kickoffRequests() == 2; }, 10000));
 }
 
+// The request lines the gateway received from the frame numbered from on that hold text.
+int framesWith(const TestGateway& gateway, const QByteArray& text, int from) {
+  int count = 0;
+  const QList<QByteArray> frames = gateway.frames();
+  for (int i = from; i < frames.size(); ++i) count += frames.at(i).contains(text) ? 1 : 0;
+  return count;
+}
+
+int loginRequests(const TestGateway& gateway) {
+  int count = 0;
+  for (const QString& target : gateway.httpTargets())
+    count += target.contains(QStringLiteral("cmd=login")) ? 1 : 0;
+  return count;
+}
+
+// A gateway restarted on the same port knows no login: the terminal logs in again by itself and
+// the shown screens subscribe again with the new user token.
+TEST_F(LoginEndToEnd, GatewayThatForgetsTheSessionIsLoggedInAgain) {
+  startTerminal();
+  loginWithTypedCredentials();
+  ASSERT_TRUE(waitForLoginWindow(false));
+  ASSERT_TRUE(spinUntil([&] { return kickoffRequests() == 1; }, 10000));
+  ASSERT_EQ(loginRequests(mGateway), 1);
+
+  const int mark = mOutput.size();
+  const int restart = mGateway.frames().size();
+  mGateway.dropAll();
+  mGateway.attachMarket(7, mStartClock, false);
+  ASSERT_TRUE(waitForOutput(QStringLiteral("UserService: logged in again"), 60000));
+  EXPECT_EQ(loginRequests(mGateway), 2) << "one login again";
+  const QByteArray token = "yoxtoken=" + mGateway.lastUserToken().toUtf8();
+  ASSERT_TRUE(mGateway.market()->accounts().isLive(mGateway.lastUserToken()));
+  // Each refused at the reconnect, then asked again after the login again: the kick-off watch
+  // and the status bar's index subscription.
+  ASSERT_TRUE(spinUntil(
+      [&] {
+        return framesWith(mGateway, "/sysmsg/iskickoff", restart) >= 2 &&
+               framesWith(mGateway, "SH000001%2CSZ399001%2CSZ399006", restart) >= 2;
+      },
+      20000));
+  const QList<QByteArray> frames = mGateway.frames();
+  EXPECT_TRUE(frames.last().contains(token));
+  EXPECT_TRUE(mOutput.mid(mark).contains(QStringLiteral("refused the session")));
+  EXPECT_FALSE(mOutput.mid(mark).contains(QStringLiteral("Login: progress"))) << "no visible login";
+  EXPECT_TRUE(loginWindow().id.isEmpty()) << "the login window stays hidden";
+  spinFor(500);
+  screenshot(QStringLiteral("session-logged-in-again.png"));
+}
+
+// The login again fails (the password changed meanwhile): the login window comes with the
+// notice in red and the account still filled in, as after a kick-off.
+TEST_F(LoginEndToEnd, FailedLoginAgainShowsTheLoginWindowWithTheAccount) {
+  startTerminal();
+  loginWithTypedCredentials();
+  ASSERT_TRUE(waitForLoginWindow(false));
+  ASSERT_TRUE(spinUntil([&] { return kickoffRequests() == 1; }, 10000));
+
+  mGateway.setAccount(QStringLiteral("demo"), md5(QStringLiteral("changed")), QString());
+  mGateway.dropAll();
+  mGateway.attachMarket(7, mStartClock, false);
+  ASSERT_TRUE(waitForLoginWindow(true, 60000));
+  ASSERT_TRUE(waitForOutput(QStringLiteral("DataChannel onStopDataChannel")));
+  EXPECT_EQ(loginRequests(mGateway), 2) << "one login again";
+  EXPECT_FALSE(mainWindow().id.isEmpty()) << "the main window stays behind the login window";
+  spinFor(500);
+  EXPECT_TRUE(messageIsRed(screenshot(QStringLiteral("login-after-session-lost.png"))));
+
+  // The form still holds the account: one click logs in once the password is right again.
+  mGateway.setAccount(QStringLiteral("demo"), md5(QStringLiteral("demo")), QString());
+  const int mark = mOutput.size();
+  clickMainButton();
+  ASSERT_TRUE(spinUntil(
+      [&] { return progressSince(mark).contains(QStringLiteral("100 登录成功")); }, 20000));
+  ASSERT_TRUE(waitForLoginWindow(false));
+}
+
 // The system's close asks nothing: no exit confirmation, the user is logged out, the program ends.
 TEST_F(LoginEndToEnd, SystemCloseOfTheMainWindowLogsOutAndEnds) {
   startTerminal();
@@ -164,6 +243,109 @@ TEST_F(LoginEndToEnd, AutoLoginAccountLogsInAtTheNextStart) {
   startTerminal();
   ASSERT_TRUE(waitForOutput(QStringLiteral("Login: progress 100")));
   ASSERT_TRUE(waitForMainWindow());
+}
+
+// A desktop's Secret Service for the terminals this test starts: a private session bus with
+// gnome-keyring, its login keyring unlocked by a test password and kept in dataHome.
+class PrivateSecretService {
+ public:
+  explicit PrivateSecretService(const QString& dataHome) : mDataHome(dataHome) {}
+  ~PrivateSecretService() {
+    for (QProcess* p : {&mKeyring, &mBus}) {
+      if (p->state() == QProcess::NotRunning) continue;
+      p->terminate();
+      if (!p->waitForFinished(5000)) p->kill();
+      p->waitForFinished(5000);
+    }
+    if (mOldAddress.isNull())
+      qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+      qputenv("DBUS_SESSION_BUS_ADDRESS", mOldAddress);
+  }
+
+  // Returns true iff the Secret Service answers on the bus, whose address the terminals
+  // started from now on inherit.
+  bool start() {
+    mOldAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    mBus.start(QStringLiteral("dbus-daemon"),
+               {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+    if (!mBus.waitForStarted(10000)) return false;
+    while (!mBus.canReadLine())
+      if (!mBus.waitForReadyRead(10000)) return false;
+    mAddress = mBus.readLine().trimmed();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", mAddress);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), mDataHome);
+    mKeyring.setProcessEnvironment(env);
+    mKeyring.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    mKeyring.start(QStringLiteral("gnome-keyring-daemon"),
+                   {QStringLiteral("--foreground"), QStringLiteral("--components=secrets"),
+                    QStringLiteral("--unlock")});
+    if (!mKeyring.waitForStarted(10000)) return false;
+    mKeyring.write("fake-keyring-password");
+    mKeyring.closeWriteChannel();
+    return spinUntil(
+        [this] {
+          return run(QStringLiteral("dbus-send"),
+                     {QStringLiteral("--bus=") + QString::fromUtf8(mAddress),
+                      QStringLiteral("--print-reply"),
+                      QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/"),
+                      QStringLiteral("org.freedesktop.DBus.ListNames")})
+              .contains(QStringLiteral("org.freedesktop.secrets"));
+        },
+        30000);
+  }
+
+ private:
+  QString mDataHome;
+  QByteArray mOldAddress;
+  QByteArray mAddress;
+  QProcess mBus;
+  QProcess mKeyring;
+};
+
+// On a desktop with a Secret Service the saved accounts leave the settings file: an account
+// saved there the old way is moved at the start, a login with saving leaves no digest in it,
+// and the next start still logs in by itself.
+TEST_F(LoginEndToEnd, SavedAccountsLiveInTheSecretService) {
+  PrivateSecretService secrets(home());
+  ASSERT_TRUE(secrets.start());
+  const QString digest = md5(QStringLiteral("demo"));
+  const QString settingsPath = home() + QStringLiteral("/Zud Ltd./QYOX3.conf");
+  {
+    QSettings old(settingsPath, QSettings::IniFormat);
+    old.setValue(QStringLiteral("loginUserInfos/loginUserInfos"),
+                 QStringLiteral("[{\"userName\":\"demo\",\"password\":\"%1\",\"isMd5\":true,"
+                                "\"saveUser\":true,\"autoLogin\":true,\"timestamp\":1}]")
+                     .arg(digest));
+    old.sync();
+    ASSERT_EQ(old.status(), QSettings::NoError);
+  }
+  auto settingsText = [&] {
+    QFile file(settingsPath);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  };
+  ASSERT_TRUE(settingsText().contains(digest));
+
+  // The old record logs in by itself, and is moved out of the file.
+  startTerminal();
+  ASSERT_TRUE(waitForOutput(QStringLiteral("Login: progress 100"), 30000));
+  ASSERT_TRUE(waitForMainWindow());
+  ASSERT_TRUE(spinUntil([&] { return !settingsText().contains(digest); }, 20000))
+      << settingsText().toStdString();
+  EXPECT_TRUE(settingsText().contains(QStringLiteral("secret-service")));
+  EXPECT_FALSE(mOutput.contains(QStringLiteral("no Secret Service")));
+  spinFor(1000);
+  mTerminal->terminate();
+  ASSERT_TRUE(spinUntil([this] { return mTerminal->state() == QProcess::NotRunning; }, 15000));
+  EXPECT_FALSE(settingsText().contains(digest)) << "the login with saving left a digest";
+
+  // The next start reads the account back from the Secret Service and logs in with it.
+  startTerminal();
+  ASSERT_TRUE(waitForOutput(QStringLiteral("Login: progress 100"), 30000));
+  ASSERT_TRUE(waitForMainWindow());
+  EXPECT_FALSE(settingsText().contains(digest));
 }
 
 TEST_F(LoginEndToEnd, OutsideAccountSignInEndsInTheMainWindow) {

@@ -1,5 +1,7 @@
 #include "settings/filesetting.h"
 
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QImage>
@@ -178,6 +180,66 @@ TEST_F(FileSettingTest, TheCredentialsFileIsNeitherReadNorWritten) {
        {"zuzavu-credentials.ini", "./zuzavu-credentials.ini", "config-link.ini"})
     expectRefused(source, QStringLiteral("source is the gateway credentials file"));
   EXPECT_EQ(readFile(credentials), QByteArray("[Credentials1]\nappId=fake-app-id\n"));
+}
+
+// The file is opened up to the first NUL: a name that hides the credentials file behind one
+// must not pass on its whole text; other control characters have no place in a name either.
+TEST_F(FileSettingTest, NamesWithControlCharactersAreRefused) {
+  const QString credentials = folder() + "/" + ConfigureSetting::credentialsFileName();
+  writeFile(credentials, "[Credentials1]\nappId=fake-app-id\n");
+  const QString nul(QChar(0));
+  struct Case {
+    QString source;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"zuzavu-credentials.ini" + nul + ".txt", "NUL hides the credentials file"},
+      {"config/x.txt" + nul, "trailing NUL"},
+      {nul, "only a NUL"},
+      {"config/a\nb.txt", "line feed"},
+      {"config/a\rb.txt", "carriage return"},
+      {"config/a\tb.txt", "tab"},
+      {"config/a\x1b.txt", "escape"},
+      {"config/a\x7f.txt", "delete"},
+      {"config/a" + QString(QChar(0x85)) + "b.txt", "C1 next line"},
+      {"config/a" + QString(QChar(0x9b)) + "b.txt", "C1 control sequence introducer"},
+  };
+  for (const Case& c : cases) {
+    errors.clear();
+    file.setSource(c.source);
+    EXPECT_EQ(file.read(), QString()) << c.why;
+    EXPECT_FALSE(file.write(QStringLiteral("overwritten"))) << c.why;
+    EXPECT_EQ(errorTexts(),
+              (QStringList{"source holds a control character", "source holds a control character"}))
+        << c.why;
+  }
+  EXPECT_EQ(readFile(credentials), QByteArray("[Credentials1]\nappId=fake-app-id\n"));
+  EXPECT_EQ(QDir(folder() + "/config").entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+            QStringList());
+
+  // Names with spaces and Chinese characters are ordinary names.
+  file.setSource(QStringLiteral("config/短线 精灵.txt"));
+  EXPECT_TRUE(file.write(QStringLiteral("ok")));
+  EXPECT_EQ(file.read(), QStringLiteral("ok"));
+}
+
+// A hard link is the same file under another name: the device and inode tell, not the path.
+TEST_F(FileSettingTest, HardLinksToTheCredentialsFileAreRefused) {
+  const QString credentials = folder() + "/" + ConfigureSetting::credentialsFileName();
+  writeFile(credentials, "[Credentials1]\nappId=fake-app-id\n");
+  ASSERT_TRUE(QDir().mkpath(folder() + "/config"));
+  ASSERT_EQ(::link(QFile::encodeName(credentials).constData(),
+                   QFile::encodeName(folder() + "/config/settings.txt").constData()),
+            0);
+  expectRefused("config/settings.txt", QStringLiteral("source is the gateway credentials file"));
+  EXPECT_EQ(readFile(credentials), QByteArray("[Credentials1]\nappId=fake-app-id\n"));
+
+  // A copy is another file.
+  writeFile(folder() + "/config/copy.txt", "[Credentials1]\nappId=fake-app-id\n");
+  errors.clear();
+  file.setSource(QStringLiteral("config/copy.txt"));
+  EXPECT_TRUE(file.write(QStringLiteral("mine")));
+  EXPECT_EQ(errorTexts(), QStringList());
 }
 
 TEST_F(FileSettingTest, DownloadedPictureIsStoredInTheFormatOfItsName) {

@@ -184,7 +184,7 @@ Window {
 
     function _storeUserInfos(list) {
         var text = JSON.stringify(list);
-        if (!settingsStore.setValue("loginUserInfos", "loginUserInfos", text))
+        if (!accountStore.store(text))
             console.warn("Login: the saved accounts could not be stored");
         loginUserInfosText = text;
     }
@@ -301,6 +301,23 @@ Window {
     }
 
     OwnerOnlySettings { id: settingsStore }
+    // The saved accounts, from the Secret Service or the owner-only settings file.
+    SavedAccounts {
+        id: accountStore
+        onLoaded: login._accountsLoaded()
+    }
+
+    // The saved accounts are known: the form shows the newest, which may log in at once. An
+    // answer that comes after the user began typing or logging in only fills the list.
+    function _accountsLoaded() {
+        loginUserInfosText = accountStore.text;
+        if (state !== stateNoLogin || userField.text !== "")
+            return;
+        if (loginUserInfos.length > 0)
+            loadUserInfo(loginUserInfos[0]);
+        if (autoLogin)
+            login.login();
+    }
 
     // Pressing on the background and moving drags the window; a click takes the focus from the
     // fields, and a click on the banner opens its link.
@@ -854,10 +871,7 @@ Window {
     }
 
     Component.onCompleted: {
-        loginUserInfosText = settingsStore.value("loginUserInfos", "loginUserInfos", "[]");
         loginAdvCacheText = settingsStore.value("loginAdvCache", "loginAdvCache", "{}");
-        if (loginUserInfos.length > 0)
-            loadUserInfo(loginUserInfos[0]);
         userField.forceActiveFocus();
         // Bears the start-up cost of the HTTP machinery, so that the login request does not.
         Util.ajaxGet("http://127.0.0.1/");
@@ -867,7 +881,6 @@ Window {
             window.closing.connect(function() { UserService.logout(); });
         else
             console.error("Login: the main window could not be created:", component.errorString());
-        if (autoLogin)
-            login.login();
+        accountStore.load();
     }
 }

@@ -13,6 +13,9 @@ ContextComponent {
     property var floatContent: null
     property var keyboardSprite: null
     property bool isNetworkConnecting: false
+    // Shown as healthy only while data flows for the session: a link that is up again, or whose
+    // session the gateway refused, is not healthy until a request is answered.
+    readonly property bool isLinkHealthy: isNetworkConnecting && !DataChannel.awaitingSession
     property bool __isFirstStarted: true
 
     readonly property alias tickerModel: tickerModel
@@ -331,7 +334,7 @@ ContextComponent {
             Item {
                 id: networkButton
                 objectName: "networkButton"
-                readonly property var iconRes: statusbar.isNetworkConnecting
+                readonly property var iconRes: statusbar.isLinkHealthy
                                                ? statusbar.theme.iconNetwork
                                                : statusbar.theme.iconNetworkOffline
                 readonly property bool hovered: networkArea.containsMouse
@@ -369,7 +372,7 @@ ContextComponent {
                         width: implicitWidth
                         height: implicitHeight
                         color: statusbar.theme.indicatorTextColor
-                        text: statusbar.isNetworkConnecting ? "网络连接正常" : "网络已断开"
+                        text: statusbar.isLinkHealthy ? "网络连接正常" : "网络已断开"
                     }
                 }
             }

@@ -31,6 +31,7 @@
 #include "settings/configuresetting.h"
 #include "settings/filesetting.h"
 #include "settings/ownersettings.h"
+#include "settings/savedaccounts.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher) {
   qmlRegisterSingletonType<AppLauncher>("Zud.AppLauncher", 1, 0, "AppLauncher", provideLauncher);
   qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
   qmlRegisterType<OwnerOnlySettings>("Zud.OwnerOnlySettings", 1, 0, "OwnerOnlySettings");
+  qmlRegisterType<SavedAccounts>("Zud.OwnerOnlySettings", 1, 0, "SavedAccounts");
 }
 
 void stopChannel(DataChannel* channel, QThread* channelThread) {

@@ -35,9 +35,9 @@ void registerGridTypes();
 // QML types, all version 1.0, in this order: FileSetting, FrameLessWindow, MainWindow, the
 // singleton Channel (Zud.Data),
 // ZUDWebEngineProfile and the singleton AppLauncher; after them the analytics sender and the
-// owner-only settings store of the login window (Zud.OwnerOnlySettings). The singletons hand out
-// the given instances, which stay owned by the caller; the instances must outlive every engine
-// that uses them.
+// owner-only settings store and the saved accounts of the login window (Zud.OwnerOnlySettings).
+// The singletons hand out the given instances, which stay owned by the caller; the instances
+// must outlive every engine that uses them.
 void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher);
 
 // Stops the channel as its stopDataChannel() does (socket closed with code 1000, timers

@@ -1,5 +1,7 @@
 #include "settings/filesetting.h"
 
+#include <sys/stat.h>
+
 #include <QDataStream>
 #include <QDebug>
 #include <QDir>
@@ -37,6 +39,16 @@ QString resolvedPath(const QString& path) {
   }
 }
 
+// True iff both paths name one existing file: the same device and inode, so that a hard link
+// is found whatever its name.
+bool isSameFile(const QString& a, const QString& b) {
+  struct stat first;
+  struct stat second;
+  if (::stat(QFile::encodeName(a).constData(), &first) != 0) return false;
+  if (::stat(QFile::encodeName(b).constData(), &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 }  // namespace
 
 FileSetting::FileSetting(QObject* parent) : QObject(parent) {}
@@ -45,6 +57,14 @@ QString FileSetting::source() const { return mSource; }
 QString FileSetting::url() const { return mUrl; }
 void FileSetting::setSource(const QString& source) { mSource = source; }
 void FileSetting::setUrl(const QString& url) { mUrl = url; }
+
+bool FileSetting::hasControlCharacter(const QString& source) {
+  // The operating system reads a name up to its first NUL, so the checks on the whole text
+  // would judge another name than the one opened.
+  for (const QChar c : source)
+    if (c.category() == QChar::Other_Control) return true;
+  return false;
+}
 
 bool FileSetting::isConfinedPath(const QString& source) {
   if (source.isEmpty() || source.startsWith(QLatin1Char('/')) ||
@@ -71,6 +91,10 @@ bool FileSetting::checkSource() {
     emit error(QStringLiteral("source is empty"));
     return false;
   }
+  if (hasControlCharacter(mSource)) {
+    emit error(QStringLiteral("source holds a control character"));
+    return false;
+  }
   // The text of the path stays inside the folder; a symbolic link on the way may still lead
   // out of it, so the resolved path is what counts.
   const QString folder =
@@ -80,7 +104,8 @@ bool FileSetting::checkSource() {
     emit error(QStringLiteral("source is outside the program folder"));
     return false;
   }
-  if (target == resolvedPath(folder + QLatin1Char('/') + ConfigureSetting::credentialsFileName())) {
+  const QString credentials = folder + QLatin1Char('/') + ConfigureSetting::credentialsFileName();
+  if (target == resolvedPath(credentials) || isSameFile(target, credentials)) {
     emit error(QStringLiteral("source is the gateway credentials file"));
     return false;
   }

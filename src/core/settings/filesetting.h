@@ -32,6 +32,8 @@ class FileSetting : public QObject {
 
   // True iff source names a place below the program folder: relative, without "..".
   static bool isConfinedPath(const QString& source);
+  // True iff source holds a control character (C0, DEL or C1), NUL among them.
+  static bool hasControlCharacter(const QString& source);
 
  signals:
   void sourceChanged(QString source);

@@ -11,6 +11,8 @@ TestCase {
     SignalSpy { id: errorSpy; target: DataChannel; signalName: "error" }
     SignalSpy { id: reconnectSpy; target: DataChannel; signalName: "reconnect" }
     SignalSpy { id: reconnectFailSpy; target: DataChannel; signalName: "reconnectFail" }
+    SignalSpy { id: lostSpy; target: DataChannel; signalName: "sessionLost" }
+    SignalSpy { id: restoredSpy; target: DataChannel; signalName: "sessionRestored" }
 
     // Channel.sent.length at the moment DataChannel emitted open.
     property int sentAtOpen: -1
@@ -30,8 +32,9 @@ TestCase {
         Channel.simulateClose();
         Channel.simulateOpen();
         DataChannel.zudToken = "";
+        DataChannel.resumeSession();
         Channel.reset();
-        [openSpy, closeSpy, errorSpy, reconnectSpy, reconnectFailSpy].forEach(function(s) { s.clear() });
+        [openSpy, closeSpy, errorSpy, reconnectSpy, reconnectFailSpy, lostSpy, restoredSpy].forEach(function(s) { s.clear() });
     }
 
     function test_parameter_shaping_data() {
@@ -201,6 +204,68 @@ TestCase {
         Channel.reply(subscription.qid, [1], 2);
         compare(subLog.length, 2, "a subscription stays after an error");
         subscription.cancel();
+    }
+
+    // A gateway that no longer knows the user token answers 401: nothing reaches the screens,
+    // the requests are held (also those made meanwhile) and go out again with the new token.
+    function test_refused_session_holds_requests_until_resumed() {
+        DataChannel.zudToken = "old";
+        var subLog = calls();
+        var oneLog = calls();
+        var subscription = DataChannel.subscribe("/stkdata", { obj: "SH000001" }, subLog.callback);
+        var oneShot = DataChannel.query("/x", {}, oneLog.callback);
+        Channel.reply(subscription.qid, [1]);
+        compare(restoredSpy.count, 1, "data flowed after the open");
+        verify(!DataChannel.awaitingSession);
+
+        Channel.replyError(subscription.qid, 401, { desc: "yoxtoken is no live login" });
+        Channel.replyError(oneShot.qid, 401, { desc: "yoxtoken is no live login" });
+        compare(lostSpy.count, 1, "one loss for every refusal of the same token");
+        verify(DataChannel.awaitingSession);
+        compare(subLog.length, 1, "the refusal does not reach the screen");
+        compare(oneLog.length, 0);
+        var later = DataChannel.query("/y", {}, function() {});
+        compare(Channel.sent.length, 2, "nothing goes out while the session is lost");
+
+        DataChannel.zudToken = "new";
+        DataChannel.resumeSession();
+        compare(Channel.sent.length, 5);
+        compare(Channel.sent.slice(2).map(function(s) { return [s.url, s.params.qid, s.params.yoxtoken] }),
+                [["/stkdata", subscription.qid, "new"], ["/x", oneShot.qid, "new"], ["/y", later.qid, "new"]]);
+        verify(DataChannel.awaitingSession, "not live before data flows");
+        Channel.reply(oneShot.qid, [2]);
+        compare(oneLog.length, 1);
+        compare(restoredSpy.count, 2);
+        verify(!DataChannel.awaitingSession);
+        Channel.reply(subscription.qid, [3], 2);
+        compare(subLog.length, 2, "the subscription is live again");
+        subscription.cancel();
+        later.cancel();
+    }
+
+    // A refusal of a token that was replaced already only sends the request again.
+    function test_refusal_of_an_earlier_token_asks_again() {
+        DataChannel.zudToken = "old";
+        var subscription = DataChannel.subscribe("/stkdata", {}, function() {});
+        DataChannel.zudToken = "new";
+        Channel.replyError(subscription.qid, 401, {});
+        compare(lostSpy.count, 0);
+        compare(Channel.sent.length, 2);
+        compare(Channel.sent[1].params.yoxtoken, "new");
+        subscription.cancel();
+    }
+
+    function test_close_channel_ends_the_hold() {
+        var subscription = DataChannel.subscribe("/stkdata", {}, function() {});
+        Channel.replyError(subscription.qid, 401, {});
+        compare(lostSpy.count, 1);
+        DataChannel.closeChannel();
+        Channel.simulateClose();
+        Channel.reset();
+        Channel.simulateOpen();
+        var next = DataChannel.query("/x", {}, function() {});
+        compare(Channel.sent.length, 1, "a new start sends again");
+        next.cancel();
     }
 
     function test_envelopes_nobody_asked_for_are_ignored() {

@@ -44,8 +44,11 @@ TestCase {
         Channel.simulateClose();
         Channel.simulateOpen();
         Channel.reset();
-        UserService.currentUserInfo = null;
+        UserService.forgetUser();
         DataChannel.zudToken = "";
+        DataChannel.resumeSession();
+        server.mode = "answer";
+        server.status = 200;
     }
 
     function test_login_address() {
@@ -241,5 +244,132 @@ TestCase {
         compare(kicked, data.kicked ? 1 : 0);
         compare(Channel.stops, data.kicked ? 1 : 0);
         compare(UserService.currentUserInfo === null, data.kicked);
+    }
+
+    SignalSpy { id: endedSpy; target: UserService; signalName: "sessionEnded" }
+
+    function loginRowWithToken(token) {
+        var row = loginRow();
+        row.ZudToken = token;
+        return row;
+    }
+
+    // Logs in as the login window does, with a live kick-off watch, then has the gateway refuse a
+    // subscription: the account service asks once more whether it was a kick-off. The login
+    // again is answered with body, or as mode says.
+    function refusedSubscription(body, mode) {
+        login(answer([loginRowWithToken("user-token-1")]));
+        endedSpy.clear();
+        var kicked = [];
+        UserService.subscribeKickoff(function() { kicked.push(1) });
+        var watch = Channel.sentTo("/sysmsg/iskickoff");
+        compare(watch.length, 1);
+        Channel.reply(watch[0].params.qid, [{ LeiXing: 1, ShuJu: '{"result":0}' }]);
+        server.clear();
+        server.body = body;
+        server.mode = mode || "answer";
+        var pushes = [];
+        var subscription = DataChannel.subscribe("/stkdata", { obj: "SH000001" },
+                                                 function(result) { pushes.push(result) });
+        Channel.replyError(subscription.qid, 401, { desc: "yoxtoken is no live login" });
+        subscription.pushes = pushes;
+        subscription.kicked = kicked;
+        subscription.watchQid = watch[0].params.qid;
+        return subscription;
+    }
+
+    // The check that follows a refusal, sent although the requests are held.
+    function kickoffCheck() {
+        var checks = Channel.sentTo("/sysmsg/iskickoff");
+        compare(checks.length, 2, "one check after the refusal");
+        compare(checks[1].params.sub, undefined, "a one-shot check");
+        return checks[1].params.qid;
+    }
+
+    function test_refused_session_logs_in_again_once_and_sends_the_held_requests() {
+        var subscription = refusedSubscription(answer([loginRowWithToken("user-token-2")]));
+        compare(server.requests.length, 0, "no login again before the check is answered");
+        Channel.replyError(kickoffCheck(), 401, { desc: "yoxtoken is no live login" });
+        tryVerify(function() { return server.requests.length === 1 }, 5000);
+        // The same account and digest as the first login, without the password itself.
+        verify(server.requests[0].indexOf("cmd=login&uname=%E5%BC%A0%E4%B8%89&upass="
+                                          + md5Of123456 + "&") > 0, server.requests[0]);
+        tryVerify(function() {
+            return Channel.sentTo("/stkdata").length === 2;
+        }, 5000, "the held subscription goes out again");
+        compare(Channel.sentTo("/stkdata")[1].params.yoxtoken, "user-token-2");
+        compare(UserService.zudToken, "user-token-2");
+        Channel.reply(subscription.qid, [1]);
+        compare(subscription.pushes.length, 1);
+        verify(!DataChannel.awaitingSession);
+        compare(endedSpy.count, 0);
+        compare(subscription.kicked.length, 0);
+        subscription.cancel();
+    }
+
+    // The account was taken over elsewhere: the check says so, and the terminal does not log in
+    // again (which would log the other terminal out).
+    function test_refusal_that_was_a_kickoff_is_no_login_again() {
+        var subscription = refusedSubscription(answer([loginRowWithToken("user-token-2")]));
+        Channel.reply(kickoffCheck(), [{ LeiXing: 1, ShuJu: '{"result":1}' }]);
+        compare(subscription.kicked.length, 1);
+        compare(Channel.stops, 1);
+        compare(UserService.currentUserInfo, null);
+        wait(100);
+        compare(server.requests.length, 0, "no login again");
+        compare(endedSpy.count, 0);
+    }
+
+    // Before the watch is answered (during the preload, or right after a reconnect), its own
+    // answer tells: a refusal of the watch itself means the gateway does not know the session.
+    function test_refused_watch_logs_in_again() {
+        login(answer([loginRowWithToken("user-token-1")]));
+        server.clear();
+        server.body = answer([loginRowWithToken("user-token-2")]);
+        var subscription = DataChannel.subscribe("/stkdata", {}, function() {});
+        Channel.replyError(subscription.qid, 401, {});
+        UserService.subscribeKickoff(function() {});
+        var watch = Channel.sentTo("/sysmsg/iskickoff");
+        compare(watch.length, 1, "the watch passes the hold");
+        wait(50);
+        compare(server.requests.length, 0);
+        Channel.replyError(watch[0].params.qid, 401, {});
+        tryVerify(function() { return server.requests.length === 1 }, 5000);
+        tryVerify(function() { return Channel.sentTo("/sysmsg/iskickoff").length === 2 }, 5000,
+                  "the watch goes out again with the new token");
+        compare(Channel.sentTo("/sysmsg/iskickoff")[1].params.yoxtoken, "user-token-2");
+        subscription.cancel();
+    }
+
+    function test_failed_login_again_ends_the_session_data() {
+        return [
+            { tag: "the account is refused", body: JSON.stringify({ Err: 0, Data: {
+                  RepDataUserLogin: [{ Result: 1, Msg: "用户名或密码错误" }] } }) },
+            { tag: "the login service fails", mode: "drop" }
+        ];
+    }
+
+    function test_failed_login_again_ends_the_session(data) {
+        var subscription = refusedSubscription(data.body || "", data.mode);
+        Channel.replyError(kickoffCheck(), 401, {});
+        tryCompare(endedSpy, "count", 1, 5000);
+        compare(endedSpy.signalArguments[0][0], "登录已失效，请重新登录");
+        compare(Channel.stops, 1, "the channel is stopped, as after a kick-off");
+        compare(UserService.currentUserInfo, null);
+        compare(Channel.sentTo("/stkdata").length, 1, "nothing is sent again");
+    }
+
+    // A gateway that refuses the new token too is not asked again and again.
+    function test_refusal_after_the_login_again_ends_the_session() {
+        var subscription = refusedSubscription(answer([loginRowWithToken("user-token-2")]));
+        Channel.replyError(kickoffCheck(), 401, {});
+        tryVerify(function() { return Channel.sentTo("/stkdata").length === 2 }, 5000);
+        Channel.replyError(subscription.qid, 401, {});
+        var checks = Channel.sentTo("/sysmsg/iskickoff");
+        compare(checks.length, 3, "asked again whether it was a kick-off");
+        Channel.replyError(checks[2].params.qid, 401, {});
+        compare(endedSpy.count, 1);
+        compare(server.requests.length, 1, "one login again only");
+        compare(UserService.currentUserInfo, null);
     }
 }

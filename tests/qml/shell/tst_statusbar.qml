@@ -5,6 +5,7 @@ import ZudTest 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/themes"
 import "qrc:/zud/components"
+import "qrc:/zud/core/data"
 
 // The status bar over the mock channel: its one index subscription, the answer-to-cell table,
 // the width thresholds, the network states across a reconnection, the search toggle, the clock
@@ -245,10 +246,11 @@ TestCase {
         var icon = findChild(bar, "networkIcon");
         verify(String(icon.source).indexOf("NetworkOffline") >= 0, "offline before the first open");
         var first = openChannel();
-        verify(String(icon.source).indexOf("NetworkOffline") < 0);
-        verify(String(icon.source).indexOf("Network") >= 0);
+        verify(String(icon.source).indexOf("NetworkOffline") >= 0, "offline until data flows");
         Channel.reply(first.params.qid, [{ Obj: "SH000001", ZuiXinJia: 3000, ZuoShou: 2990,
                                            ZhangDie: 10, ZhangFu: 0.33, ChengJiaoE: 2e11 }]);
+        verify(String(icon.source).indexOf("NetworkOffline") < 0);
+        verify(String(icon.source).indexOf("Network") >= 0);
         Channel.simulateClose();
         verify(!bar.isNetworkConnecting);
         verify(String(icon.source).indexOf("NetworkOffline") >= 0);
@@ -256,6 +258,7 @@ TestCase {
         Channel.reset();
         Channel.simulateOpen();
         verify(bar.isNetworkConnecting);
+        verify(String(icon.source).indexOf("NetworkOffline") >= 0, "offline until data flows");
         compare(subscriptions().length, 1, "exactly one fresh subscription");
         verify(subscriptions()[0].params.qid !== first.params.qid);
         compare(Channel.sentTo("/cancel").length, 0, "nothing to cancel on a closed channel");
@@ -264,6 +267,28 @@ TestCase {
                       [{ Obj: "SH000001", ZuiXinJia: 2980, ZuoShou: 2990, ZhangDie: -10,
                          ZhangFu: -0.33, ChengJiaoE: 2e11 }]);
         compare(cells(0)[0], "2980.00↓");
+        verify(String(icon.source).indexOf("NetworkOffline") < 0);
+    }
+
+    // A gateway that no longer knows the session answers 401: the link is up, but the bar
+    // shows it as not healthy until the session is back and data flows again.
+    function test_refused_session_is_not_shown_healthy() {
+        var icon = findChild(bar, "networkIcon");
+        var first = openChannel();
+        Channel.reply(first.params.qid, []);
+        verify(bar.isLinkHealthy);
+        Channel.replyError(first.params.qid, 401, { desc: "yoxtoken is no live login" });
+        verify(bar.isNetworkConnecting);
+        verify(!bar.isLinkHealthy);
+        verify(String(icon.source).indexOf("NetworkOffline") >= 0);
+        DataChannel.zudToken = "new-token";
+        DataChannel.resumeSession();
+        verify(!bar.isLinkHealthy, "not healthy before data flows");
+        compare(subscriptions().length, 2, "the held subscription goes out again");
+        compare(subscriptions()[1].params.yoxtoken, "new-token");
+        Channel.reply(subscriptions()[1].params.qid, []);
+        verify(bar.isLinkHealthy);
+        DataChannel.zudToken = "";
     }
 
     function test_error_then_close_subscribes_once_again() {
@@ -282,7 +307,9 @@ TestCase {
         mouseMove(button, 15, 15);
         tryCompare(hint, "visible", true);
         compare(hint.children[0].text, "网络已断开");
-        openChannel();
+        var request = openChannel();
+        compare(hint.children[0].text, "网络已断开");
+        Channel.reply(request.params.qid, []);
         compare(hint.children[0].text, "网络连接正常");
         compare(hint.x, 0);
         compare(hint.width, hint.children[0].width + 10);

@@ -17,12 +17,27 @@ QtObject {
     signal error(int errorCode, string errorMessage)
     signal reconnect()
     signal reconnectFail()
+    // The gateway answered a request with the current user token as no live login: every
+    // request is held from now on, until resumeSession.
+    signal sessionLost()
+    // Data came for the current user token after an open or a refused session.
+    signal sessionRestored()
+
+    // The answer of a gateway that does not know the user token (it restarted, or the login
+    // ended on its side).
+    readonly property int errSessionRefused: 401
+    // True from an open or a refused session until a request made with the current user token
+    // is answered with data: the link may be up, but nothing yet shows that the gateway knows
+    // the session.
+    property bool awaitingSession: false
 
     property QtObject internal: QtObject {
         property int qid: 0
         // Request number -> request record, for every request neither answered (one-shot),
         // cancelled nor failed.
         property var requests: ({})
+        // Requests are held, not sent, from a refused session until resumeSession.
+        property bool holding: false
 
         function getNextQid() {
             return qid++;
@@ -42,6 +57,48 @@ QtObject {
             params.qid = record.qid;
             Channel.send(record.serviceUrl, params);
             record.requested = true;
+            record.sentToken = zudToken;
+        }
+
+        // Sends every pending request that has not gone out yet and may go now, in the order
+        // they were made.
+        function sendHeld() {
+            var qids = pendingQids();
+            for (var i = 0; i < qids.length; ++i) {
+                var record = requests[qids[i]];
+                if (record && !record.requested && (!holding || record.passesHold))
+                    send(record);
+            }
+        }
+
+        // A request the gateway refused for its user token: held for the session to come back.
+        // Refused with the current token, the session is lost; a refusal of an earlier token
+        // only asks again with the current one.
+        // A request that passes the hold (the account service's kick-off checks) hears of the
+        // refusal, which tells a forgotten session from a kick-off.
+        function refused(record) {
+            record.requested = false;
+            if (record.sentToken !== zudToken) {
+                if ((!holding || record.passesHold) && dataChannel.state === Channel.Connected)
+                    send(record);
+                return;
+            }
+            dataChannel.awaitingSession = true;
+            if (!holding) {
+                holding = true;
+                console.warn("DataChannel: the gateway refused the session of", record.serviceUrl);
+                dataChannel.sessionLost();
+            }
+            if (!record.passesHold)
+                return;
+            // A one-shot check is answered by its refusal.
+            if (!isSubscription(record))
+                delete requests[record.qid];
+            if (typeof record.callback === "function") {
+                var refusal = new Error("session refused");
+                refusal.sessionRefused = true;
+                record.callback(refusal, record.qid);
+            }
         }
 
         // Pending numbers in ascending order.
@@ -127,7 +184,9 @@ QtObject {
         return data;
     }
 
-    function query(serviceUrl, params, callback, direct) {
+    // passesHold: sent also while requests are held for a refused session, and told of a
+    // refusal (an Error whose sessionRefused is true).
+    function query(serviceUrl, params, callback, direct, passesHold) {
         var qid = internal.getNextQid();
         var record = {
             serviceUrl: serviceUrl,
@@ -136,15 +195,16 @@ QtObject {
             params: params,
             callback: callback,
             direct: direct,
+            passesHold: passesHold === true,
             cancel: function() { dataChannel.cancel(qid) }
         };
         internal.requests[qid] = record;
-        if (state === Channel.Connected)
+        if (state === Channel.Connected && (!internal.holding || record.passesHold))
             internal.send(record);
         return record;
     }
 
-    function subscribe(serviceUrl, params, callback, direct) {
+    function subscribe(serviceUrl, params, callback, direct, passesHold) {
         var copy = {};
         if (params !== null && typeof params === "object") {
             var keys = Object.keys(params);
@@ -152,7 +212,7 @@ QtObject {
                 copy[keys[i]] = params[keys[i]];
         }
         copy.sub = 1;
-        return query(serviceUrl, copy, callback, direct);
+        return query(serviceUrl, copy, callback, direct, passesHold);
     }
 
     function cancel(qid) {
@@ -168,11 +228,22 @@ QtObject {
     }
 
     function openChannel() {
+        internal.holding = false;
+        awaitingSession = false;
         Channel.startDataChannel();
     }
 
     function closeChannel() {
+        internal.holding = false;
+        awaitingSession = false;
         Channel.stopDataChannel();
+    }
+
+    // The session is back (a login again set a new user token): the held requests go out.
+    function resumeSession() {
+        internal.holding = false;
+        if (state === Channel.Connected)
+            internal.sendHeld();
     }
 
     property Component timerComponent: Component {
@@ -196,6 +267,15 @@ QtObject {
         var record = internal.find(qid);
         if (!record)
             return;
+        if (envelope.Err === errSessionRefused) {
+            internal.refused(record);
+            return;
+        }
+        if (envelope.Err === 0 && awaitingSession && !internal.holding
+                && record.sentToken === zudToken) {
+            awaitingSession = false;
+            sessionRestored();
+        }
         // Forgotten before the callback runs, so that a callback that asks again or cancels
         // sees the request as answered.
         if (!internal.isSubscription(record))
@@ -220,15 +300,11 @@ QtObject {
         function onOpen() {
             var previous = dataChannel.state;
             dataChannel.state = Channel.getState();
+            dataChannel.awaitingSession = true;
             dataChannel.open();
             if (previous === Channel.DisConnected)
                 dataChannel.reconnect();
-            var qids = dataChannel.internal.pendingQids();
-            for (var i = 0; i < qids.length; ++i) {
-                var record = dataChannel.internal.requests[qids[i]];
-                if (record && !record.requested)
-                    dataChannel.internal.send(record);
-            }
+            dataChannel.internal.sendHeld();
         }
 
         function onClose() {

@@ -22,6 +22,26 @@ QtObject {
     // A login that gets no answer within this time fails like an HTTP failure.
     property int loginTimeout: 15000
 
+    // The account of the current login (the name and the password digest), kept in memory for
+    // one login again when the gateway no longer knows the session; never logged.
+    property var _account: null
+    // A login again was made for the current loss; cleared once data flows again.
+    property bool _loggedInAgain: false
+    // Counts the users forgotten: an answer to a login again that outlived its user is dropped.
+    property int _forgotten: 0
+    // The gateway refused the session and it is not back yet.
+    property bool _lost: false
+    // The kick-off watch is answered for the current user token: a refusal needs a fresh check
+    // of its own; otherwise the watch's own answer, pending or to come, tells.
+    property bool _watchLive: false
+    // Called when the account is found logged in on another terminal.
+    property var _kickoffCallback: null
+
+    // The gateway refused the session and a login again did not bring it back: the channel is
+    // stopped and the user forgotten, as after a kick-off.
+    signal sessionEnded(string message)
+
+    readonly property string sessionEndedMessage: "登录已失效，请重新登录"
     readonly property string serviceUrl: "/usr/crm"
     readonly property string loginFailure: "登录服务器失败"
     readonly property string serverFailure: "服务器异常"
@@ -101,6 +121,7 @@ QtObject {
             if (!(result instanceof Error)) {
                 currentUserInfo = result;
                 DataChannel.zudToken = result.ZudToken;
+                _account = { name: name, digest: params.upass };
             }
             if (typeof callback === "function")
                 callback(result);
@@ -124,7 +145,7 @@ QtObject {
         console.debug("logout url", zuzavuAddress + serviceUrl);
         Util.ajaxGet(zuzavuAddress + getUrl(serviceUrl, params));
         DataChannel.closeChannel();
-        currentUserInfo = null;
+        forgetUser();
         if (typeof callback === "function")
             callback();
     }
@@ -137,14 +158,100 @@ QtObject {
         return content !== null && content.result === 1;
     }
 
+    // The watch passes a hold of the requests: a refused session is told from a kick-off by
+    // its answer, so that a login again never logs out the terminal that took the account over.
     function subscribeKickoff(callback) {
+        _kickoffCallback = callback;
+        _watchLive = false;
         DataChannel.subscribe("/sysmsg/iskickoff", undefined, function(result) {
-            if (result instanceof Error || !isKickoff(result))
-                return;
+            _kickoffAnswer(result, callback);
+        }, undefined, true);
+    }
+
+    function _kickoffAnswer(result, callback) {
+        if (result instanceof Error) {
+            _watchLive = false;
+            // Refused, and no kick-off notice: the gateway does not know the session.
+            if (result.sessionRefused === true && _lost)
+                recoverSession();
+            return;
+        }
+        if (isKickoff(result)) {
             DataChannel.closeChannel();
-            currentUserInfo = null;
+            forgetUser();
             if (typeof callback === "function")
                 callback();
+            return;
+        }
+        _watchLive = true;
+        if (_lost)
+            recoverSession();
+    }
+
+    // A refusal while the watch is live, or after a login again, asks once more whether it was
+    // a kick-off; otherwise the watch's answer, pending or to come, tells.
+    function _onSessionLost() {
+        _lost = true;
+        if (!_watchLive && !_loggedInAgain)
+            return;
+        _watchLive = false;
+        var callback = _kickoffCallback;
+        DataChannel.query("/sysmsg/iskickoff", undefined, function(result) {
+            _kickoffAnswer(result, callback);
+        }, undefined, true);
+    }
+
+    function forgetUser() {
+        currentUserInfo = null;
+        _account = null;
+        _loggedInAgain = false;
+        _lost = false;
+        _watchLive = false;
+        ++_forgotten;
+    }
+
+    // The gateway refused the session and it was no kick-off (the gateway restarted, or ended
+    // the login on its side): log in again once with the same account, as the login does; the
+    // held requests then go out with the new user token. A second refusal before data flows
+    // again, or a failed login, ends the session.
+    function recoverSession() {
+        if (!currentUserInfo || !_account || !_lost)
+            return;
+        if (_loggedInAgain) {
+            console.warn("UserService: the gateway refused the session again after a login again");
+            endSession();
+            return;
+        }
+        _loggedInAgain = true;
+        console.info("UserService: the gateway refused the session; logging in again");
+        var account = _account;
+        var forgotten = _forgotten;
+        login(account.name, account.digest, true, function(result) {
+            // Logged out, kicked off or ended meanwhile.
+            if (forgotten !== _forgotten)
+                return;
+            if (result instanceof Error) {
+                console.warn("UserService: the login again failed:", result.message);
+                endSession();
+                return;
+            }
+            console.info("UserService: logged in again; sending the held requests");
+            DataChannel.resumeSession();
         });
+    }
+
+    function endSession() {
+        DataChannel.closeChannel();
+        forgetUser();
+        sessionEnded(sessionEndedMessage);
+    }
+
+    property Connections _sessionEvents: Connections {
+        target: DataChannel
+        function onSessionLost() { userService._onSessionLost() }
+        function onSessionRestored() {
+            userService._lost = false;
+            userService._loggedInAgain = false;
+        }
     }
 }

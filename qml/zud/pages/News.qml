@@ -60,6 +60,10 @@ BasePage {
         if (visible)
             _webShown = true;
     }
+    Component.onCompleted: {
+        if (visible)
+            _webShown = true;
+    }
     onCurrentIndexChanged: {
         if (panel.headerItem)
             panel.headerItem.currentIndex = currentIndex;

@@ -1,7 +1,10 @@
-// Starts a program and reports how long it took to map its first top-level window on the X
-// display, and its resident memory at that moment: "<milliseconds> <resident KiB>" on standard
-// output. The program is stopped then. Exit status 1 when it never maps a window within the
-// time limit or cannot be started.
+// Starts a program and reports how long it took to paint its first frame in its first top-level
+// window on the X display, its resident memory at that moment, and when that window was mapped:
+// "<milliseconds to the first frame> <resident KiB> <milliseconds to the map>" on standard
+// output. A window is painted once any of its pixels is not black: run under a server whose root
+// is black (Xvfb -br), a mapped window shows black until the program draws into it. The program
+// is stopped then. Exit status 1 when it never paints a window within the time limit or cannot
+// be started.
 //
 //   firstwindow <seconds allowed> <program> [arguments...]
 #include <signal.h>
@@ -32,6 +35,25 @@ long residentKib(pid_t pid) {
   return -1;
 }
 
+// Returns true iff some pixel of the window is not black.
+bool painted(xcb_connection_t* x, xcb_window_t window) {
+  xcb_get_geometry_reply_t* geometry =
+      xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr);
+  if (!geometry) return false;
+  const uint16_t width = geometry->width;
+  const uint16_t height = geometry->height;
+  std::free(geometry);
+  xcb_get_image_reply_t* image = xcb_get_image_reply(
+      x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u), nullptr);
+  if (!image) return false;
+  const uint8_t* data = xcb_get_image_data(image);
+  const int length = xcb_get_image_data_length(image);
+  bool any = false;
+  for (int i = 0; i < length && !any; ++i) any = data[i] != 0;
+  std::free(image);
+  return any;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +82,8 @@ int main(int argc, char** argv) {
   if (child < 0) return 1;
   int result = 1;
   const int fd = xcb_get_file_descriptor(x);
+  xcb_window_t window = XCB_NONE;
+  double mappedMs = 0;
   while (nowMs() - start < allowedMs) {
     int status = 0;
     if (waitpid(child, &status, WNOHANG) == child) {
@@ -69,19 +93,22 @@ int main(int argc, char** argv) {
     fd_set read;
     FD_ZERO(&read);
     FD_SET(fd, &read);
-    timeval wait{0, 20000};
+    // Once a window is mapped its pixels are looked at every 2 ms.
+    timeval wait{0, window == XCB_NONE ? 20000 : 2000};
     select(fd + 1, &read, nullptr, nullptr, &wait);
-    bool mapped = false;
     while (xcb_generic_event_t* e = xcb_poll_for_event(x)) {
-      if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+      if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY && window == XCB_NONE) {
         const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(e);
-        mapped = mapped || !map->override_redirect;
+        if (!map->override_redirect) {
+          window = map->window;
+          mappedMs = nowMs() - start;
+        }
       }
       std::free(e);
     }
-    if (mapped) {
+    if (window != XCB_NONE && painted(x, window)) {
       const double elapsed = nowMs() - start;
-      std::printf("%.1f %ld\n", elapsed, residentKib(child));
+      std::printf("%.1f %ld %.1f\n", elapsed, residentKib(child), mappedMs);
       result = 0;
       break;
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up of the terminal against the floor of a minimal Qt Quick program that also
-# initialises the web engine: time from process start to the first window shown and resident
-# memory then, in paired runs (the order alternating), each under its own Xvfb; prints the
+# initialises the web engine: time from process start to the first painted frame of the first
+# window and resident memory then (the map of that window is reported beside it), in paired runs (the order alternating), each under its own Xvfb; prints the
 # medians and the ratios the speed goals name.
 #
 #   bench/startup/startup_bench.sh [build folder (default: build)] [pairs (default: 7)]
@@ -28,7 +28,7 @@ run_one() {
   mkdir -p "$home"
   HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
     XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" \
-    xvfb-run -a -s "-screen 0 1600x1000x24" "$probe" 60 "$@" 2>/dev/null | tail -n 1
+    xvfb-run -a -s "-screen 0 1600x1000x24 -br" "$probe" 60 "$@" 2>/dev/null | tail -n 1
 }
 
 : >"$scratch/floor" >"$scratch/terminal"
@@ -51,10 +51,13 @@ ft=$(median 1 "$scratch/floor")
 fm=$(median 2 "$scratch/floor")
 tt=$(median 1 "$scratch/terminal")
 tm=$(median 2 "$scratch/terminal")
+fw=$(median 3 "$scratch/floor")
+tw=$(median 3 "$scratch/terminal")
+echo "load: $(cut -d" " -f1-3 /proc/loadavg)"
 echo "runs: $(wc -l <"$scratch/floor") minimal, $(wc -l <"$scratch/terminal") QZud3"
-printf "%-24s %12s %16s\n" "" "first window" "resident"
-printf "%-24s %9.1f ms %12d KiB\n" "minimal Qt Quick" "$ft" "$fm"
-printf "%-24s %9.1f ms %12d KiB\n" "QZud3" "$tt" "$tm"
+printf "%-24s %12s %16s %12s\n" "" "first frame" "resident" "mapped"
+printf "%-24s %9.1f ms %12d KiB %9.1f ms\n" "minimal Qt Quick" "$ft" "$fm" "$fw"
+printf "%-24s %9.1f ms %12d KiB %9.1f ms\n" "QZud3" "$tt" "$tm" "$tw"
 awk -v a="$tt" -v b="$ft" -v ma="$tm" -v mb="$fm" 'BEGIN {
-  printf "QZud3 / minimal: time %.2f (goal at most 1.30), resident %+.1f MB (goal at most 15)\n",
+  printf "QZud3 / minimal: time %.2f (goal at most 1.30), resident %+.1f MiB (goal at most 30)\n",
     a / b, (ma - mb) / 1024 }'

@@ -53,13 +53,21 @@ MainWindow {
         navigator.pageInitialize();
     }
 
+    // Starts building the preloaded pages in the background, long before the first login needs
+    // them; the login window calls it once this window exists.
+    function preloadPages() {
+        if (typeof navigator.preloadPages === "function")
+            navigator.preloadPages();
+    }
+
     function loadFinish() {
         if (loginWindow.state === loginWindow.stateNoLogin)
             return;
         loginWindow.finish();
-        loginWindow.hide();
+        // Shown before the login window goes, so the screen never shows an empty desktop.
         if (!visible)
             showMaximized();
+        loginWindow.hide();
         console.info("MainWindow: shown");
         _watchKickoff();
     }

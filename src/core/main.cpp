@@ -7,7 +7,7 @@
 
 int main(int argc, char* argv[]) {
   StartupWarmUp warmUp;
-  prepareApplicationAttributes();
+  const SoftwareOpenGLSetting softwareOpenGL = prepareApplicationAttributes();
   QtWebEngine::initialize();
 
   SingletonApplication app(argc, argv);
@@ -17,5 +17,6 @@ int main(int argc, char* argv[]) {
     raiseRunningInstance();
     return 0;
   }
+  chooseQuickRenderer(softwareOpenGL);
   return runClient(app, QUrl(QStringLiteral("qrc:/zud/components/Login.qml")));
 }

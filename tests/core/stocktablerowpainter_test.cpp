@@ -19,6 +19,7 @@
 #include <QThread>
 #include <QVariantMap>
 
+#include "grid/fadeclock.h"
 #include "grid/stocktableglyphs.h"
 #include "grid/stocktablerowpainter.h"
 
@@ -565,6 +566,37 @@ TEST(StockTableRowPainterTest, RepaintingChangedCellsLeavesWhatAFullRepaintDraws
     EXPECT_EQ(partly, frame(&window));
   }
   EXPECT_EQ(painter.fadingCount(), 0);
+}
+
+// Rows that start to fade at different moments step together on one clock, so the window draws
+// one frame per step, not one per row; the clock stops once the last fade has ended.
+TEST(StockTableRowPainterTest, FadesOfSeveralRowsStepOnOneClock) {
+  const QFont font = makeFont(QStringLiteral("Microsoft YaHei"), 14, QFont::Normal);
+  const QVector<PaintColumn> columns = {{0, 80, Qt::AlignRight, font}};
+  const QVector<qint32> rise = {1, 1};  // updown, highlight
+  const QByteArray marks(reinterpret_cast<const char*>(rise.constData()),
+                         int(rise.size() * sizeof(qint32)));
+  StockTableRowPainter first;
+  StockTableRowPainter second;
+  for (StockTableRowPainter* row : {&first, &second}) {
+    row->setSize(QSizeF(80, kRowHeight));
+    row->setColumns(columnMaps(columns, true));
+  }
+  FadeClock* clock = FadeClock::instance();
+  EXPECT_FALSE(clock->isRunning());
+  first.setCells({"1.00"}, marks);
+  emit clock->tick();
+  const qreal firstAfterOne = first.flashOpacityAt(0);
+  ASSERT_GT(firstAfterOne, 0);
+  ASSERT_LT(firstAfterOne, 1);
+  second.setCells({"2.00"}, marks);
+  EXPECT_TRUE(clock->isRunning());
+  emit clock->tick();
+  EXPECT_LT(first.flashOpacityAt(0), firstAfterOne) << "one tick steps every fading row";
+  EXPECT_EQ(second.flashOpacityAt(0), firstAfterOne) << "and the newer row from its start";
+  for (int t = 0; t < 20; ++t) emit clock->tick();
+  EXPECT_EQ(first.fadingCount() + second.fadingCount(), 0);
+  EXPECT_FALSE(clock->isRunning());
 }
 
 }  // namespace

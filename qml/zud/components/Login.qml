@@ -62,6 +62,12 @@ Window {
     })
 
     property int _attempt: 0
+    // A login succeeded before the main window was built.
+    property bool _successWaiting: false
+    // The main window's component, then its incubator: kept while the main window is built.
+    property var _mainWindowIncubator: null
+    // The saved accounts asked for an automatic login that waits for the main window.
+    property bool _autoLoginDue: false
     property bool _userCenterWarned: false
 
     signal loginSuccessed()
@@ -113,11 +119,16 @@ Window {
             if (state !== stateLoginning)
                 return;
             state = stateLoading;
-            loginSuccessed();
+            // Before the main window exists nobody listens yet: it hears of the login once made.
+            if (window)
+                loginSuccessed();
+            else
+                _successWaiting = true;
         });
     }
 
     function cancelLogin() {
+        _successWaiting = false;
         setMessage("", false);
         state = stateNoLogin;
     }
@@ -315,8 +326,16 @@ Window {
             return;
         if (loginUserInfos.length > 0)
             loadUserInfo(loginUserInfos[0]);
-        if (autoLogin)
-            login.login();
+        _autoLoginDue = autoLogin;
+        _autoLoginWhenReady();
+    }
+
+    // The automatic login needs the saved account in the form and the main window built.
+    function _autoLoginWhenReady() {
+        if (!_autoLoginDue || !window || state !== stateNoLogin)
+            return;
+        _autoLoginDue = false;
+        login.login();
     }
 
     // Pressing on the background and moving drags the window; a click takes the focus from the
@@ -875,12 +894,53 @@ Window {
         userField.forceActiveFocus();
         // Bears the start-up cost of the HTTP machinery, so that the login request does not.
         Util.ajaxGet("http://127.0.0.1/");
-        var component = Qt.createComponent("qrc:/zud/Window.qml");
-        window = component.createObject(null, { loginWindow: login });
-        if (window)
-            window.closing.connect(function() { UserService.logout(); });
-        else
-            console.error("Login: the main window could not be created:", component.errorString());
+        _buildMainWindow();
         accountStore.load();
     }
+
+    // The main window is built in steps between the login window's frames, so that the login
+    // window draws at once and stays responsive; its pages start building as soon as it exists.
+    // The automatic login waits for it.
+    function _buildMainWindow() {
+        var component = Qt.createComponent("qrc:/zud/Window.qml", Component.Asynchronous);
+        _mainWindowIncubator = component;
+        var incubate = function() {
+            if (component.status === Component.Loading)
+                return;
+            component.statusChanged.disconnect(incubate);
+            if (component.status !== Component.Ready) {
+                console.error("Login: the main window could not be created:",
+                              component.errorString());
+                return;
+            }
+            var incubator = component.incubateObject(null, { loginWindow: login },
+                                                     Qt.Asynchronous);
+            _mainWindowIncubator = incubator;
+            if (incubator.status === Component.Ready) {
+                _takeMainWindow(incubator.object);
+                return;
+            }
+            incubator.onStatusChanged = function(status) {
+                if (status === Component.Ready)
+                    _takeMainWindow(incubator.object);
+                else if (status === Component.Error)
+                    console.error("Login: the main window could not be created");
+            };
+        };
+        component.statusChanged.connect(incubate);
+        incubate();
+    }
+
+    function _takeMainWindow(mainWindow) {
+        _mainWindowIncubator = null;
+        window = mainWindow;
+        window.closing.connect(function() { UserService.logout(); });
+        if (typeof window.preloadPages === "function")
+            window.preloadPages();
+        if (_successWaiting && state === stateLoading)
+            loginSuccessed();
+        _successWaiting = false;
+        _autoLoginWhenReady();
+    }
+
 }

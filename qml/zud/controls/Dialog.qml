@@ -150,6 +150,7 @@ Window {
                 onLoaded: {
                     item.text = dialog.isSimple ? "是" : "确认";
                     item.clickTriggered.connect(dialog._confirm);
+                    parent.linkButtons();
                 }
             }
             Loader {
@@ -162,14 +163,19 @@ Window {
                     item.text = dialog.isSimple ? "否" : "取消";
                     item.isCancel = true;
                     item.clickTriggered.connect(dialog._cancel);
+                    parent.linkButtons();
                 }
             }
-            // Tab moves between the two buttons.
-            Component.onCompleted: {
+            // Tab moves between the two buttons. Inside a window that is built in the
+            // background the buttons may come after this row: the last one to come links them.
+            function linkButtons() {
+                if (!confirm.item || !cancel.item)
+                    return;
                 confirm.item.KeyNavigation.tab = cancel.item;
                 cancel.item.KeyNavigation.tab = confirm.item;
                 confirm.item.forceActiveFocus();
             }
+            Component.onCompleted: linkButtons()
         }
     }
 }

@@ -27,7 +27,7 @@ WebEngineView {
 
     signal loadStatusChanged(int loadStatus)
 
-    profile: ApplicationConfigure.webProfile
+    profile: ApplicationConfigure.sharedWebProfile()
     focus: false
     activeFocusOnPress: true
     settings.autoLoadImages: true

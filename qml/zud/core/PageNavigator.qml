@@ -233,11 +233,24 @@ Item {
         loaderTimer.start();
     }
 
+    function _preloadedLoaders() {
+        return [marketListPage, stockDetailPage, newsPage, selectStockPage, feedbackPage];
+    }
+
+    // Starts building the five preloaded pages in the background (each loader incubates its page
+    // between frames), so that pageInitialize finds most of the work done. Hidden pages ask the
+    // server for nothing, so this may run before any login.
+    function preloadPages() {
+        var preloaded = _preloadedLoaders();
+        for (var i = 0; i < preloaded.length; ++i)
+            preloaded[i].active = true;
+    }
+
     function initialLoadCallBack() {
         ++_initialLoadCount;
         if (_initialLoadCount < 5)
             return;
-        var preloaded = [marketListPage, stockDetailPage, newsPage, selectStockPage, feedbackPage];
+        var preloaded = _preloadedLoaders();
         for (var i = 0; i < preloaded.length; ++i)
             preloaded[i].loaded.disconnect(initialLoadCallBack);
         isInitialized = true;
@@ -250,12 +263,19 @@ Item {
         repeat: false
         onTriggered: {
             navigator._initialLoadCount = 0;
-            var preloaded = [marketListPage, stockDetailPage, newsPage, selectStockPage,
-                             feedbackPage];
-            for (var i = 0; i < preloaded.length; ++i)
-                preloaded[i].loaded.connect(navigator.initialLoadCallBack);
+            var preloaded = navigator._preloadedLoaders();
+            var ready = [];
+            for (var i = 0; i < preloaded.length; ++i) {
+                // A page built by preloadPages already reported; it counts at once.
+                if (preloaded[i].status === Loader.Ready)
+                    ready.push(preloaded[i]);
+                else
+                    preloaded[i].loaded.connect(navigator.initialLoadCallBack);
+            }
             for (var j = 0; j < preloaded.length; ++j)
                 preloaded[j].active = true;
+            for (var k = 0; k < ready.length; ++k)
+                navigator.initialLoadCallBack();
         }
     }
 

@@ -11,7 +11,8 @@ BasePage {
     id: page
     objectName: "WebEngine"
 
-    readonly property alias webView: webView
+    // Null until the page is first shown: making the view starts the web engine.
+    readonly property var webView: webLoader.item
 
     title: "反馈"
 
@@ -27,6 +28,7 @@ BasePage {
     }
 
     onAfterActive: {
+        webLoader.active = true;
         var url = pageUrl();
         if (url !== "")
             webView.url = url;
@@ -42,8 +44,10 @@ BasePage {
         }
     }
 
-    WebView {
-        id: webView
+    Loader {
+        id: webLoader
         anchors.fill: parent
+        active: false
+        sourceComponent: WebView {}
     }
 }

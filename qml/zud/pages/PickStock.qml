@@ -47,7 +47,18 @@ BasePage {
             target.url = pageUrl;
     }
 
+    // Set once the page has been shown; the web view lives from then on.
+    property bool _webShown: false
+
     onPageUrlChanged: _show()
+    onVisibleChanged: {
+        if (visible)
+            _webShown = true;
+    }
+    Component.onCompleted: {
+        if (visible)
+            _webShown = true;
+    }
     onCurrentIndexChanged: {
         if (panel.headerItem)
             panel.headerItem.currentIndex = currentIndex;
@@ -76,7 +87,13 @@ BasePage {
             initTabIndex: page.currentIndex
             onClickTab: page.selectTab(index)
         }
-        content: WebView {
+        // The web view is made when the page first shows: making it starts the web engine.
+        content: page._webShown ? webViewComponent : null
+    }
+
+    Component {
+        id: webViewComponent
+        WebView {
             id: view
             Component.onCompleted: page._show(view)
         }

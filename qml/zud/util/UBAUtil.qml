@@ -32,6 +32,8 @@ QtObject {
     readonly property int duanXianJingLingTag: 43
 
     property bool _warnedNoHost: false
+    // The settings do not change while the program runs: read once, not at every event.
+    readonly property string _host: Channel.getConfigValue("WEB", "analyticsHost") || ""
     property AnalyticsSender _sender: AnalyticsSender {}
 
     function sendUserBehavior(behaviorTag, action) {
@@ -50,7 +52,7 @@ QtObject {
 
     // pageTail follows the product site address in the url item.
     function _send(actionName, tag, pageTail) {
-        var host = Channel.getConfigValue("WEB", "analyticsHost");
+        var host = _host;
         if (!host) {
             if (!_warnedNoHost) {
                 _warnedNoHost = true;

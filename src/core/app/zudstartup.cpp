@@ -6,6 +6,8 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSettings>
 #include <QThread>
 #include <QUrl>
@@ -58,14 +60,23 @@ QString programFolder() {
   return folder.isEmpty() ? QStringLiteral(".") : folder;
 }
 
-void prepareApplicationAttributes(const QString& folder) {
+SoftwareOpenGLSetting prepareApplicationAttributes(const QString& folder) {
   QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   // The settings reader needs the application object; this one key is needed before it.
   const QSettings ini(folder + QStringLiteral("/zuzavu.ini"), QSettings::IniFormat);
-  if (ini.value(QStringLiteral("ZudClient/isSoftwareOpenGL")).toInt() != 0)
+  const QVariant softwareOpenGL = ini.value(QStringLiteral("ZudClient/isSoftwareOpenGL"));
+  SoftwareOpenGLSetting setting = SoftwareOpenGLSetting::Absent;
+  if (softwareOpenGL.isValid())
+    setting = softwareOpenGL.toInt() != 0 ? SoftwareOpenGLSetting::On : SoftwareOpenGLSetting::Off;
+  if (setting == SoftwareOpenGLSetting::On) {
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
+    // Software OpenGL here is Mesa's rasteriser, which redraws whole windows on the CPU; Qt
+    // Quick's own software renderer is what the setting means on this platform.
+    QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+  }
   ZUDUrlSchemeHandler::registerScheme();
+  return setting;
 }
 
 void registerChartTypes() {

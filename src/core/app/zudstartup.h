@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "app/rendererchoice.h"
+
 class AppLauncher;
 class DataChannel;
 class QGuiApplication;
@@ -16,9 +18,10 @@ class QUrl;
 QString programFolder();
 
 // Sets what must be set before the application object exists: high-DPI scaling, OpenGL
-// contexts shared with the web engine, software OpenGL when zuzavu.ini in the folder asks for it
-// (group ZudClient, isSoftwareOpenGL), and the "zud" command scheme of the web engine.
-void prepareApplicationAttributes(const QString& folder = programFolder());
+// contexts shared with the web engine, software OpenGL and Qt Quick's software renderer when
+// zuzavu.ini in the folder asks for it (group ZudClient, isSoftwareOpenGL), and the "zud" command
+// scheme of the web engine. Returns the setting as read, for chooseQuickRenderer().
+SoftwareOpenGLSetting prepareApplicationAttributes(const QString& folder = programFolder());
 
 // Registers the native parts of the controls and base components, version 1.0: LabelFormat
 // (module Zud.LabelFormat) of the Label control, ContextLink and the singleton ContextRelay

@@ -1,5 +1,7 @@
 #include "grid/stocktablerowpainter.h"
 
+#include "grid/fadeclock.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
@@ -14,7 +16,7 @@
 namespace {
 
 // The fade of a flash: 16 steps a second over 1000 ms, as the grid's other fades.
-constexpr int kFadeInterval = 1000 / 16;
+constexpr int kFadeInterval = FadeClock::kInterval;
 constexpr qreal kFadeDuration = 1000;
 constexpr qreal kTextMargin = 4;
 const QColor kRiseFlash(0xff, 0xce, 0xce);
@@ -29,8 +31,10 @@ QColor colorOf(const QVariant& value) {
 StockTableRowPainter::StockTableRowPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
   mCurve.setType(QEasingCurve::BezierSpline);
   mCurve.addCubicBezierSegment(QPointF(0.230, 1.000), QPointF(0.320, 1.000), QPointF(1, 1));
-  mFadeTimer.setInterval(kFadeInterval);
-  connect(&mFadeTimer, &QTimer::timeout, this, &StockTableRowPainter::tick);
+}
+
+StockTableRowPainter::~StockTableRowPainter() {
+  if (mHoldsClock) FadeClock::instance()->release(this);
 }
 
 void StockTableRowPainter::setColumns(const QVariantList& columns) {
@@ -204,10 +208,17 @@ QRect StockTableRowPainter::cellRect(int position) const {
 void StockTableRowPainter::updateTimer() {
   const bool fading =
       std::any_of(mCells.begin(), mCells.end(), [](const Cell& cell) { return cell.running; });
-  if (fading && !mFadeTimer.isActive())
-    mFadeTimer.start();
-  else if (!fading)
-    mFadeTimer.stop();
+  if (fading == mHoldsClock) return;
+  mHoldsClock = fading;
+  // Every painter steps on the shared clock, so fades of many rows share their frames.
+  FadeClock* clock = FadeClock::instance();
+  if (fading) {
+    connect(clock, &FadeClock::tick, this, &StockTableRowPainter::tick, Qt::UniqueConnection);
+    clock->hold(this);
+  } else {
+    disconnect(clock, &FadeClock::tick, this, &StockTableRowPainter::tick);
+    clock->release(this);
+  }
 }
 
 void StockTableRowPainter::itemChange(ItemChange change, const ItemChangeData& value) {

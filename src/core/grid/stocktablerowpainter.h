@@ -10,7 +10,6 @@
 #include <QStaticText>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QVariantList>
 #include <QVector>
 #include <memory>
@@ -22,9 +21,9 @@
 // and looks in one list (`columns`) and the row's texts, rise/fall marks and highlights in one
 // call per formatting pass (setCells), so a pass touches one item per row, not one per cell.
 // A highlight that changes to a rise or a fall of a flashing column flashes the cell and fades it
-// out in 1000 ms, a step every 62 ms along the out-quint curve; the end of a fade, also when the
-// cell stops being shown, is reported by fadeEnded. GUI thread only, except paint(), which Qt
-// Quick calls while the GUI thread waits.
+// out in 1000 ms, a step every 62 ms of the grid's shared fade clock along the out-quint curve; the
+// end of a fade, also when the cell stops being shown, is reported by fadeEnded. GUI thread only,
+// except paint(), which Qt Quick calls while the GUI thread waits.
 class StockTableRowPainter : public QQuickPaintedItem {
   Q_OBJECT
   // One map per column position: x, width, laidOut, painted (drawn here rather than by a cell
@@ -36,6 +35,7 @@ class StockTableRowPainter : public QQuickPaintedItem {
 
  public:
   explicit StockTableRowPainter(QQuickItem* parent = nullptr);
+  ~StockTableRowPainter() override;
 
   QVariantList columns() const { return mColumnMaps; }
   void setColumns(const QVariantList& columns);
@@ -129,7 +129,7 @@ class StockTableRowPainter : public QQuickPaintedItem {
   QVector<Cell> mCells;
   QColor mLineColor{0xdf, 0xe4, 0xea};
   QEasingCurve mCurve;
-  QTimer mFadeTimer;
+  bool mHoldsClock = false;      // some cell fades: the shared fade clock steps this row
   QVector<GlyphBatch> mBatches;  // paint()'s, kept for their buffers
 };
 

@@ -33,6 +33,8 @@ TestCase {
         var component = Qt.createComponent("qrc:/zud/components/Login.qml");
         compare(component.status, Component.Ready, component.errorString());
         login = component.createObject(null, {});
+        // The main window is built in the background once the login window shows.
+        tryVerify(function() { return login.window !== null }, 20000);
         login.window.navigator = heldNavigatorOf.createObject(login.window);
         waitForRendering(login.contentItem);
     }

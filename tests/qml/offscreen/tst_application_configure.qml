@@ -8,7 +8,9 @@ TestCase {
     name: "ApplicationConfigure"
 
     function test_web_profile() {
-        var profile = ApplicationConfigure.webProfile;
+        var profile = ApplicationConfigure.sharedWebProfile();
+        compare(ApplicationConfigure.webProfile, profile, "made once, then kept");
+        compare(ApplicationConfigure.sharedWebProfile(), profile);
         compare(profile.storageName, "QYOX");
         compare(profile.offTheRecord, false, "cookies, cache and local storage persist");
         compare(profile.persistentCookiesPolicy, WebEngineProfile.ForcePersistentCookies);

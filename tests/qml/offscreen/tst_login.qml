@@ -76,7 +76,8 @@ TestCase {
             openExternally: function(url) { opened.push(url) }
         });
         verify(login !== null);
-        verify(login.window !== null);
+        // The main window is built in the background once the login window shows.
+        tryVerify(function() { return login.window !== null }, 20000);
         login.window.navigator = heldNavigatorOf.createObject(login.window);
         waitForRendering(login.contentItem);
         return login;

@@ -340,4 +340,23 @@ TestCase {
         compare(events("Feedback"), ["Feedback created", "Feedback afterActive"]);
         compare(finished, 1);
     }
+
+    // Pages built in the background before the login count at once when the preload starts;
+    // pages still building are waited for; either way the preload finishes exactly once.
+    function test_preloading_after_pages_built_in_the_background() {
+        var finished = 0;
+        nav.pageInitializeFinished.connect(function() { ++finished });
+        go("/zixuanguliebiao?type=1");
+        nav.preloadPages();
+        tryVerify(function() {
+            return allEvents().filter(function(e) { return e.indexOf(" created") > 0 }).length >= 3;
+        }, 5000, "some pages are built before any login");
+        compare(nav.isInitialized, false, "only the preload after the login finishes it");
+        nav.pageInitialize();
+        tryCompare(nav, "isInitialized", true, 5000);
+        wait(50);
+        compare(finished, 1);
+        var created = allEvents().filter(function(e) { return e.indexOf(" created") > 0 });
+        compare(created.length, 6, "each page once");
+    }
 }

@@ -9,13 +9,31 @@ import Zud.ZUDWebEngineProfile 1.0
 QtObject {
     id: configure
 
-    // Every web view shares it, so cookies, cache and local storage persist between runs.
-    property ZUDWebEngineProfile webProfile: ZUDWebEngineProfile {
-        storageName: "QYOX"
-        offTheRecord: false
-        // Named through our profile type: the web engine's own module is read at the first view.
-        persistentCookiesPolicy: ZUDWebEngineProfile.ForcePersistentCookies
-        httpUserAgent: "Mozilla/5.0 (Windows NT 6.2; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/50.0.2661.94 Safari/537.36"
+    // Every web view shares it, so cookies, cache and local storage persist between runs. It is
+    // made for the first web view (sharedWebProfile): making it starts the web engine's helper
+    // processes, which a user who never opens a web page should not pay for.
+    property ZUDWebEngineProfile webProfile: null
+
+    // The shared profile, made at the first call. Bindings may call it: it depends on nothing
+    // that changes.
+    function sharedWebProfile() {
+        if (!_made.webProfile) {
+            _made.webProfile = _webProfileComponent.createObject(configure);
+            webProfile = _made.webProfile;
+        }
+        return _made.webProfile;
+    }
+
+    property var _made: ({})
+    property Component _webProfileComponent: Component {
+        ZUDWebEngineProfile {
+            storageName: "QYOX"
+            offTheRecord: false
+            // Named through our profile type: the web engine's own module is read at the first
+            // view.
+            persistentCookiesPolicy: ZUDWebEngineProfile.ForcePersistentCookies
+            httpUserAgent: "Mozilla/5.0 (Windows NT 6.2; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/50.0.2661.94 Safari/537.36"
+        }
     }
 
     readonly property string routePathSelfStock: "/zixuanguliebiao"

@@ -24,7 +24,7 @@ TestCase {
     }
 
     function test_shared_profile_is_native_and_persistent() {
-        var profile = ApplicationConfigure.webProfile;
+        var profile = ApplicationConfigure.sharedWebProfile();
         verify(String(profile).indexOf("ZUDWebEngineProfile") === 0, String(profile));
         compare(profile.storageName, "QYOX");
         compare(profile.offTheRecord, false);

@@ -28,6 +28,8 @@ class WebSocketRequest : public QObject {
   void stopConnection();
   // Writes the request line; false, and nothing written, unless connected.
   bool send(const QString& url, const QJsonObject& params);
+  // Cuts the link at once, as a fault does; the heartbeat reconnects as after any fault.
+  void dropLink();
 
   int state() const { return mBeat.state(); }
   const WebSocketHeartbeat& heartbeat() const { return mBeat; }
@@ -69,6 +71,7 @@ class WebSocketRequest : public QObject {
   QString mUrlBase;
   QTimer* mTimer = nullptr;
   int mNoCompress = 0;
+  bool mDropping = false;  // dropLink was called; cleared by the next connection
   std::function<quint32()> mClock;
 };
 

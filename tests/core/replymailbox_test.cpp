@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 
 #include <string>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -114,6 +115,71 @@ TEST(ReplyMailboxTest, KindsOfRequests) {
                            "/quote/kline?obj=x", "/quote/min?obj=x", "/indicator/calc?obj=x",
                            "/sysmsg/iskickoff?", "", "/stkdatax?obj=x"})
     EXPECT_EQ(ReplyMailbox::kindOfRequest(path), ReplyMailbox::Keep) << path;
+}
+
+}  // namespace
+
+#include "MSG.pb.h"
+#include "channel/pushslots.h"
+#include "yoxua.pb.h"
+
+namespace {
+
+zuzavu::UAResponse* frame(const char* qid, unsigned counter, const std::vector<std::string>& objs,
+                          int err = 0) {
+  zuzavu::MSG msg;
+  msg.set_id(27);
+  for (const std::string& obj : objs) msg.add_repdatastkdata()->set_obj(obj);
+  auto* ua = new zuzavu::UAResponse();
+  ua->set_qid(qid);
+  ua->set_err(err);
+  ua->set_counter(counter);
+  ua->set_data(msg.SerializeAsString());
+  return ua;
+}
+
+// The slots between the socket and the workers follow the mailbox's rule on the wire bytes.
+TEST(PushSlotsTest, AnUntakenPushTakesInANewerOneThatLosesNothing) {
+  using K = ReplyMailbox::Kind;
+  PushSlots pending;
+  std::unique_ptr<zuzavu::UAResponse> first(frame("1", 2, {"A", "B"}));
+  EXPECT_FALSE(pending.offer(first.get(), true, K::CoverRows)) << "the first goes to a worker";
+  std::unique_ptr<zuzavu::UAResponse> more(frame("1", 3, {"B", "A", "C"}));
+  EXPECT_TRUE(pending.offer(more.get(), true, K::CoverRows));
+  EXPECT_EQ(first->counter(), 3u) << "the waiting reply now holds the newer push";
+  EXPECT_EQ(more->counter(), 2u) << "and the caller frees the older";
+  std::unique_ptr<zuzavu::UAResponse> fewer(frame("1", 4, {"A"}));
+  EXPECT_FALSE(pending.offer(fewer.get(), true, K::CoverRows)) << "rows B and C would be lost";
+  // fewer is now the open slot of qid 1; an error closes it, so nothing passes over the error.
+  std::unique_ptr<zuzavu::UAResponse> error(frame("1", 5, {}, 401));
+  EXPECT_FALSE(pending.offer(error.get(), false, K::Keep));
+  std::unique_ptr<zuzavu::UAResponse> after(frame("1", 6, {"A"}));
+  EXPECT_FALSE(pending.offer(after.get(), true, K::CoverRows));
+  // Taken by its worker: out of reach.
+  pending.take(after.get());
+  std::unique_ptr<zuzavu::UAResponse> late(frame("1", 7, {"A"}));
+  EXPECT_FALSE(pending.offer(late.get(), true, K::CoverRows));
+  // Pushes that add rows never give way.
+  std::unique_ptr<zuzavu::UAResponse> tick1(frame("2", 2, {"A"}));
+  std::unique_ptr<zuzavu::UAResponse> tick2(frame("2", 3, {"A"}));
+  EXPECT_FALSE(pending.offer(tick1.get(), true, K::Keep));
+  EXPECT_FALSE(pending.offer(tick2.get(), true, K::Keep));
+}
+
+TEST(PushSlotsTest, ObjsAreReadFromTheWire) {
+  std::unique_ptr<zuzavu::UAResponse> ua(frame("1", 2, {"SH600000", "SZ000001"}));
+  std::vector<std::string> objs;
+  ASSERT_TRUE(PushSlots::objsOf(ua->data(), &objs));
+  EXPECT_EQ(objs, (std::vector<std::string>{"SH600000", "SZ000001"}));
+  zuzavu::MSG noObj;
+  noObj.set_id(27);
+  noObj.add_repdatastkdata();
+  EXPECT_FALSE(PushSlots::objsOf(noObj.SerializePartialAsString(), &objs)) << "a row without Obj";
+  EXPECT_FALSE(PushSlots::objsOf(std::string("\x08\x1b\xda\x01\x05\x0a", 6), &objs))
+      << "cut bytes";
+  zuzavu::MSG unknown;
+  unknown.set_id(999);
+  EXPECT_FALSE(PushSlots::objsOf(unknown.SerializeAsString(), &objs));
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ TEST_F(GatewayFaultsTest, SnappyClaimsBeyondTheFrameAreRefusedAndTheLinkKeepsWor
 // The flood lasts ZUD_FLOOD_SECONDS (default 10) seconds: a screen that takes each envelope
 // slower than the proxy writes frames. Bounds: resident memory at most 160 MiB above its level
 // before the flood while it lasts and at most 32 MiB above it once the replies are taken;
-// the GUI thread serves a 50 ms timer within 2 s throughout; the last push is the one shown.
+// the GUI thread serves a 50 ms timer within 1 s throughout; the last push is the one shown.
 TEST_F(GatewayFaultsTest, APushFloodKeepsMemoryBoundedAndTheGuiThreadAnswering) {
   const int seconds = qEnvironmentVariableIsSet("ZUD_FLOOD_SECONDS")
                           ? qEnvironmentVariableIntValue("ZUD_FLOOD_SECONDS")
@@ -214,7 +214,7 @@ TEST_F(GatewayFaultsTest, APushFloodKeepsMemoryBoundedAndTheGuiThreadAnswering) 
   EXPECT_GT(frames, shown) << "the flood outran the screen, or the test proves nothing";
   EXPECT_LT(peak - before, 160.0);
   EXPECT_LT(after - before, 32.0);
-  EXPECT_LT(worstLate, 2000) << "the GUI thread stopped answering";
+  EXPECT_LT(worstLate, 1000) << "the GUI thread stopped answering";
   channel.onStopDataChannel();
 }
 

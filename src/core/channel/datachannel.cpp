@@ -154,6 +154,7 @@ void DataChannel::CloseDataChannel() {
   mPinTable.clear();
   mMailbox.clear();
   mPushSlots.clear();
+  mPushKinds.clear();
   mWorkerBytes.store(0);
   qDebug() << "CloseDataChannel end.";
 }
@@ -253,10 +254,19 @@ void DataChannel::onFinishedWebSocketReply(QByteArray msg) {
   if (parsed) {
     // A push the worker has not started on yet takes this newer one in, where nothing is lost.
     const bool push = ua->err() == 0 && ua->counter() > 1;
-    const ReplyMailbox::Kind kind =
-        push ? ReplyMailbox::kindOfRequest(QidRegistry::lookup(
-                   zud::textUpToNul(ua->qid().data(), int(ua->qid().size()))))
-             : ReplyMailbox::Keep;
+    ReplyMailbox::Kind kind = ReplyMailbox::Keep;
+    if (push) {
+      // A qid names one request for the whole start: its kind is looked up once.
+      const QByteArray qid = QByteArray::fromStdString(ua->qid());
+      const auto known = mPushKinds.constFind(qid);
+      if (known != mPushKinds.constEnd()) {
+        kind = known.value();
+      } else {
+        kind = ReplyMailbox::kindOfRequest(
+            QidRegistry::lookup(zud::textUpToNul(qid.constData(), qid.size())));
+        mPushKinds.insert(qid, kind);
+      }
+    }
     if (mPushSlots.offer(ua, push, kind)) {
       // ua now holds the older push, which no worker will see.
       mWorkerBytes.fetch_add(bytes - std::int64_t(ua->data().size()), std::memory_order_relaxed);

@@ -129,6 +129,7 @@ class DataChannel : public QObject {
   int mNoCompress = 0;
   ReplyMailbox mMailbox;
   PushSlots mPushSlots;
+  QHash<QByteArray, ReplyMailbox::Kind> mPushKinds;  // qid -> the kind of its pushes
   std::atomic<std::int64_t> mWorkerBytes{0};
   std::int64_t mPeakQueuedBytes = 0;  // most bytes waiting since the last trim
   static constexpr std::int64_t kTrimAfterBytes = 8 * 1024 * 1024;  // Data bytes handed to the workers, not yet handled

@@ -57,10 +57,20 @@ bool walk(const char* p, const char* end, F field) {
 
 // The field number of Obj in the element type of MSG's answer field number id; 0 for none.
 int objNumber(std::uint64_t id) {
-  const auto* field = zuzavu::MSG::descriptor()->FindFieldByNumber(int(id));
-  if (!field || !field->is_repeated() || !field->message_type()) return 0;
-  const auto* obj = field->message_type()->FindFieldByName("Obj");
-  return obj && obj->type() == google::protobuf::FieldDescriptor::TYPE_STRING ? obj->number() : 0;
+  // Read from the schema once: every push asks.
+  static const QHash<std::uint64_t, int> numbers = [] {
+    QHash<std::uint64_t, int> table;
+    const auto* msg = zuzavu::MSG::descriptor();
+    for (int i = 0; i < msg->field_count(); ++i) {
+      const auto* field = msg->field(i);
+      if (!field->is_repeated() || !field->message_type()) continue;
+      const auto* obj = field->message_type()->FindFieldByName("Obj");
+      if (obj && obj->type() == google::protobuf::FieldDescriptor::TYPE_STRING)
+        table.insert(std::uint64_t(field->number()), obj->number());
+    }
+    return table;
+  }();
+  return numbers.value(id, 0);
 }
 
 }  // namespace
@@ -100,6 +110,7 @@ namespace {
 
 // True iff every row of older names an Obj that newer has a row of.
 bool covers(const std::string& newer, const std::string& older) {
+  if (newer == older) return true;  // a flood of the same snapshot
   std::vector<std::string> after, before;
   if (!PushSlots::objsOf(older, &before) || !PushSlots::objsOf(newer, &after)) return false;
   std::sort(after.begin(), after.end());

@@ -148,6 +148,12 @@ void WebSocketRequest::onStateChanged(QAbstractSocket::SocketState state) {
 
 void WebSocketRequest::onConnected() {
   mDropping = false;
+  // The socket takes all the system has buffered in one turn of the event loop and hands every
+  // frame of it over before the loop goes on: a flooding gateway could hold the GUI thread for
+  // seconds. A smaller system buffer keeps each turn short; a frame larger than it still
+  // arrives, in several reads.
+  for (QAbstractSocket* tcp : mSocket.findChildren<QAbstractSocket*>())
+    tcp->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBufferBytes);
   mBeat.onConnected();
   qInfo() << "QWebSocket onConnected:";
   emit openToChannel();

@@ -31,6 +31,9 @@ class WebSocketRequest : public QObject {
   // Cuts the link at once, as a fault does; the heartbeat reconnects as after any fault.
   void dropLink();
 
+  // What the system buffers for the socket between two turns of the event loop.
+  static constexpr int kReceiveBufferBytes = 512 * 1024;
+
   int state() const { return mBeat.state(); }
   const WebSocketHeartbeat& heartbeat() const { return mBeat; }
   // Replaces the clock (UTC seconds since 1970) of the heartbeat; tests drive ticks with it.

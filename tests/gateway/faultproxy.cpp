@@ -38,7 +38,7 @@ const qint64 kAhead = 1024 * 1024;
 class FaultProxyCore : public QObject {
  public:
   FaultProxyCore(FaultProxy* owner, QString host, quint16 port)
-      : mOwner(owner), mUpstreamHost(std::move(host)), mUpstreamPort(port) {}
+      : mOwner(owner), mUpstreamHost(std::move(host)), mUpstreamPort(port), mServer(this) {}
 
   struct Pair {
     QTcpSocket* client = nullptr;
@@ -149,7 +149,7 @@ class FaultProxyCore : public QObject {
   FaultProxy* mOwner;
   QString mUpstreamHost;
   quint16 mUpstreamPort;
-  QTcpServer mServer;
+  QTcpServer mServer;  // a child, so that it moves to the proxy's thread with the core
   QList<Pair*> mPairs;
   QByteArray mFloodFrame;
   QElapsedTimer mFloodClock;

@@ -252,4 +252,29 @@ TEST(ReplyEnvelopeTimingTest, ParsedRepliesLogTheirCostWhenTheLevelWritesDebugLi
   }
 }
 
+// A broken reply of many megabytes writes a line of a few KB that still names its full size.
+TEST(ReplyEnvelopeDumpTest, LinesThatDumpReplyBytesAreCut) {
+  // A gateway error is written only for a request the registry knows.
+  QidRegistry::record(QStringLiteral("dp-known"),
+                      WebSocketRequest::requestText(QStringLiteral("/stkdata"),
+                                                    {{"qid", "dp-known"}}, 1));
+  LogCapture log;
+  const std::string huge(3 * 1024 * 1024, 'x');
+  const zuzavu::UAResponse garbage = envelope("dp-big", 0, 1, "\xff" + huge);
+  const zuzavu::UAResponse error = envelope("dp-known", 9, 1, huge);
+  const zuzavu::UAResponse small = envelope("dp-small", 0, 1, "\xffshort");
+  DataProcess::replyEnvelope(&garbage, true);
+  DataProcess::replyEnvelope(&error, true);
+  DataProcess::replyEnvelope(&small, true);
+  const QStringList warnings = log.lines.filter(QRegularExpression(QStringLiteral("^W ")));
+  ASSERT_EQ(warnings.size(), 3) << log.lines.join('|').left(500).toStdString();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_LT(warnings[i].size(), 2 * DataProcess::kLogBytes) << i;
+    EXPECT_TRUE(warnings[i].contains(QString::number(huge.size() + (i == 0 ? 1 : 0))))
+        << warnings[i].right(200).toStdString();
+  }
+  EXPECT_TRUE(warnings[2].contains(QStringLiteral("short\"")))
+      << "a short reply is written whole: " << warnings[2].toStdString();
+}
+
 }  // namespace

@@ -78,6 +78,43 @@ TEST(ReplyFrameTest, FramesToEnvelopes) {
   for (const auto& c : cases) EXPECT_EQ(envelopeOf(c.frame, c.compressed), c.expected) << c.why;
 }
 
+// A claimed decompressed length that no snappy stream of the frame's size can reach is refused
+// before the buffer is made, with the claim for the log; streams that do expand that much
+// still read.
+TEST(ReplyFrameTest, ClaimsBeyondSnappysExpansionAreRefused) {
+  // 64 MiB claimed (a varint) in front of a handful of bytes, as a hostile gateway sends it.
+  std::string claim64("\x80\x80\x80\x20", 4);
+  claim64 += std::string(16, '\0');
+  zuzavu::UAResponse ua;
+  zud::FrameFault fault;
+  EXPECT_FALSE(zud::parseReplyFrame(claim64.data(), int(claim64.size()), true, &ua, &fault));
+  EXPECT_EQ(fault.claimedLength, 64LL * 1024 * 1024);
+  EXPECT_TRUE(fault.claimRefused);
+
+  // The most compressible payloads: long runs, a short pattern repeated.
+  for (const std::string& data :
+       {std::string(4 * 1024 * 1024, '\0'), std::string(1024 * 1024, 'a'),
+        [] {
+          std::string s;
+          while (s.size() < 2 * 1024 * 1024) s += "0123456789abcdef";
+          return s;
+        }()}) {
+    zuzavu::UAResponse in;
+    in.set_qid("5");
+    in.set_err(0);
+    in.set_counter(2);
+    in.set_data(data);
+    const std::string frame = compress(in.SerializeAsString());
+    ASSERT_LE(in.ByteSizeLong(), frame.size() * zud::kSnappyMaxExpansion)
+        << "snappy expanded beyond the bound: " << in.ByteSizeLong() / frame.size();
+    zuzavu::UAResponse out;
+    fault = zud::FrameFault();
+    ASSERT_TRUE(zud::parseReplyFrame(frame.data(), int(frame.size()), true, &out, &fault));
+    EXPECT_TRUE(out.data() == data);
+    EXPECT_FALSE(fault.claimRefused);
+  }
+}
+
 // What the full bounded parse makes of the same bytes: the reference for every frame.
 std::string referenceOf(const std::string& plain, bool* parsed) {
   zuzavu::UAResponse ua;

@@ -9,6 +9,7 @@
 #include <QTextCodec>
 #include <QThread>
 
+#include "MSG.pb.h"
 #include "channel/dataprocess.h"
 #include "gatewayfixture.h"
 #include "settings/logfile.h"
@@ -125,7 +126,14 @@ TEST_F(DataChannelTest, WithTwoWorkersEveryReplyOfAQidIsDecodedByOneWorker) {
   EXPECT_EQ(channel.pinnedWorker("5"), 1);
   EXPECT_EQ(channel.pinnedWorker("6"), 0);
 
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(gateway.push(QStringLiteral("5"), QByteArray()), 1);
+  // Each push with rows of its own, so that none gives way to the next.
+  for (int i = 0; i < 7; ++i) {
+    zuzavu::MSG msg;
+    msg.set_id(27);
+    msg.add_repdatastkdata()->set_obj("SH60000" + std::to_string(i));
+    EXPECT_EQ(gateway.push(QStringLiteral("5"), QByteArray::fromStdString(msg.SerializeAsString())),
+              1);
+  }
   ASSERT_TRUE(waitFor([&] { return messages.size() == 9; }));
   const QList<QThread*> threads = threadsOf(QStringLiteral("5"));
   ASSERT_EQ(threads.size(), 8);

@@ -58,10 +58,12 @@ class GatewayFixture : public ::testing::Test {
 
   // zuzavu.ini with the gateway host and the extra lines of group ZuzAvu. Every rewrite has
   // another length, since Qt's settings cache notices a rewrite by size and time.
-  void writeSettings(const QString& zuzavuLines) {
+  // host: the gateway's unless given (a proxy in front of it).
+  void writeSettings(const QString& zuzavuLines, const QString& host = QString()) {
     QFile ini(mFolder.path() + QStringLiteral("/zuzavu.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ini.write("[ZuzAvu]\nservice=" + gateway.host().toUtf8() + "\n" + zuzavuLines.toUtf8() +
+    const QString service = host.isEmpty() ? gateway.host() : host;
+    ini.write("[ZuzAvu]\nservice=" + service.toUtf8() + "\n" + zuzavuLines.toUtf8() +
               QByteArray(++mRewrites, ';') + "\n");
     ini.close();
     ConfigureSetting::instance()->useApplicationFolder(mFolder.path());

@@ -12,9 +12,16 @@
 #include <QTime>
 #include <QTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "channel/dataprocess.h"
 #include "channel/gatewaytoken.h"
+#include "channel/qidregistry.h"
+#include "pb2json/pb2json.h"
 #include "channel/replyframe.h"
+#include "pb2json/replyparse.h"
 #include "channel/timeofday.h"
 #include "channel/transportstate.h"
 #include "settings/configuresetting.h"
@@ -65,6 +72,7 @@ void DataChannel::StartDataChannel() {
   for (int i = 0; i < mWorkerCount; ++i) {
     auto* thread = new QThread();
     auto* worker = new DataProcess();
+    worker->setMailbox(&mMailbox, &mWorkerBytes, &mPushSlots);
     worker->moveToThread(thread);
     thread->start(QThread::InheritPriority);
     mWorkers.push_back(worker);
@@ -104,7 +112,8 @@ void DataChannel::StartDataChannel() {
   for (DataProcess* worker : mWorkers) {
     connect(worker, &DataProcess::binaryMessageReceived, worker,
             &DataProcess::onBinaryMessageReceived, unique);
-    connect(worker, &DataProcess::message, this, &DataChannel::onMessage, unique);
+    // Envelopes come through the mailbox, in turns the event loop can interleave with input.
+    connect(worker, &DataProcess::repliesWaiting, this, &DataChannel::deliverReplies, unique);
   }
   connect(&mHttpQuote, &HttpRequest::finishedHttpReply, this, &DataChannel::onFinishedHttpReply,
           unique);
@@ -141,6 +150,10 @@ void DataChannel::CloseDataChannel() {
   mThreads.clear();
   mWorkers.clear();
   mPinTable.clear();
+  mMailbox.clear();
+  mPushSlots.clear();
+  mPushKinds.clear();
+  mWorkerBytes.store(0);
   qDebug() << "CloseDataChannel end.";
 }
 
@@ -220,8 +233,47 @@ void DataChannel::onFinishedHttpReply(QNetworkReply* reply) { reply->deleteLater
 void DataChannel::onFinishedWebSocketReply(QByteArray msg) {
   if (mWorkers.empty()) return;
   auto* ua = new zuzavu::UAResponse();
-  const bool parsed = zud::parseReplyFrame(msg.constData(), msg.size(), mNoCompress == 0, ua);
-  if (!parsed) qWarning() << "DataChannel ParseFromString false.";
+  zud::FrameFault fault;
+  const bool parsed =
+      zud::parseReplyFrame(msg.constData(), msg.size(), mNoCompress == 0, ua, &fault);
+  if (!parsed) logUnparsedFrame(msg.size(), *ua, fault);
+  const std::int64_t bytes = std::int64_t(ua->data().size());
+  if (queuedBytes() + bytes > kMaxQueuedBytes) {
+    // The gateway sends faster than the terminal takes, and not as pushes that give way to
+    // newer ones: drop the link rather than grow without bound.
+    qWarning() << "DataChannel replies waiting exceed" << kMaxQueuedBytes
+               << "bytes: the link is dropped. Waiting for the screens:" << mMailbox.size()
+               << "replies," << mMailbox.bytes() << "bytes; for the workers:"
+               << mWorkerBytes.load() << "bytes.";
+    delete ua;
+    mWebSocket.dropLink();
+    return;
+  }
+  if (parsed) {
+    // A push the worker has not started on yet takes this newer one in, where nothing is lost.
+    const bool push = ua->err() == 0 && ua->counter() > 1;
+    ReplyMailbox::Kind kind = ReplyMailbox::Keep;
+    if (push) {
+      // A qid names one request for the whole start: its kind is looked up once.
+      const QByteArray qid = QByteArray::fromStdString(ua->qid());
+      const auto known = mPushKinds.constFind(qid);
+      if (known != mPushKinds.constEnd()) {
+        kind = known.value();
+      } else {
+        kind = ReplyMailbox::kindOfRequest(
+            QidRegistry::lookup(zud::textUpToNul(qid.constData(), qid.size())));
+        mPushKinds.insert(qid, kind);
+      }
+    }
+    if (mPushSlots.offer(ua, push, kind)) {
+      // ua now holds the older push, which no worker will see.
+      mWorkerBytes.fetch_add(bytes - std::int64_t(ua->data().size()), std::memory_order_relaxed);
+      delete ua;
+      return;
+    }
+  }
+  mWorkerBytes.fetch_add(bytes, std::memory_order_relaxed);
+  mPeakQueuedBytes = qMax(mPeakQueuedBytes, queuedBytes());
   mNextWorker = (mNextWorker + 1) % mWorkerCount;
   int index = mNextWorker;
   if (parsed) {
@@ -235,7 +287,49 @@ void DataChannel::onFinishedWebSocketReply(QByteArray msg) {
   emit mWorkers[size_t(index)]->binaryMessageReceived(reinterpret_cast<char*>(ua), parsed);
 }
 
+void DataChannel::logUnparsedFrame(int size, const zuzavu::UAResponse& ua,
+                                   const zud::FrameFault& fault) {
+  // The qid, when the envelope got that far, finds the request; the size and the compression
+  // tell a cut frame from a compression mismatch or a hostile claim.
+  const QString qid =
+      ua.qid().empty() ? QStringLiteral("none") : DataProcess::bytesForLog(ua.qid().data(), ua.qid().size());
+  QString compression = mNoCompress ? QStringLiteral("none") : QStringLiteral("snappy");
+  if (fault.claimedLength >= 0)
+    compression += QStringLiteral(", claims %1 bytes").arg(fault.claimedLength);
+  if (fault.claimRefused)
+    compression += QStringLiteral(" (refused: over %1 times the frame or %2 bytes)")
+                       .arg(zud::kSnappyMaxExpansion)
+                       .arg(zud::kMaxReplyBytes);
+  qWarning().noquote() << "DataChannel ParseFromString false. qid:" << qid << "size:" << size
+                       << "compression:" << compression;
+}
+
 void DataChannel::onMessage(QJsonValue data) { emit message(data); }
+
+std::int64_t DataChannel::queuedBytes() const {
+  return mWorkerBytes.load(std::memory_order_relaxed) + mMailbox.bytes();
+}
+
+void DataChannel::deliverReplies() {
+  QElapsedTimer slice;
+  slice.start();
+  QJsonObject envelope;
+  while (mMailbox.take(&envelope)) {
+    emit message(envelope);
+    if (slice.elapsed() >= kDeliverySliceMs) {
+      // The rest waits for the next turn, after what the event loop has queued meanwhile.
+      QMetaObject::invokeMethod(this, &DataChannel::deliverReplies, Qt::QueuedConnection);
+      return;
+    }
+  }
+  if (mPeakQueuedBytes >= kTrimAfterBytes && queuedBytes() == 0) {
+    // After a burst the allocator keeps the freed memory of every thread; give it back.
+    mPeakQueuedBytes = 0;
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+  }
+}
 
 void DataChannel::onWebSocketStateChanged(int state) { Q_UNUSED(state); }
 

@@ -9,12 +9,22 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include "channel/httprequest.h"
+#include "channel/pushslots.h"
+#include "channel/replymailbox.h"
 #include "channel/websocketrequest.h"
 
 class DataProcess;
+namespace zuzavu {
+class UAResponse;
+}
+namespace zud {
+struct FrameFault;
+}
 class QNetworkReply;
 class QProcess;
 class QThread;
@@ -49,6 +59,17 @@ class DataChannel : public QObject {
   const std::vector<DataProcess*>& workers() const { return mWorkers; }
   int pinnedWorker(const QByteArray& qid) const { return mPinTable.value(qid, -1); }
   WebSocketRequest* webSocket() { return &mWebSocket; }
+  // For tests and benchmarks: the envelopes waiting for the screens, and the reply bytes handed
+  // to the workers and not yet taken by the screens.
+  const ReplyMailbox& mailbox() const { return mMailbox; }
+  std::int64_t queuedBytes() const;
+
+  // Reply bytes that may wait between the socket and the screens; a gateway that sends more
+  // than the terminal takes loses its link, as for any fault, and the reconnect starts afresh.
+  static constexpr std::int64_t kMaxQueuedBytes = 128 * 1024 * 1024;
+  // How long one turn of the GUI thread's event loop hands envelopes to the screens before it
+  // lets input, timers and painting in.
+  static constexpr int kDeliverySliceMs = 8;
 
  signals:
   void message(QJsonValue data);
@@ -81,11 +102,13 @@ class DataChannel : public QObject {
   void onFinishedWebSocketReply(QByteArray msg);
   void onTimeOutCheckUpdate();
   void onTimeOutLogLevelUpdate();
+  void deliverReplies();
 
  private:
   void StartDataChannel();
   void CloseDataChannel();
   void startUpdater();
+  void logUnparsedFrame(int size, const zuzavu::UAResponse& ua, const zud::FrameFault& fault);
 
   int mState = Ready;
   int mWebSocketState = DisConnected;
@@ -104,6 +127,12 @@ class DataChannel : public QObject {
   QString mUserInfo;
   QString mUserToken;
   int mNoCompress = 0;
+  ReplyMailbox mMailbox;
+  PushSlots mPushSlots;
+  QHash<QByteArray, ReplyMailbox::Kind> mPushKinds;  // qid -> the kind of its pushes
+  std::atomic<std::int64_t> mWorkerBytes{0};
+  std::int64_t mPeakQueuedBytes = 0;  // most bytes waiting since the last trim
+  static constexpr std::int64_t kTrimAfterBytes = 8 * 1024 * 1024;  // Data bytes handed to the workers, not yet handled
 };
 
 #endif  // DATACHANNEL_H

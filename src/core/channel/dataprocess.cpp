@@ -1,7 +1,9 @@
 #include "channel/dataprocess.h"
 
+#include "channel/pushslots.h"
 #include "channel/qidregistry.h"
 #include "channel/replyframe.h"
+#include "channel/replymailbox.h"
 #include "pb2json/pb2json.h"
 #include "pb2json/replyparse.h"
 #include "pb2json/tabletojson.h"
@@ -51,6 +53,11 @@ void DataProcess::untrack(char* pUa) {
   mPending.remove(pUa);
 }
 
+QString DataProcess::bytesForLog(const char* data, size_t size) {
+  if (size <= size_t(kLogBytes)) return QString::fromUtf8(data, int(size));
+  return QString::fromUtf8(data, kLogBytes) + QStringLiteral("... (%1 bytes)").arg(size);
+}
+
 QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParseRight) {
   QElapsedTimer timer;
   timer.start();
@@ -69,7 +76,12 @@ QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParse
     envelope.insert(QStringLiteral("Err"), ua->err());
     const QString request = QidRegistry::lookup(qid);
     if (!request.isEmpty())
-      qWarning() << "DataProcess parse UA failed." << qid << text << " url:" << request;
+      qWarning() << "DataProcess parse UA failed." << qid
+                 << (text.size() <= kLogBytes ? text
+                                              : text.left(kLogBytes) +
+                                                    QStringLiteral("... (%1 characters)")
+                                                        .arg(text.size()))
+                 << " url:" << request;
     return envelope;
   }
 
@@ -88,8 +100,8 @@ QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParse
         !zud::parseReplyMessage(&msg, data.data(), static_cast<int>(data.size()))) {
       envelope.insert(QStringLiteral("Qid"), qid);
       envelope.insert(QStringLiteral("Err"), 2);
-      qWarning() << "DataProcess ParseFromString failed" << qid << QString::fromStdString(data)
-                 << " url:" << QidRegistry::lookup(qid);
+      qWarning() << "DataProcess ParseFromString failed" << qid
+                 << bytesForLog(data.data(), data.size()) << " url:" << QidRegistry::lookup(qid);
       return envelope;
     }
     converted = msg.id() == kTableAnswerId ? zud::msgTableToJson(msg) : zud::takeMsgToJson(&msg);
@@ -113,10 +125,27 @@ QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParse
   return envelope;
 }
 
+void DataProcess::setMailbox(ReplyMailbox* mailbox, std::atomic<std::int64_t>* queued,
+                             PushSlots* pushSlots) {
+  mMailbox = mailbox;
+  mQueued = queued;
+  mSlots = pushSlots;
+}
+
 void DataProcess::onBinaryMessageReceived(char* pUa, bool isParseRight) {
   untrack(pUa);
   std::unique_ptr<zuzavu::UAResponse> ua(reinterpret_cast<zuzavu::UAResponse*>(pUa));
+  if (mSlots && isParseRight) mSlots->take(ua.get());
+  const std::int64_t bytes = ua ? std::int64_t(ua->data().size()) : 0;
   const QJsonValue envelope = replyEnvelope(ua.get(), isParseRight);
+  if (mQueued) mQueued->fetch_sub(bytes, std::memory_order_relaxed);
+  if (!envelope.isNull() && mMailbox) {
+    // Only pushes ask for their request's kind: a first answer or an error never gives way.
+    ReplyMailbox::Kind kind = ReplyMailbox::Keep;
+    if (ua && ua->err() == 0 && ua->counter() > 1)
+      kind = ReplyMailbox::kindOfRequest(QidRegistry::lookup(qidOf(*ua)));
+    if (mMailbox->post(envelope.toObject(), kind, bytes)) emit repliesWaiting();
+  }
   zud::recycleReplyData(ua.get());
   if (!envelope.isNull()) emit message(envelope);
 }

@@ -14,7 +14,12 @@
 #include <QObject>
 #include <QSet>
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
+
+class PushSlots;
+class ReplyMailbox;
 
 namespace zuzavu {
 class UAResponse;
@@ -31,9 +36,23 @@ class DataProcess : public QObject {
   // Keeps no state, so it may run on several threads at once.
   static QJsonValue replyEnvelope(const zuzavu::UAResponse* ua, bool isParseRight);
 
+  // Reply bytes as a log line shows them: the first kLogBytes as text and, when there are
+  // more, the total size; a broken reply of many megabytes must not become a log line as long.
+  static constexpr int kLogBytes = 4096;
+  static QString bytesForLog(const char* data, size_t size);
+
+  // Sends the envelopes into mailbox rather than only through message, and takes each reply's
+  // Data size off *queued once it is handled (the data channel adds it when it hands the reply
+  // over). Set before the worker's thread starts; both outlive the worker.
+  // pushSlots: where newer pushes go into replies handed here and not taken yet.
+  void setMailbox(ReplyMailbox* mailbox, std::atomic<std::int64_t>* queued,
+                  PushSlots* pushSlots = nullptr);
+
  signals:
   void binaryMessageReceived(char* pUa, bool isParseRight = true);
   void message(QJsonValue data);
+  // The mailbox was empty and now holds an envelope.
+  void repliesWaiting();
 
  public slots:
   void onBinaryMessageReceived(char* pUa, bool isParseRight);
@@ -46,6 +65,9 @@ class DataProcess : public QObject {
   // then visible to ThreadSanitizer, which cannot see into Qt's own lock.
   std::mutex mPendingLock;
   QSet<char*> mPending;  // guarded by mPendingLock: envelopes emitted here, not yet handled
+  ReplyMailbox* mMailbox = nullptr;
+  std::atomic<std::int64_t>* mQueued = nullptr;
+  PushSlots* mSlots = nullptr;
 };
 
 #endif  // ZUD_DATAPROCESS_H

@@ -137,7 +137,11 @@ inline bool readCompressed(const char* data, int size, char* plain, size_t lengt
 
 }  // namespace
 
-bool parseReplyFrame(const char* data, int size, bool compressed, zuzavu::UAResponse* ua) {
+bool parseReplyFrame(const char* data, int size, bool compressed, zuzavu::UAResponse* ua,
+                     FrameFault* fault) {
+  FrameFault ignored;
+  if (!fault) fault = &ignored;
+  *fault = FrameFault();
   if (!ua || size < 0 || (size > 0 && !data)) return false;
   if (!compressed) {
     std::ptrdiff_t dataAt = -1;
@@ -149,8 +153,16 @@ bool parseReplyFrame(const char* data, int size, bool compressed, zuzavu::UAResp
     return parseReplyMessage(ua, data, size);
   }
   size_t length = 0;
-  if (!snappy::GetUncompressedLength(data, static_cast<size_t>(size), &length) ||
-      length > static_cast<size_t>(kMaxReplyBytes)) {
+  if (!snappy::GetUncompressedLength(data, static_cast<size_t>(size), &length)) {
+    ua->Clear();
+    return false;
+  }
+  fault->claimedLength = static_cast<long long>(length);
+  // A claim no stream of this size can reach would have the buffer allocated and filled for
+  // nothing: a few bytes could cost 64 MiB each.
+  if (length > static_cast<size_t>(kMaxReplyBytes) ||
+      length > static_cast<size_t>(size) * kSnappyMaxExpansion) {
+    fault->claimRefused = true;
     ua->Clear();
     return false;
   }

@@ -12,10 +12,23 @@ class UAResponse;
 
 namespace zud {
 
+// A snappy element yields at most 64 bytes for the 3 it takes (a two-byte-offset copy of the
+// longest length); no stream expands more than this factor of its size.
+constexpr int kSnappyMaxExpansion = 22;
+
+// Why a frame did not parse, for the log: the claimed decompressed length (-1 when the frame is
+// not compressed or has no readable length) and whether that claim was refused unread.
+struct FrameFault {
+  long long claimedLength = -1;
+  bool claimRefused = false;
+};
+
 // Returns true iff the frame (size bytes at data; a raw snappy block when compressed) holds a
 // complete UAResponse, which is parsed into ua. A frame that does not decompress, or whose
-// decompressed size exceeds the reply limit, fails without allocating for it.
-bool parseReplyFrame(const char* data, int size, bool compressed, zuzavu::UAResponse* ua);
+// claimed decompressed size exceeds the reply limit or kSnappyMaxExpansion times the frame's
+// size, fails without allocating for it. fault, when given, says why a frame failed.
+bool parseReplyFrame(const char* data, int size, bool compressed, zuzavu::UAResponse* ua,
+                     FrameFault* fault = nullptr);
 
 // Takes ua's Data, when its size is worth keeping, for the decompression of later frames (ua is
 // then left without it); called by the worker once the reply is converted. Any thread may call

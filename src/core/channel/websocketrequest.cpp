@@ -11,6 +11,7 @@
 #include "channel/qidregistry.h"
 #include "channel/requestsecrets.h"
 #include "channel/timeofday.h"
+#include "pb2json/replyparse.h"
 #include "settings/configuresetting.h"
 
 namespace {
@@ -30,7 +31,12 @@ QUrlQuery requestQuery(const QJsonObject& params, int noCompress, QString* qid) 
 }  // namespace
 
 WebSocketRequest::WebSocketRequest(QObject* parent)
-    : QObject(parent), mSocket(QString(), QWebSocketProtocol::Version13) {}
+    : QObject(parent), mSocket(QString(), QWebSocketProtocol::Version13) {
+  // Qt's defaults let a frame head announce about 2 GiB, which the socket would buffer before
+  // anything sees it. Beyond the reply limit the socket closes the link with 1009 unread.
+  mSocket.setMaxAllowedIncomingFrameSize(quint64(zud::kMaxReplyBytes));
+  mSocket.setMaxAllowedIncomingMessageSize(quint64(zud::kMaxReplyBytes));
+}
 
 WebSocketRequest::~WebSocketRequest() {
   if (mTimer) mTimer->stop();
@@ -104,6 +110,14 @@ void WebSocketRequest::stopConnection() {
   mSocket.close(QWebSocketProtocol::CloseCodeNormal, QString());
 }
 
+void WebSocketRequest::dropLink() {
+  // Aborted from the event loop, not from inside the socket's own delivery of a frame; the
+  // frames it still delivers until then are not passed on.
+  if (mDropping) return;
+  mDropping = true;
+  QMetaObject::invokeMethod(this, [this] { mSocket.abort(); }, Qt::QueuedConnection);
+}
+
 void WebSocketRequest::reconnect() {
   mSocket.close(QWebSocketProtocol::CloseCodeNormal, QString());
   mSocket.open(QUrl(mUrlBase + GatewayToken::instance()->getToken()));
@@ -133,6 +147,13 @@ void WebSocketRequest::onStateChanged(QAbstractSocket::SocketState state) {
 }
 
 void WebSocketRequest::onConnected() {
+  mDropping = false;
+  // The socket takes all the system has buffered in one turn of the event loop and hands every
+  // frame of it over before the loop goes on: a flooding gateway could hold the GUI thread for
+  // seconds. A smaller system buffer keeps each turn short; a frame larger than it still
+  // arrives, in several reads.
+  for (QAbstractSocket* tcp : mSocket.findChildren<QAbstractSocket*>())
+    tcp->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBufferBytes);
   mBeat.onConnected();
   qInfo() << "QWebSocket onConnected:";
   emit openToChannel();
@@ -140,6 +161,9 @@ void WebSocketRequest::onConnected() {
 
 void WebSocketRequest::onDisconnected() {
   qInfo() << timeOfDay() << "QWebSocket onDisconnected:";
+  if (mSocket.closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+    qWarning() << timeOfDay() << "QWebSocket refused a frame or message over"
+               << zud::kMaxReplyBytes << "bytes:" << mSocket.closeReason();
   mBeat.setState(TransportState::DisConnected);
   emit closeToChannel();
 }
@@ -150,7 +174,9 @@ void WebSocketRequest::onError(QAbstractSocket::SocketError error) {
   qCritical() << timeOfDay() << "QWebSocket onError:" << error;
 }
 
-void WebSocketRequest::onFinished(QByteArray msg) { emit finishedRecvToChannel(msg); }
+void WebSocketRequest::onFinished(QByteArray msg) {
+  if (!mDropping) emit finishedRecvToChannel(msg);
+}
 
 void WebSocketRequest::onPong(qulonglong elapsedTime, QByteArray payload) {
   Q_UNUSED(elapsedTime);

@@ -28,6 +28,11 @@ class WebSocketRequest : public QObject {
   void stopConnection();
   // Writes the request line; false, and nothing written, unless connected.
   bool send(const QString& url, const QJsonObject& params);
+  // Cuts the link at once, as a fault does; the heartbeat reconnects as after any fault.
+  void dropLink();
+
+  // What the system buffers for the socket between two turns of the event loop.
+  static constexpr int kReceiveBufferBytes = 512 * 1024;
 
   int state() const { return mBeat.state(); }
   const WebSocketHeartbeat& heartbeat() const { return mBeat; }
@@ -69,6 +74,7 @@ class WebSocketRequest : public QObject {
   QString mUrlBase;
   QTimer* mTimer = nullptr;
   int mNoCompress = 0;
+  bool mDropping = false;  // dropLink was called; cleared by the next connection
   std::function<quint32()> mClock;
 };
 

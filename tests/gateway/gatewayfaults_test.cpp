@@ -1,0 +1,221 @@
+// The data channel behind a fault proxy that adds hostile frames to what the local gateway
+// sends: oversized frame heads, snappy claims no frame can hold, and a push flood at the
+// fastest the proxy can write. The terminal must keep working, keep its memory bounded and
+// keep its GUI thread answering.
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTimer>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "MSG.pb.h"
+#include "channel/datachannel.h"
+#include "faultproxy.h"
+#include "gatewayfixture.h"
+
+namespace {
+
+QMutex gLogLock;
+QStringList* gLog = nullptr;
+
+void capture(QtMsgType, const QMessageLogContext&, const QString& text) {
+  QMutexLocker locker(&gLogLock);
+  if (gLog) gLog->append(text);
+}
+
+// Resident memory of this process in MiB.
+double residentMiB() {
+  long pages = 0, resident = 0;
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+  std::fclose(f);
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// A quote push of rows SH600000… with price as the last price of each.
+QByteArray quotePush(const QString& qid, quint32 counter, int rows, int price) {
+  zuzavu::MSG msg;
+  msg.set_id(27);
+  for (int i = 0; i < rows; ++i) {
+    zuzavu::StkData* row = msg.add_repdatastkdata();
+    row->set_obj("SH" + std::to_string(600000 + i));
+    row->set_zuixinjia(price);
+  }
+  return FaultProxy::binaryFrame(TestGateway::replyFrame(
+      qid, 0, counter, QByteArray::fromStdString(msg.SerializeAsString()), true));
+}
+
+class GatewayFaultsTest : public GatewayFixture {
+ protected:
+  void SetUp() override {
+    GatewayFixture::SetUp();
+    const QStringList hostPort = gateway.host().split(QLatin1Char(':'));
+    proxy.reset(new FaultProxy(hostPort.at(0), quint16(hostPort.at(1).toUInt())));
+    ASSERT_TRUE(proxy->start());
+    writeSettings(QStringLiteral("heartTime=1000\nthreadCount=2\n"), proxy->host());
+  }
+
+  void TearDown() override {
+    {
+      QMutexLocker locker(&gLogLock);
+      gLog = nullptr;
+    }
+    qInstallMessageHandler(nullptr);
+    proxy.reset();
+    GatewayFixture::TearDown();
+  }
+
+  // Starts the channel through the proxy and captures its log from then on.
+  void start(DataChannel& channel) {
+    QSignalSpy opened(&channel, &DataChannel::open);
+    channel.onStartDataChannel();
+    channel.webSocket()->setClock([this] { return clock; });
+    {
+      QMutexLocker locker(&gLogLock);
+      gLog = &log;
+    }
+    qInstallMessageHandler(capture);
+    ASSERT_TRUE(waitFor([&] { return opened.size() == 1; }));
+  }
+
+  int logLines(const QString& part) {
+    QMutexLocker locker(&gLogLock);
+    return log.filter(part).size();
+  }
+
+  // A request answered through the link: the channel still works.
+  void expectAnswered(DataChannel& channel, int qid) {
+    QSignalSpy messages(&channel, &DataChannel::message);
+    channel.send(QStringLiteral("/stkdata"), {{"qid", qid}});
+    EXPECT_TRUE(waitFor([&] {
+      for (const QList<QVariant>& m : messages)
+        if (m[0].value<QJsonValue>().toObject().value(QStringLiteral("Qid")).toString() ==
+            QString::number(qid))
+          return true;
+      return false;
+    })) << "qid " << qid;
+  }
+
+  std::unique_ptr<FaultProxy> proxy;
+  QStringList log;
+  quint32 clock = 1700000000;
+};
+
+TEST_F(GatewayFaultsTest, AnOversizedFrameHeadDropsTheLinkUnbufferedAndItComesBack) {
+  DataChannel channel;
+  start(channel);
+  expectAnswered(channel, 1);
+  const double before = residentMiB();
+  QSignalSpy closed(&channel, &DataChannel::close);
+  QSignalSpy opened(&channel, &DataChannel::open);
+  // A 1 GiB frame announced, and 8 MB of it sent: nothing of it may be kept.
+  proxy->inject(FaultProxy::frameHead(1ull << 30) + QByteArray(8 * 1024 * 1024, 'x'));
+  ASSERT_TRUE(waitFor([&] { return closed.size() >= 1; }, 30000));
+  EXPECT_EQ(logLines(QStringLiteral("refused a frame or message over 67108864 bytes")), 1)
+      << log.join('\n').toStdString();
+  EXPECT_LT(residentMiB() - before, 48.0) << "the announced frame was buffered";
+  // The heartbeat reconnects as after any fault.
+  clock += 1000;
+  channel.webSocket()->onTimeOut();
+  ASSERT_TRUE(waitFor([&] { return opened.size() >= 1; }, 30000));
+  expectAnswered(channel, 2);
+  channel.onStopDataChannel();
+}
+
+TEST_F(GatewayFaultsTest, SnappyClaimsBeyondTheFrameAreRefusedAndTheLinkKeepsWorking) {
+  DataChannel channel;
+  start(channel);
+  expectAnswered(channel, 1);
+  const double before = residentMiB();
+  QSignalSpy closed(&channel, &DataChannel::close);
+  QSignalSpy messages(&channel, &DataChannel::message);
+  // 64 MiB claimed in front of 16 bytes, twenty times.
+  QByteArray claim("\x80\x80\x80\x20", 4);
+  claim += QByteArray(16, '\0');
+  QByteArray frames;
+  for (int i = 0; i < 20; ++i) frames += FaultProxy::binaryFrame(claim);
+  proxy->inject(frames);
+  ASSERT_TRUE(waitFor([&] { return messages.size() >= 20; }, 30000))
+      << "each refused frame still reaches the screens as a reply that did not parse";
+  EXPECT_EQ(logLines(QStringLiteral("claims 67108864 bytes (refused")), 20)
+      << log.join('\n').left(2000).toStdString();
+  EXPECT_EQ(logLines(QStringLiteral("DataChannel ParseFromString false. qid: none size: 20")), 20);
+  EXPECT_LT(residentMiB() - before, 48.0);
+  EXPECT_TRUE(closed.isEmpty());
+  expectAnswered(channel, 2);
+  channel.onStopDataChannel();
+}
+
+// The flood lasts ZUD_FLOOD_SECONDS (default 10) seconds: a screen that takes each envelope
+// slower than the proxy writes frames. Bounds: resident memory at most 160 MiB above its level
+// before the flood while it lasts and at most 32 MiB above it once the replies are taken;
+// the GUI thread serves a 50 ms timer within 1 s throughout; the last push is the one shown.
+TEST_F(GatewayFaultsTest, APushFloodKeepsMemoryBoundedAndTheGuiThreadAnswering) {
+  const int seconds = qEnvironmentVariableIsSet("ZUD_FLOOD_SECONDS")
+                          ? qEnvironmentVariableIntValue("ZUD_FLOOD_SECONDS")
+                          : 10;
+  DataChannel channel;
+  start(channel);
+  QSignalSpy closed(&channel, &DataChannel::close);
+  int lastCounter = 0, shown = 0;
+  double lastPrice = 0;
+  QObject::connect(&channel, &DataChannel::message, [&](const QJsonValue& v) {
+    const QJsonObject e = v.toObject();
+    if (e.value(QStringLiteral("Qid")).toString() != QStringLiteral("5")) return;
+    ++shown;
+    lastCounter = e.value(QStringLiteral("Counter")).toInt();
+    lastPrice = e.value(QStringLiteral("Data"))[0].toObject().value(QStringLiteral("ZuiXinJia")).toDouble();
+    // A screen that rebuilds its rows: slower per envelope than the proxy writes them.
+    QElapsedTimer t;
+    t.start();
+    while (t.nsecsElapsed() < 300000) {
+    }
+  });
+  channel.send(QStringLiteral("/stkdata"), {{"qid", 5}, {"sub", 1}, {"obj", "SH600000"}});
+  ASSERT_TRUE(waitFor([&] { return shown >= 1; }));
+  int frames = 0;
+  QObject::connect(channel.webSocket(), &WebSocketRequest::finishedRecvToChannel,
+                   [&frames] { ++frames; });
+
+  malloc_trim(0);
+  const double before = residentMiB();
+  double peak = before;
+  qint64 worstLate = 0;
+  QElapsedTimer sinceTick;
+  sinceTick.start();
+  QTimer beat;
+  QObject::connect(&beat, &QTimer::timeout, [&] {
+    worstLate = qMax(worstLate, sinceTick.elapsed() - 50);
+    sinceTick.restart();
+    peak = qMax(peak, residentMiB());
+  });
+  beat.start(50);
+  proxy->flood(quotePush(QStringLiteral("5"), 2, 40, 1234), seconds * 1000);
+  waitFor([&] { return !proxy->flooding(); }, seconds * 1000 + 60000);
+  // The newest push after the flood is the one the screen ends on.
+  proxy->inject(quotePush(QStringLiteral("5"), 99999, 40, 4321));
+  ASSERT_TRUE(waitFor([&] { return lastCounter == 99999; }, 60000))
+      << "frames taken " << frames << ", shown " << shown;
+  beat.stop();
+  EXPECT_DOUBLE_EQ(lastPrice, 43.21);
+  EXPECT_TRUE(closed.isEmpty()) << "pushes that give way never fill the queue";
+  EXPECT_EQ(channel.queuedBytes(), 0);
+  const double after = residentMiB();
+  std::printf("flood %d s: %lld frames written, %d taken, %d shown; resident %.0f MiB before, "
+              "%.0f peak, %.0f after; GUI timer at most %lld ms late\n",
+              seconds, proxy->floodFrames(), frames, shown, before, peak, after, worstLate);
+  EXPECT_GT(frames, shown) << "the flood outran the screen, or the test proves nothing";
+  EXPECT_LT(peak - before, 160.0);
+  EXPECT_LT(after - before, 32.0);
+  EXPECT_LT(worstLate, 1000) << "the GUI thread stopped answering";
+  channel.onStopDataChannel();
+}
+
+}  // namespace

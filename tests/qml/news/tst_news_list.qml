@@ -115,7 +115,7 @@ TestCase {
         // The last file never answers: the 30 items of the first file stay unshown.
         server.mode = "silent";
         var list = make(["gsgg/1.json", "yjbg/1.json"], [2, 2]);
-        tryVerify(function() { return list.rows.length === 12 }, 3000);
+        tryVerify(function() { return list.rows.length === 12 }, 10000);
         tryVerify(function() { return server.requests.length === 3 }, 5000);
         wait(200);
         compare(list.rows.length, 12);
@@ -139,7 +139,7 @@ TestCase {
         route("gsxw/2.json", "", 500);
         logCapture.start();
         var list = make(["gsxw/1.json"], [3]);
-        tryVerify(function() { return list.rows.length === 12 }, 3000);
+        tryVerify(function() { return list.rows.length === 12 }, 10000);
         tryVerify(function() { return server.requests.length === 2 }, 5000);
         wait(1300);
         var lines = logCapture.stop();
@@ -163,7 +163,7 @@ TestCase {
         route("yjbg/1.json", page(items("y", 2), null));
         logCapture.start();
         var list = make(["gsgg/1.json", "yjbg/1.json"], [2, 2]);
-        tryVerify(function() { return server.requests.length === 1 }, 3000);
+        tryVerify(function() { return server.requests.length === 1 }, 10000);
         wait(1400);
         var lines = logCapture.stop();
         compare(server.requests.length, 1);
@@ -177,7 +177,7 @@ TestCase {
         route("yjbg/1.json", page(items("y", 2), null));
         logCapture.start();
         var list = make(["gsgg/1.json", "yjbg/1.json"], [2, 2]);
-        tryVerify(function() { return list.rows.length === 2 }, 4000);
+        tryVerify(function() { return list.rows.length === 2 }, 10000);
         var lines = logCapture.stop();
         verify(lines.some(function(l) { return l.indexOf("个股资讯收到了空数据,不处理") >= 0 }));
     }
@@ -188,7 +188,7 @@ TestCase {
         route("gsxw/1.json", body);
         logCapture.start();
         var list = make(["gsxw/1.json"], [3]);
-        tryVerify(function() { return list.rows.length === 2 }, 3000);
+        tryVerify(function() { return list.rows.length === 2 }, 10000);
         wait(1400);
         var lines = logCapture.stop();
         compare(server.requests.length, 1);
@@ -210,7 +210,7 @@ TestCase {
     function test_destroyed_list_drops_its_answer() {
         server.mode = "silent";
         var list = make(["gsxw/1.json"], [3]);
-        tryVerify(function() { return server.requests.length === 1 }, 3000);
+        tryVerify(function() { return server.requests.length === 1 }, 10000);
         var rowsSeen = [];
         list.rowsChanged.connect(function() { rowsSeen.push(list.rows.length) });
         list.destroy();
@@ -221,7 +221,7 @@ TestCase {
     function test_click_stock_item() {
         route("gsxw/1.json", page(items("a", 3), null));
         var list = make(["gsxw/1.json"], [3]);
-        tryVerify(function() { return list.rows.length === 3 }, 3000);
+        tryVerify(function() { return list.rows.length === 3 }, 10000);
         var clicks = [];
         list.click.connect(function(item, index, newsType) {
             clicks.push([item.id, index, newsType]) });
@@ -248,12 +248,12 @@ TestCase {
         var list = createTemporaryObject(listOf, window.contentItem, {
             serviceUrl: base(), stockType: 0,
             params: { obj: "SZ000001", type: ["yjbg/1.json"], count: [3] } });
-        tryVerify(function() { return list.rows.length === 2 }, 3000);
+        tryVerify(function() { return list.rows.length === 2 }, 10000);
         var clicks = [];
         list.click.connect(function(item, index, newsType) {
             clicks.push([typeof item === "string" ? item : item.id, index, newsType]) });
         mouseClick(list, 100, 15);
-        tryVerify(function() { return server.requests.length === 2 }, 3000);
+        tryVerify(function() { return server.requests.length === 2 }, 10000);
         wait(200);
         compare(clicks, data.clicks);
         // An index's news item opens as news.

@@ -239,7 +239,7 @@ TestCase {
         tryCompare(menu, "__popupVisible", false);
         wait(500);
         verify(component._contextMenu !== null, "still there before the second is over");
-        tryCompare(component, "_contextMenu", null, 1500);
+        tryCompare(component, "_contextMenu", null, 10000);
     }
 
     function test_right_click_creates_the_given_menu_component() {

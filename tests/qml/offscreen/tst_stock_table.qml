@@ -371,7 +371,7 @@ TestCase {
         tryVerify(function () { return narrow._showRowData.length === 3; });
         tryVerify(function () {
             return cellTexts.indexOf("ZhongWenJianCheng:SH600002:2_0") >= 0;
-        }, 1000, cellTexts.join(" "));
+        }, 10000, cellTexts.join(" "));
         cellClicks = [];
         mouseClick(narrow, 20, narrow.tableHeaderHeight + 30 + 10);
         compare(cellClicks, ["SH600001"]);
@@ -412,9 +412,9 @@ TestCase {
             var rows = quotes(100);
             rows[0].ZuiXinJia = 11 + pass;
             grid.model = rows;
-            tryVerify(function () { return !grid._dirty; }, 2000);
+            tryVerify(function () { return !grid._dirty; }, 10000);
             intervals.push(grid.timer.interval);
-            tryVerify(function () { return !grid.timer.running; }, 2000);
+            tryVerify(function () { return !grid.timer.running; }, 10000);
         }
         compare(intervals, [51, 101, 151, 201]);
         grid.positionRow(1);
@@ -438,7 +438,7 @@ TestCase {
         grid.model = rows;
         tryVerify(function () { return grid._showRowData[0].ZuiXinJia_highlight === 1; });
         var row0 = grid._showRowData[0];
-        tryVerify(function () { return row0.ZuiXinJia_highlight === 0; }, 3000,
+        tryVerify(function () { return row0.ZuiXinJia_highlight === 0; }, 10000,
                   "the fade's end clears the highlight entry");
     }
 

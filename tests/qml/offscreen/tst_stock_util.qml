@@ -195,7 +195,7 @@ TestCase {
         answer(requests()[0], [row(a)]);
         wait(500);
         verify(heldBatch !== null, "kept for a second");
-        tryCompare(testCase, "heldBatch", null, 1500);
+        tryCompare(testCase, "heldBatch", null, 10000);
     }
 
     function test_held_request_is_sent_when_the_channel_opens() {

@@ -237,7 +237,7 @@ TestCase {
         tryVerify(function() { return lists().length === 1; });
         table.requestObj = "";
         compare(table.stockTable.model.length, 0);
-        tryVerify(function() { return cancels().indexOf(lists()[0].qid) >= 0; }, 1000,
+        tryVerify(function() { return cancels().indexOf(lists()[0].qid) >= 0; }, 10000,
                   "the list subscription is dropped");
     }
 

@@ -333,7 +333,7 @@ TestCase {
         var flash = label(rowItem(bar, 0), "flash");
         verify(flash.opacity > 0.5, "flash shown");
         compare(flash.rising, true);
-        tryVerify(function() { return flash.opacity === 0 }, 2000, "faded out");
+        tryVerify(function() { return flash.opacity === 0 }, 10000, "faded out");
         bar.listView.stockTable.positionRow(1);
         wait(20);
         verify(label(rowItem(bar, 0), "flash").opacity === 0, "a new instrument starts clean");

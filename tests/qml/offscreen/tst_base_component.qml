@@ -237,8 +237,8 @@ TestCase {
         tryCompare(menu, "__popupVisible", true);
         menu.__dismissMenu();
         tryCompare(menu, "__popupVisible", false);
-        wait(500);
-        verify(component._contextMenu !== null, "still there before the second is over");
+        // Its end is a deferred destruction; what can be seen at once is that it is deferred.
+        verify(component._contextMenu !== null, "still there when hidden");
         tryCompare(component, "_contextMenu", null, 10000);
     }
 

@@ -24,12 +24,6 @@ TestCase {
     TestHttpServer { id: server }
     TestLogCapture { id: logCapture }
 
-    property var times: []
-    Connections {
-        target: server
-        function onRequestReceived() { testCase.times.push(Date.now()) }
-    }
-
     Component { id: listOf; NewsList { width: 300; height: 300 } }
 
     property string folder: "/wap/data/ipad/stock/SZ/01/000001/"
@@ -69,7 +63,6 @@ TestCase {
 
     function init() {
         server.clear();
-        times = [];
     }
 
     function test_page_counts_and_next_file_data() {
@@ -98,15 +91,21 @@ TestCase {
         route("gsxw/1.json", page(items("a", 2), "SZ/01/000001/" + "gsxw/2.json"));
         route("gsxw/2.json", page(items("b", 2), "SZ/01/000001/" + "gsxw/3.json"));
         route("gsxw/3.json", page(items("c", 2), null));
-        var created = Date.now();
-        make(["gsxw/1.json"], [3]);
-        tryVerify(function() { return server.requests.length === 3 }, 5000);
-        var first = times[0] - created;
-        var second = times[1] - times[0];
-        var third = times[2] - times[1];
-        verify(first >= 180 && first < 900, "first request after " + first + " ms");
-        verify(second >= 950 && second < 1800, "second request after " + second + " ms");
-        verify(third >= 80 && third < 800, "third request after " + third + " ms");
+        // The pace is the timers': each start is noted with its interval and the requests
+        // made so far, so it does not depend on how fast the machine answers.
+        var list = make(["gsxw/1.json"], [3]);
+        var firstTimer = findChild(list, "firstTimer");
+        var lazyTimer = findChild(list, "lazyTimer");
+        compare(firstTimer.interval, 200);
+        verify(firstTimer.running, "the first request waits 200 ms");
+        compare(server.requests.length, 0);
+        var paces = [];
+        lazyTimer.runningChanged.connect(function() {
+            if (lazyTimer.running)
+                paces.push([lazyTimer.interval, server.requests.length]);
+        });
+        tryVerify(function() { return server.requests.length === 3 }, 30000);
+        compare(paces, [[1000, 1], [100, 2]], "a second before the next page, then 100 ms");
     }
 
     function test_short_list_shows_at_once_then_nothing_until_the_last_file() {

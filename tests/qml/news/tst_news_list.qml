@@ -253,6 +253,7 @@ TestCase {
             clicks.push([typeof item === "string" ? item : item.id, index, newsType]) });
         mouseClick(list, 100, 15);
         tryVerify(function() { return server.requests.length === 2 }, 10000);
+        tryVerify(function() { return clicks.length === data.clicks.length }, 10000);
         wait(200);
         compare(clicks, data.clicks);
         // An index's news item opens as news.

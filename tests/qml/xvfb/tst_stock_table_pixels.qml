@@ -107,6 +107,8 @@ TestCase {
         image = grabImage(grid);
         pixel = image.pixel(90 * 3 + 2, 30 + flashed * 30 + 3);
         verify(Qt.colorEqual(pixel, "white") || pixel.r > 0.9 && pixel.g > 0.9, "faded " + pixel);
+        for (i = 0; i < painters.length; ++i)
+            painters[i].fadeInterval = 62;
     }
 
     function rowPainters(item, found) {

@@ -33,8 +33,9 @@ class StockTableRowPainter : public QQuickPaintedItem {
   Q_PROPERTY(QVariantList columns READ columns WRITE setColumns NOTIFY columnsChanged)
   Q_PROPERTY(QColor lineColor READ lineColor WRITE setLineColor NOTIFY lineColorChanged)
   Q_PROPERTY(int fadingCount READ fadingCount NOTIFY fadingCountChanged)
-  // The time between two steps of a fade (62 ms); a fade is always 16 steps. Tests set a long
-  // one and step the fades with tick(), so no fade ends before they look.
+  // The time between two steps of a fade (62 ms); the steps are the same whatever the time
+  // between them. Tests set a long one and step the fades with tick(), so no fade ends before
+  // they look.
   Q_PROPERTY(int fadeInterval READ fadeInterval WRITE setFadeInterval NOTIFY fadeIntervalChanged)
 
  public:

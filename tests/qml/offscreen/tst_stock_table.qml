@@ -475,9 +475,11 @@ TestCase {
         grid._format();
         compare(grid._showRowData[0].ZuiXinJia_highlight, 1);
         var painter = painterOf(0);
-        compare(painter.fadeInterval, 62, "16 steps a second");
-        painter.fadeInterval = 3600000;
-        heldPainters.push(painter);
+        if (heldPainters.indexOf(painter) < 0) {
+            compare(painter.fadeInterval, 62, "a step every 62 ms");
+            painter.fadeInterval = 3600000;
+            heldPainters.push(painter);
+        }
         return painter;
     }
 

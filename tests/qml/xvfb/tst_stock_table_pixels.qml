@@ -96,13 +96,13 @@ TestCase {
         var pixel = image.pixel(90 * 3 + 2, 30 + flashed * 30 + 3);
         verify(pixel.r > 0.95 && pixel.g > 0.7 && pixel.g < 0.95 && pixel.b > 0.7,
                "rise flash " + pixel);
-        // A fade is 16 steps.
-        for (var step = 0; step < 16; ++step) {
+        // A fade of 1000 ms is 17 steps of 62 ms, the last a part one.
+        for (var step = 0; step < 17; ++step) {
             for (i = 0; i < painters.length; ++i)
                 painters[i].tick();
         }
         for (i = 0; i < painters.length; ++i)
-            compare(painters[i].fadingCount, 0, "faded in 16 steps");
+            compare(painters[i].fadingCount, 0, "faded in 17 steps");
         waitForRendering(grid);
         image = grabImage(grid);
         pixel = image.pixel(90 * 3 + 2, 30 + flashed * 30 + 3);

@@ -142,6 +142,17 @@ TestCase {
         return found;
     }
 
+    // The highlight each cell of the painters now shows, by row painter: a flash stays recorded
+    // there until its fade ends.
+    function highlights(painters) {
+        return painters.map(function(p) {
+            var marks = [];
+            for (var i = 0; i < p.columns.length; ++i)
+                marks.push(p.highlightAt(i));
+            return marks;
+        });
+    }
+
     function test_member_flash() {
         var members = createTemporaryObject(membersComponent, stage.contentItem,
                                             { obj: "B$993001" });
@@ -159,45 +170,48 @@ TestCase {
                       ZuiXinJia: 9 - change, ZuoShou: 9.2, XiaoShuWei: 2 }];
         };
         Channel.message({ Qid: String(page.qid), Err: 0, Counter: 1, ObjCount: 2, Data: rows(0) });
+        // The painters of the rows, once two of them draw the page.
         var painters;
+        var drawing = function(p) {
+            for (var i = 0; i < p.columns.length; ++i) {
+                if (p.textAt(i) !== "")
+                    return true;
+            }
+            return false;
+        };
         tryVerify(function() {
             painters = rowPainters(members.table, []);
-            return painters.length >= 2;
+            return painters.filter(drawing).length >= 2;
         }, 10000, "the rows are drawn");
         // The fades stand still until the test steps them, so every look below sees the flash
         // as the push left it, however slow the machine.
         for (var i = 0; i < painters.length; ++i) {
-            compare(painters[i].fadeInterval, 62, "16 steps a second");
+            compare(painters[i].fadeInterval, 62, "a step every 62 ms");
             painters[i].fadeInterval = 3600000;
         }
         var stepAll = function() {
             for (var i = 0; i < painters.length; ++i)
                 painters[i].tick();
         };
-        // Whatever the first page flashed ends first.
         var fading = function() {
             return painters.reduce(function(n, p) { return n + p.fadingCount }, 0);
         };
-        for (var step = 0; step < 16 && fading() > 0; ++step)
+        // A fade of 1000 ms is 17 steps of 62 ms, the last a part one.
+        for (var step = 0; step < 17 && fading() > 0; ++step)
             stepAll();
-        compare(fading(), 0, "a fade ends in 16 steps");
+        compare(fading(), 0, "whatever the first page flashed has ended");
 
-        // The highlights are recorded when the push sets them.
-        var rise = false;
-        var fall = false;
-        var noteFlash = function() {
-            var shown = members.table._showRowData;
-            if (shown.length !== 2)
-                return;
-            rise = rise || shown[0].ZhangFu_highlight === 1;
-            fall = fall || shown[1].ZhangFu_highlight === -1;
-        };
-        for (i = 0; i < painters.length; ++i)
-            painters[i].fadingCountChanged.connect(noteFlash);
         Channel.message({ Qid: String(page.qid), Err: 0, Counter: 2, ObjCount: 2,
                           Data: rows(0.5) });
         compare(members.stockList[0].ZhangFu, 1.5, "the push arrived");
-        tryVerify(function() { return rise && fall }, 10000, "the rise and the fall are flashed");
+        // The highlights the push set, as the painters record them.
+        var flashed = function(highlight) {
+            return highlights(painters).some(function(marks) {
+                return marks.indexOf(highlight) >= 0;
+            });
+        };
+        tryVerify(function() { return flashed(1) && flashed(-1) }, 10000,
+                  "the rise and the fall are flashed");
         verify(fading() >= 2, "their fades run");
         // The rows' middle lines, below the 30-pixel header: a pink cell background on the rise,
         // a green one on the fall, at full opacity while the fades stand still.
@@ -212,11 +226,9 @@ TestCase {
             }, 75, 1) > 10;
         }, 10000, "the fall flashes");
         save(members, "members-flash");
-        // The flashes fade out within the 16 steps of a second.
-        for (step = 0; step < 16 && fading() > 0; ++step)
+        for (step = 0; step < 17 && fading() > 0; ++step)
             stepAll();
         compare(fading(), 0, "the fades end after a second");
-        for (i = 0; i < painters.length; ++i)
-            painters[i].fadingCountChanged.disconnect(noteFlash);
+        verify(!flashed(1) && !flashed(-1), "and their highlights with them");
     }
 }

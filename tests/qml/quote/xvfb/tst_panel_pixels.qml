@@ -203,7 +203,8 @@ TestCase {
 
         Channel.message({ Qid: String(page.qid), Err: 0, Counter: 2, ObjCount: 2,
                           Data: rows(0.5) });
-        compare(members.stockList[0].ZhangFu, 1.5, "the push arrived");
+        tryVerify(function() { return members.stockList[0].ZhangFu === 1.5 }, 10000,
+                  "the push arrived");
         // The highlights the push set, as the painters record them.
         var flashed = function(highlight) {
             return highlights(painters).some(function(marks) {

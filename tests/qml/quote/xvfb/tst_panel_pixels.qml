@@ -169,7 +169,17 @@ TestCase {
                     { Obj: "SH600001", ZhongWenJianCheng: "邯郸钢铁", ZhangFu: -1 - change,
                       ZuiXinJia: 9 - change, ZuoShou: 9.2, XiaoShuWei: 2 }];
         };
-        Channel.message({ Qid: String(page.qid), Err: 0, Counter: 1, ObjCount: 2, Data: rows(0) });
+        // A table whose height settles late asks for its page again: the latest request is the
+        // one answered and pushed to.
+        var answered = "";
+        var answerLatest = function() {
+            page = fixture.last("/stkdata", { mode: 3 });
+            if (String(page.qid) !== answered) {
+                answered = String(page.qid);
+                Channel.message({ Qid: answered, Err: 0, Counter: 1, ObjCount: 2, Data: rows(0) });
+            }
+        };
+        answerLatest();
         // The painters of the rows, once two of them draw the page.
         var painters;
         var drawing = function(p) {
@@ -180,6 +190,7 @@ TestCase {
             return false;
         };
         tryVerify(function() {
+            answerLatest();
             painters = rowPainters(members.table, []);
             return painters.filter(drawing).length >= 2;
         }, 10000, "the rows are drawn");
@@ -200,6 +211,8 @@ TestCase {
         for (var step = 0; step < 17 && fading() > 0; ++step)
             stepAll();
         compare(fading(), 0, "whatever the first page flashed has ended");
+        answerLatest();
+        compare(String(page.qid), answered, "the page is asked for no more");
 
         Channel.message({ Qid: String(page.qid), Err: 0, Counter: 2, ObjCount: 2,
                           Data: rows(0.5) });

@@ -116,17 +116,6 @@ class ProgramEndToEnd : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(mRoot.isValid());
-    // The screen's server may still be starting on a busy machine: the program is started once
-    // it takes connections.
-    ASSERT_TRUE(spinUntil(
-        [] {
-          xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-          const bool up = !xcb_connection_has_error(c);
-          xcb_disconnect(c);
-          return up;
-        },
-        kPatience))
-        << "no X server at DISPLAY";
     mGateway.setCredentials(TestGateway::fakeCredentials());
     mGateway.setAccount(QStringLiteral("demo"), md5(QStringLiteral("demo")), QString());
     mGateway.attachMarket(7, mStartClock, false);

@@ -153,8 +153,9 @@ class Recorder {
     for (const auto& e : entries_) n += e.compare(0, prefix.size(), prefix) == 0;
     return n;
   }
-  // Returns true iff at least `n` entries begin with `prefix` within the time.
-  bool WaitFor(const std::string& prefix, size_t n = 1, int timeout_ms = 5000) {
+  // Returns true iff at least `n` entries begin with `prefix` within the time; the default is
+  // one only a fault reaches, also on a machine whose every core is busy.
+  bool WaitFor(const std::string& prefix, size_t n = 1, int timeout_ms = 60000) {
     std::unique_lock<std::mutex> lock(mutex_);
     return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
       size_t k = 0;

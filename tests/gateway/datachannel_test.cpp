@@ -342,7 +342,7 @@ TEST_F(DataChannelTest, RealTimerDropsAndReconnectsANeverPongingGateway) {
   QSignalSpy opened(&channel, &DataChannel::open);
   QSignalSpy failed(&channel, &DataChannel::reconnectfail);
   channel.onStartDataChannel();
-  ASSERT_TRUE(waitFor([&] { return opened.size() >= 3; }, 20000));
+  ASSERT_TRUE(waitFor([&] { return opened.size() >= 3; }));
   EXPECT_EQ(failed.size(), 0);
   EXPECT_GE(gateway.tokens().size(), 3);
   EXPECT_GE(gateway.pingCount(), 4);

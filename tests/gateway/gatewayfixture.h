@@ -20,8 +20,9 @@ inline QList<TestGateway::Credentials> fakeCredentials() {
   return TestGateway::fakeCredentials();
 }
 
-// Runs the event loop until pred holds or timeoutMs passes; returns pred().
-inline bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000) {
+// Runs the event loop until pred holds or timeoutMs passes; returns pred(). The default limit
+// is one only a fault reaches, also on a machine whose every core is busy.
+inline bool waitFor(const std::function<bool()>& pred, int timeoutMs = 60000) {
   QElapsedTimer t;
   t.start();
   while (!pred() && t.elapsed() < timeoutMs) {

@@ -211,7 +211,7 @@ TEST_F(WebSocketRequestTest, RealTimerGivesUpOnARefusingGateway) {
   gateway.setFault(TestGateway::Refuse);
   QSignalSpy gaveUp(&transport, &WebSocketRequest::reConnectOverMaxToChannel);
   transport.startConnection();
-  ASSERT_TRUE(waitFor([&] { return gaveUp.size() == 1; }, 15000));
+  ASSERT_TRUE(waitFor([&] { return gaveUp.size() == 1; }));
   spin(2500);
   EXPECT_EQ(gaveUp.size(), 1);
 }

@@ -43,7 +43,7 @@ TEST_F(LoginEndToEnd, KickOffThenLoginAgainWithoutThePreloadTwice) {
   startTerminal();
   loginWithTypedCredentials();
   ASSERT_TRUE(waitForLoginWindow(false));
-  ASSERT_TRUE(spinUntil([&] { return kickoffRequests() == 1; }, 10000));
+  ASSERT_TRUE(spinUntil([&] { return kickoffRequests() == 1; }, kPatience));
 
   ASSERT_TRUE(loginElsewhere());
   ASSERT_TRUE(waitForLoginWindow(true));
@@ -59,7 +59,7 @@ TEST_F(LoginEndToEnd, KickOffThenLoginAgainWithoutThePreloadTwice) {
           if (w.rect.size() == QSize(190, 32)) return true;
         return false;
       },
-      10000));
+      kPatience));
   spinFor(300);
   screenshot(QStringLiteral("login-drop-down.png"));
 
@@ -67,20 +67,20 @@ TEST_F(LoginEndToEnd, KickOffThenLoginAgainWithoutThePreloadTwice) {
   const int mark = mOutput.size();
   clickMainButton();
   ASSERT_TRUE(spinUntil(
-      [&] { return progressSince(mark).contains(QStringLiteral("100 登录成功")); }, 20000));
+      [&] { return progressSince(mark).contains(QStringLiteral("100 登录成功")); }, kPatience));
   EXPECT_EQ(progressSince(mark),
             (QStringList{QStringLiteral("0 登录中"), QStringLiteral("30 初始化中……"),
                          QStringLiteral("50 资源预加载中……"), QStringLiteral("100 登录成功")}));
   ASSERT_TRUE(waitForLoginWindow(false));
 
   // A new kick-off subscription comes with the new login.
-  ASSERT_TRUE(spinUntil([&] { return kickoffRequests() == 2; }, 10000));
+  ASSERT_TRUE(spinUntil([&] { return kickoffRequests() == 2; }, kPatience));
   ASSERT_TRUE(loginElsewhere());
   ASSERT_TRUE(waitForLoginWindow(true));
   const int again = mOutput.size();
   clickMainButton();
   ASSERT_TRUE(spinUntil(
-      [&] { return progressSince(again).contains(QStringLiteral("100 登录成功")); }, 20000));
+      [&] { return progressSince(again).contains(QStringLiteral("100 登录成功")); }, kPatience));
   ASSERT_TRUE(waitForLoginWindow(false));
 }
 
@@ -95,21 +95,22 @@ TEST_F(LoginEndToEnd, KickOffDuringThePreloadStillReachesTheUser) {
   ASSERT_TRUE(loginElsewhere());
   ASSERT_EQ(kickoffRequests(), 0) << "the watch started before the second login";
 
-  ASSERT_TRUE(spinUntil([&] { return kickoffRequests() == 1; }, 30000));
+  ASSERT_TRUE(spinUntil([&] { return kickoffRequests() == 1; }, kPatience));
   ASSERT_TRUE(waitForMainWindow());
   ASSERT_TRUE(waitForLoginWindow(true));
   ASSERT_TRUE(waitForOutput(QStringLiteral("DataChannel onStopDataChannel")));
-  spinFor(500);
-  EXPECT_TRUE(messageIsRed(screenshot(QStringLiteral("login-kicked-off-while-loading.png"))));
+  EXPECT_TRUE(spinUntil(
+      [&] { return messageIsRed(screenshot(QStringLiteral("login-kicked-off-while-loading.png"))); },
+      kPatience));
 
   // Logging in again works, without the preload.
   const int mark = mOutput.size();
   clickMainButton();
   ASSERT_TRUE(spinUntil(
-      [&] { return progressSince(mark).contains(QStringLiteral("100 登录成功")); }, 20000));
+      [&] { return progressSince(mark).contains(QStringLiteral("100 登录成功")); }, kPatience));
   EXPECT_FALSE(progressSince(mark).contains(QStringLiteral("90 资源预加载中……")));
   ASSERT_TRUE(waitForLoginWindow(false));
-  EXPECT_TRUE(spinUntil([&] { return kickoffRequests() == 2; }, 10000));
+  EXPECT_TRUE(spinUntil([&] { return kickoffRequests() == 2; }, kPatience));
 }
 
 // The request lines the gateway received from the frame numbered from on that hold text.
@@ -212,11 +213,11 @@ TEST_F(LoginEndToEnd, RefusingGatewayEndsInConnectionFailure) {
   loginWithTypedCredentials();
   mGateway.setFault(TestGateway::Refuse);
   mGateway.dropAll();
-  ASSERT_TRUE(waitForLoginWindow(true, 60000));
-  spinFor(500);
-  const QImage shot = screenshot(QStringLiteral("login-connection-failed.png"));
+  ASSERT_TRUE(waitForLoginWindow(true));
+  EXPECT_TRUE(spinUntil(
+      [&] { return messageIsRed(screenshot(QStringLiteral("login-connection-failed.png"))); },
+      kPatience));
   EXPECT_TRUE(mOutput.contains(QStringLiteral("reconnect"), Qt::CaseInsensitive));
-  EXPECT_TRUE(messageIsRed(shot));
 }
 
 TEST_F(LoginEndToEnd, AutoLoginAccountLogsInAtTheNextStart) {
@@ -228,13 +229,20 @@ TEST_F(LoginEndToEnd, AutoLoginAccountLogsInAtTheNextStart) {
   clickMainButton();
   ASSERT_TRUE(waitForOutput(QStringLiteral("Login: progress 100")));
   ASSERT_TRUE(waitForMainWindow());
-  spinFor(1000);
-  // The first run is ended from outside: the account was saved when the login finished.
-  mTerminal->terminate();
-  ASSERT_TRUE(spinUntil([this] { return mTerminal->state() == QProcess::NotRunning; }, 15000));
-
+  // The first run is ended from outside once the account it saved at the login is on disk.
   QFile settings(home() + QStringLiteral("/Zud Ltd./QYOX3.conf"));
-  ASSERT_TRUE(settings.exists());
+  ASSERT_TRUE(spinUntil(
+      [&] {
+        if (!settings.open(QIODevice::ReadOnly)) return false;
+        const bool saved = settings.readAll().contains("loginUserInfos");
+        settings.close();
+        return saved;
+      },
+      kPatience))
+      << "the account was not saved for the automatic login";
+  mTerminal->terminate();
+  ASSERT_GE(waitForExit(), -1);
+  ASSERT_EQ(mTerminal->state(), QProcess::NotRunning);
   const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                           QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                           QFileDevice::WriteOther | QFileDevice::ExeOther;
@@ -361,10 +369,10 @@ TEST_F(LoginEndToEnd, OutsideAccountSignInEndsInTheMainWindow) {
           if (w.rect.size() == QSize(700, 500)) dialog = w;
         return !dialog.id.isEmpty();
       },
-      30000));
+      kPatience));
   spinFor(1000);
   screenshot(QStringLiteral("sign-in-dialog.png"));
-  ASSERT_TRUE(waitForOutput(QStringLiteral("MainWindow: shown"), 30000));
+  ASSERT_TRUE(waitForOutput(QStringLiteral("MainWindow: shown")));
   ASSERT_TRUE(waitForMainWindow());
 
   const QStringList targets = mGateway.httpTargets();

@@ -110,6 +110,9 @@ class ProgramEndToEnd : public ::testing::Test {
  protected:
   static constexpr int kLoginWidth = 620;
   static constexpr int kLoginHeight = 366;
+  // How long a wait for something the program does may take: only a fault, never a slow
+  // machine, reaches it.
+  static constexpr int kPatience = 60000;
 
   void SetUp() override {
     ASSERT_TRUE(mRoot.isValid());
@@ -202,13 +205,13 @@ class ProgramEndToEnd : public ::testing::Test {
   }
 
   // Waits for the terminal to end; returns its exit code, or -1 when it did not end.
-  int waitForExit(int timeoutMs = 15000) {
+  int waitForExit(int timeoutMs = kPatience) {
     if (!spinUntil([this] { return mTerminal->state() == QProcess::NotRunning; }, timeoutMs))
       return -1;
     return mTerminal->exitStatus() == QProcess::NormalExit ? mTerminal->exitCode() : -1;
   }
 
-  bool waitForOutput(const QString& text, int timeoutMs = 20000) {
+  bool waitForOutput(const QString& text, int timeoutMs = kPatience) {
     return spinUntil([&] { return mOutput.contains(text); }, timeoutMs);
   }
 
@@ -254,11 +257,11 @@ class ProgramEndToEnd : public ::testing::Test {
     return {};
   }
 
-  bool waitForLoginWindow(bool shown, int timeoutMs = 20000) {
+  bool waitForLoginWindow(bool shown, int timeoutMs = kPatience) {
     return spinUntil([&] { return loginWindow().id.isEmpty() != shown; }, timeoutMs);
   }
 
-  bool waitForMainWindow(int timeoutMs = 20000) {
+  bool waitForMainWindow(int timeoutMs = kPatience) {
     return spinUntil([&] { return !mainWindow().id.isEmpty(); }, timeoutMs);
   }
 
@@ -317,7 +320,7 @@ class ProgramEndToEnd : public ::testing::Test {
   int closeMainWindow() {
     const QString id = mainWindow().id;
     if (id.isEmpty() || !requestClose(id)) return -1;
-    return waitForExit(10000);
+    return waitForExit();
   }
 
   // The login window's message line, under the fields, shows an error (red text).

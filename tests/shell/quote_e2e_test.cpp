@@ -63,7 +63,7 @@ class QuoteEndToEnd : public ProgramEndToEnd {
 
   // Waits for a request of path, from the frame index from on, that pred accepts.
   bool waitForRequest(const QString& path, const std::function<bool(const Request&)>& pred,
-                      int from = 0, Request* found = nullptr, int timeoutMs = 20000) {
+                      int from = 0, Request* found = nullptr, int timeoutMs = kPatience) {
     return spinUntil(
         [&] {
           for (const Request& r : requests(path, from)) {
@@ -129,7 +129,7 @@ TEST_F(QuoteEndToEnd, PortfolioMarketListSortAndDetailInTheProgram) {
   const QImage before = mainArea(rows);
   screenshot(QStringLiteral("program-portfolio.png"));
   mGateway.stepMarket(60);
-  EXPECT_TRUE(spinUntil([&] { return mainArea(rows) != before; }, 10000))
+  EXPECT_TRUE(spinUntil([&] { return mainArea(rows) != before; }, kPatience))
       << "the portfolio rows follow the market";
 
   // "沪深": 沪深A股 sorted by the gateway by 涨幅%, falling.
@@ -287,7 +287,7 @@ class PickDotEndToEnd : public QuoteEndToEnd {
             if (w.id != main) selection = w;
           return !selection.id.isEmpty();
         },
-        20000))
+        kPatience))
         << "the stock selection window";
     spinFor(1000);
     screenshot(QStringLiteral("program-stock-selection.png"));
@@ -298,7 +298,7 @@ class PickDotEndToEnd : public QuoteEndToEnd {
             if (w.id == selection.id) return false;
           return true;
         },
-        10000));
+        kPatience));
   }
 
   void loginWithTheSavedAccount() {
@@ -318,10 +318,10 @@ TEST_F(PickDotEndToEnd, RedDotAfterADayRollOffOnClickAndKeptAcrossARestart) {
   openNineTurnChart();
   const QString monday = picksToday(1);
   ASSERT_FALSE(monday.isEmpty()) << "the market's Monday has red nines";
-  ASSERT_TRUE(spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == monday; }, 20000));
-  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, 10000)) << "new to the user";
+  ASSERT_TRUE(spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == monday; }, kPatience));
+  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, kPatience)) << "new to the user";
   clickPickButton(kRedNineButton);
-  EXPECT_TRUE(spinUntil([&] { return !redDot(kRedNineButton); }, 10000));
+  EXPECT_TRUE(spinUntil([&] { return !redDot(kRedNineButton); }, kPatience));
 
   // Into Tuesday 10:00: the day's red nines light the dot again.
   roll(600 + 1800);
@@ -329,15 +329,15 @@ TEST_F(PickDotEndToEnd, RedDotAfterADayRollOffOnClickAndKeptAcrossARestart) {
   ASSERT_FALSE(tuesday.isEmpty());
   ASSERT_NE(tuesday, monday);
   ASSERT_TRUE(
-      spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == tuesday; }, 20000));
+      spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == tuesday; }, kPatience));
   EXPECT_TRUE(stored(QStringLiteral("hongjiu")).hasChanged);
-  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, 10000));
+  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, kPatience));
   screenshot(QStringLiteral("program-pick-dot-after-day-roll.png"));
 
   // A click clears it and opens the list in the stock selection window.
   clickPickButton(kRedNineButton);
-  EXPECT_TRUE(spinUntil([&] { return !redDot(kRedNineButton); }, 10000));
-  EXPECT_TRUE(spinUntil([&] { return !stored(QStringLiteral("hongjiu")).hasChanged; }, 10000));
+  EXPECT_TRUE(spinUntil([&] { return !redDot(kRedNineButton); }, kPatience));
+  EXPECT_TRUE(spinUntil([&] { return !stored(QStringLiteral("hongjiu")).hasChanged; }, kPatience));
 
   // Kicked off and logged in again, which shows the portfolio; back on the detail page the
   // buttons subscribe anew and the dot stays off.
@@ -358,7 +358,7 @@ TEST_F(PickDotEndToEnd, RedDotAfterADayRollOffOnClickAndKeptAcrossARestart) {
   screenshot(QStringLiteral("program-pick-dot-after-login-again.png"));
   EXPECT_FALSE(redDot(kRedNineButton));
   const bool greenOn = stored(QStringLiteral("lvjiu")).hasChanged;
-  EXPECT_EQ(redDot(kGreenNineButton), greenOn);
+  EXPECT_TRUE(spinUntil([&] { return redDot(kGreenNineButton) == greenOn; }, kPatience));
   ASSERT_EQ(closeMainWindow(), 0);
 
   // The next start: the same picks keep the seen list's dot off and the unseen one's on.
@@ -369,7 +369,8 @@ TEST_F(PickDotEndToEnd, RedDotAfterADayRollOffOnClickAndKeptAcrossARestart) {
   spinFor(3000);
   screenshot(QStringLiteral("program-pick-dot-after-restart.png"));
   EXPECT_FALSE(redDot(kRedNineButton)) << "kept off across the restart";
-  EXPECT_EQ(redDot(kGreenNineButton), greenOn) << "the green nine's dot kept as it was";
+  EXPECT_TRUE(spinUntil([&] { return redDot(kGreenNineButton) == greenOn; }, kPatience))
+      << "the green nine's dot kept as it was";
   EXPECT_EQ(stored(QStringLiteral("hongjiu")).stocks, tuesday);
 
   // Wednesday brings other red nines: on again.
@@ -377,9 +378,9 @@ TEST_F(PickDotEndToEnd, RedDotAfterADayRollOffOnClickAndKeptAcrossARestart) {
   const QString wednesday = picksToday(1);
   ASSERT_FALSE(wednesday.isEmpty());
   ASSERT_NE(wednesday, tuesday);
-  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, 20000));
+  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, kPatience));
   EXPECT_TRUE(
-      spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == wednesday; }, 20000));
+      spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == wednesday; }, kPatience));
 }
 
 }  // namespace

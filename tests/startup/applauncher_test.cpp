@@ -75,7 +75,7 @@ TEST_F(AppLauncherTest, LauchedProgramRunsUntilItEndsAndGetsItsArguments) {
       script(folder() + "/slow trader.sh", "echo \"$1|$2\" > \"$(dirname \"$0\")/args\"\nsleep 1");
   launcher.lauch(program, {QStringLiteral("--user"), QStringLiteral("a b")});
   ASSERT_TRUE(spinUntil([&] { return launcher.isRunning(); }));
-  EXPECT_TRUE(spinUntil([&] { return !launcher.isRunning(); }, 10000));
+  EXPECT_TRUE(spinUntil([&] { return !launcher.isRunning(); }));
   EXPECT_EQ(readFile(folder() + "/args"), QByteArray("--user|a b\n"));
 }
 

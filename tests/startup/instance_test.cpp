@@ -34,7 +34,7 @@ namespace {
 SingletonApplication* gApp = nullptr;
 bool gStaleNameWasLeft = false;
 
-bool spinUntil(const std::function<bool()>& pred, int timeoutMs = 10000) {
+bool spinUntil(const std::function<bool()>& pred, int timeoutMs = 60000) {
   QElapsedTimer t;
   t.start();
   while (!pred() && t.elapsed() < timeoutMs)

@@ -45,8 +45,9 @@ class ProgramFolderTest : public ::testing::Test {
   QTemporaryDir mRoot;
 };
 
-// Runs the event loop until pred holds or timeoutMs passes; returns pred().
-inline bool spinUntil(const std::function<bool()>& pred, int timeoutMs = 5000) {
+// Runs the event loop until pred holds or timeoutMs passes; returns pred(). The default limit
+// is one only a fault reaches, also on a machine whose every core is busy.
+inline bool spinUntil(const std::function<bool()>& pred, int timeoutMs = 60000) {
   QElapsedTimer t;
   t.start();
   while (!pred() && t.elapsed() < timeoutMs)

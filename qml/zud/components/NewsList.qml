@@ -173,6 +173,7 @@ ContextComponent {
 
     Timer {
         id: firstTimer
+        objectName: "firstTimer"
         interval: 200
         onTriggered: {
             if (newsList._files().length === 0)
@@ -184,6 +185,7 @@ ContextComponent {
 
     Timer {
         id: lazyTimer
+        objectName: "lazyTimer"
         onTriggered: {
             newsList.__lazyInterval = 100;
             newsList._request(newsList.__requestNextPageUrl);

@@ -37,6 +37,12 @@ StockTableRowPainter::~StockTableRowPainter() {
   if (mHoldsClock) FadeClock::instance()->release(this);
 }
 
+void StockTableRowPainter::setFadeInterval(int interval) {
+  if (interval < 1 || interval == mFadeTimer.interval()) return;
+  mFadeTimer.setInterval(interval);
+  emit fadeIntervalChanged();
+}
+
 void StockTableRowPainter::setColumns(const QVariantList& columns) {
   mColumnMaps = columns;
   mColumns.resize(columns.size());

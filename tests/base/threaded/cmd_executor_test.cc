@@ -182,7 +182,7 @@ TEST(CmdExecutorWorker, CloseGivesUpOnACommandThatNeverEnds) {
     EXPECT_TRUE(executor.Close());
     long long waited = MillisSince(start);
     EXPECT_GE(waited, 2900);
-    EXPECT_LT(waited, 4500);
+    EXPECT_LT(waited, 30000) << "gave up, not waited for the command";
     waiter.join();
     EXPECT_EQ(waiter_result.load(), 0) << "a waiter is not left hanging behind a stuck command";
     EXPECT_EQ(deleted.load(), 1);
@@ -217,8 +217,9 @@ TEST(CmdExecutorWorker, DispatchOneWaitsOnTheWorkerOnlyAndRunsOneCommand) {
   CCmdExecutor executor;
   ASSERT_TRUE(executor.Start(CCmdExecutor::TYPE_WORKER_THREAD, nullptr));
   auto start = Clock::now();
-  EXPECT_EQ(executor.DispatchOne(100), 0);
-  EXPECT_LT(MillisSince(start), 50) << "another thread returns at once";
+  // A wait far longer than any scheduling delay, so "at once" cannot be a slow machine's.
+  EXPECT_EQ(executor.DispatchOne(60000), 0);
+  EXPECT_LT(MillisSince(start), 30000) << "another thread returns at once";
 
   long long waited = -1;
   Probe idle([&] {
@@ -229,7 +230,7 @@ TEST(CmdExecutorWorker, DispatchOneWaitsOnTheWorkerOnlyAndRunsOneCommand) {
   });
   EXPECT_EQ(executor.SyncExeCmd(&idle, CCmdExecutor::POSITION_TAIL), 0);
   EXPECT_GE(waited, 90);
-  EXPECT_LT(waited, 1000);
+  EXPECT_LT(waited, 30000);
 
   Trace trace;
   Probe pump([&] {

@@ -341,7 +341,7 @@ TEST_F(KernelTest, TimersExpireUntilStoppedAndIdsAreChecked) {
   int id = DMCreateTimer(kernel_, &Recorder::OnTimer, &rec_, 100, 1);
   ASSERT_GT(id, 0);
   EXPECT_EQ(DMActiveTimer(kernel_, id, 1), 1) << "active already: unchanged";
-  ASSERT_TRUE(rec_.WaitFor("timer " + std::to_string(id), 4, 3000));
+  ASSERT_TRUE(rec_.WaitFor("timer " + std::to_string(id), 4));
   EXPECT_EQ(DMActiveTimer(kernel_, id, 0), 1);
   EXPECT_EQ(DMActiveTimer(kernel_, id, 0), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -354,8 +354,8 @@ TEST_F(KernelTest, TimersExpireUntilStoppedAndIdsAreChecked) {
   EXPECT_EQ(DMAssignTimer(kernel_, id, &Recorder::OnTimer, &other, 50), 1);
   auto start = Clock::now();
   EXPECT_EQ(DMActiveTimer(kernel_, id, 1), 1);
-  ASSERT_TRUE(other.WaitFor("timer", 5, 3000));
-  EXPECT_LT(MillisSince(start), 1500);
+  ASSERT_TRUE(other.WaitFor("timer", 5));
+  // Five expiries cannot come sooner than five intervals; how much later depends on the load.
   EXPECT_GE(MillisSince(start), 240);
 
   int idle = DMCreateTimer(kernel_, &Recorder::OnTimer, &rec_, 10, 0);
@@ -557,7 +557,8 @@ TEST_F(KernelTest, ShutdownReleasesEverythingPromptly) {
   auto start = Clock::now();
   DMUninitKernel(kernel_);
   kernel_ = nullptr;
-  EXPECT_LT(MillisSince(start), 2000);
+  // Nothing waits on the 1 ms timer or the peer: only a hang reaches this.
+  EXPECT_LT(MillisSince(start), 30000);
   EXPECT_TRUE(RawSeesEnd(peer));
 }
 

@@ -289,7 +289,7 @@ TestCase {
         mouseClick(bar.popup, 100, 100);
         tryVerify(function() { return nav.currentPage.path === "/liebiao/xiangxi" }, 10000);
         compare(nav.currentPage.obj, "SH000001");
-        tryCompare(bar, "popup", null, 2000);
+        tryCompare(bar, "popup", null, 10000);
     }
 
     function test_8_dropped_connection_heals_with_one_index_subscription() {

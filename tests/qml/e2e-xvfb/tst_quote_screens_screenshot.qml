@@ -153,12 +153,12 @@ TestCase {
         mouseMove(grid, nameX, rowY(grid, 2));
         tryVerify(function() {
             return near(pixel(grid, nameX, rowY(grid, 2)), "#ecf2ff");
-        }, 3000, "hovered row");
+        }, 10000, "hovered row");
         page.rightSideBarVisible = false;
         grid.selectedIds = [grid.model[1].Obj];
         tryVerify(function() {
             return near(pixel(grid, nameX, rowY(grid, 1)), "#d0e1f1");
-        }, 3000, "selected row");
+        }, 10000, "selected row");
         page.rightSideBarVisible = true;
         grid.selectedIds = [];
     }
@@ -199,7 +199,7 @@ TestCase {
         mouseMove(grid, nameX, rowY(grid, 0));
         tryVerify(function() {
             return near(pixel(grid, nameX, rowY(grid, 2)), "#e6f0ff");
-        }, 3000, "member row");
+        }, 10000, "member row");
         save("quote-plate-expanded.png");
     }
 

@@ -52,7 +52,7 @@ TestCase {
         compare(page.shownCodes.split(",")[0], page.order[10], "asked at once when quiet");
         grid.positionRow(12);
         compare(page.shownCodes.split(",")[0], page.order[10], "a burst waits");
-        tryVerify(function () { return page.shownCodes.split(",")[0] === page.order[12]; }, 1000,
+        tryVerify(function () { return page.shownCodes.split(",")[0] === page.order[12]; }, 10000,
                   "asked after the burst");
         grid.positionRow(10);
         tryVerify(function () {

@@ -58,7 +58,7 @@ TestCase {
         compare(win.date, "2026-12-14 09:30:05");
         compare(win.source, data.source);
         compare(win.webView.html, "");
-        tryVerify(function() { return win.webView.html !== "" }, 3000);
+        tryVerify(function() { return win.webView.html !== "" }, 10000);
         compare(win.content, "<p>看<a href=\"ZUD://VIEWSTOCK?PAGE=分时走势&LABEL=SZ000001\">平安银行</a>"
                 + "与<a href=\"http://h/x\">别处</a></p>");
         verify(win.webView.html.indexOf("&lt;b&gt;平安&lt;/b&gt;公告") >= 0);
@@ -79,7 +79,7 @@ TestCase {
         if (data.path === "")
             news.url = "file:///etc/passwd";
         win.load(news, 1);
-        tryVerify(function() { return win.content === "访问的内容暂时不存在!" }, 3000);
+        tryVerify(function() { return win.content === "访问的内容暂时不存在!" }, 10000);
         verify(win.webView.html.indexOf("访问的内容暂时不存在!") >= 0);
     }
 
@@ -101,7 +101,7 @@ TestCase {
         var second = item("/n/2.json");
         second.title = "second";
         win.load(second, 1);
-        tryVerify(function() { return win.content === "second" }, 3000);
+        tryVerify(function() { return win.content === "second" }, 10000);
         compare(win.title, "second");
     }
 

@@ -23,7 +23,7 @@ TestCase {
         win.show();
         win.refreshTradeList();
         // The user opens the add dialog from a window that is on screen.
-        tryVerify(function() { return win.active }, 3000);
+        tryVerify(function() { return win.active }, 10000);
         waitForRendering(win.contentItem);
     }
 
@@ -34,8 +34,8 @@ TestCase {
     function test_add_dialog_tab_order_and_enter() {
         win.addNewTrade();
         var dialog = win.addDialog;
-        tryVerify(function() { return dialog.active }, 3000);
-        tryVerify(function() { return child("browseButton").activeFocus }, 3000);
+        tryVerify(function() { return dialog.active }, 10000);
+        tryVerify(function() { return child("browseButton").activeFocus }, 10000);
         var order = ["nameInput", "confirmButton", "cancelAddButton", "browseButton"];
         for (var i = 0; i < order.length; ++i) {
             keyClick(Qt.Key_Tab);

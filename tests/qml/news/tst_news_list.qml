@@ -24,12 +24,6 @@ TestCase {
     TestHttpServer { id: server }
     TestLogCapture { id: logCapture }
 
-    property var times: []
-    Connections {
-        target: server
-        function onRequestReceived() { testCase.times.push(Date.now()) }
-    }
-
     Component { id: listOf; NewsList { width: 300; height: 300 } }
 
     property string folder: "/wap/data/ipad/stock/SZ/01/000001/"
@@ -69,7 +63,6 @@ TestCase {
 
     function init() {
         server.clear();
-        times = [];
     }
 
     function test_page_counts_and_next_file_data() {
@@ -98,15 +91,21 @@ TestCase {
         route("gsxw/1.json", page(items("a", 2), "SZ/01/000001/" + "gsxw/2.json"));
         route("gsxw/2.json", page(items("b", 2), "SZ/01/000001/" + "gsxw/3.json"));
         route("gsxw/3.json", page(items("c", 2), null));
-        var created = Date.now();
-        make(["gsxw/1.json"], [3]);
-        tryVerify(function() { return server.requests.length === 3 }, 5000);
-        var first = times[0] - created;
-        var second = times[1] - times[0];
-        var third = times[2] - times[1];
-        verify(first >= 180 && first < 900, "first request after " + first + " ms");
-        verify(second >= 950 && second < 1800, "second request after " + second + " ms");
-        verify(third >= 80 && third < 800, "third request after " + third + " ms");
+        // The pace is the timers': each start is noted with its interval and the requests
+        // made so far, so it does not depend on how fast the machine answers.
+        var list = make(["gsxw/1.json"], [3]);
+        var firstTimer = findChild(list, "firstTimer");
+        var lazyTimer = findChild(list, "lazyTimer");
+        compare(firstTimer.interval, 200);
+        verify(firstTimer.running, "the first request waits 200 ms");
+        compare(server.requests.length, 0);
+        var paces = [];
+        lazyTimer.runningChanged.connect(function() {
+            if (lazyTimer.running)
+                paces.push([lazyTimer.interval, server.requests.length]);
+        });
+        tryVerify(function() { return server.requests.length === 3 }, 30000);
+        compare(paces, [[1000, 1], [100, 2]], "a second before the next page, then 100 ms");
     }
 
     function test_short_list_shows_at_once_then_nothing_until_the_last_file() {
@@ -115,7 +114,7 @@ TestCase {
         // The last file never answers: the 30 items of the first file stay unshown.
         server.mode = "silent";
         var list = make(["gsgg/1.json", "yjbg/1.json"], [2, 2]);
-        tryVerify(function() { return list.rows.length === 12 }, 3000);
+        tryVerify(function() { return list.rows.length === 12 }, 10000);
         tryVerify(function() { return server.requests.length === 3 }, 5000);
         wait(200);
         compare(list.rows.length, 12);
@@ -139,7 +138,7 @@ TestCase {
         route("gsxw/2.json", "", 500);
         logCapture.start();
         var list = make(["gsxw/1.json"], [3]);
-        tryVerify(function() { return list.rows.length === 12 }, 3000);
+        tryVerify(function() { return list.rows.length === 12 }, 10000);
         tryVerify(function() { return server.requests.length === 2 }, 5000);
         wait(1300);
         var lines = logCapture.stop();
@@ -163,7 +162,7 @@ TestCase {
         route("yjbg/1.json", page(items("y", 2), null));
         logCapture.start();
         var list = make(["gsgg/1.json", "yjbg/1.json"], [2, 2]);
-        tryVerify(function() { return server.requests.length === 1 }, 3000);
+        tryVerify(function() { return server.requests.length === 1 }, 10000);
         wait(1400);
         var lines = logCapture.stop();
         compare(server.requests.length, 1);
@@ -177,7 +176,7 @@ TestCase {
         route("yjbg/1.json", page(items("y", 2), null));
         logCapture.start();
         var list = make(["gsgg/1.json", "yjbg/1.json"], [2, 2]);
-        tryVerify(function() { return list.rows.length === 2 }, 4000);
+        tryVerify(function() { return list.rows.length === 2 }, 10000);
         var lines = logCapture.stop();
         verify(lines.some(function(l) { return l.indexOf("个股资讯收到了空数据,不处理") >= 0 }));
     }
@@ -198,7 +197,7 @@ TestCase {
         route("gsgg/1.json", page(items("g", 2), null));
         logCapture.start();
         var list = make(["gsxw/1.json", "gsgg/1.json"], [3, 2]);
-        tryVerify(function() { return list.rows.length === 2 }, 3000);
+        tryVerify(function() { return list.rows.length === 2 }, 10000);
         wait(1400);
         var lines = logCapture.stop();
         compare(paths(), ["gsxw/1.json"]);
@@ -222,7 +221,7 @@ TestCase {
     function test_destroyed_list_drops_its_answer() {
         server.mode = "silent";
         var list = make(["gsxw/1.json"], [3]);
-        tryVerify(function() { return server.requests.length === 1 }, 3000);
+        tryVerify(function() { return server.requests.length === 1 }, 10000);
         var rowsSeen = [];
         list.rowsChanged.connect(function() { rowsSeen.push(list.rows.length) });
         list.destroy();
@@ -233,7 +232,7 @@ TestCase {
     function test_click_stock_item() {
         route("gsxw/1.json", page(items("a", 3), null));
         var list = make(["gsxw/1.json"], [3]);
-        tryVerify(function() { return list.rows.length === 3 }, 3000);
+        tryVerify(function() { return list.rows.length === 3 }, 10000);
         var clicks = [];
         list.click.connect(function(item, index, newsType) {
             clicks.push([item.id, index, newsType]) });
@@ -260,12 +259,13 @@ TestCase {
         var list = createTemporaryObject(listOf, window.contentItem, {
             serviceUrl: base(), stockType: 0,
             params: { obj: "SZ000001", type: ["yjbg/1.json"], count: [3] } });
-        tryVerify(function() { return list.rows.length === 2 }, 3000);
+        tryVerify(function() { return list.rows.length === 2 }, 10000);
         var clicks = [];
         list.click.connect(function(item, index, newsType) {
             clicks.push([typeof item === "string" ? item : item.id, index, newsType]) });
         mouseClick(list, 100, 15);
-        tryVerify(function() { return server.requests.length === 2 }, 3000);
+        tryVerify(function() { return server.requests.length === 2 }, 10000);
+        tryVerify(function() { return clicks.length === data.clicks.length }, 10000);
         wait(200);
         compare(clicks, data.clicks);
         // An index's news item opens as news.

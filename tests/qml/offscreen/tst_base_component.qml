@@ -237,9 +237,9 @@ TestCase {
         tryCompare(menu, "__popupVisible", true);
         menu.__dismissMenu();
         tryCompare(menu, "__popupVisible", false);
-        wait(500);
-        verify(component._contextMenu !== null, "still there before the second is over");
-        tryCompare(component, "_contextMenu", null, 1500);
+        // Its end is a deferred destruction; what can be seen at once is that it is deferred.
+        verify(component._contextMenu !== null, "still there when hidden");
+        tryCompare(component, "_contextMenu", null, 10000);
     }
 
     function test_right_click_creates_the_given_menu_component() {

@@ -266,11 +266,11 @@ TestCase {
     function test_settings_are_written_back() {
         GlobalSetting.theme = "dark";
         TradeSetting.defaultTradeName = "模拟交易";
-        tryVerify(function() { return GlobalSetting.value("theme") === "dark" }, 3000);
-        tryVerify(function() { return TradeSetting.value("defaultTradeName") === "模拟交易" }, 3000);
+        tryVerify(function() { return GlobalSetting.value("theme") === "dark" }, 10000);
+        tryVerify(function() { return TradeSetting.value("defaultTradeName") === "模拟交易" }, 10000);
         GlobalSetting.theme = "light";
         TradeSetting.defaultTradeName = "";
-        tryVerify(function() { return GlobalSetting.value("theme") === "light" }, 3000);
-        tryVerify(function() { return TradeSetting.value("defaultTradeName") === "" }, 3000);
+        tryVerify(function() { return GlobalSetting.value("theme") === "light" }, 10000);
+        tryVerify(function() { return TradeSetting.value("defaultTradeName") === "" }, 10000);
     }
 }

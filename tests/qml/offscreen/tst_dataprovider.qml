@@ -283,7 +283,7 @@ TestCase {
         provider.query();
         provider.query(function(data, counter) { third.push(data) });
         compare(Channel.sent.length, 0);
-        tryVerify(function() { return Channel.sentTo("/stkdata").length === 1 }, 2000);
+        tryVerify(function() { return Channel.sentTo("/stkdata").length === 1 }, 10000);
         wait(150);
         compare(Channel.sentTo("/stkdata").length, 1);
         Channel.reply(lastRequest().qid, [5], 1);

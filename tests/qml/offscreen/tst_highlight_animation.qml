@@ -96,7 +96,7 @@ TestCase {
     function test_real_timer_fades_to_zero() {
         runningSpy.clear();
         background.opacity = 1;
-        tryCompare(background, "opacity", 0, 3000);
+        tryCompare(background, "opacity", 0, 10000);
         verify(!fade.running);
         compare(runningSpy.count, 2);
     }

@@ -198,7 +198,7 @@ TestCase {
         var label = create(highlightOf, { color: "white", duration: 400 });
         label.value = 3;
         verify(!Qt.colorEqual(label.color, "white"), "flash started");
-        tryVerify(function() { return Qt.colorEqual(label.color, "white") }, 2000);
+        tryVerify(function() { return Qt.colorEqual(label.color, "white") }, 10000);
         label.isAutoHighlight = false;
         label.value = 4;
         verify(Qt.colorEqual(label.color, "white"), "no flash without isAutoHighlight");
@@ -207,7 +207,7 @@ TestCase {
         // A second flash in the middle of the first still ends at the own colour.
         wait(100);
         label.showHighlight();
-        tryVerify(function() { return Qt.colorEqual(label.color, "white") }, 2000);
+        tryVerify(function() { return Qt.colorEqual(label.color, "white") }, 10000);
         compare(label.border.width, 1);
         verify(Qt.colorEqual(label.border.color, "red"));
     }

@@ -208,10 +208,9 @@ TestCase {
         child("mainButton").children[1].clicked(null);
         compare(login.state, login.stateNoLogin);
         tryCompare(server.requests, "length", 1);
-        wait(300);
+        tryCompare(login, "message", data.message, 10000);
         compare(login.state, login.stateNoLogin);
         compare(successes, 0);
-        compare(login.message, data.message);
         verify(!login.window.visible);
         compare(login.window.navigator.pushes.length, 0);
     }

@@ -327,9 +327,8 @@ TestCase {
         }
         nav.pageInitialize();
         compare(nav.isInitialized, false);
-        wait(100);
         compare(activated, [], "nothing before the 200 ms timer");
-        tryCompare(nav, "isInitialized", true, 5000);
+        tryCompare(nav, "isInitialized", true, 10000);
         compare(finished, 1);
         compare(activated, ["StockTable_Main.qml", "Detail.qml", "News.qml", "PickStock.qml",
                             "Feedback.qml"]);

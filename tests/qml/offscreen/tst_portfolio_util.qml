@@ -89,7 +89,7 @@ TestCase {
     }
 
     function waitForUploads(count) {
-        tryVerify(function() { return uploads().length === count }, 3000);
+        tryVerify(function() { return uploads().length === count }, 10000);
         wait(30);
         compare(uploads().length, count, "one upload per turn");
     }

@@ -98,10 +98,10 @@ TestCase {
     }
 
     function test_real_wheel_event_reaches_the_list() {
+        // How close notches are dropped is test_wheel_events_within_60_ms_are_dropped's, on its
+        // own clock: here only that real events arrive, more than 60 ms apart.
         mouseWheel(pagedList, 50, 50, 0, -120);
         compare(pagedList.currentPageRowIndex, 1);
-        mouseWheel(pagedList, 50, 50, 0, -120);
-        compare(pagedList.currentPageRowIndex, 1, "a second notch at once is dropped");
         wait(80);
         mouseWheel(pagedList, 50, 50, 0, -120);
         compare(pagedList.currentPageRowIndex, 2);

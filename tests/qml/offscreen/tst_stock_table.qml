@@ -88,6 +88,14 @@ TestCase {
     SignalSpy { id: dragSpy; target: grid; signalName: "stockDragSorted" }
     SignalSpy { id: clickSpy; target: grid; signalName: "clicked" }
 
+    // Painters whose fades a test holds; their own pace comes back after the test.
+    property var heldPainters: []
+
+    function cleanup() {
+        heldPainters.forEach(function (painter) { painter.fadeInterval = 62 });
+        heldPainters = [];
+    }
+
     function init() {
         grid.model = quotes(100);
         grid.selectedIds = [];
@@ -371,7 +379,7 @@ TestCase {
         tryVerify(function () { return narrow._showRowData.length === 3; });
         tryVerify(function () {
             return cellTexts.indexOf("ZhongWenJianCheng:SH600002:2_0") >= 0;
-        }, 1000, cellTexts.join(" "));
+        }, 10000, cellTexts.join(" "));
         cellClicks = [];
         mouseClick(narrow, 20, narrow.tableHeaderHeight + 30 + 10);
         compare(cellClicks, ["SH600001"]);
@@ -412,9 +420,9 @@ TestCase {
             var rows = quotes(100);
             rows[0].ZuiXinJia = 11 + pass;
             grid.model = rows;
-            tryVerify(function () { return !grid._dirty; }, 2000);
+            tryVerify(function () { return !grid._dirty; }, 10000);
             intervals.push(grid.timer.interval);
-            tryVerify(function () { return !grid.timer.running; }, 2000);
+            tryVerify(function () { return !grid.timer.running; }, 10000);
         }
         compare(intervals, [51, 101, 151, 201]);
         grid.positionRow(1);
@@ -438,7 +446,7 @@ TestCase {
         grid.model = rows;
         tryVerify(function () { return grid._showRowData[0].ZuiXinJia_highlight === 1; });
         var row0 = grid._showRowData[0];
-        tryVerify(function () { return row0.ZuiXinJia_highlight === 0; }, 3000,
+        tryVerify(function () { return row0.ZuiXinJia_highlight === 0; }, 10000,
                   "the fade's end clears the highlight entry");
     }
 
@@ -458,13 +466,21 @@ TestCase {
     }
 
     // A first pass, then one in which the first row's price rose to price: the row flashes.
+    // Its fade stands still until the test steps it with tick(): set in the same turn as the
+    // flash, before the fade's timer can take a step.
     function flashFirstRow(price) {
         var rows = quotes(100);
         rows[0].ZuiXinJia = price;
         grid.model = rows;
         grid._format();
         compare(grid._showRowData[0].ZuiXinJia_highlight, 1);
-        return painterOf(0);
+        var painter = painterOf(0);
+        if (heldPainters.indexOf(painter) < 0) {
+            compare(painter.fadeInterval, 62, "a step every 62 ms");
+            painter.fadeInterval = 3600000;
+            heldPainters.push(painter);
+        }
+        return painter;
     }
 
     readonly property int pricePosition: 2
@@ -492,17 +508,10 @@ TestCase {
         var painter = flashFirstRow(10.5);
         var row = grid._showRowData[0];
         compare(painter.highlightAt(pricePosition), 1);
-        verify(painter.flashOpacityAt(pricePosition) > 0);
-        // Steps the timer may already have taken: the opacity sits on the curve at one of them.
+        compare(painter.flashOpacityAt(pricePosition), 1);
+        // Each step sits on the highlight animation's curve.
         var step = 62 / 1000;
-        var taken = -1;
-        for (var k = 0; k < 17 && taken < 0; ++k) {
-            if (Math.abs(referenceFade._curve(1 - k * step) - painter.flashOpacityAt(pricePosition))
-                    < 1e-3)
-                taken = k;
-        }
-        verify(taken >= 0, "opacity " + painter.flashOpacityAt(pricePosition));
-        for (k = taken + 1; 1 - k * step > 1e-9; ++k) {
+        for (var k = 1; 1 - k * step > 1e-9; ++k) {
             painter.tick();
             fuzzyCompare(painter.flashOpacityAt(pricePosition), referenceFade._curve(1 - k * step),
                          1e-3);

@@ -193,9 +193,9 @@ TestCase {
         nextTurn();
         compare(StockUtil.request, null, "sent: the next miss starts a new batch");
         answer(requests()[0], [row(a)]);
-        wait(500);
-        verify(heldBatch !== null, "kept for a second");
-        tryCompare(testCase, "heldBatch", null, 1500);
+        // Its end is a deferred destruction; what can be seen at once is that it is deferred.
+        verify(heldBatch !== null, "kept after its answer");
+        tryCompare(testCase, "heldBatch", null, 10000);
     }
 
     function test_held_request_is_sent_when_the_channel_opens() {

@@ -126,9 +126,8 @@ TestCase {
         server.mode = "silent";
         var received = [];
         UserService.login("u", "p", false, function(result) { received.push(result) });
-        wait(100);
         compare(received.length, 0, "no failure before the time limit");
-        tryVerify(function() { return received.length === 1 }, 5000);
+        tryVerify(function() { return received.length === 1 }, 30000);
         compare(received[0].message, "登录服务器失败");
         wait(400);
         compare(received.length, 1);

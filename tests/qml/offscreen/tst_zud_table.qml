@@ -237,7 +237,7 @@ TestCase {
         tryVerify(function() { return lists().length === 1; });
         table.requestObj = "";
         compare(table.stockTable.model.length, 0);
-        tryVerify(function() { return cancels().indexOf(lists()[0].qid) >= 0; }, 1000,
+        tryVerify(function() { return cancels().indexOf(lists()[0].qid) >= 0; }, 10000,
                   "the list subscription is dropped");
     }
 
@@ -246,15 +246,24 @@ TestCase {
         var table = listedTable({ market: "61" }, list);
         var grid = table.stockTable;
         tryVerify(function() { return rowRequests().length >= 1; });
-        wait(300);
+        // The 100 ms after a step are the timer's: held here, so the steps cannot outlast them
+        // on a slow machine, and ended by the test.
+        var requestTimer = findChild(table, "requestTimer");
+        compare(requestTimer.interval, 100);
+        tryVerify(function() { return !requestTimer.running }, 10000);
+        requestTimer.interval = 3600000;
         Channel.reset();
         for (var step = 1; step <= 8; ++step) {
             grid.positionRow(step * 3);
             wait(20);
         }
+        tryVerify(function () { return !grid._dirty && !grid.timer.running; }, 10000);
         compare(rowRequests().length, 1, "the first step at once");
         compare(rowRequests()[0].obj.split(",")[0], list[3]);
-        tryVerify(function() { return rowRequests().length === 2; });
+        verify(requestTimer.running, "the later steps wait for the timer");
+        requestTimer.stop();
+        requestTimer.triggered();
+        compare(rowRequests().length, 2);
         compare(rowRequests()[1].obj.split(",")[0], list[24]);
         compare(rowRequests()[1].obj.split(",").length, 11, "the rows on screen plus one");
         wait(150);

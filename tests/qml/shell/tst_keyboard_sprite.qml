@@ -151,7 +151,7 @@ TestCase {
         type(data.text);
         compare(sprite.queryTimer.interval, data.interval);
         compare(kbRequests().length, 0, "nothing before the timer fires");
-        tryVerify(function() { return kbRequests().length === 1 }, 1000);
+        tryVerify(function() { return kbRequests().length === 1 }, 10000);
         wait(100);
         var requests = kbRequests();
         compare(requests.length, 1, "quick typing merges into one request");
@@ -164,7 +164,7 @@ TestCase {
         sprite.show("");
         type("pfyh");
         compare(sprite.inputText, "pfyh");
-        tryVerify(function() { return kbRequests().length === 1 }, 1000);
+        tryVerify(function() { return kbRequests().length === 1 }, 10000);
         compare(kbRequests()[0].params.input, "pfyh");
         compare(findChild(sprite, "input").textFont.capitalization, Font.AllUppercase);
     }
@@ -177,7 +177,7 @@ TestCase {
 
     function test_answer_rows_follow_the_local_ones() {
         sprite.show("6");
-        tryVerify(function() { return kbRequests().length === 1 }, 1000);
+        tryVerify(function() { return kbRequests().length === 1 }, 10000);
         answer(kbRequests()[0], "6", [hit("SH600000", "浦发银行"), hit("SZ000006", "深振业A")]);
         compare(codes(), ["60", "61", "63", "67", "69", "06", "060", "", "SH600000", "SZ000006"]);
         var row = sprite.listModel.get(8);
@@ -186,14 +186,14 @@ TestCase {
 
     function test_answer_for_an_older_text_adds_nothing() {
         sprite.show("6");
-        tryVerify(function() { return kbRequests().length === 1 }, 1000);
+        tryVerify(function() { return kbRequests().length === 1 }, 10000);
         answer(kbRequests()[0], "60", [hit("SH600000", "浦发银行")]);
         compare(codes(), ["60", "61", "63", "67", "69", "06", "060", ""]);
     }
 
     function test_error_answer_keeps_the_local_rows() {
         sprite.show("6");
-        tryVerify(function() { return kbRequests().length === 1 }, 1000);
+        tryVerify(function() { return kbRequests().length === 1 }, 10000);
         ignoreWarning(/KeyboardSprite: the keyboard search failed/);
         Channel.replyError(kbRequests()[0].params.qid, 2);
         compare(codes(), ["60", "61", "63", "67", "69", "06", "060", ""]);
@@ -201,7 +201,7 @@ TestCase {
 
     function test_rows_overwritten_in_place_and_surplus_removed_on_answer() {
         sprite.show("6");
-        tryVerify(function() { return kbRequests().length === 1 }, 1000);
+        tryVerify(function() { return kbRequests().length === 1 }, 10000);
         answer(kbRequests()[0], "6", [hit("SH600000", "浦发银行"), hit("SH600004", "白云机场"),
                                       hit("SH600006", "东风汽车")]);
         compare(sprite.listModel.count, 11);
@@ -216,7 +216,7 @@ TestCase {
         compare(codes(), ["60", "060", "", "67", "69", "06", "060", "", "SH600000", "SH600004",
                           "SH600006"]);
         compare([sprite.__preModelCount, sprite.__currentModelCount], [11, 3]);
-        tryVerify(function() { return kbRequests().length === 2 }, 1000);
+        tryVerify(function() { return kbRequests().length === 2 }, 10000);
         answer(kbRequests()[1], "60", [hit("SH600000", "浦发银行")]);
         compare(codes(), ["60", "060", "", "SH600000"]);
         compare(inserted, 0, "nothing inserted while typing on");
@@ -227,10 +227,10 @@ TestCase {
 
     function test_error_after_a_longer_list_removes_the_surplus() {
         sprite.show("6");
-        tryVerify(function() { return kbRequests().length === 1 }, 1000);
+        tryVerify(function() { return kbRequests().length === 1 }, 10000);
         answer(kbRequests()[0], "6", [hit("SH600000", "浦发银行")]);
         keyClick("0");
-        tryVerify(function() { return kbRequests().length === 2 }, 1000);
+        tryVerify(function() { return kbRequests().length === 2 }, 10000);
         ignoreWarning(/KeyboardSprite: the keyboard search failed/);
         Channel.replyError(kbRequests()[1].params.qid, 1, "refused");
         compare(codes(), ["60", "060", ""]);
@@ -238,10 +238,10 @@ TestCase {
 
     function test_new_request_cancels_the_outstanding_one() {
         sprite.show("6");
-        tryVerify(function() { return kbRequests().length === 1 }, 1000);
+        tryVerify(function() { return kbRequests().length === 1 }, 10000);
         var first = kbRequests()[0].params.qid;
         keyClick("0");
-        tryVerify(function() { return kbRequests().length === 2 }, 1000);
+        tryVerify(function() { return kbRequests().length === 2 }, 10000);
         var cancels = Channel.sentTo("/cancel");
         compare(cancels.length, 1);
         compare(cancels[0].params.qid, first);
@@ -262,7 +262,7 @@ TestCase {
 
     function test_reopening_with_the_same_text_keeps_the_list() {
         sprite.show("6");
-        tryVerify(function() { return kbRequests().length === 1 }, 1000);
+        tryVerify(function() { return kbRequests().length === 1 }, 10000);
         answer(kbRequests()[0], "6", [hit("SH600000", "浦发银行")]);
         sprite.hide();
         sprite.show("6");
@@ -283,7 +283,7 @@ TestCase {
 
     function test_key_stepping(data) {
         sprite.show("6");
-        tryVerify(function() { return kbRequests().length === 1 }, 1000);
+        tryVerify(function() { return kbRequests().length === 1 }, 10000);
         answer(kbRequests()[0], "6", [hit("SH600000", "浦发银行"), hit("SH600004", "白云机场")]);
         sprite.listView.currentIndex = data.start;
         for (var i = 0; i < data.keys.length; ++i)
@@ -314,7 +314,7 @@ TestCase {
 
     function test_instrument_row_opens_the_detail_page() {
         sprite.show("600000");
-        tryVerify(function() { return kbRequests().length === 1 }, 1000);
+        tryVerify(function() { return kbRequests().length === 1 }, 10000);
         answer(kbRequests()[0], "600000", [hit("SH600000", "浦发银行")]);
         keyClick(Qt.Key_Enter);
         var item = navigator.pushed[0];
@@ -366,13 +366,13 @@ TestCase {
         wait(120);
         compare(kbRequests().length, 0, "held back while hidden");
         sprite.show("6");
-        tryVerify(function() { return kbRequests().length === 1 }, 1000);
+        tryVerify(function() { return kbRequests().length === 1 }, 10000);
         compare(kbRequests()[0].params.input, "6");
     }
 
     function test_hiding_cancels_the_outstanding_request_and_showing_sends_it_again() {
         sprite.show("6");
-        tryVerify(function() { return kbRequests().length === 1 }, 1000);
+        tryVerify(function() { return kbRequests().length === 1 }, 10000);
         sprite.hide();
         compare(Channel.sentTo("/cancel").length, 1);
         sprite.show("6");
@@ -386,9 +386,9 @@ TestCase {
         sprite.duration = 50;
         sprite.show("6");
         verify(sprite.visible);
-        tryCompare(sprite, "opacity", 1, 1000);
+        tryCompare(sprite, "opacity", 1, 10000);
         sprite.hide();
         verify(sprite.visible, "stays until faded");
-        tryCompare(sprite, "visible", false, 1000);
+        tryCompare(sprite, "visible", false, 10000);
     }
 }

@@ -331,15 +331,17 @@ TestCase {
     function test_clock_text() {
         verify(/^\d\d:\d\d:\d\d$/.test(bar.clockText), bar.clockText);
         var first = bar.clockText;
-        tryVerify(function() { return bar.clockText !== first }, 2500, "replaced every second");
+        tryVerify(function() { return bar.clockText !== first }, 10000, "replaced every second");
     }
 
     function test_popup_shows_after_500_ms_over_a_ticker() {
         var ticker = findChild(bar, "ticker1");
         mouseMove(ticker, 20, 10);
-        wait(300);
-        compare(bar.popup, null, "not before 500 ms");
-        tryVerify(function() { return bar.popup !== null && bar.popup.visible }, 1000);
+        // Entering starts the ticker's 500 ms; the popup waits for it.
+        compare(ticker.showTimer.interval, 500);
+        verify(ticker.showTimer.running, "the delay runs");
+        compare(bar.popup, null, "not before the delay ends");
+        tryVerify(function() { return bar.popup !== null && bar.popup.visible }, 10000);
         compare(bar.popup.obj, "SZ399001");
         var corner = content.mapFromItem(ticker, 0, 0);
         compare(bar.popup.x, corner.x + 4);
@@ -353,36 +355,38 @@ TestCase {
     function test_leaving_the_ticker_closes_after_100_ms() {
         var ticker = findChild(bar, "ticker0");
         mouseMove(ticker, 20, 10);
-        tryVerify(function() { return bar.popup !== null }, 1000);
+        tryVerify(function() { return bar.popup !== null }, 10000);
         mouseMove(content, 5, 5);
+        compare(bar.hideTimer.interval, 100);
         verify(bar.hideTimer.running);
-        tryCompare(bar, "popup", null, 500);
+        verify(bar.popup !== null, "kept until the delay ends");
+        tryCompare(bar, "popup", null, 10000);
     }
 
     function test_moving_to_the_next_ticker_reopens_for_its_index() {
         mouseMove(findChild(bar, "ticker0"), 20, 10);
-        tryVerify(function() { return bar.popup !== null }, 1000);
+        tryVerify(function() { return bar.popup !== null }, 10000);
         mouseMove(findChild(bar, "ticker1"), 20, 10);
-        tryCompare(bar, "popup", null, 500);
-        tryVerify(function() { return bar.popup !== null }, 1000);
+        tryCompare(bar, "popup", null, 10000);
+        tryVerify(function() { return bar.popup !== null }, 10000);
         compare(bar.popup.obj, "SZ399001");
     }
 
     function test_moving_up_into_the_popup_keeps_it_and_leaving_closes() {
         var ticker = findChild(bar, "ticker0");
         mouseMove(ticker, 20, 10);
-        tryVerify(function() { return bar.popup !== null }, 1000);
+        tryVerify(function() { return bar.popup !== null }, 10000);
         var popup = bar.popup;
         mouseMove(popup, 50, 190);
-        wait(300);
+        verify(!bar.hideTimer.running, "no close is pending while the pointer is over it");
         verify(bar.popup === popup && popup.visible, "kept while the pointer is over it");
         mouseMove(content, 5, 5);
-        tryCompare(bar, "popup", null, 500);
+        tryCompare(bar, "popup", null, 10000);
     }
 
     function test_click_on_the_popup_opens_the_intraday_chart() {
         mouseMove(findChild(bar, "ticker2"), 20, 10);
-        tryVerify(function() { return bar.popup !== null }, 1000);
+        tryVerify(function() { return bar.popup !== null }, 10000);
         mouseMove(bar.popup, 50, 100);
         mouseClick(bar.popup, 50, 100);
         compare(navigator.pushed.length, 1);

@@ -66,6 +66,12 @@ TestCase {
         verify(rateColumn.desc, "descending, as the rows are sorted");
         grid.positionRow(20);
         wait(100);
+        // The flashes' fades stand still until the test steps them: the grab below sees the
+        // flash as the push left it, however slow the machine.
+        var painters = rowPainters(grid, []);
+        verify(painters.length > 0, "rows drawn by the row painter");
+        for (var i = 0; i < painters.length; ++i)
+            painters[i].fadeInterval = 3600000;
         grid.timer.interval = 1;
         grid.model = market(true);
         tryVerify(function () {
@@ -90,10 +96,27 @@ TestCase {
         var pixel = image.pixel(90 * 3 + 2, 30 + flashed * 30 + 3);
         verify(pixel.r > 0.95 && pixel.g > 0.7 && pixel.g < 0.95 && pixel.b > 0.7,
                "rise flash " + pixel);
-        wait(1500);
+        // A fade of 1000 ms is 17 steps of 62 ms, the last a part one.
+        for (var step = 0; step < 17; ++step) {
+            for (i = 0; i < painters.length; ++i)
+                painters[i].tick();
+        }
+        for (i = 0; i < painters.length; ++i)
+            compare(painters[i].fadingCount, 0, "faded in 17 steps");
+        waitForRendering(grid);
         image = grabImage(grid);
         pixel = image.pixel(90 * 3 + 2, 30 + flashed * 30 + 3);
         verify(Qt.colorEqual(pixel, "white") || pixel.r > 0.9 && pixel.g > 0.9, "faded " + pixel);
+        for (i = 0; i < painters.length; ++i)
+            painters[i].fadeInterval = 62;
+    }
+
+    function rowPainters(item, found) {
+        if (item.fadingCount !== undefined && item.fadeInterval !== undefined)
+            found.push(item);
+        for (var i = 0; i < item.children.length; ++i)
+            rowPainters(item.children[i], found);
+        return found;
     }
 
     // The distance of the pixel nearest to colour within a cell's text area.

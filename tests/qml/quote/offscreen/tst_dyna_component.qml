@@ -70,7 +70,7 @@ TestCase {
                 ["最新", "均价", "涨跌", "换手", "涨幅", "今开"]);
         grid.mini = true;
         compare(grid.cells.length, 6);
-        tryCompare(grid, "implicitHeight", 3 * 21, 1000, "three rows of the short grid");
+        tryCompare(grid, "implicitHeight", 3 * 21, 10000, "three rows of the short grid");
         grid.mini = false;
         tryCompare(grid, "implicitHeight", 13 * 21);
         grid.obj = "SH510050";

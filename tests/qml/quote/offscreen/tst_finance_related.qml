@@ -354,7 +354,7 @@ TestCase {
             Obj: "B$993001", ZhongWenJianCheng: "银行", ZhangFu: 1.5,
             LingZhangGu: { Obj: "SH600000", ZhongWenJianCheng: "浦发银行", ZhangFu: 3 },
             ShangZhangJiaShu: 5, PingPanJiaShu: 0, XiaDieJiaShu: 3 }]);
-        tryVerify(function() { return findChild(related.plateTable, "risers") !== null }, 2000);
+        tryVerify(function() { return findChild(related.plateTable, "risers") !== null }, 10000);
         compare(findChild(related.plateTable, "risers").text, "5");
         compare(findChild(related.plateTable, "flat").text, "/-/");
         compare(findChild(related.plateTable, "fallers").text, "3");

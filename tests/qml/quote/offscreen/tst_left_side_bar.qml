@@ -291,10 +291,12 @@ TestCase {
 
     function test_visible_rows_subscription_and_row_drawing() {
         var bar = marketBar(20, { obj: "SH600011" });
-        wait(150);
-        var quotes = quoteRequests();
-        verify(quotes.length >= 1);
-        var last = quotes[quotes.length - 1];
+        var last;
+        tryVerify(function() {
+            var quotes = quoteRequests();
+            last = quotes[quotes.length - 1];
+            return last !== undefined && last.obj.split(",").length === 10;
+        }, 10000, "the rows on screen are asked for");
         compare(last.obj.split(",").length, 10, "the rows on screen");
         compare(last.sub, "1");
         var sent = Channel.sentTo("/stkdata").filter(function(s) {
@@ -327,13 +329,17 @@ TestCase {
         compare(String(label(rowItem(bar, 5), "rowBackground").color), "#f6f7f7", "odd row");
 
         // The same instrument moves: a rise flashes; a row scrolled to another code does not.
+        // The flash's full opacity lasts only the start of its fade: it is noted when it is set.
+        var flash = label(rowItem(bar, 0), "flash");
+        var shown = 0;
+        var noteOpacity = function() { shown = Math.max(shown, flash.opacity) };
+        flash.opacityChanged.connect(noteOpacity);
         Channel.reply(sent.params.qid, [{ Obj: "SH600010", ZhongWenJianCheng: "甲", ZuiXinJia: 10.6,
                                    ZhangDie: 0.6, ZhangFu: 6 }], 2);
-        wait(20);
-        var flash = label(rowItem(bar, 0), "flash");
-        verify(flash.opacity > 0.5, "flash shown");
+        tryVerify(function() { return shown === 1 }, 10000, "flash shown");
+        flash.opacityChanged.disconnect(noteOpacity);
         compare(flash.rising, true);
-        tryVerify(function() { return flash.opacity === 0 }, 2000, "faded out");
+        tryVerify(function() { return flash.opacity === 0 }, 10000, "faded out");
         bar.listView.stockTable.positionRow(1);
         wait(20);
         verify(label(rowItem(bar, 0), "flash").opacity === 0, "a new instrument starts clean");

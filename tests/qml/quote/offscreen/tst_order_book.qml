@@ -180,15 +180,21 @@ TestCase {
         fixture.reply(request, queueAnswer([100, 200], [100]));
         var cell = function() { return findChild(findChild(queue, "bid0"), "order0") };
         compare(String(cell().color), "#00000000", "not marked on first showing");
+        // The mark's second is the timer's; the test ends it itself, so a slow machine cannot.
+        var markTimer = findChild(queue, "markTimer");
+        compare(markTimer.interval, 1000, "a second");
+        markTimer.interval = 3600000;
         fixture.reply(request, queueAnswer([100, 200, 300], [100]), 2);
         compare(String(cell().color), "#80e8e4", "the changed level is marked");
         compare(String(findChild(findChild(queue, "ask0"), "order0").color), "#00000000",
                 "an unchanged level is not");
-        wait(600);
+        verify(markTimer.running, "the change starts the second");
+        markTimer.stop();
         fixture.reply(request, queueAnswer([100, 200, 300, 400], [100]), 3);
-        wait(600);
-        compare(String(cell().color), "#80e8e4", "restarted by the later change");
-        tryCompare(cell(), "color", Qt.rgba(0, 0, 0, 0), 1500);
+        verify(markTimer.running, "restarted by the later change");
+        compare(String(cell().color), "#80e8e4", "still marked");
+        markTimer.triggered();
+        compare(String(cell().color), "#00000000", "the mark ends with its second");
     }
 
     function test_queue_empty_answer_and_switch() {

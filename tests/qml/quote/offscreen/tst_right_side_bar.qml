@@ -187,7 +187,7 @@ TestCase {
         compare(find(bar, "miniChartStandIn").obj, "SH000300");
 
         bar.obj = "B$993001";
-        tryVerify(function() { return find(bar, "listMembers").active }, 2000,
+        tryVerify(function() { return find(bar, "listMembers").active }, 10000,
                   "a plate with its path shows its members");
         compare(find(bar, "listMembers").item.type, 0);
     }

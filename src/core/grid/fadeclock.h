@@ -23,6 +23,10 @@ class FadeClock : public QObject {
   void hold(const QObject* holder);
   void release(const QObject* holder);
   bool isRunning() const { return mTimer.isActive(); }
+  // The time between two steps; a fade takes the same steps whatever it is, so a test can hold
+  // every fade with a long one and step them itself.
+  int interval() const { return mTimer.interval(); }
+  void setInterval(int interval) { mTimer.setInterval(interval); }
 
  signals:
   void tick();

@@ -37,9 +37,12 @@ StockTableRowPainter::~StockTableRowPainter() {
   if (mHoldsClock) FadeClock::instance()->release(this);
 }
 
+int StockTableRowPainter::fadeInterval() const { return FadeClock::instance()->interval(); }
+
+// The clock is shared: every painter's fades follow the new interval.
 void StockTableRowPainter::setFadeInterval(int interval) {
-  if (interval < 1 || interval == mFadeTimer.interval()) return;
-  mFadeTimer.setInterval(interval);
+  if (interval < 1 || interval == fadeInterval()) return;
+  FadeClock::instance()->setInterval(interval);
   emit fadeIntervalChanged();
 }
 

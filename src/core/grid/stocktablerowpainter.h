@@ -46,7 +46,7 @@ class StockTableRowPainter : public QQuickPaintedItem {
   QColor lineColor() const { return mLineColor; }
   void setLineColor(const QColor& color);
   int fadingCount() const;
-  int fadeInterval() const { return mFadeTimer.interval(); }
+  int fadeInterval() const;
   void setFadeInterval(int interval);
 
   // Stores the row's cells by column position: the texts, and in `marks` (the bytes of an

@@ -110,6 +110,8 @@ TestCase {
         var component = Qt.createComponent("qrc:/zud/components/Login.qml");
         compare(component.status, Component.Ready, component.errorString());
         login = component.createObject(null, {});
+        // The main window is built in the background once the login window shows.
+        tryVerify(function() { return login.window !== null }, 20000);
         main = login.window;
         nav = main.navigator;
         login.userName = gateway.userName;

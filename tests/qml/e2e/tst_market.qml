@@ -40,17 +40,19 @@ TestCase {
         compare(answers[0].Data.length, 2);
         compare(answers[0].Data[0].Obj, "SH600000");
         gateway.stepMarket(10);
-        tryVerify(function() { return answers.length === 3 }, 20000, "a push every 5 s");
-        compare(answers[1].Counter, 2);
-        compare(answers[2].Counter, 3);
+        // A push every 5 s; two that arrive together may reach the screen as the newer one only.
+        tryVerify(function() { return answers[answers.length - 1].Counter === 3 }, 20000,
+                  "a push every 5 s");
+        verify(answers.length === 2 || answers.length === 3);
+        var taken = answers.length;
         gateway.pushMarketNow();
-        tryVerify(function() { return answers.length === 4 }, 20000, "pushed now");
-        compare(answers[3].Counter, 4);
+        tryVerify(function() { return answers.length === taken + 1 }, 20000, "pushed now");
+        compare(answers[taken].Counter, 4);
         DataChannel.cancel(record.qid);
         tryVerify(function() { return gateway.subscriptionCount(String(record.qid)) === 0 }, 20000);
         gateway.stepMarket(30);
         wait(200);
-        compare(answers.length, 4, "nothing after the cancel");
+        compare(answers.length, taken + 1, "nothing after the cancel");
     }
 
     function test_a_login_elsewhere_ends_this_one() {

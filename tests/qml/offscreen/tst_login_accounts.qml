@@ -235,7 +235,10 @@ TestCase {
         storeList(data.list);
         makeLogin();
         if (data.logs) {
-            tryCompare(login, "state", login.stateLoading);
+            // The local server may answer before a look at the state: loading or logged in.
+            tryVerify(function() {
+                return login.state === login.stateLoading || login.state === login.stateLogined;
+            }, 10000);
             compare(server.requests.length, 1);
         } else {
             wait(100);

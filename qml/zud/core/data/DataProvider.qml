@@ -29,8 +29,6 @@ Item {
         property var request: null
         property bool pause: false
         property bool completed: false
-        // The channel was lost while the request was open: asked again when it opens.
-        property bool lost: false
     }
 
     property Timer delayTimer: Timer {
@@ -98,16 +96,8 @@ Item {
         }
         if (internal.request !== null)
             return;
-        internal.lost = false;
-        var request = null;
-        var handler = function(result, qid, counter) {
-            // The channel's loss fails every open request without a reply number.
-            if (qid === undefined && result instanceof Error)
-                provider._lose(request);
-            else
-                provider.answer(result, qid, counter);
-        };
-        request = internal.request = sub === 1
+        var handler = function(result, qid, counter) { provider.answer(result, qid, counter) };
+        internal.request = sub === 1
                 ? DataChannel.subscribe(serviceUrl, params, handler, direct)
                 : DataChannel.query(serviceUrl, params, handler, direct);
     }
@@ -137,7 +127,6 @@ Item {
     // Gives the request up; one paused by hiding is not resumed either.
     function cancel() {
         internal.pause = false;
-        internal.lost = false;
         var request = internal.request;
         if (request === null)
             return;
@@ -163,32 +152,6 @@ Item {
         } else if (internal.request === null && (internal.pause || autoQuery)) {
             internal.pause = false;
             query();
-        }
-    }
-
-    // The channel forgot the request: nothing to cancel, and a shown provider asks again when
-    // the channel opens. A hidden one is left to its screen, which re-asks as it is shown.
-    function _lose(request) {
-        if (request === null || internal.request !== request || !visible)
-            return;
-        internal.request = null;
-        internal.lost = true;
-    }
-
-    // Later in the turn: screens that re-show themselves on a reconnection ask first.
-    function _askAgain() {
-        if (!internal.lost || internal.request !== null)
-            return;
-        internal.lost = false;
-        if (visible)
-            query();
-    }
-
-    property Connections channelEvents: Connections {
-        target: DataChannel
-        function onOpen() {
-            if (provider.internal.lost)
-                Qt.callLater(function() { provider._askAgain(); });
         }
     }
 

@@ -232,26 +232,6 @@ TestCase {
         compare(again.store.stocks, "SZ000003");
     }
 
-    // A closed channel forgets the subscription: the next opening (a new login) subscribes
-    // again, once, without the button being hidden and shown.
-    function test_subscribes_again_when_the_channel_opens_again() {
-        var button = createPick();
-        var first = fixture.last("/selectstock");
-        fixture.reply(first, picks(["SH600000"]));
-        Channel.simulateClose();
-        compare(fixture.requests("/selectstock").length, 1, "nothing asked while closed");
-        Channel.simulateOpen();
-        tryVerify(function() { return fixture.requests("/selectstock").length === 2 }, 2000,
-                  "subscribed again");
-        wait(20);
-        compare(fixture.requests("/selectstock").length, 2, "once");
-        var again = fixture.last("/selectstock");
-        verify(again.qid !== first.qid);
-        compare(fixture.cancelled().indexOf(String(again.qid)), -1);
-        fixture.reply(again, picks(["SZ000002"]));
-        compare(button.store.stocks, "SZ000002", "its answers are taken");
-    }
-
     function test_buttons_with_equal_params_keep_their_own_result_across_a_restart() {
         var answer = [{ DaiMa: "SH600001", kind: 1 }, { DaiMa: "SZ000001", kind: -1 }];
         var create = function(name, kind) {

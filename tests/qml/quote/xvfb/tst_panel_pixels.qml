@@ -153,6 +153,15 @@ TestCase {
         });
     }
 
+    // A painter whose fade clock a test holds; the clock's pace comes back after the test.
+    property var heldPainter: null
+
+    function cleanup() {
+        if (heldPainter)
+            heldPainter.fadeInterval = 62;
+        heldPainter = null;
+    }
+
     function test_member_flash() {
         var members = createTemporaryObject(membersComponent, stage.contentItem,
                                             { obj: "B$993001" });
@@ -196,10 +205,10 @@ TestCase {
         }, 10000, "the rows are drawn");
         // The fades stand still until the test steps them, so every look below sees the flash
         // as the push left it, however slow the machine.
-        for (var i = 0; i < painters.length; ++i) {
-            compare(painters[i].fadeInterval, 62, "a step every 62 ms");
-            painters[i].fadeInterval = 3600000;
-        }
+        // The painters share one fade clock.
+        compare(painters[0].fadeInterval, 62, "a step every 62 ms");
+        painters[0].fadeInterval = 3600000;
+        heldPainter = painters[0];
         var stepAll = function() {
             for (var i = 0; i < painters.length; ++i)
                 painters[i].tick();

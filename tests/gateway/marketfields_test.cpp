@@ -7,9 +7,7 @@
 #include <QJsonObject>
 #include <cmath>
 
-#include "channel/dataprocess.h"
-#include "marketservice.h"
-#include "yoxua.pb.h"
+#include "marketservicefixture.h"
 
 namespace {
 
@@ -25,30 +23,8 @@ int64_t exchangeTime(const QDate& day, int hour, int minute) {
 
 int yyyymmdd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toInt(); }
 
-class FieldsTest : public ::testing::Test {
+class FieldsTest : public MarketServiceFixture {
  protected:
-  // Monday 2026-03-02, 10:30 exchange time: the first trading day of a week and of a month.
-  FieldsTest() : service(7, market::MarketClock(QDate(2026, 3, 2), 3600)) {
-    token = service.login(QStringLiteral("demo"), nullptr);
-  }
-
-  ServiceReply ask(const QString& line, uint64_t key = 0) {
-    return service.answer(
-        ServiceRequest::parse((line + QStringLiteral("&yoxtoken=") + token).toUtf8()), key);
-  }
-  static QJsonArray data(const ServiceReply& reply) {
-    zuzavu::UAResponse ua;
-    ua.set_qid("1");
-    ua.set_err(reply.err);
-    ua.set_counter(1);
-    ua.set_data(reply.data.toStdString());
-    const QJsonObject envelope = DataProcess::replyEnvelope(&ua, true).toObject();
-    EXPECT_EQ(envelope.value(QStringLiteral("Err")).toInt(-1), 0);
-    return envelope.value(QStringLiteral("Data")).toArray();
-  }
-  QJsonObject row(const QString& obj, const QString& fields) {
-    return data(ask(QStringLiteral("/stkdata?obj=%1&field=%2").arg(obj, fields)))[0].toObject();
-  }
   QJsonObject minutes(const QString& query) {
     return data(ask(QStringLiteral("/quote/min?") + query))[0].toObject();
   }
@@ -85,9 +61,6 @@ class FieldsTest : public ::testing::Test {
                 layout[first + k])
           << what << " row " << k;
   }
-
-  MarketService service;
-  QString token;
 };
 
 // The stock day's steps come from the clock's second without the session walk: both agree on

@@ -12,9 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "channel/dataprocess.h"
-#include "marketservice.h"
-#include "yoxua.pb.h"
+#include "marketservicefixture.h"
 
 namespace {
 
@@ -32,33 +30,8 @@ QTime exchangeClock(double unixSeconds) {
       .time();
 }
 
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public MarketServiceFixture {
  protected:
-  // Monday 2026-03-02, 10:30 exchange time.
-  ScreensTest() : service(7, market::MarketClock(QDate(2026, 3, 2), 3600)) {
-    token = service.login(QStringLiteral("demo"), nullptr);
-  }
-
-  ServiceReply ask(const QString& line, uint64_t key = 0) {
-    return service.answer(
-        ServiceRequest::parse((line + QStringLiteral("&yoxtoken=") + token).toUtf8()), key);
-  }
-  static QJsonObject envelope(const ServiceReply& reply) {
-    zuzavu::UAResponse ua;
-    ua.set_qid("1");
-    ua.set_err(reply.err);
-    ua.set_counter(1);
-    ua.set_data(reply.data.toStdString());
-    const QJsonObject e = DataProcess::replyEnvelope(&ua, true).toObject();
-    EXPECT_EQ(e.value(QStringLiteral("Err")).toInt(-1), 0);
-    return e;
-  }
-  static QJsonArray data(const ServiceReply& reply) {
-    return envelope(reply).value(QStringLiteral("Data")).toArray();
-  }
-  QJsonObject row(const QString& obj, const QString& fields) {
-    return data(ask(QStringLiteral("/stkdata?obj=%1&field=%2").arg(obj, fields)))[0].toObject();
-  }
   QStringList objs(const QJsonArray& rows) {
     QStringList out;
     for (const QJsonValue v : rows) out << v.toObject()[QStringLiteral("Obj")].toString();
@@ -71,9 +44,6 @@ class ScreensTest : public ::testing::Test {
     for (int i : picked) out << service.market().universe().at(i).obj;
     return out;
   }
-
-  MarketService service;
-  QString token;
 };
 
 // A block names the rows on its own: the codes that travel beside it (the list the member list

@@ -378,8 +378,12 @@ TEST_F(PickDotEndToEnd, RedDotAfterADayRollOffOnClickAndKeptAcrossARestart) {
   ASSERT_FALSE(wednesday.isEmpty());
   ASSERT_NE(wednesday, tuesday);
   EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, 20000));
+  // The picks of the day as the market has them when the stored list is read: a later trade may
+  // still change them.
   EXPECT_TRUE(
-      spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == wednesday; }, 20000));
+      spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == picksToday(1); }, 20000))
+      << "stored " << qPrintable(stored(QStringLiteral("hongjiu")).stocks) << " against "
+      << qPrintable(picksToday(1)) << ", wednesday's first " << qPrintable(wednesday);
 }
 
 }  // namespace

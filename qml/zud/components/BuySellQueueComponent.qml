@@ -71,6 +71,7 @@ ContextComponent {
 
     Timer {
         id: markTimer
+        objectName: "markTimer"
         interval: 1000
         onTriggered: root.changedLevels = {}
     }

@@ -172,6 +172,7 @@ ContextComponent {
 
     Timer {
         id: firstTimer
+        objectName: "firstTimer"
         interval: 200
         onTriggered: {
             if (newsList._files().length === 0)
@@ -183,6 +184,7 @@ ContextComponent {
 
     Timer {
         id: lazyTimer
+        objectName: "lazyTimer"
         onTriggered: {
             newsList.__lazyInterval = 100;
             newsList._request(newsList.__requestNextPageUrl);

@@ -33,6 +33,12 @@ StockTableRowPainter::StockTableRowPainter(QQuickItem* parent) : QQuickPaintedIt
   connect(&mFadeTimer, &QTimer::timeout, this, &StockTableRowPainter::tick);
 }
 
+void StockTableRowPainter::setFadeInterval(int interval) {
+  if (interval < 1 || interval == mFadeTimer.interval()) return;
+  mFadeTimer.setInterval(interval);
+  emit fadeIntervalChanged();
+}
+
 void StockTableRowPainter::setColumns(const QVariantList& columns) {
   mColumnMaps = columns;
   mColumns.resize(columns.size());

@@ -33,6 +33,10 @@ class StockTableRowPainter : public QQuickPaintedItem {
   Q_PROPERTY(QVariantList columns READ columns WRITE setColumns NOTIFY columnsChanged)
   Q_PROPERTY(QColor lineColor READ lineColor WRITE setLineColor NOTIFY lineColorChanged)
   Q_PROPERTY(int fadingCount READ fadingCount NOTIFY fadingCountChanged)
+  // The time between two steps of a fade (62 ms); the steps are the same whatever the time
+  // between them. Tests set a long one and step the fades with tick(), so no fade ends before
+  // they look.
+  Q_PROPERTY(int fadeInterval READ fadeInterval WRITE setFadeInterval NOTIFY fadeIntervalChanged)
 
  public:
   explicit StockTableRowPainter(QQuickItem* parent = nullptr);
@@ -42,6 +46,8 @@ class StockTableRowPainter : public QQuickPaintedItem {
   QColor lineColor() const { return mLineColor; }
   void setLineColor(const QColor& color);
   int fadingCount() const;
+  int fadeInterval() const { return mFadeTimer.interval(); }
+  void setFadeInterval(int interval);
 
   // Stores the row's cells by column position: the texts, and in `marks` (the bytes of an
   // Int32Array, two numbers per position) the rise/fall mark (1, -1, 0) and the highlight (0 for
@@ -62,6 +68,7 @@ class StockTableRowPainter : public QQuickPaintedItem {
   void columnsChanged();
   void lineColorChanged();
   void fadingCountChanged();
+  void fadeIntervalChanged();
   // The fade of the cell at `position` ended: its highlight is 0 again.
   void fadeEnded(int position);
 

@@ -581,6 +581,7 @@ ContextComponent {
 
     Timer {
         id: requestTimer
+        objectName: "requestTimer"
         interval: 100
         onTriggered: root._requestRows()
     }

@@ -113,16 +113,25 @@ TestCase {
         };
         fixture.reply(request, answer([]));
         var order = function(n) { return findChild(findChild(queue, "bid0"), "order" + n) };
-        verify(countColour(order(1), "#ffdc85") > 30, "more than 1000 lots");
+        tryVerify(function() { return order(2) !== null }, 10000, "the orders are laid out");
+        tryVerify(function() { return countColour(order(1), "#ffdc85") > 30 }, 10000,
+                  "more than 1000 lots");
         verify(countColour(order(2), "#eab3ff") > 30, "more than 5000 lots");
         compare(countColour(order(0), "#80e8e4"), 0, "not marked at first");
         save(queue, "queue");
+        // The mark lasts a second; the test ends it itself, so a slow grab still sees it.
+        var markTimer = findChild(queue, "markTimer");
+        compare(markTimer.interval, 1000, "the mark lasts a second");
+        markTimer.interval = 3600000;
         fixture.reply(request, answer([200]), 2);
-        verify(countColour(order(0), "#80e8e4") > 30, "a changed level");
+        verify(markTimer.running, "the change starts the mark's second");
+        tryVerify(function() { return countColour(order(0), "#80e8e4") > 30 }, 10000,
+                  "a changed level");
         verify(countColour(order(2), "#80e8e4") > 30, "all its cells");
         save(queue, "queue-changed");
+        markTimer.triggered();
         tryVerify(function() { return countColour(order(0), "#80e8e4") === 0 },
-                  2000, "the mark ends after a second");
+                  10000, "the mark ends with its second");
     }
 
     function rowPainters(item, found) {
@@ -133,54 +142,107 @@ TestCase {
         return found;
     }
 
+    // The highlight each cell of the painters now shows, by row painter: a flash stays recorded
+    // there until its fade ends.
+    function highlights(painters) {
+        return painters.map(function(p) {
+            var marks = [];
+            for (var i = 0; i < p.columns.length; ++i)
+                marks.push(p.highlightAt(i));
+            return marks;
+        });
+    }
+
     function test_member_flash() {
         var members = createTemporaryObject(membersComponent, stage.contentItem,
                                             { obj: "B$993001" });
-        tryVerify(function() { return fixture.last("/stkdata", { mode: 3 }) !== undefined });
         // The page request once the table knows its height.
-        wait(100);
-        var page = fixture.last("/stkdata", { mode: 3 });
+        var page;
+        tryVerify(function() {
+            page = fixture.last("/stkdata", { mode: 3 });
+            var shown = members.table.showRowCount;
+            return page !== undefined && shown > 0 && page.count === String(shown + 10);
+        }, 10000, "the page asked for the rows the table shows");
         var rows = function(change) {
             return [{ Obj: "SH600000", ZhongWenJianCheng: "浦发银行", ZhangFu: 1 + change,
                       ZuiXinJia: 10 + change, ZuoShou: 9.9, XiaoShuWei: 2 },
                     { Obj: "SH600001", ZhongWenJianCheng: "邯郸钢铁", ZhangFu: -1 - change,
                       ZuiXinJia: 9 - change, ZuoShou: 9.2, XiaoShuWei: 2 }];
         };
-        Channel.message({ Qid: String(page.qid), Err: 0, Counter: 1, ObjCount: 2, Data: rows(0) });
-        wait(1200);
-        // The highlights last only as long as their fade: note them when a fade starts, so a
-        // slow poll cannot miss them.
-        var rise = false;
-        var fall = false;
-        var noteFlash = function() {
-            var shown = members.table._showRowData;
-            if (shown.length !== 2)
-                return;
-            rise = rise || shown[0].ZhangFu_highlight === 1;
-            fall = fall || shown[1].ZhangFu_highlight === -1;
+        // A table whose height settles late asks for its page again: the latest request is the
+        // one answered and pushed to.
+        var answered = "";
+        var answerLatest = function() {
+            page = fixture.last("/stkdata", { mode: 3 });
+            if (String(page.qid) !== answered) {
+                answered = String(page.qid);
+                Channel.message({ Qid: answered, Err: 0, Counter: 1, ObjCount: 2, Data: rows(0) });
+            }
         };
-        var painters = rowPainters(members.table, []);
-        verify(painters.length >= 2, "the rows are drawn");
-        for (var i = 0; i < painters.length; ++i)
-            painters[i].fadingCountChanged.connect(noteFlash);
+        answerLatest();
+        // The painters of the rows, once two of them draw the page.
+        var painters;
+        var drawing = function(p) {
+            for (var i = 0; i < p.columns.length; ++i) {
+                if (p.textAt(i) !== "")
+                    return true;
+            }
+            return false;
+        };
+        tryVerify(function() {
+            answerLatest();
+            painters = rowPainters(members.table, []);
+            return painters.filter(drawing).length >= 2;
+        }, 10000, "the rows are drawn");
+        // The fades stand still until the test steps them, so every look below sees the flash
+        // as the push left it, however slow the machine.
+        for (var i = 0; i < painters.length; ++i) {
+            compare(painters[i].fadeInterval, 62, "a step every 62 ms");
+            painters[i].fadeInterval = 3600000;
+        }
+        var stepAll = function() {
+            for (var i = 0; i < painters.length; ++i)
+                painters[i].tick();
+        };
+        var fading = function() {
+            return painters.reduce(function(n, p) { return n + p.fadingCount }, 0);
+        };
+        // A fade of 1000 ms is 17 steps of 62 ms, the last a part one.
+        for (var step = 0; step < 17 && fading() > 0; ++step)
+            stepAll();
+        compare(fading(), 0, "whatever the first page flashed has ended");
+        answerLatest();
+        compare(String(page.qid), answered, "the page is asked for no more");
+
         Channel.message({ Qid: String(page.qid), Err: 0, Counter: 2, ObjCount: 2,
                           Data: rows(0.5) });
-        compare(members.stockList[0].ZhangFu, 1.5, "the push arrived");
-        tryVerify(function() { return rise && fall }, 3000, "the rise and the fall are flashed");
-        // The rows' middle lines, below the 30-pixel header.
-        // The flash backgrounds fade out: a pink cell background on the rise, a green one on the
-        // fall, at any opacity.
-        var rose = false;
-        var fell = false;
+        tryVerify(function() { return members.stockList[0].ZhangFu === 1.5 }, 10000,
+                  "the push arrived");
+        // The highlights the push set, as the painters record them.
+        var flashed = function(highlight) {
+            return highlights(painters).some(function(marks) {
+                return marks.indexOf(highlight) >= 0;
+            });
+        };
+        tryVerify(function() { return flashed(1) && flashed(-1) }, 10000,
+                  "the rise and the fall are flashed");
+        verify(fading() >= 2, "their fades run");
+        // The rows' middle lines, below the 30-pixel header: a pink cell background on the rise,
+        // a green one on the fall, at full opacity while the fades stand still.
         tryVerify(function() {
-            rose = rose || countWhere(members.table, function(p) {
+            return countWhere(members.table, function(p) {
                 return p.r > 0.99 && p.g < 0.97 && p.g > 0.7 && Math.abs(p.g - p.b) < 0.03;
             }, 45, 1) > 10;
-            fell = fell || countWhere(members.table, function(p) {
+        }, 10000, "the rise flashes");
+        tryVerify(function() {
+            return countWhere(members.table, function(p) {
                 return p.g > 0.95 && p.r < 0.97 && p.r > 0.6 && p.b < p.r + 0.02;
             }, 75, 1) > 10;
-            return rose && fell;
-        }, 5000, "the rise and the fall flash");
+        }, 10000, "the fall flashes");
         save(members, "members-flash");
+        for (step = 0; step < 17 && fading() > 0; ++step)
+            stepAll();
+        compare(fading(), 0, "the fades end after a second");
+        verify(!flashed(1) && !flashed(-1), "and their highlights with them");
     }
 }

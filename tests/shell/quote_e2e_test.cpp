@@ -318,7 +318,8 @@ TEST_F(PickDotEndToEnd, RedDotAfterADayRollOffOnClickAndKeptAcrossARestart) {
   openNineTurnChart();
   const QString monday = picksToday(1);
   ASSERT_FALSE(monday.isEmpty()) << "the market's Monday has red nines";
-  ASSERT_TRUE(spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == monday; }, kPatience));
+  ASSERT_TRUE(
+      spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == monday; }, kPatience));
   EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, kPatience)) << "new to the user";
   clickPickButton(kRedNineButton);
   EXPECT_TRUE(spinUntil([&] { return !redDot(kRedNineButton); }, kPatience));
@@ -379,8 +380,12 @@ TEST_F(PickDotEndToEnd, RedDotAfterADayRollOffOnClickAndKeptAcrossARestart) {
   ASSERT_FALSE(wednesday.isEmpty());
   ASSERT_NE(wednesday, tuesday);
   EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, kPatience));
-  EXPECT_TRUE(
-      spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == wednesday; }, kPatience));
+  // The picks of the day as the market has them when the stored list is read: a later trade may
+  // still change them.
+  EXPECT_TRUE(spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == picksToday(1); },
+                        kPatience))
+      << "stored " << qPrintable(stored(QStringLiteral("hongjiu")).stocks) << " against "
+      << qPrintable(picksToday(1)) << ", wednesday's first " << qPrintable(wednesday);
 }
 
 }  // namespace

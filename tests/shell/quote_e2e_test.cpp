@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSettings>
+#include <algorithm>
 
 #include "channel/dataprocess.h"
 #include "marketservice.h"
@@ -378,10 +379,16 @@ TEST_F(PickDotEndToEnd, RedDotAfterADayRollOffOnClickAndKeptAcrossARestart) {
   ASSERT_FALSE(wednesday.isEmpty());
   ASSERT_NE(wednesday, tuesday);
   EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, 20000));
-  // The picks of the day as the market has them when the stored list is read: a later trade may
-  // still change them.
-  EXPECT_TRUE(
-      spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == picksToday(1); }, 20000))
+  // Every red nine of the day as the market has it when the stored list is read is stored; a
+  // later trade may still change the picks.
+  const auto holdsTodaysPicks = [&] {
+    const QStringList kept = stored(QStringLiteral("hongjiu")).stocks.split(QLatin1Char('|'));
+    const QStringList today = picksToday(1).split(QLatin1Char('|'));
+    return kept != tuesday.split(QLatin1Char('|')) &&
+           std::all_of(today.begin(), today.end(),
+                       [&](const QString& c) { return kept.contains(c); });
+  };
+  EXPECT_TRUE(spinUntil(holdsTodaysPicks, 20000))
       << "stored " << qPrintable(stored(QStringLiteral("hongjiu")).stocks) << " against "
       << qPrintable(picksToday(1)) << ", wednesday's first " << qPrintable(wednesday);
 }

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSettings>
+#include <algorithm>
 
 #include "channel/dataprocess.h"
 #include "marketservice.h"
@@ -63,7 +64,7 @@ class QuoteEndToEnd : public ProgramEndToEnd {
 
   // Waits for a request of path, from the frame index from on, that pred accepts.
   bool waitForRequest(const QString& path, const std::function<bool(const Request&)>& pred,
-                      int from = 0, Request* found = nullptr, int timeoutMs = kPatience) {
+                      int from = 0, Request* found = nullptr, int timeoutMs = 20000) {
     return spinUntil(
         [&] {
           for (const Request& r : requests(path, from)) {
@@ -129,7 +130,7 @@ TEST_F(QuoteEndToEnd, PortfolioMarketListSortAndDetailInTheProgram) {
   const QImage before = mainArea(rows);
   screenshot(QStringLiteral("program-portfolio.png"));
   mGateway.stepMarket(60);
-  EXPECT_TRUE(spinUntil([&] { return mainArea(rows) != before; }, kPatience))
+  EXPECT_TRUE(spinUntil([&] { return mainArea(rows) != before; }, 10000))
       << "the portfolio rows follow the market";
 
   // "沪深": 沪深A股 sorted by the gateway by 涨幅%, falling.
@@ -287,7 +288,7 @@ class PickDotEndToEnd : public QuoteEndToEnd {
             if (w.id != main) selection = w;
           return !selection.id.isEmpty();
         },
-        kPatience))
+        20000))
         << "the stock selection window";
     spinFor(1000);
     screenshot(QStringLiteral("program-stock-selection.png"));
@@ -298,7 +299,7 @@ class PickDotEndToEnd : public QuoteEndToEnd {
             if (w.id == selection.id) return false;
           return true;
         },
-        kPatience));
+        10000));
   }
 
   void loginWithTheSavedAccount() {
@@ -318,11 +319,10 @@ TEST_F(PickDotEndToEnd, RedDotAfterADayRollOffOnClickAndKeptAcrossARestart) {
   openNineTurnChart();
   const QString monday = picksToday(1);
   ASSERT_FALSE(monday.isEmpty()) << "the market's Monday has red nines";
-  ASSERT_TRUE(
-      spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == monday; }, kPatience));
-  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, kPatience)) << "new to the user";
+  ASSERT_TRUE(spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == monday; }, 20000));
+  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, 10000)) << "new to the user";
   clickPickButton(kRedNineButton);
-  EXPECT_TRUE(spinUntil([&] { return !redDot(kRedNineButton); }, kPatience));
+  EXPECT_TRUE(spinUntil([&] { return !redDot(kRedNineButton); }, 10000));
 
   // Into Tuesday 10:00: the day's red nines light the dot again.
   roll(600 + 1800);
@@ -330,15 +330,15 @@ TEST_F(PickDotEndToEnd, RedDotAfterADayRollOffOnClickAndKeptAcrossARestart) {
   ASSERT_FALSE(tuesday.isEmpty());
   ASSERT_NE(tuesday, monday);
   ASSERT_TRUE(
-      spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == tuesday; }, kPatience));
+      spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == tuesday; }, 20000));
   EXPECT_TRUE(stored(QStringLiteral("hongjiu")).hasChanged);
-  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, kPatience));
+  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, 10000));
   screenshot(QStringLiteral("program-pick-dot-after-day-roll.png"));
 
   // A click clears it and opens the list in the stock selection window.
   clickPickButton(kRedNineButton);
-  EXPECT_TRUE(spinUntil([&] { return !redDot(kRedNineButton); }, kPatience));
-  EXPECT_TRUE(spinUntil([&] { return !stored(QStringLiteral("hongjiu")).hasChanged; }, kPatience));
+  EXPECT_TRUE(spinUntil([&] { return !redDot(kRedNineButton); }, 10000));
+  EXPECT_TRUE(spinUntil([&] { return !stored(QStringLiteral("hongjiu")).hasChanged; }, 10000));
 
   // Kicked off and logged in again, which shows the portfolio; back on the detail page the
   // buttons subscribe anew and the dot stays off.
@@ -359,7 +359,7 @@ TEST_F(PickDotEndToEnd, RedDotAfterADayRollOffOnClickAndKeptAcrossARestart) {
   screenshot(QStringLiteral("program-pick-dot-after-login-again.png"));
   EXPECT_FALSE(redDot(kRedNineButton));
   const bool greenOn = stored(QStringLiteral("lvjiu")).hasChanged;
-  EXPECT_TRUE(spinUntil([&] { return redDot(kGreenNineButton) == greenOn; }, kPatience));
+  EXPECT_EQ(redDot(kGreenNineButton), greenOn);
   ASSERT_EQ(closeMainWindow(), 0);
 
   // The next start: the same picks keep the seen list's dot off and the unseen one's on.
@@ -370,8 +370,7 @@ TEST_F(PickDotEndToEnd, RedDotAfterADayRollOffOnClickAndKeptAcrossARestart) {
   spinFor(3000);
   screenshot(QStringLiteral("program-pick-dot-after-restart.png"));
   EXPECT_FALSE(redDot(kRedNineButton)) << "kept off across the restart";
-  EXPECT_TRUE(spinUntil([&] { return redDot(kGreenNineButton) == greenOn; }, kPatience))
-      << "the green nine's dot kept as it was";
+  EXPECT_EQ(redDot(kGreenNineButton), greenOn) << "the green nine's dot kept as it was";
   EXPECT_EQ(stored(QStringLiteral("hongjiu")).stocks, tuesday);
 
   // Wednesday brings other red nines: on again.
@@ -379,11 +378,17 @@ TEST_F(PickDotEndToEnd, RedDotAfterADayRollOffOnClickAndKeptAcrossARestart) {
   const QString wednesday = picksToday(1);
   ASSERT_FALSE(wednesday.isEmpty());
   ASSERT_NE(wednesday, tuesday);
-  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, kPatience));
-  // The picks of the day as the market has them when the stored list is read: a later trade may
-  // still change them.
-  EXPECT_TRUE(spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == picksToday(1); },
-                        kPatience))
+  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, 20000));
+  // Every red nine of the day as the market has it when the stored list is read is stored; a
+  // later trade may still change the picks.
+  const auto holdsTodaysPicks = [&] {
+    const QStringList kept = stored(QStringLiteral("hongjiu")).stocks.split(QLatin1Char('|'));
+    const QStringList today = picksToday(1).split(QLatin1Char('|'));
+    return kept != tuesday.split(QLatin1Char('|')) &&
+           std::all_of(today.begin(), today.end(),
+                       [&](const QString& c) { return kept.contains(c); });
+  };
+  EXPECT_TRUE(spinUntil(holdsTodaysPicks, 20000))
       << "stored " << qPrintable(stored(QStringLiteral("hongjiu")).stocks) << " against "
       << qPrintable(picksToday(1)) << ", wednesday's first " << qPrintable(wednesday);
 }

@@ -175,10 +175,10 @@ TestCase {
             compare(day[k].ChengJiaoJia, open)
             compare(day[k].ChengJiaoLiang, 0)
         }
-        waitForRendering(page, 5000)
-        wait(300)
-        var image = grabImage(page)
-        verify(countColour(image, screen.chartContainer, "#f2f5ff") > 50, "the auction band")
+        // The band is on screen once a frame drawn after the answers shows it.
+        tryVerify(function () {
+            return countColour(grabImage(page), screen.chartContainer, "#f2f5ff") > 50
+        }, 10000, "the auction band")
         save("minute-auction.png")
         screen.showMenuItems[1].triggered()
         compare(screen.minChart.auction, false)

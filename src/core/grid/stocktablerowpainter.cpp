@@ -46,12 +46,6 @@ void StockTableRowPainter::setFadeInterval(int interval) {
   emit fadeIntervalChanged();
 }
 
-void StockTableRowPainter::setFadeInterval(int interval) {
-  if (interval < 1 || interval == mFadeTimer.interval()) return;
-  mFadeTimer.setInterval(interval);
-  emit fadeIntervalChanged();
-}
-
 void StockTableRowPainter::setColumns(const QVariantList& columns) {
   mColumnMaps = columns;
   mColumns.resize(columns.size());

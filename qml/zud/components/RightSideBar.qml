@@ -20,7 +20,8 @@ ContextComponent {
     // 1 list side bar, 2 detail side bar.
     property int sideBarType: 1
     property var stock: StockUtil.stock.createObject(root)
-    readonly property int type: stock.type
+    // The stock item keeps the last instrument's facts over an empty code; the bar shows none.
+    readonly property int type: obj === "" ? -1 : stock.type
     property var block: BlockUtil.blockName.createObject(root)
     readonly property string blockFullName: block.fullName
     property var dynaData: ({})
@@ -97,7 +98,7 @@ ContextComponent {
                 Text {
                     objectName: "name"
                     textFormat: Text.PlainText
-                    text: root.stock.name
+                    text: root.obj === "" ? "--" : root.stock.name
                     color: theme.rightSideBarNameColor
                     font.pixelSize: theme.rightSideBarNameFontSize
                     font.weight: theme.rightSideBarNameFontWeight
@@ -114,7 +115,7 @@ ContextComponent {
                 }
                 Rectangle {
                     objectName: "financingMark"
-                    visible: root.stock.financing
+                    visible: root.obj !== "" && root.stock.financing
                     Layout.preferredWidth: theme.rightSideBarMarkWidth
                     Layout.preferredHeight: theme.rightSideBarMarkHeight
                     color: "transparent"

@@ -189,12 +189,8 @@ QtObject {
             // Answers for a code the item no longer follows are dropped.
             function lookUp() {
                 var asked = obj;
-                // No instrument: nothing of the previous one stays.
-                if (asked === "") {
-                    apply({});
-                    type = -1;
+                if (asked === "")
                     return;
-                }
                 stockUtil.getStock(asked, function(row) {
                     if (row && typeof row === "object" && stockItem.obj === asked)
                         stockItem.apply(row);

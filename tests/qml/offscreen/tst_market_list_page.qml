@@ -167,8 +167,7 @@ TestCase {
             compare(table.stockTable.model.length, 14, "the common indexes show at once");
             compare(table.type, 7);
         }
-        wait(50);
-        compare(usageTags(), data.usage ? [data.usage] : []);
+        tryCompare(testCase, "usageTagsText", data.usage ? String(data.usage) : "", 10000);
     }
 
     function menuTexts(button) {

@@ -230,6 +230,12 @@ TestCase {
         return null;
     }
 
+    // Layouts move the headers at the next frame: the click goes where the header is drawn.
+    function clickHeader(table, title) {
+        waitForRendering(stage.contentItem);
+        mouseClick(headerCell(table, title));
+    }
+
     function rowCodes(table) {
         return table.model.map(function(row) { return row.Obj });
     }
@@ -248,11 +254,17 @@ TestCase {
                       [{ Obj: "B$993001", ZhangFu: 2 }, { Obj: "B$993002", ZhangFu: 1 }]);
         fixture.reply(fixture.last("/stkdata", fundCodes),
                       [{ Obj: "SH510300", ZhangFu: 2 }, { Obj: "SH510050", ZhangFu: 1 }]);
-        wait(50);
+        // The tables have laid out their headers over the columns they order by and show the rows.
+        tryVerify(function() {
+            var cell = headerCell(related.plateTable, "涨幅%");
+            return cell && cell.column === related.plateTable.orderByColumn && cell.width > 0
+                    && rowCodes(related.plateTable).length === 2
+                    && rowCodes(related.fundTable).length === 2;
+        }, 10000, "tables laid out");
 
         // Plates by 涨幅% (descending at first): the click asks once, ascending.
         var plateRequests = fixture.requests("/stkdata", plateCodes).length;
-        mouseClick(headerCell(related.plateTable, "涨幅%"));
+        clickHeader(related.plateTable, "涨幅%");
         compare(related.plateTable.orderByColumn.desc, false);
         compare(fixture.requests("/stkdata", plateCodes).length, plateRequests + 1,
                 "asked again, once");
@@ -264,18 +276,17 @@ TestCase {
 
         // Funds by 涨幅%: the gateway orders them.
         var fundRequests = fixture.requests("/stkdata", fundCodes).length;
-        mouseClick(headerCell(related.fundTable, "涨幅%"));
+        clickHeader(related.fundTable, "涨幅%");
         compare(fixture.requests("/stkdata", fundCodes).length, fundRequests + 1);
         compare(fixture.last("/stkdata", fundCodes).desc, undefined);
 
         // Funds by 占净值比%: ordered here, the second click reverses them without asking.
-        var shareHeader = headerCell(related.fundTable, "占净值比%");
-        mouseClick(shareHeader);
+        clickHeader(related.fundTable, "占净值比%");
         var byShare = fixture.last("/stkdata", fundCodes);
         fixture.reply(byShare, [{ Obj: "SH510300", ZhangFu: 2 }, { Obj: "SH510050", ZhangFu: 1 }]);
         compare(rowCodes(related.fundTable), ["SH510050", "SH510300"], "3.5 before 1.2");
         fundRequests = fixture.requests("/stkdata", fundCodes).length;
-        mouseClick(shareHeader);
+        clickHeader(related.fundTable, "占净值比%");
         compare(related.fundTable.orderByColumn.desc, false);
         compare(rowCodes(related.fundTable), ["SH510300", "SH510050"], "reversed");
         compare(fixture.requests("/stkdata", fundCodes).length, fundRequests, "nothing asked");

@@ -371,4 +371,26 @@ TestCase {
         compare(server.requests.length, 1, "one login again only");
         compare(UserService.currentUserInfo, null);
     }
+
+    // The user logs out while the login again is under way: its answer sets no user.
+    function test_login_again_answered_after_a_logout_sets_no_user() {
+        var subscription = refusedSubscription(answer([loginRowWithToken("user-token-2")]));
+        var loggedOut = 0;
+        var logOutOnLogin = function(target) {
+            if (target.indexOf("cmd=login") >= 0 && loggedOut++ === 0)
+                UserService.logout();
+        };
+        server.requestReceived.connect(logOutOnLogin);
+        Channel.replyError(kickoffCheck(), 401, {});
+        tryVerify(function() { return loggedOut === 1 }, 5000, "logged out as the login again came");
+        server.requestReceived.disconnect(logOutOnLogin);
+        compare(UserService.currentUserInfo, null);
+        // A refused login of the user's own comes after the late answer and sets nothing either.
+        var refused = login(JSON.stringify({ Err: 0, Data: {
+            RepDataUserLogin: [{ Result: 1, Msg: "用户名或密码错误" }] } }));
+        verify(refused instanceof Error);
+        compare(UserService.currentUserInfo, null, "the late answer set no user");
+        compare(DataChannel.zudToken, "user-token-1", "the token stays the logged-out one");
+        compare(endedSpy.count, 0);
+    }
 }

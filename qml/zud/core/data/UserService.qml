@@ -99,7 +99,9 @@ QtObject {
         return row;
     }
 
-    function login(name, password, isMd5, callback) {
+    // A login again passes the session it belongs to (`forgotten`): its answer is not taken once
+    // the user has logged out or was kicked off meanwhile.
+    function login(name, password, isMd5, callback, forgotten) {
         var params = {
             cmd: "login",
             uname: name,
@@ -118,7 +120,7 @@ QtObject {
             if (finished)
                 return;
             finished = true;
-            if (!(result instanceof Error)) {
+            if (!(result instanceof Error) && (forgotten === undefined || forgotten === _forgotten)) {
                 currentUserInfo = result;
                 DataChannel.zudToken = result.ZudToken;
                 _account = { name: name, digest: params.upass };
@@ -237,7 +239,7 @@ QtObject {
             }
             console.info("UserService: logged in again; sending the held requests");
             DataChannel.resumeSession();
-        });
+        }, forgotten);
     }
 
     function endSession() {

@@ -57,27 +57,14 @@ trap restore EXIT
 printf '[ZuzAvu]\nservice=%s\n' "$host" >"$ini"
 
 # One run inside its own X server: "<ms to rows> <black grabs> <grabs> <resident KiB>".
+export ZUD_BENCH_STARTUP="$top/bench/startup"
 cat >"$scratch/one.sh" <<'INNER'
 set -eu
 terminal=$1 watch=$2 typing=$3
 "$terminal" >/dev/null 2>&1 &
 pid=$!
-# The login window (620x366; no window manager places it): a click in its user-name field gives
-# it the keyboard.
-at=""
-for _ in $(seq 600); do
-  at=$(xwininfo -root -tree | awk '/\("QZud3" "QYOX3"\)/ && / 620x366\+/ { print $NF; exit }')
-  [ -n "$at" ] && break
-  sleep 0.05
-done
-[ -n "$at" ] || { echo "no login window" >&2; exit 1; }
-sleep 0.5
-x=$(echo "$at" | cut -d+ -f2) y=$(echo "$at" | cut -d+ -f3)
-xdotool mousemove $((x + 200)) $((y + 231)) click 1
-sleep 0.2
-xdotool type --delay 20 demo
-xdotool key Tab
-xdotool type --delay 20 demo
+. "$ZUD_BENCH_STARTUP/type_login.sh"
+type_demo_login
 sleep "$typing"
 result=$("$watch" 30 xdotool key Return)
 # The terminal and every process it started (the web engine's helpers among them).

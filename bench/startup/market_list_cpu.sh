@@ -47,27 +47,14 @@ for _ in $(seq 100); do grep -q '^listening ' "$scratch/gateway.out" && break; s
 host=$(sed -n 's/^listening //p' "$scratch/gateway.out")
 [ -n "$host" ] || { echo "market_list_cpu: the gateway did not start" >&2; exit 1; }
 
+export ZUD_BENCH_STARTUP="$top/bench/startup"
 cat >"$scratch/one.sh" <<'INNER'
 set -eu
 terminal=$1 watch_s=$2 shots=$3
 "$terminal" >"$shots.log" 2>&1 &
 pid=$!
-# The login window (620x366; no window manager places it): a click in its user-name field gives
-# it the keyboard.
-at=""
-for _ in $(seq 600); do
-  at=$(xwininfo -root -tree | awk '/\("QZud3" "QYOX3"\)/ && / 620x366\+/ { print $NF; exit }')
-  [ -n "$at" ] && break
-  sleep 0.05
-done
-[ -n "$at" ] || { echo "no login window" >&2; exit 1; }
-sleep 0.5
-x=$(echo "$at" | cut -d+ -f2) y=$(echo "$at" | cut -d+ -f3)
-xdotool mousemove $((x + 200)) $((y + 231)) click 1
-sleep 0.2
-xdotool type --delay 20 demo
-xdotool key Tab
-xdotool type --delay 20 demo
+. "$ZUD_BENCH_STARTUP/type_login.sh"
+type_demo_login
 xdotool key Return
 # The main window shows once the login has finished; a click on it gives it the keyboard.
 for _ in $(seq 600); do

@@ -22,6 +22,7 @@ MainWindow {
     property var navigator: pageNavigator
     // The preload of the first login runs once per run; a login repeated during it waits for it.
     property bool _preloadStarted: false
+    property bool _blocksAsked: false
 
     readonly property string kickoffMessage: "你的帐号已经在别的终端中登录"
     // The kick-off watch ends with the connection: a reconnect while logged in makes it again.
@@ -40,15 +41,24 @@ MainWindow {
         loginWindow.load(30, "初始化中……");
         navigator.push(ApplicationConfigure.routePathSelfStock, { type: 1 });
         loginWindow.load(50, "资源预加载中……");
+        // A later login; the pages may also have been built in the background before the first
+        // one, which still asks for the block names.
+        if (navigator.isInitialized && _blocksAsked) {
+            loadFinish();
+            return;
+        }
+        if (!_blocksAsked) {
+            _blocksAsked = true;
+            BlockUtil.init();
+        }
+        loginWindow.load(90, "资源预加载中……");
         if (navigator.isInitialized) {
             loadFinish();
             return;
         }
-        loginWindow.load(90, "资源预加载中……");
         if (_preloadStarted)
             return;
         _preloadStarted = true;
-        BlockUtil.init();
         navigator.pageInitializeFinished.connect(loadFinish);
         navigator.pageInitialize();
     }

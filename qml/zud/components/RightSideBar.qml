@@ -383,7 +383,7 @@ ContextComponent {
                     id: detailGrid
                     objectName: "detailGrid"
                     Layout.fillWidth: true
-                    Layout.preferredHeight: height
+                    Layout.preferredHeight: implicitHeight
                     obj: root.obj
                     mini: !root.dynaExpanded
                     dataProvider: quoteProvider

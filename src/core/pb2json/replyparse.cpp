@@ -1,9 +1,5 @@
 #include "pb2json/replyparse.h"
 
-#include <google/protobuf/io/coded_stream.h>
-
-#include <cstdint>
-
 namespace zud {
 
 bool parseReplyMessage(google::protobuf::Message* message, const char* data, int size) {
@@ -11,12 +7,11 @@ bool parseReplyMessage(google::protobuf::Message* message, const char* data, int
   message->Clear();
   if (size < 0 || size > kMaxReplyBytes || (size > 0 && !data)) return false;
 
-  google::protobuf::io::CodedInputStream input(reinterpret_cast<const std::uint8_t*>(data), size);
-  input.SetTotalBytesLimit(kMaxReplyBytes);
-  input.SetRecursionLimit(kMaxReplyDepth);
-  // ParseFromCodedStream checks required fields at every depth and logs the missing ones;
-  // an end-group tag would stop it early, so the whole input must also be consumed.
-  return message->ParseFromCodedStream(&input) && input.ConsumedEntireMessage();
+  // From a flat array the runtime knows where the bytes end, so a string whose length runs past
+  // them fails at once; through a stream it would first reserve up to 50 MB for it. The array
+  // parse nests at most the runtime's default depth, which is kMaxReplyDepth, and fails unless
+  // it ends exactly at the end of the input (an end-group tag cannot stop it short).
+  return message->ParseFromArray(data, size);
 }
 
 }  // namespace zud

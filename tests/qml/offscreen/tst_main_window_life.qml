@@ -141,6 +141,29 @@ TestCase {
         compare(kickoffSubscriptions().length, 1);
     }
 
+    function blockQueries() {
+        return Channel.sentTo("/stkdata").filter(function(s) {
+            return decodeURIComponent(String(s.params.gql)).indexOf("block=") === 0;
+        });
+    }
+
+    // The pages were built in the background before the first login: it still asks for the
+    // block names, once, and a later login does not again.
+    function test_first_login_after_the_pages_were_built() {
+        makeLogin();
+        nav.isInitialized = true;
+        loginAndWait(login.stateLogined);
+        compare(progressSeen(), ["0 登录中", "30 初始化中……", "50 资源预加载中……",
+                                 "90 资源预加载中……", "100 登录成功"]);
+        compare(blockQueries().length, 2, "the block names asked");
+        compare(nav.initializations, 0, "nothing left to build");
+        login.show();
+        login.logout();
+        Channel.simulateOpen();
+        loginAndWait(login.stateLogined);
+        compare(blockQueries().length, 2, "not asked again");
+    }
+
     function test_later_login_skips_the_preload() {
         makeLogin();
         loginAndWait(login.stateLoading);

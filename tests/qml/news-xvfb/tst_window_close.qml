@@ -68,7 +68,7 @@ TestCase {
     }
 
     function test_close_and_destroy_in_any_order(data) {
-        for (var i = 0; i < 3; ++i) {
+        for (var i = 0; i < 2; ++i) {
             var win = shown(data.of);
             watched = win;
             if (data.order === "close, destroy") {

@@ -42,7 +42,7 @@ endfunction()
 # zud_add_qml_tests(<name> RUNNER <exe> DIR <dir> [XVFB]): one Qt Quick Test run over a folder.
 function(zud_add_qml_tests name)
   cmake_parse_arguments(A "XVFB" "RUNNER;DIR" "" ${ARGN})
-  if(ZUD_SANITIZE)
+  if(ZUD_SANITIZE AND NOT ZUD_SANITIZED_QML)
     return()
   endif()
   if(A_XVFB)

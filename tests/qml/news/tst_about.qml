@@ -31,6 +31,13 @@ TestCase {
 
     function child(about, name) { return findChild(about.contentItem, name) }
 
+    // The usage events of a test's showings reach the server before the next test clears it,
+    // so that a late one is not counted there.
+    function eventsArrived(count) {
+        tryVerify(function() { return server.requests.length === count }, 20000,
+                  "usage events: " + server.requests.length + " of " + count);
+    }
+
     function rowsShown(about) {
         return ["copyrightRow", "webSiteRow", "userRow"].map(function(n) {
             return child(about, n).visible });
@@ -49,7 +56,7 @@ TestCase {
         compare(rowsShown(about), [true, true, true]);
         verify(!child(about, "diagnostics").visible);
         // The usage event of the showing.
-        tryVerify(function() { return server.requests.length === 1 });
+        tryVerify(function() { return server.requests.length === 1 }, 20000);
         verify(server.requests[0].indexOf("idsite=33") > 0);
     }
 
@@ -79,6 +86,7 @@ TestCase {
         for (var j = 0; j < 4; ++j)
             mouseClick(logo);
         verify(child(about, "diagnostics").visible);
+        eventsArrived(1);
     }
 
     function test_new_dialog_starts_with_normal_rows() {
@@ -91,5 +99,6 @@ TestCase {
         second.show();
         compare(rowsShown(second), [true, true, true]);
         compare(second.logoClicks, 0);
+        eventsArrived(2);
     }
 }

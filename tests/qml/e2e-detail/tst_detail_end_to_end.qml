@@ -331,6 +331,37 @@ TestCase {
         wait(100);
         verify(bottomIn(tabs, nav) <= nav.height, "the tick tabs within the page");
 
+        // The daily candles with the nine-turn chart fill the header with its pick buttons: the
+        // side-bar toggle stays at the chart's right edge, the buttons are cut before it.
+        var chart = page.chart;
+        var period = page.period;
+        page.showPeriod("1day");
+        tryVerify(function() { return !!page.klineCanvas; }, 10000, "candles shown");
+        var bar = page.klineCanvas.indicatorTabBar;
+        var checked = bar.checkedTabs;
+        if (checked.indexOf(page.klineCanvas.tsChart) < 0)
+            bar.checkedTabs = checked.concat([page.klineCanvas.tsChart]);
+        tryVerify(function() { return !!findChild(page, "pickButton_lvjiu"); }, 10000);
+        var toggle = findChild(page, "rightHideButton");
+        var buttons = findChild(page, "headerButtons");
+        tryVerify(function() {
+            return buttons.mapToItem(page.mainPanel, buttons.width, 0).x <= toggle.mapToItem(
+                        page.mainPanel, 0, 0).x;
+        }, 5000, "the buttons end before the toggle");
+        var right = toggle.mapToItem(page.mainPanel, toggle.width, 0).x;
+        verify(toggle.visible && right <= page.mainPanel.width,
+               "the toggle within the chart: " + right + " of " + page.mainPanel.width);
+        shot("detail-nine-turn-small-window.png");
+        var shown = page.showRightSideBar;
+        mouseClick(toggle, toggle.width / 2, toggle.height / 2);
+        compare(page.showRightSideBar, !shown, "the toggle reached");
+        page.showRightSideBar = shown;
+        bar.checkedTabs = checked;
+        if (chart === "kline")
+            page.showPeriod(period);
+        else
+            page.chart = chart;
+
         main.showMaximized();
         tryCompare(main, "visibility", Window.Maximized, 5000);
     }
@@ -401,6 +432,32 @@ TestCase {
         compare(page.bottomPanel.visible, false, "no bottom panel for a plate");
         wait(1500);
         shot("detail-plate.png");
+    }
+
+    // The plate's member list in the side bar asks once after a reconnect, and nothing it asks
+    // is cancelled while it shows.
+    function test_6b_plate_members_once_after_a_reconnect() {
+        var page = detail();
+        verify(page.obj.indexOf("B$") === 0, "a plate shown");
+        var members = function() {
+            return sent("/stkdata").filter(function(p) {
+                return String(p.gql).indexOf("block=") === 0 && String(p.field).indexOf(
+                            "FenZhongZhangFu5") >= 0;
+            });
+        };
+        tryVerify(function() { return members().length > 0; }, 10000, "members asked");
+        gateway.markRequests();
+        gateway.kill();
+        tryVerify(function() { return DataChannel.state !== Channel.Connected; }, 20000);
+        gateway.revive();
+        tryCompare(DataChannel, "state", Channel.Connected, 30000);
+        tryVerify(function() { return members().length > 0; }, 20000, "members asked again");
+        wait(1500);
+        var asked = members();
+        var cancelled = sent("/cancel").map(function(p) { return p.qid; });
+        compare(asked.length, 1, "asked once: " + JSON.stringify(asked) + " cancelled "
+                + JSON.stringify(cancelled) + " lines " + JSON.stringify(gateway.requestLines()));
+        verify(cancelled.indexOf(asked[0].qid) < 0, "and not cancelled");
     }
 
     function test_7_reconnect_and_escape() {
@@ -516,6 +573,58 @@ TestCase {
         activateMain();
         wait(1500);
         shot("detail-stock-min-no-level2.png");
+    }
+
+    // The daily candles of SH600000 with the nine-turn chart, whose header holds the two
+    // stock-pick buttons.
+    function showNineTurnChart(page) {
+        nav.push("/liebiao/xiangxi", { obj: "SH600000", type: 0, market: "60" });
+        tryCompare(nav.currentPage, "path", "/liebiao/xiangxi", 10000);
+        page.showPeriod("1day");
+        tryVerify(function() { return !!page.klineCanvas; }, 10000, "candles shown");
+        var bar = page.klineCanvas.indicatorTabBar;
+        if (bar.checkedTabs.indexOf(page.klineCanvas.tsChart) < 0)
+            bar.checkedTabs = bar.checkedTabs.concat([page.klineCanvas.tsChart]);
+        tryVerify(function() { return !!findChild(page, "pickButton_hongjiu"); }, 10000,
+                  "the pick buttons shown");
+    }
+
+    function pickRequests() {
+        return sent("/selectstock").filter(function(p) { return p.type === "ts"; });
+    }
+
+    // Both buttons follow their list again once a new login has opened the channel, whether
+    // the user logged out or the connection was lost until the login window came back.
+    function test_8b_pick_buttons_ask_again_after_a_new_login_data() {
+        return [{ tag: "log out" }, { tag: "lost connection" }];
+    }
+
+    function test_8b_pick_buttons_ask_again_after_a_new_login(data) {
+        var page = detail();
+        showNineTurnChart(page);
+        tryVerify(function() { return pickRequests().length > 0; }, 20000, "the buttons ask");
+        if (data.tag === "log out") {
+            logOut();
+        } else {
+            gateway.kill();
+            tryVerify(function() { return login.visible; }, 120000, "the reconnection fails");
+            gateway.revive();
+        }
+        gateway.markRequests();
+        logIn(gateway.userName, gateway.password);
+        showNineTurnChart(page);
+        tryVerify(function() { return pickRequests().length >= 2; }, 20000,
+                  "both buttons ask again: " + JSON.stringify(pickRequests()));
+        wait(1000);
+        compare(pickRequests().length, 2, "once each: " + JSON.stringify(pickRequests().map(
+                                                                   function(p) { return p.qid; }))
+                + " cancelled " + JSON.stringify(sent("/cancel").map(function(p) {
+                    return p.qid; })));
+        var held = Object.keys(DataChannel.internal.requests).map(function(qid) {
+            return DataChannel.internal.requests[qid];
+        }).filter(function(record) { return record && record.serviceUrl === "/selectstock"; });
+        compare(held.length, 2, "both subscriptions live");
+        held.forEach(function(record) { verify(record.requested, "sent: " + record.qid); });
     }
 
     function test_9_log_out_leaves_nothing_subscribed() {

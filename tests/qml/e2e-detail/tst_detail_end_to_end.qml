@@ -541,6 +541,63 @@ TestCase {
         tryCompare(main, "visibility", Window.Maximized, 5000);
     }
 
+    // The daily candles of SH600000 with the nine-turn chart, whose header holds the two
+    // stock-pick buttons.
+    function showNineTurnChart(page) {
+        nav.push("/liebiao/xiangxi", { obj: "SH600000", type: 0, market: "60" });
+        tryCompare(nav.currentPage, "path", "/liebiao/xiangxi", 10000);
+        page.showPeriod("1day");
+        tryVerify(function() { return !!page.klineCanvas; }, 10000, "candles shown");
+        var bar = page.klineCanvas.indicatorTabBar;
+        if (bar.checkedTabs.indexOf(page.klineCanvas.tsChart) < 0)
+            bar.checkedTabs = bar.checkedTabs.concat([page.klineCanvas.tsChart]);
+        tryVerify(function() { return !!findChild(page, "pickButton_hongjiu"); }, 10000,
+                  "the pick buttons shown");
+    }
+
+    function pickRequests() {
+        return sent("/selectstock").filter(function(p) { return p.type === "ts"; });
+    }
+
+    // Both buttons follow their list again once a new login has opened the channel, whether
+    // the user logged out or the connection was lost until the login window came back.
+    function test_7b_pick_buttons_ask_again_after_a_new_login_data() {
+        return [{ tag: "log out" }, { tag: "lost connection" }];
+    }
+
+    function test_7b_pick_buttons_ask_again_after_a_new_login(data) {
+        var page = detail();
+        showNineTurnChart(page);
+        tryVerify(function() { return pickRequests().length > 0; }, 20000, "the buttons ask");
+        if (data.tag === "log out") {
+            logOut();
+        } else {
+            gateway.kill();
+            tryVerify(function() { return login.visible; }, 120000, "the reconnection fails");
+            gateway.revive();
+        }
+        gateway.markRequests();
+        logIn(gateway.userName, gateway.password);
+        showNineTurnChart(page);
+        tryVerify(function() { return pickRequests().length >= 2; }, 20000,
+                  "both buttons ask again: " + JSON.stringify(pickRequests()));
+        wait(1000);
+        compare(pickRequests().length, 2, "once each: " + JSON.stringify(pickRequests().map(
+                                                                   function(p) { return p.qid; }))
+                + " cancelled " + JSON.stringify(sent("/cancel").map(function(p) {
+                    return p.qid; })));
+        var held = Object.keys(DataChannel.internal.requests).map(function(qid) {
+            return DataChannel.internal.requests[qid];
+        }).filter(function(record) { return record && record.serviceUrl === "/selectstock"; });
+        compare(held.length, 2, "both subscriptions live");
+        held.forEach(function(record) { verify(record.requested, "sent: " + record.qid); });
+        var bar = page.klineCanvas.indicatorTabBar;
+        bar.checkedTabs = bar.checkedTabs.filter(function(tab) {
+            return tab !== page.klineCanvas.tsChart;
+        });
+        page.chart = "min";
+    }
+
     function logOut() {
         findChild(main.contentItem, "toolbar").myMenu.items[1].trigger();
         tryVerify(function() { return login.visible; }, 5000);
@@ -575,58 +632,6 @@ TestCase {
         shot("detail-stock-min-no-level2.png");
     }
 
-    // The daily candles of SH600000 with the nine-turn chart, whose header holds the two
-    // stock-pick buttons.
-    function showNineTurnChart(page) {
-        nav.push("/liebiao/xiangxi", { obj: "SH600000", type: 0, market: "60" });
-        tryCompare(nav.currentPage, "path", "/liebiao/xiangxi", 10000);
-        page.showPeriod("1day");
-        tryVerify(function() { return !!page.klineCanvas; }, 10000, "candles shown");
-        var bar = page.klineCanvas.indicatorTabBar;
-        if (bar.checkedTabs.indexOf(page.klineCanvas.tsChart) < 0)
-            bar.checkedTabs = bar.checkedTabs.concat([page.klineCanvas.tsChart]);
-        tryVerify(function() { return !!findChild(page, "pickButton_hongjiu"); }, 10000,
-                  "the pick buttons shown");
-    }
-
-    function pickRequests() {
-        return sent("/selectstock").filter(function(p) { return p.type === "ts"; });
-    }
-
-    // Both buttons follow their list again once a new login has opened the channel, whether
-    // the user logged out or the connection was lost until the login window came back.
-    function test_8b_pick_buttons_ask_again_after_a_new_login_data() {
-        return [{ tag: "log out" }, { tag: "lost connection" }];
-    }
-
-    function test_8b_pick_buttons_ask_again_after_a_new_login(data) {
-        var page = detail();
-        showNineTurnChart(page);
-        tryVerify(function() { return pickRequests().length > 0; }, 20000, "the buttons ask");
-        if (data.tag === "log out") {
-            logOut();
-        } else {
-            gateway.kill();
-            tryVerify(function() { return login.visible; }, 120000, "the reconnection fails");
-            gateway.revive();
-        }
-        gateway.markRequests();
-        logIn(gateway.userName, gateway.password);
-        showNineTurnChart(page);
-        tryVerify(function() { return pickRequests().length >= 2; }, 20000,
-                  "both buttons ask again: " + JSON.stringify(pickRequests()));
-        wait(1000);
-        compare(pickRequests().length, 2, "once each: " + JSON.stringify(pickRequests().map(
-                                                                   function(p) { return p.qid; }))
-                + " cancelled " + JSON.stringify(sent("/cancel").map(function(p) {
-                    return p.qid; })));
-        var held = Object.keys(DataChannel.internal.requests).map(function(qid) {
-            return DataChannel.internal.requests[qid];
-        }).filter(function(record) { return record && record.serviceUrl === "/selectstock"; });
-        compare(held.length, 2, "both subscriptions live");
-        held.forEach(function(record) { verify(record.requested, "sent: " + record.qid); });
-    }
-
     function test_9_log_out_leaves_nothing_subscribed() {
         compare(nav.currentPage, detail());
         var qids = gateway.requestLines().filter(function(line) {
@@ -642,6 +647,10 @@ TestCase {
         qids.forEach(function(qid) {
             compare(gateway.subscriptionCount(qid), 0, "still subscribed: " + qid);
         });
-        compare(Object.keys(DataChannel.internal.requests).length, 0, "no request kept to resend");
+        var kept = Object.keys(DataChannel.internal.requests).map(function(qid) {
+            var record = DataChannel.internal.requests[qid];
+            return record.serviceUrl + " " + JSON.stringify(record.params);
+        });
+        compare(kept.length, 0, "no request kept to resend: " + kept.join("; "));
     }
 }

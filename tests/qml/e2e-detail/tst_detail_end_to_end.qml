@@ -541,6 +541,38 @@ TestCase {
         tryCompare(main, "visibility", Window.Maximized, 5000);
     }
 
+    // A plate row expanded in place in the plate list asks for its members once after a
+    // reconnect, and nothing it asks is cancelled while it shows.
+    function test_7a_expanded_plate_members_once_after_a_reconnect() {
+        nav.push("/hushenliebiao", { market: "HangYe" });
+        tryVerify(function() { return nav.currentPage.path === "/hushenliebiao"; }, 10000);
+        var table = nav.currentPage.currentTableLoader.item;
+        tryVerify(function() { return table.stockTable.model.length > 0; }, 20000, "plates");
+        var plate = table.stockTable.model[0].Obj;
+        var members = function() {
+            return sent("/stkdata").filter(function(p) {
+                return table._memberPath !== "" && p.gql === "block=" + table._memberPath;
+            });
+        };
+        gateway.markRequests();
+        table.toggleExtend(plate);
+        tryVerify(function() { return members().length > 0; }, 20000, "members asked");
+        tryVerify(function() { return table.blockStockList.length > 0; }, 20000, "members shown");
+        gateway.markRequests();
+        gateway.kill();
+        tryVerify(function() { return DataChannel.state !== Channel.Connected; }, 20000);
+        gateway.revive();
+        tryCompare(DataChannel, "state", Channel.Connected, 30000);
+        tryVerify(function() { return members().length > 0; }, 20000, "members asked again");
+        wait(1500);
+        var asked = members();
+        var cancelled = sent("/cancel").map(function(p) { return p.qid; });
+        compare(asked.length, 1, "asked once: " + JSON.stringify(asked) + " cancelled "
+                + JSON.stringify(cancelled));
+        verify(cancelled.indexOf(asked[0].qid) < 0, "and not cancelled");
+        table.toggleExtend(plate);
+    }
+
     // The daily candles of SH600000 with the nine-turn chart, whose header holds the two
     // stock-pick buttons.
     function showNineTurnChart(page) {

@@ -73,6 +73,20 @@ BasePage {
                                                           : chart === "min" ? minCanvas : null
     readonly property var customButtons: visibleChart && visibleChart.customButtons
                                          ? visibleChart.customButtons : []
+    // The header's stock-pick buttons: replaced only when the list itself changes, so that a
+    // chart that builds its list again as its parts show keeps its buttons and their requests.
+    property var pickButtons: []
+    property string _pickButtonsKey: ""
+    function _followPickButtons() {
+        var key = JSON.stringify(customButtons.map(function(entry) {
+            return [entry.name, entry.text, entry.params];
+        }));
+        if (key === _pickButtonsKey)
+            return;
+        _pickButtonsKey = key;
+        pickButtons = customButtons;
+    }
+    onCustomButtonsChanged: _followPickButtons()
     readonly property var showMenuItems: visibleChart && visibleChart.showMenuItems
                                          ? visibleChart.showMenuItems : []
     readonly property bool _f10Shown: visible && chart === "f10"
@@ -414,11 +428,11 @@ BasePage {
                     }
 
                     Repeater {
-                        model: page.customButtons
+                        model: page.pickButtons
                         // The chart's own entry: the model's copy of it has lost its functions.
                         delegate: SelectStockButton {
                             Layout.minimumWidth: implicitWidth
-                            readonly property var entry: page.customButtons[index]
+                            readonly property var entry: page.pickButtons[index]
                             Layout.fillHeight: true
                             objectName: "pickButton_" + entry.name
                             name: entry.name

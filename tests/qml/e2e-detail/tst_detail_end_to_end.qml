@@ -610,6 +610,16 @@ TestCase {
         }
         gateway.markRequests();
         logIn(gateway.userName, gateway.password);
+        // The portfolio page the login shows asks once: nothing it sends is cancelled.
+        tryCompare(nav.currentPage, "path", "/zixuanguliebiao", 10000);
+        tryVerify(function() { return sent("/stkdata").length > 0; }, 20000, "the list asks");
+        wait(1500);
+        var cancelled = sent("/cancel").map(function(p) { return p.qid; });
+        var doubled = gateway.requestLines().filter(function(line) {
+            return line.indexOf("/cancel?") !== 0 && cancelled.indexOf(params(line).qid) >= 0;
+        });
+        compare(doubled.length, 0, "sent and cancelled: " + doubled.join("; "));
+        gateway.markRequests();
         showNineTurnChart(page);
         tryVerify(function() { return pickRequests().length >= 2; }, 20000,
                   "both buttons ask again: " + JSON.stringify(pickRequests()));

@@ -73,6 +73,20 @@ BasePage {
                                                           : chart === "min" ? minCanvas : null
     readonly property var customButtons: visibleChart && visibleChart.customButtons
                                          ? visibleChart.customButtons : []
+    // The header's stock-pick buttons: replaced only when the list itself changes, so that a
+    // chart that builds its list again as its parts show keeps its buttons and their requests.
+    property var pickButtons: []
+    property string _pickButtonsKey: ""
+    function _followPickButtons() {
+        var key = JSON.stringify(customButtons.map(function(entry) {
+            return [entry.name, entry.text, entry.params];
+        }));
+        if (key === _pickButtonsKey)
+            return;
+        _pickButtonsKey = key;
+        pickButtons = customButtons;
+    }
+    onCustomButtonsChanged: _followPickButtons()
     readonly property var showMenuItems: visibleChart && visibleChart.showMenuItems
                                          ? visibleChart.showMenuItems : []
     readonly property bool _f10Shown: visible && chart === "f10"
@@ -164,7 +178,14 @@ BasePage {
         }
     }
     onAfterActive: _leaveF10WithoutCompanyData()
+    // Shown when the channel broke and not hidden since: the page's requests are the failed
+    // ones a reconnect must renew. Requests made after a hide went out with the new channel.
+    property bool _shownThroughLoss: false
+    onDisconnect: _shownThroughLoss = visible
+    onVisibleChanged: if (!visible) _shownThroughLoss = false
     onReconnect: {
+        if (!_shownThroughLoss)
+            return;
         visible = false;
         visible = true;
     }
@@ -310,128 +331,153 @@ BasePage {
         RowLayout {
             spacing: 0
 
-            PanelIconButton {
-                objectName: "leftHideButton"
-                Layout.fillHeight: true
-                imageRes: page.theme.iconLeftHide
-                onClickTriggered: page.showLeftSideBar = !page.showLeftSideBar
-            }
-
-            Text {
-                objectName: "titleText"
-                textFormat: Text.PlainText
-                Layout.minimumWidth: 150
-                Layout.leftMargin: 6
-                Layout.alignment: Qt.AlignVCenter
-                text: page.stock.name + " " + page.stock.code
-                color: page.titleTextColor
-                font.family: page.theme.fontFamily
-                font.pixelSize: page.theme.fontSize
-            }
-
-            PanelButton {
-                Layout.fillHeight: true
-                objectName: "minButton"
-                text: "分时"
-                checked: page.chart === "min"
-                onClickTriggered: page.chart = "min"
-            }
-
-            PanelButton {
-                Layout.fillHeight: true
-                objectName: "dayButton"
-                text: "日K"
-                checked: page.chart === "kline" && page.period === "1day"
-                onClickTriggered: page.showPeriod("1day")
-            }
-
-            PanelButton {
-                Layout.fillHeight: true
-                objectName: "periodButton"
-                function _current() {
-                    return page.periodMenuItems.filter(function(entry) {
-                        return entry.period === page.currentMenuPeriod;
-                    })[0];
-                }
-
-                menuItems: page.periodMenuItems
-                currentItem: _current()
-                clickOpenMenu: false
-                text: page.periodTexts[page.currentMenuPeriod]
-                checked: page.chart === "kline" && page.period === page.currentMenuPeriod
-                // A chosen menu item and a click on the button both give their entry.
-                onClickTriggered: {
-                    page.choosePeriodItem(data);
-                    currentItem = Qt.binding(_current);
-                }
-
-                MouseArea {
-                    // The drop-down mark opens the menu; the text shows the current period.
-                    anchors.right: parent.right
-                    width: 16
-                    height: parent.height
-                    onClicked: parent.showPopMenu()
-                }
-            }
-
-            PanelButton {
-                Layout.fillHeight: true
-                objectName: "f10Button"
-                visible: page.hasCompanyData
-                text: "个股资料"
-                checked: page.chart === "f10"
-                onClickTriggered: page.chart = "f10"
-            }
-
+            // The buttons give way to the side-bar toggle on a narrow chart: they are cut at
+            // the right, the toggle stays reachable.
             Item {
+                objectName: "headerButtons"
                 Layout.fillWidth: true
-            }
-
-            Repeater {
-                model: page.customButtons
-                // The chart's own entry: the model's copy of it has lost its functions.
-                delegate: SelectStockButton {
-                    readonly property var entry: page.customButtons[index]
-                    Layout.fillHeight: true
-                    objectName: "pickButton_" + entry.name
-                    name: entry.name
-                    text: entry.text
-                    params: entry.params
-                    adapt: entry.adapt
-                    onClickTriggered: entry.triggered(entry)
-                }
-            }
-
-            PanelButton {
                 Layout.fillHeight: true
-                id: showButton
-                objectName: "showButton"
-                visible: page.showMenuItems.length > 0
-                text: "显示"
-                onClickTriggered: showMenu.popup()
+                clip: true
 
-                PopMenu {
-                    id: showMenu
-                    objectName: "showMenu"
-                    checkableStyle: true
+                // Every button keeps its width: on a narrow chart the row runs past the cut
+                // rather than squeezing them.
+                RowLayout {
+                    anchors.fill: parent
+                    spacing: 0
 
-                    Instantiator {
-                        model: page.showMenuItems
-                        // The chart's own entry: the model's copy of it has lost its functions.
-                        delegate: MenuItem {
-                            readonly property var entry: page.showMenuItems[index]
-                            text: entry ? entry.text : ""
-                            checkable: true
-                            checked: !!entry && !!entry.checked
-                            onTriggered: if (entry) entry.triggered()
+                    PanelIconButton {
+                        Layout.minimumWidth: implicitWidth
+                        objectName: "leftHideButton"
+                        Layout.fillHeight: true
+                        imageRes: page.theme.iconLeftHide
+                        onClickTriggered: page.showLeftSideBar = !page.showLeftSideBar
+                    }
+
+                    Text {
+                        objectName: "titleText"
+                        textFormat: Text.PlainText
+                        Layout.minimumWidth: 150
+                        Layout.leftMargin: 6
+                        Layout.alignment: Qt.AlignVCenter
+                        text: page.stock.name + " " + page.stock.code
+                        color: page.titleTextColor
+                        font.family: page.theme.fontFamily
+                        font.pixelSize: page.theme.fontSize
+                    }
+
+                    PanelButton {
+                        Layout.minimumWidth: implicitWidth
+                        Layout.fillHeight: true
+                        objectName: "minButton"
+                        text: "分时"
+                        checked: page.chart === "min"
+                        onClickTriggered: page.chart = "min"
+                    }
+
+                    PanelButton {
+                        Layout.minimumWidth: implicitWidth
+                        Layout.fillHeight: true
+                        objectName: "dayButton"
+                        text: "日K"
+                        checked: page.chart === "kline" && page.period === "1day"
+                        onClickTriggered: page.showPeriod("1day")
+                    }
+
+                    PanelButton {
+                        Layout.minimumWidth: implicitWidth
+                        Layout.fillHeight: true
+                        objectName: "periodButton"
+                        function _current() {
+                            return page.periodMenuItems.filter(function(entry) {
+                                return entry.period === page.currentMenuPeriod;
+                            })[0];
                         }
-                        onObjectAdded: showMenu.insertItem(index, object)
-                        onObjectRemoved: showMenu.removeItem(object)
+
+                        menuItems: page.periodMenuItems
+                        currentItem: _current()
+                        clickOpenMenu: false
+                        text: page.periodTexts[page.currentMenuPeriod]
+                        checked: page.chart === "kline" && page.period === page.currentMenuPeriod
+                        // A chosen menu item and a click on the button both give their entry.
+                        onClickTriggered: {
+                            page.choosePeriodItem(data);
+                            currentItem = Qt.binding(_current);
+                        }
+
+                        MouseArea {
+                            // The drop-down mark opens the menu; the text shows the current period.
+                            anchors.right: parent.right
+                            width: 16
+                            height: parent.height
+                            onClicked: parent.showPopMenu()
+                        }
+                    }
+
+                    PanelButton {
+                        Layout.minimumWidth: implicitWidth
+                        Layout.fillHeight: true
+                        objectName: "f10Button"
+                        visible: page.hasCompanyData
+                        text: "个股资料"
+                        checked: page.chart === "f10"
+                        onClickTriggered: page.chart = "f10"
+                    }
+
+                    Item {
+                        Layout.fillWidth: true
+                    }
+
+                    Repeater {
+                        model: page.pickButtons
+                        // The chart's own entry: the model's copy of it has lost its functions.
+                        delegate: SelectStockButton {
+                            Layout.minimumWidth: implicitWidth
+                            readonly property var entry: page.pickButtons[index]
+                            Layout.fillHeight: true
+                            objectName: "pickButton_" + entry.name
+                            name: entry.name
+                            text: entry.text
+                            params: entry.params
+                            adapt: entry.adapt
+                            onClickTriggered: entry.triggered(entry)
+                        }
+                    }
+
+                    PanelButton {
+                        Layout.minimumWidth: implicitWidth
+                        Layout.fillHeight: true
+                        id: showButton
+                        objectName: "showButton"
+                        visible: page.showMenuItems.length > 0
+                        text: "显示"
+                        onClickTriggered: showMenu.popup()
+
+                        PopMenu {
+                            id: showMenu
+                            objectName: "showMenu"
+                            checkableStyle: true
+
+                            Instantiator {
+                                model: page.showMenuItems
+                                // The chart's own entry: the model's copy of it has lost its
+                                // functions.
+                                delegate: MenuItem {
+                                    readonly property var entry: page.showMenuItems[index]
+                                    text: entry ? entry.text : ""
+                                    checkable: true
+                                    checked: !!entry && !!entry.checked
+                                    onTriggered: if (entry) entry.triggered()
+                                }
+                                onObjectAdded: showMenu.insertItem(index, object)
+                                onObjectRemoved: showMenu.removeItem(object)
+                            }
+                        }
                     }
                 }
             }
 
             PanelIconButton {
+                Layout.minimumWidth: implicitWidth
                 objectName: "rightHideButton"
                 Layout.fillHeight: true
                 imageRes: page.theme.iconRightHide

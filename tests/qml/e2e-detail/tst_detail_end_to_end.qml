@@ -331,6 +331,37 @@ TestCase {
         wait(100);
         verify(bottomIn(tabs, nav) <= nav.height, "the tick tabs within the page");
 
+        // The daily candles with the nine-turn chart fill the header with its pick buttons: the
+        // side-bar toggle stays at the chart's right edge, the buttons are cut before it.
+        var chart = page.chart;
+        var period = page.period;
+        page.showPeriod("1day");
+        tryVerify(function() { return !!page.klineCanvas; }, 10000, "candles shown");
+        var bar = page.klineCanvas.indicatorTabBar;
+        var checked = bar.checkedTabs;
+        if (checked.indexOf(page.klineCanvas.tsChart) < 0)
+            bar.checkedTabs = checked.concat([page.klineCanvas.tsChart]);
+        tryVerify(function() { return !!findChild(page, "pickButton_lvjiu"); }, 10000);
+        var toggle = findChild(page, "rightHideButton");
+        var buttons = findChild(page, "headerButtons");
+        tryVerify(function() {
+            return buttons.mapToItem(page.mainPanel, buttons.width, 0).x <= toggle.mapToItem(
+                        page.mainPanel, 0, 0).x;
+        }, 5000, "the buttons end before the toggle");
+        var right = toggle.mapToItem(page.mainPanel, toggle.width, 0).x;
+        verify(toggle.visible && right <= page.mainPanel.width,
+               "the toggle within the chart: " + right + " of " + page.mainPanel.width);
+        shot("detail-nine-turn-small-window.png");
+        var shown = page.showRightSideBar;
+        mouseClick(toggle, toggle.width / 2, toggle.height / 2);
+        compare(page.showRightSideBar, !shown, "the toggle reached");
+        page.showRightSideBar = shown;
+        bar.checkedTabs = checked;
+        if (chart === "kline")
+            page.showPeriod(period);
+        else
+            page.chart = chart;
+
         main.showMaximized();
         tryCompare(main, "visibility", Window.Maximized, 5000);
     }
@@ -401,6 +432,32 @@ TestCase {
         compare(page.bottomPanel.visible, false, "no bottom panel for a plate");
         wait(1500);
         shot("detail-plate.png");
+    }
+
+    // The plate's member list in the side bar asks once after a reconnect, and nothing it asks
+    // is cancelled while it shows.
+    function test_6b_plate_members_once_after_a_reconnect() {
+        var page = detail();
+        verify(page.obj.indexOf("B$") === 0, "a plate shown");
+        var members = function() {
+            return sent("/stkdata").filter(function(p) {
+                return String(p.gql).indexOf("block=") === 0 && String(p.field).indexOf(
+                            "FenZhongZhangFu5") >= 0;
+            });
+        };
+        tryVerify(function() { return members().length > 0; }, 10000, "members asked");
+        gateway.markRequests();
+        gateway.kill();
+        tryVerify(function() { return DataChannel.state !== Channel.Connected; }, 20000);
+        gateway.revive();
+        tryCompare(DataChannel, "state", Channel.Connected, 30000);
+        tryVerify(function() { return members().length > 0; }, 20000, "members asked again");
+        wait(1500);
+        var asked = members();
+        var cancelled = sent("/cancel").map(function(p) { return p.qid; });
+        compare(asked.length, 1, "asked once: " + JSON.stringify(asked) + " cancelled "
+                + JSON.stringify(cancelled) + " lines " + JSON.stringify(gateway.requestLines()));
+        verify(cancelled.indexOf(asked[0].qid) < 0, "and not cancelled");
     }
 
     function test_7_reconnect_and_escape() {
@@ -484,6 +541,105 @@ TestCase {
         tryCompare(main, "visibility", Window.Maximized, 5000);
     }
 
+    // A plate row expanded in place in the plate list asks for its members once after a
+    // reconnect, and nothing it asks is cancelled while it shows.
+    function test_7a_expanded_plate_members_once_after_a_reconnect() {
+        nav.push("/hushenliebiao", { market: "HangYe" });
+        tryVerify(function() { return nav.currentPage.path === "/hushenliebiao"; }, 10000);
+        var table = nav.currentPage.currentTableLoader.item;
+        tryVerify(function() { return table.stockTable.model.length > 0; }, 20000, "plates");
+        var plate = table.stockTable.model[0].Obj;
+        var members = function() {
+            return sent("/stkdata").filter(function(p) {
+                return table._memberPath !== "" && p.gql === "block=" + table._memberPath;
+            });
+        };
+        gateway.markRequests();
+        table.toggleExtend(plate);
+        tryVerify(function() { return members().length > 0; }, 20000, "members asked");
+        tryVerify(function() { return table.blockStockList.length > 0; }, 20000, "members shown");
+        gateway.markRequests();
+        gateway.kill();
+        tryVerify(function() { return DataChannel.state !== Channel.Connected; }, 20000);
+        gateway.revive();
+        tryCompare(DataChannel, "state", Channel.Connected, 30000);
+        tryVerify(function() { return members().length > 0; }, 20000, "members asked again");
+        wait(1500);
+        var asked = members();
+        var cancelled = sent("/cancel").map(function(p) { return p.qid; });
+        compare(asked.length, 1, "asked once: " + JSON.stringify(asked) + " cancelled "
+                + JSON.stringify(cancelled));
+        verify(cancelled.indexOf(asked[0].qid) < 0, "and not cancelled");
+        table.toggleExtend(plate);
+    }
+
+    // The daily candles of SH600000 with the nine-turn chart, whose header holds the two
+    // stock-pick buttons.
+    function showNineTurnChart(page) {
+        nav.push("/liebiao/xiangxi", { obj: "SH600000", type: 0, market: "60" });
+        tryCompare(nav.currentPage, "path", "/liebiao/xiangxi", 10000);
+        page.showPeriod("1day");
+        tryVerify(function() { return !!page.klineCanvas; }, 10000, "candles shown");
+        var bar = page.klineCanvas.indicatorTabBar;
+        if (bar.checkedTabs.indexOf(page.klineCanvas.tsChart) < 0)
+            bar.checkedTabs = bar.checkedTabs.concat([page.klineCanvas.tsChart]);
+        tryVerify(function() { return !!findChild(page, "pickButton_hongjiu"); }, 10000,
+                  "the pick buttons shown");
+    }
+
+    function pickRequests() {
+        return sent("/selectstock").filter(function(p) { return p.type === "ts"; });
+    }
+
+    // Both buttons follow their list again once a new login has opened the channel, whether
+    // the user logged out or the connection was lost until the login window came back.
+    function test_7b_pick_buttons_ask_again_after_a_new_login_data() {
+        return [{ tag: "log out" }, { tag: "lost connection" }];
+    }
+
+    function test_7b_pick_buttons_ask_again_after_a_new_login(data) {
+        var page = detail();
+        showNineTurnChart(page);
+        tryVerify(function() { return pickRequests().length > 0; }, 20000, "the buttons ask");
+        if (data.tag === "log out") {
+            logOut();
+        } else {
+            gateway.kill();
+            tryVerify(function() { return login.visible; }, 120000, "the reconnection fails");
+            gateway.revive();
+        }
+        gateway.markRequests();
+        logIn(gateway.userName, gateway.password);
+        // The portfolio page the login shows asks once: nothing it sends is cancelled.
+        tryCompare(nav.currentPage, "path", "/zixuanguliebiao", 10000);
+        tryVerify(function() { return sent("/stkdata").length > 0; }, 20000, "the list asks");
+        wait(1500);
+        var cancelled = sent("/cancel").map(function(p) { return p.qid; });
+        var doubled = gateway.requestLines().filter(function(line) {
+            return line.indexOf("/cancel?") !== 0 && cancelled.indexOf(params(line).qid) >= 0;
+        });
+        compare(doubled.length, 0, "sent and cancelled: " + doubled.join("; "));
+        gateway.markRequests();
+        showNineTurnChart(page);
+        tryVerify(function() { return pickRequests().length >= 2; }, 20000,
+                  "both buttons ask again: " + JSON.stringify(pickRequests()));
+        wait(1000);
+        compare(pickRequests().length, 2, "once each: " + JSON.stringify(pickRequests().map(
+                                                                   function(p) { return p.qid; }))
+                + " cancelled " + JSON.stringify(sent("/cancel").map(function(p) {
+                    return p.qid; })));
+        var held = Object.keys(DataChannel.internal.requests).map(function(qid) {
+            return DataChannel.internal.requests[qid];
+        }).filter(function(record) { return record && record.serviceUrl === "/selectstock"; });
+        compare(held.length, 2, "both subscriptions live");
+        held.forEach(function(record) { verify(record.requested, "sent: " + record.qid); });
+        var bar = page.klineCanvas.indicatorTabBar;
+        bar.checkedTabs = bar.checkedTabs.filter(function(tab) {
+            return tab !== page.klineCanvas.tsChart;
+        });
+        page.chart = "min";
+    }
+
     function logOut() {
         findChild(main.contentItem, "toolbar").myMenu.items[1].trigger();
         tryVerify(function() { return login.visible; }, 5000);
@@ -533,6 +689,10 @@ TestCase {
         qids.forEach(function(qid) {
             compare(gateway.subscriptionCount(qid), 0, "still subscribed: " + qid);
         });
-        compare(Object.keys(DataChannel.internal.requests).length, 0, "no request kept to resend");
+        var kept = Object.keys(DataChannel.internal.requests).map(function(qid) {
+            var record = DataChannel.internal.requests[qid];
+            return record.serviceUrl + " " + JSON.stringify(record.params);
+        });
+        compare(kept.length, 0, "no request kept to resend: " + kept.join("; "));
     }
 }

@@ -52,6 +52,8 @@ TestCase {
 
     function cleanup() {
         wait(100);
+        window.width = 1200;
+        window.height = 600;
         Channel.config = {};
         ApplicationContext.pageNavigator = null;
         UserService.currentUserInfo = null;
@@ -190,6 +192,23 @@ TestCase {
         compare(page.currentTable.showRightSideBar, false);
         go("/zixuanguliebiao?type=2");
         compare(page.currentTable.showRightSideBar, true);
+    }
+
+    // The smallest window a user can drag to is 201 wide: the tabs give way, the header switch
+    // and the side-bar toggle stay inside the page.
+    function test_narrow_window_keeps_the_switch_and_toggle() {
+        UserService.isLevel2 = true;
+        window.width = 201;
+        window.height = 401;
+        go("/zixuanguliebiao?type=1");
+        tryCompare(page, "width", 201);
+        ["headerSwitch", "sideBarToggle"].forEach(function(name) {
+            var item = findChild(page, name);
+            var left = item.mapToItem(page, 0, 0).x;
+            var right = item.mapToItem(page, item.width, 0).x;
+            verify(item.visible && left >= 0 && right <= page.width,
+                   name + " within the page: " + left + ".." + right);
+        });
     }
 
     function test_history_tab_lists_the_newest_first() {

@@ -146,42 +146,50 @@ BasePage {
             RowLayout {
                 spacing: 0
 
-                Rectangle {
-                    Layout.preferredWidth: page.tabBarTabWidth * 2 + 2
+                // The tabs give way to the switch and the side-bar toggle on a narrow window:
+                // they are cut at the right, the two stay reachable.
+                Item {
+                    Layout.fillWidth: true
                     Layout.fillHeight: true
-                    color: page.theme.panelHeaderBackgroundColor
+                    clip: true
 
-                    RowLayout {
-                        anchors.fill: parent
-                        spacing: 0
-                        TabButton {
-                            objectName: "ziXuanTab"
-                            index: 0
-                            text: "自选股"
-                            imageRes: page.currentIndex === 0 ? page.theme.iconZiXuan
-                                                              : page.theme.iconZiXuanNoActivate
-                        }
-                        SeparatorLine {
-                            Layout.fillHeight: true
-                            color: page.theme.tabBarTabBorderColor
-                            separatorWidth: page.theme.tabBarTabBorderWidth
-                        }
-                        TabButton {
-                            objectName: "historyTab"
-                            index: 1
-                            text: "最近浏览"
-                            imageRes: page.currentIndex === 1 ? page.theme.iconRecentRead
-                                                              : page.theme.iconRecentReadNoActivate
-                        }
-                        SeparatorLine {
-                            Layout.fillHeight: true
-                            color: page.theme.tabBarTabBorderColor
-                            separatorWidth: page.theme.tabBarTabBorderWidth
+                    Rectangle {
+                        objectName: "tabArea"
+                        width: page.tabBarTabWidth * 2 + 2
+                        height: parent.height
+                        color: page.theme.panelHeaderBackgroundColor
+
+                        RowLayout {
+                            anchors.fill: parent
+                            spacing: 0
+                            TabButton {
+                                objectName: "ziXuanTab"
+                                index: 0
+                                text: "自选股"
+                                imageRes: page.currentIndex === 0 ? page.theme.iconZiXuan
+                                                                  : page.theme.iconZiXuanNoActivate
+                            }
+                            SeparatorLine {
+                                Layout.fillHeight: true
+                                color: page.theme.tabBarTabBorderColor
+                                separatorWidth: page.theme.tabBarTabBorderWidth
+                            }
+                            TabButton {
+                                objectName: "historyTab"
+                                index: 1
+                                text: "最近浏览"
+                                imageRes: page.currentIndex === 1
+                                          ? page.theme.iconRecentRead
+                                          : page.theme.iconRecentReadNoActivate
+                            }
+                            SeparatorLine {
+                                Layout.fillHeight: true
+                                color: page.theme.tabBarTabBorderColor
+                                separatorWidth: page.theme.tabBarTabBorderWidth
+                            }
                         }
                     }
                 }
-
-                Item { Layout.fillWidth: true }
 
                 MenuButton {
                     id: headerSwitch

@@ -140,7 +140,9 @@ ContextComponent {
         objectName: "memberTitle"
         visible: root._showTitle
         width: parent.width
-        height: visible ? root.titleHeight : 0
+        // Not by its own visibility: a hidden page would lend the table the title's rows and
+        // ask for a page of another length on every re-show.
+        height: root._showTitle ? root.titleHeight : 0
         color: theme.stockTableHeadBackGroundColor
         Text {
             textFormat: Text.PlainText

@@ -1,8 +1,10 @@
 // Decoding workers on threads: two converting at once, replies still queued when a worker
-// stops, and table conversions that share nothing.
+// stops, envelopes handed back to the workers that built them, and table conversions that share
+// nothing.
 #include "channel/dataprocess.h"
 #include "channel/qidregistry.h"
 #include "channel/replyframe.h"
+#include "channel/replymailbox.h"
 #include "pb2json/tabletojson.h"
 
 #include "MSG.pb.h"
@@ -13,11 +15,14 @@
 #include <snappy.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -234,6 +239,61 @@ TEST_F(WorkerThreadTest, RepliesQueuedAtStopAreFreedWithTheWorker) {
     w.thread.wait();
   }
   EXPECT_EQ(emitted, 0);
+}
+
+// Workers on their own threads post into the mailbox while this thread, as the channel does,
+// takes each envelope and hands it back to the worker that built it, which frees it there.
+TEST_F(WorkerThreadTest, DeliveredEnvelopesGoBackToTheirWorkers) {
+  ReplyMailbox box;
+  std::atomic<std::int64_t> queued{0};
+  Worker workers[2];
+  for (int w = 0; w < 2; ++w) {
+    workers[w].process->setMailbox(&box, &queued, nullptr, w);
+    workers[w].process->moveToThread(&workers[w].thread);
+    QObject::connect(workers[w].process.get(), &DataProcess::binaryMessageReceived,
+                     workers[w].process.get(), &DataProcess::onBinaryMessageReceived,
+                     Qt::UniqueConnection);
+    workers[w].thread.start();
+  }
+  const int perWorker = 40;
+  for (int i = 0; i < perWorker; ++i)
+    for (int w = 0; w < 2; ++w)
+      emit workers[w].process->binaryMessageReceived(newEnvelope(
+          "q" + std::to_string(w), static_cast<uint32_t>(i + 1), historyReply(w + 1, 3, 20)));
+
+  std::vector<QJsonObject> spent[2];
+  int counters[2] = {0, 0};
+  int taken = 0;
+  QElapsedTimer clock;
+  clock.start();
+  QJsonObject e;
+  int source = -1;
+  while (taken < 2 * perWorker && clock.elapsed() < 60000) {
+    if (!box.take(&e, &source)) {
+      QThread::yieldCurrentThread();
+      continue;
+    }
+    ++taken;
+    ASSERT_TRUE(source == 0 || source == 1);
+    EXPECT_EQ(e.value("Qid").toString(), QStringLiteral("q%1").arg(source));
+    EXPECT_EQ(e.value("Counter").toInt(), ++counters[source]) << "in order per qid";
+    EXPECT_EQ(e.value("Data").toArray().size(), 3);
+    spent[source].push_back(std::move(e));
+    e = QJsonObject();
+    if (taken % 7 == 0) {
+      for (int w = 0; w < 2; ++w) {
+        workers[w].process->dispose(&spent[w]);
+        EXPECT_TRUE(spent[w].empty());
+      }
+    }
+  }
+  EXPECT_EQ(taken, 2 * perWorker);
+  for (int w = 0; w < 2; ++w) workers[w].process->dispose(&spent[w]);
+  // Envelopes still waiting to be freed when a worker stops go with it.
+  for (Worker& w : workers) {
+    w.thread.quit();
+    w.thread.wait();
+  }
 }
 
 TEST_F(WorkerThreadTest, TableConversionsShareNoMemory) {

@@ -35,6 +35,8 @@ DataProcess::DataProcess(QObject* parent) : QObject(parent) {
   connect(
       this, &DataProcess::binaryMessageReceived, this, [this](char* pUa, bool) { track(pUa); },
       Qt::DirectConnection);
+  connect(this, &DataProcess::spentWaiting, this, &DataProcess::onSpentWaiting,
+          Qt::QueuedConnection);
 }
 
 DataProcess::~DataProcess() {
@@ -147,10 +149,10 @@ void DataProcess::dispose(std::vector<QJsonObject>* spent) {
   }
   spent->clear();
   // One wake-up frees everything handed over until it runs.
-  if (wake) QMetaObject::invokeMethod(this, &DataProcess::freeSpent, Qt::QueuedConnection);
+  if (wake) emit spentWaiting();
 }
 
-void DataProcess::freeSpent() {
+void DataProcess::onSpentWaiting() {
   std::vector<QJsonObject> spent;
   {
     std::lock_guard<std::mutex> locker(mSpentLock);

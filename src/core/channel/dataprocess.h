@@ -61,14 +61,17 @@ class DataProcess : public QObject {
   void message(QJsonValue data);
   // The mailbox was empty and now holds an envelope.
   void repliesWaiting();
+  // Envelopes were handed over by dispose while none were waiting to be freed.
+  void spentWaiting();
 
  public slots:
   void onBinaryMessageReceived(char* pUa, bool isParseRight);
+  // Frees the envelopes handed over by dispose; runs on this worker's thread.
+  void onSpentWaiting();
 
  private:
   void track(char* pUa);
   void untrack(char* pUa);
-  void freeSpent();
 
   // A std::mutex rather than a QMutex: its hand-off of each envelope between the threads is
   // then visible to ThreadSanitizer, which cannot see into Qt's own lock.

@@ -241,25 +241,33 @@ TEST_F(WorkerThreadTest, RepliesQueuedAtStopAreFreedWithTheWorker) {
   EXPECT_EQ(emitted, 0);
 }
 
-// Workers on their own threads post into the mailbox while this thread, as the channel does,
-// takes each envelope and hands it back to the worker that built it, which frees it there.
+// Workers post into the mailbox while this thread, as the channel does, takes each envelope
+// and hands it back to the worker that built it, which frees it on its own thread. As above,
+// each worker's thread calls its slots itself.
 TEST_F(WorkerThreadTest, DeliveredEnvelopesGoBackToTheirWorkers) {
   ReplyMailbox box;
   std::atomic<std::int64_t> queued{0};
-  Worker workers[2];
-  for (int w = 0; w < 2; ++w) {
-    workers[w].process->setMailbox(&box, &queued, nullptr, w);
-    workers[w].process->moveToThread(&workers[w].thread);
-    QObject::connect(workers[w].process.get(), &DataProcess::binaryMessageReceived,
-                     workers[w].process.get(), &DataProcess::onBinaryMessageReceived,
-                     Qt::UniqueConnection);
-    workers[w].thread.start();
-  }
+  DataProcess workers[2];
+  for (int w = 0; w < 2; ++w) workers[w].setMailbox(&box, &queued, nullptr, w);
   const int perWorker = 40;
-  for (int i = 0; i < perWorker; ++i)
-    for (int w = 0; w < 2; ++w)
-      emit workers[w].process->binaryMessageReceived(newEnvelope(
-          "q" + std::to_string(w), static_cast<uint32_t>(i + 1), historyReply(w + 1, 3, 20)));
+  std::atomic<bool> delivered{false};
+  std::thread drivers[2];
+  for (int w = 0; w < 2; ++w) {
+    drivers[w] = std::thread([&, w] {
+      for (int i = 0; i < perWorker; ++i) {
+        char* reply = newEnvelope("q" + std::to_string(w), static_cast<uint32_t>(i + 1),
+                                  historyReply(w + 1, 3, 20));
+        emit workers[w].binaryMessageReceived(reply);
+        workers[w].onBinaryMessageReceived(reply, true);
+        workers[w].onSpentWaiting();
+      }
+      while (!delivered.load()) {
+        workers[w].onSpentWaiting();
+        std::this_thread::yield();
+      }
+      workers[w].onSpentWaiting();
+    });
+  }
 
   std::vector<QJsonObject> spent[2];
   int counters[2] = {0, 0};
@@ -270,7 +278,7 @@ TEST_F(WorkerThreadTest, DeliveredEnvelopesGoBackToTheirWorkers) {
   int source = -1;
   while (taken < 2 * perWorker && clock.elapsed() < 60000) {
     if (!box.take(&e, &source)) {
-      QThread::yieldCurrentThread();
+      std::this_thread::yield();
       continue;
     }
     ++taken;
@@ -282,18 +290,16 @@ TEST_F(WorkerThreadTest, DeliveredEnvelopesGoBackToTheirWorkers) {
     e = QJsonObject();
     if (taken % 7 == 0) {
       for (int w = 0; w < 2; ++w) {
-        workers[w].process->dispose(&spent[w]);
+        workers[w].dispose(&spent[w]);
         EXPECT_TRUE(spent[w].empty());
       }
     }
   }
   EXPECT_EQ(taken, 2 * perWorker);
-  for (int w = 0; w < 2; ++w) workers[w].process->dispose(&spent[w]);
-  // Envelopes still waiting to be freed when a worker stops go with it.
-  for (Worker& w : workers) {
-    w.thread.quit();
-    w.thread.wait();
-  }
+  // The last hand-over is freed in each worker's last turn.
+  for (int w = 0; w < 2; ++w) workers[w].dispose(&spent[w]);
+  delivered.store(true);
+  for (std::thread& t : drivers) t.join();
 }
 
 TEST_F(WorkerThreadTest, TableConversionsShareNoMemory) {

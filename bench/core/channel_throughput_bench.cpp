@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <map>
@@ -37,11 +38,15 @@ QByteArray replyData() {
   return QByteArray::fromStdString(msg.SerializeAsString());
 }
 
+// Sleeps between events rather than spinning: a spinning wait would take a core from the
+// workers and count as the taking thread's work.
 bool waitFor(const std::function<bool()>& pred, int timeoutMs) {
   QElapsedTimer t;
   t.start();
+  QTimer tick;  // wakes the wait at least this often
+  tick.start(5);
   while (!pred() && t.elapsed() < timeoutMs)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   return pred();
 }
 

@@ -1,6 +1,7 @@
 // Replies per second from a gateway frame to the channel's message signal, with 1, 2 and 4
 // decoding workers, against the local gateway on 127.0.0.1. Each round pushes updates to 64
-// subscriptions; the baseline is the single worker. Prints the speed-ups at the end.
+// subscriptions; the baseline is the single worker. Prints the speed-ups at the end, with the
+// share of each round's time that the thread taking the replies was busy.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <map>
@@ -36,11 +38,15 @@ QByteArray replyData() {
   return QByteArray::fromStdString(msg.SerializeAsString());
 }
 
+// Sleeps between events rather than spinning: a spinning wait would take a core from the
+// workers and count as the taking thread's work.
 bool waitFor(const std::function<bool()>& pred, int timeoutMs) {
   QElapsedTimer t;
   t.start();
+  QTimer tick;  // wakes the wait at least this often
+  tick.start(5);
   while (!pred() && t.elapsed() < timeoutMs)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   return pred();
 }
 
@@ -122,11 +128,16 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto base = reporter.times().find("throughput/1/iterations:3/manual_time");
   if (base != reporter.times().end()) {
-    std::printf("\n%-8s %26s\n", "workers", "speed-up over 1 worker");
+    // The thread that takes the replies also runs the gateway here; its share of busy time
+    // tells whether it, rather than the workers, sets the pace.
+    std::printf("\n%-8s %26s %22s\n", "workers", "speed-up over 1 worker", "taking thread busy");
     for (int w : {1, 2, 4}) {
-      const auto o =
-          reporter.times().find("throughput/" + std::to_string(w) + "/iterations:3/manual_time");
-      if (o != reporter.times().end()) std::printf("%-8d %25.2fx\n", w, base->second / o->second);
+      const std::string name = "throughput/" + std::to_string(w) + "/iterations:3/manual_time";
+      const auto o = reporter.times().find(name);
+      if (o == reporter.times().end()) continue;
+      const auto cpu = reporter.cpu_times().find(name);
+      const double busy = cpu != reporter.cpu_times().end() ? cpu->second / o->second : 0.0;
+      std::printf("%-8d %25.2fx %21.0f%%\n", w, base->second / o->second, 100.0 * busy);
     }
   }
   benchmark::Shutdown();

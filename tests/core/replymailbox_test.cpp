@@ -106,6 +106,23 @@ TEST(ReplyMailboxTest, TheReaderIsWokenOncePerEmptying) {
   EXPECT_TRUE(box.post(reply("1", 6, {"A"}), ReplyMailbox::Replace, 10));
 }
 
+// The reader hands each envelope back to the worker that built it, to be freed there.
+TEST(ReplyMailboxTest, TakeTellsWhichWorkerBuiltTheEnvelope) {
+  ReplyMailbox box;
+  box.post(reply("1", 1, {"A"}), ReplyMailbox::Keep, 10, 0);
+  box.post(reply("2", 2, {"A"}), ReplyMailbox::Replace, 10, 1);
+  box.post(reply("2", 3, {"A"}), ReplyMailbox::Replace, 10, 3);  // gives way: 3 built it
+  box.post(reply("", 1, {}, 1), ReplyMailbox::Keep, 0);          // no worker named
+  QJsonObject e;
+  int source = -2;
+  std::vector<std::pair<int, int>> taken;  // (counter, source)
+  while (box.take(&e, &source)) {
+    taken.emplace_back(e.value("Counter").toInt(), source);
+    e = QJsonObject();
+  }
+  EXPECT_EQ(taken, (std::vector<std::pair<int, int>>{{1, 0}, {3, 3}, {1, -1}}));
+}
+
 TEST(ReplyMailboxTest, KindsOfRequests) {
   EXPECT_EQ(ReplyMailbox::kindOfRequest("/stkdata?output=pb&gql=block%3D1&qid=3"),
             ReplyMailbox::CoverRows);

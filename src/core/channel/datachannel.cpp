@@ -72,7 +72,7 @@ void DataChannel::StartDataChannel() {
   for (int i = 0; i < mWorkerCount; ++i) {
     auto* thread = new QThread();
     auto* worker = new DataProcess();
-    worker->setMailbox(&mMailbox, &mWorkerBytes, &mPushSlots);
+    worker->setMailbox(&mMailbox, &mWorkerBytes, &mPushSlots, i);
     worker->moveToThread(thread);
     thread->start(QThread::InheritPriority);
     mWorkers.push_back(worker);
@@ -313,15 +313,26 @@ std::int64_t DataChannel::queuedBytes() const {
 void DataChannel::deliverReplies() {
   QElapsedTimer slice;
   slice.start();
+  // The envelopes the screens are done with, by the worker that built them, which frees them.
+  std::vector<std::vector<QJsonObject>> spent(mWorkers.size());
+  const auto handBack = [this, &spent] {
+    for (size_t i = 0; i < spent.size(); ++i) mWorkers[i]->dispose(&spent[i]);
+  };
   QJsonObject envelope;
-  while (mMailbox.take(&envelope)) {
+  int source = -1;
+  while (mMailbox.take(&envelope, &source)) {
     emit message(envelope);
+    if (source >= 0 && size_t(source) < spent.size())
+      spent[size_t(source)].push_back(std::move(envelope));
+    envelope = QJsonObject();
     if (slice.elapsed() >= kDeliverySliceMs) {
+      handBack();
       // The rest waits for the next turn, after what the event loop has queued meanwhile.
       QMetaObject::invokeMethod(this, &DataChannel::deliverReplies, Qt::QueuedConnection);
       return;
     }
   }
+  handBack();
   if (mPeakQueuedBytes >= kTrimAfterBytes && queuedBytes() == 0) {
     // After a burst the allocator keeps the freed memory of every thread; give it back.
     mPeakQueuedBytes = 0;

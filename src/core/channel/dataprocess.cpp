@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QTime>
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -34,6 +35,8 @@ DataProcess::DataProcess(QObject* parent) : QObject(parent) {
   connect(
       this, &DataProcess::binaryMessageReceived, this, [this](char* pUa, bool) { track(pUa); },
       Qt::DirectConnection);
+  connect(this, &DataProcess::spentWaiting, this, &DataProcess::onSpentWaiting,
+          Qt::QueuedConnection);
 }
 
 DataProcess::~DataProcess() {
@@ -126,10 +129,35 @@ QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParse
 }
 
 void DataProcess::setMailbox(ReplyMailbox* mailbox, std::atomic<std::int64_t>* queued,
-                             PushSlots* pushSlots) {
+                             PushSlots* pushSlots, int index) {
   mMailbox = mailbox;
   mQueued = queued;
   mSlots = pushSlots;
+  mIndex = index;
+}
+
+void DataProcess::dispose(std::vector<QJsonObject>* spent) {
+  if (spent->empty()) return;
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> locker(mSpentLock);
+    wake = mSpent.empty();
+    if (wake)
+      mSpent.swap(*spent);
+    else
+      std::move(spent->begin(), spent->end(), std::back_inserter(mSpent));
+  }
+  spent->clear();
+  // One wake-up frees everything handed over until it runs.
+  if (wake) emit spentWaiting();
+}
+
+void DataProcess::onSpentWaiting() {
+  std::vector<QJsonObject> spent;
+  {
+    std::lock_guard<std::mutex> locker(mSpentLock);
+    spent.swap(mSpent);
+  }
 }
 
 void DataProcess::onBinaryMessageReceived(char* pUa, bool isParseRight) {
@@ -144,7 +172,7 @@ void DataProcess::onBinaryMessageReceived(char* pUa, bool isParseRight) {
     ReplyMailbox::Kind kind = ReplyMailbox::Keep;
     if (ua && ua->err() == 0 && ua->counter() > 1)
       kind = ReplyMailbox::kindOfRequest(QidRegistry::lookup(qidOf(*ua)));
-    if (mMailbox->post(envelope.toObject(), kind, bytes)) emit repliesWaiting();
+    if (mMailbox->post(envelope.toObject(), kind, bytes, mIndex)) emit repliesWaiting();
   }
   zud::recycleReplyData(ua.get());
   if (!envelope.isNull()) emit message(envelope);

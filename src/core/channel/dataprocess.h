@@ -5,7 +5,8 @@
 // The outer envelope arrives as a heap-allocated UAResponse behind binaryMessageReceived; from
 // that emission on this worker owns it and frees it exactly once: after handling it, or, for a
 // reply still queued when the worker is destroyed, in the destructor. The set of such pending
-// envelopes is the only state shared with the emitting thread, guarded by mPendingLock.
+// envelopes, guarded by mPendingLock, and the reply envelopes handed back to be freed, guarded
+// by mSpentLock, are the only state shared with the emitting thread.
 #ifndef ZUD_DATAPROCESS_H
 #define ZUD_DATAPROCESS_H
 
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 class PushSlots;
 class ReplyMailbox;
@@ -44,18 +46,28 @@ class DataProcess : public QObject {
   // Sends the envelopes into mailbox rather than only through message, and takes each reply's
   // Data size off *queued once it is handled (the data channel adds it when it hands the reply
   // over). Set before the worker's thread starts; both outlive the worker.
-  // pushSlots: where newer pushes go into replies handed here and not taken yet.
+  // pushSlots: where newer pushes go into replies handed here and not taken yet. index: the
+  // number this worker's envelopes carry in the mailbox.
   void setMailbox(ReplyMailbox* mailbox, std::atomic<std::int64_t>* queued,
-                  PushSlots* pushSlots = nullptr);
+                  PushSlots* pushSlots = nullptr, int index = -1);
+
+  // Takes the envelopes in *spent (left empty), which the screens are done with, and frees them
+  // on this worker's thread, where they were built: the thread that delivers them has no time
+  // to spare for it. Called from any thread.
+  void dispose(std::vector<QJsonObject>* spent);
 
  signals:
   void binaryMessageReceived(char* pUa, bool isParseRight = true);
   void message(QJsonValue data);
   // The mailbox was empty and now holds an envelope.
   void repliesWaiting();
+  // Envelopes were handed over by dispose while none were waiting to be freed.
+  void spentWaiting();
 
  public slots:
   void onBinaryMessageReceived(char* pUa, bool isParseRight);
+  // Frees the envelopes handed over by dispose; runs on this worker's thread.
+  void onSpentWaiting();
 
  private:
   void track(char* pUa);
@@ -68,6 +80,9 @@ class DataProcess : public QObject {
   ReplyMailbox* mMailbox = nullptr;
   std::atomic<std::int64_t>* mQueued = nullptr;
   PushSlots* mSlots = nullptr;
+  int mIndex = -1;
+  std::mutex mSpentLock;
+  std::vector<QJsonObject> mSpent;  // guarded by mSpentLock: envelopes to free here
 };
 
 #endif  // ZUD_DATAPROCESS_H

@@ -39,7 +39,7 @@ ReplyMailbox::Kind ReplyMailbox::kindOfRequest(const QString& requestText) {
   return Keep;
 }
 
-bool ReplyMailbox::post(const QJsonObject& envelope, Kind kind, std::int64_t bytes) {
+bool ReplyMailbox::post(const QJsonObject& envelope, Kind kind, std::int64_t bytes, int source) {
   const QString qid = envelope.value(kQid).toString();
   const bool push = kind != Keep && envelope.value(kErr).toInt(-1) == 0 &&
                     envelope.value(kCounter).toInt(0) > 1 && !qid.isEmpty();
@@ -54,6 +54,7 @@ bool ReplyMailbox::post(const QJsonObject& envelope, Kind kind, std::int64_t byt
         mBytes += bytes - waiting.bytes;
         waiting.envelope = envelope;
         waiting.bytes = bytes;
+        waiting.source = source;
         ++mReplaced;
         return false;
       }
@@ -61,7 +62,9 @@ bool ReplyMailbox::post(const QJsonObject& envelope, Kind kind, std::int64_t byt
   }
   Entry entry;
   entry.envelope = envelope;
+  entry.qid = qid;
   entry.kind = kind;
+  entry.source = source;
   entry.push = push;
   entry.bytes = bytes;
   entry.serial = mNextSerial++;
@@ -74,7 +77,7 @@ bool ReplyMailbox::post(const QJsonObject& envelope, Kind kind, std::int64_t byt
   return true;
 }
 
-bool ReplyMailbox::take(QJsonObject* envelope) {
+bool ReplyMailbox::take(QJsonObject* envelope, int* source) {
   std::lock_guard<std::mutex> locker(mLock);
   if (mEntries.empty()) {
     mReaderAwake = false;
@@ -82,9 +85,9 @@ bool ReplyMailbox::take(QJsonObject* envelope) {
   }
   Entry& front = mEntries.front();
   *envelope = std::move(front.envelope);
+  if (source) *source = front.source;
   mBytes -= front.bytes;
-  const QString qid = envelope->value(kQid).toString();
-  const auto last = mLastOf.find(qid);
+  const auto last = mLastOf.find(front.qid);
   if (last != mLastOf.end() && last.value() == front.serial) mLastOf.erase(last);
   mEntries.pop_front();
   ++mFrontSerial;

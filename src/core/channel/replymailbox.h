@@ -26,12 +26,14 @@ class ReplyMailbox {
   // The kind of the pushes answering a request, from its recorded request text.
   static Kind kindOfRequest(const QString& requestText);
 
-  // Adds one envelope of about bytes bytes. Returns true when the reader has to be woken: the
-  // first post after the reader last found the mailbox empty.
-  bool post(const QJsonObject& envelope, Kind kind, std::int64_t bytes);
-  // Takes the oldest envelope into *envelope; false, and the reader counts as asleep, when
-  // there is none.
-  bool take(QJsonObject* envelope);
+  // Adds one envelope of about bytes bytes, built by the worker numbered source. Returns true
+  // when the reader has to be woken: the first post after the reader last found the mailbox
+  // empty.
+  bool post(const QJsonObject& envelope, Kind kind, std::int64_t bytes, int source = -1);
+  // Takes the oldest envelope into *envelope and, when given, the number of the worker that
+  // built it into *source; false, and the reader counts as asleep, when there is none. What
+  // *envelope held before goes to the mailbox and is freed there: pass an empty one.
+  bool take(QJsonObject* envelope, int* source = nullptr);
   // Drops everything waiting.
   void clear();
 
@@ -43,7 +45,9 @@ class ReplyMailbox {
  private:
   struct Entry {
     QJsonObject envelope;
+    QString qid;  // the envelope's Qid, read by the worker that posts it
     Kind kind = Keep;
+    int source = -1;
     bool push = false;  // a successful push (Counter above 1), which may give way
     std::int64_t bytes = 0;
     std::uint64_t serial = 0;

@@ -1,8 +1,10 @@
 // Decoding workers on threads: two converting at once, replies still queued when a worker
-// stops, and table conversions that share nothing.
+// stops, envelopes handed back to the workers that built them, and table conversions that share
+// nothing.
 #include "channel/dataprocess.h"
 #include "channel/qidregistry.h"
 #include "channel/replyframe.h"
+#include "channel/replymailbox.h"
 #include "pb2json/tabletojson.h"
 
 #include "MSG.pb.h"
@@ -13,11 +15,14 @@
 #include <snappy.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -234,6 +239,67 @@ TEST_F(WorkerThreadTest, RepliesQueuedAtStopAreFreedWithTheWorker) {
     w.thread.wait();
   }
   EXPECT_EQ(emitted, 0);
+}
+
+// Workers post into the mailbox while this thread, as the channel does, takes each envelope
+// and hands it back to the worker that built it, which frees it on its own thread. As above,
+// each worker's thread calls its slots itself.
+TEST_F(WorkerThreadTest, DeliveredEnvelopesGoBackToTheirWorkers) {
+  ReplyMailbox box;
+  std::atomic<std::int64_t> queued{0};
+  DataProcess workers[2];
+  for (int w = 0; w < 2; ++w) workers[w].setMailbox(&box, &queued, nullptr, w);
+  const int perWorker = 40;
+  std::atomic<bool> delivered{false};
+  std::thread drivers[2];
+  for (int w = 0; w < 2; ++w) {
+    drivers[w] = std::thread([&, w] {
+      for (int i = 0; i < perWorker; ++i) {
+        char* reply = newEnvelope("q" + std::to_string(w), static_cast<uint32_t>(i + 1),
+                                  historyReply(w + 1, 3, 20));
+        emit workers[w].binaryMessageReceived(reply);
+        workers[w].onBinaryMessageReceived(reply, true);
+        workers[w].onSpentWaiting();
+      }
+      while (!delivered.load()) {
+        workers[w].onSpentWaiting();
+        std::this_thread::yield();
+      }
+      workers[w].onSpentWaiting();
+    });
+  }
+
+  std::vector<QJsonObject> spent[2];
+  int counters[2] = {0, 0};
+  int taken = 0;
+  QElapsedTimer clock;
+  clock.start();
+  QJsonObject e;
+  int source = -1;
+  while (taken < 2 * perWorker && clock.elapsed() < 60000) {
+    if (!box.take(&e, &source)) {
+      std::this_thread::yield();
+      continue;
+    }
+    ++taken;
+    ASSERT_TRUE(source == 0 || source == 1);
+    EXPECT_EQ(e.value("Qid").toString(), QStringLiteral("q%1").arg(source));
+    EXPECT_EQ(e.value("Counter").toInt(), ++counters[source]) << "in order per qid";
+    EXPECT_EQ(e.value("Data").toArray().size(), 3);
+    spent[source].push_back(std::move(e));
+    e = QJsonObject();
+    if (taken % 7 == 0) {
+      for (int w = 0; w < 2; ++w) {
+        workers[w].dispose(&spent[w]);
+        EXPECT_TRUE(spent[w].empty());
+      }
+    }
+  }
+  EXPECT_EQ(taken, 2 * perWorker);
+  // The last hand-over is freed in each worker's last turn.
+  for (int w = 0; w < 2; ++w) workers[w].dispose(&spent[w]);
+  delivered.store(true);
+  for (std::thread& t : drivers) t.join();
 }
 
 TEST_F(WorkerThreadTest, TableConversionsShareNoMemory) {

@@ -168,4 +168,34 @@ TEST_F(ChannelWorkersTest, StopWithRepliesQueuedAndRestartWithFewerWorkers) {
   }
 }
 
+// A screen may stop the channel (a logout, a kick-off) from a reply it is handed, while more
+// replies wait; the channel may also be started again before the delivery returns.
+TEST_F(ChannelWorkersTest, AReceiverThatStopsTheChannelDuringADeliveryEndsItSafely) {
+  for (const bool restart : {false, true}) {
+    SCOPED_TRACE(restart ? "stopped and started with one worker" : "stopped");
+    useWorkers(4);
+    DataChannel channel;
+    int messages = 0;
+    bool stopped = false;
+    QObject::connect(&channel, &DataChannel::message, [&] {
+      if (++messages != 3 || stopped) return;
+      stopped = true;
+      channel.onStopDataChannel();
+      if (restart) {
+        useWorkers(1);
+        channel.onStartDataChannel();
+      }
+    });
+    channel.onStartDataChannel();
+    for (int i = 0; i < 400; ++i) feed(channel, frame(i % 10 + 1, quint32(i)));
+    ASSERT_TRUE(waitFor([&] { return stopped; }));
+    QCoreApplication::processEvents();
+    if (!restart) continue;
+    ASSERT_EQ(channel.workers().size(), 1u);
+    messages = 0;
+    for (int i = 0; i < 20; ++i) feed(channel, frame(i % 10 + 1, quint32(i)));
+    ASSERT_TRUE(waitFor([&] { return messages == 20; }));
+  }
+}
+
 }  // namespace

@@ -149,6 +149,7 @@ void DataChannel::CloseDataChannel() {
   }
   mThreads.clear();
   mWorkers.clear();
+  ++mWorkerGeneration;
   mPinTable.clear();
   mMailbox.clear();
   mPushSlots.clear();
@@ -315,7 +316,16 @@ void DataChannel::deliverReplies() {
   slice.start();
   // The envelopes the screens are done with, by the worker that built them, which frees them.
   std::vector<std::vector<QJsonObject>> spent(mWorkers.size());
-  const auto handBack = [this, &spent] {
+  std::uint64_t generation = mWorkerGeneration;
+  const auto handBack = [this, &spent, &generation] {
+    if (generation != mWorkerGeneration) {
+      // A receiver stopped the channel (and may have started it again): the workers that built
+      // these are gone, so they are freed here.
+      spent.clear();
+      spent.resize(mWorkers.size());
+      generation = mWorkerGeneration;
+      return;
+    }
     for (size_t i = 0; i < spent.size(); ++i) mWorkers[i]->dispose(&spent[i]);
   };
   QJsonObject envelope;

@@ -117,6 +117,8 @@ class DataChannel : public QObject {
   int mNextWorker = 0;
   QHash<QByteArray, int> mPinTable;  // reply Qid -> worker index
   std::vector<DataProcess*> mWorkers;
+  // Changes whenever the workers are stopped, so a delivery under way can tell its workers went.
+  std::uint64_t mWorkerGeneration = 0;
   std::vector<QThread*> mThreads;
   HttpRequest mHttpQuote;
   HttpRequest mHttpNews;

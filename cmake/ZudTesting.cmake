@@ -53,7 +53,9 @@ function(zud_add_qml_tests name)
     add_test(NAME ${name} COMMAND ${A_RUNNER} -input ${A_DIR})
     set_tests_properties(${name} PROPERTIES LABELS "qml" ENVIRONMENT "${ZUD_TEST_ENV}")
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  # A fresh checkout has no timings of earlier runs, and CTest would start these whole-folder
+  # runs after the short suites, one after another at the end; a cost starts them first.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 COST 20)
 endfunction()
 
 # Fuzzing in CI shares one budget among all targets, so adding a target does not lengthen the

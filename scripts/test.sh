@@ -23,6 +23,9 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$s
 export XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime"
 export LC_ALL=C
 
+# One line per phase with the time it starts, so that a slow run shows where the time went.
+phase() { echo "test.sh: $* at $(date -u +%T) (${SECONDS}s)"; }
+
 status=0
 passed=0
 failed=0
@@ -45,21 +48,28 @@ run_ctest() {  # run_ctest <build dir> [ctest args...]: runs one tree's suites a
   fi
 }
 
+phase build plain
 configure "$top/build"
 cmake --build "$top/build" -j "$jobs"
+phase tests plain
 run_ctest "$top/build" --timeout 600
 
+phase build asan
 configure "$top/build-asan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DZUD_SANITIZE=address,undefined -DZUD_FUZZ=ON
 cmake --build "$top/build-asan" -j "$jobs"
+phase tests asan
 ASAN_OPTIONS=detect_leaks=1 run_ctest "$top/build-asan" --timeout 900
 
+phase build tsan
 configure "$top/build-tsan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DZUD_SANITIZE=thread
 cmake --build "$top/build-tsan" -j "$jobs"
 if [ -n "$(cd "$top/build-tsan" && ctest -N | grep -E '^ +Test +#')" ]; then
+  phase tests tsan
   run_ctest "$top/build-tsan" --timeout 900
 fi
 
+phase done
 echo "tests: $passed passed, $skipped skipped, $failed failed"
 exit $status

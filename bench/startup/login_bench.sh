@@ -33,19 +33,9 @@ export LC_ALL=C TZ=Asia/Shanghai
 
 # The gateway with made-up credentials; the terminal reads its address beside the program.
 folder=$(dirname "$terminal")
-credentials="$folder/zuzavu-credentials.ini"
-if [ ! -f "$credentials" ]; then
-  umask 077
-  for set in 1 2 3; do
-    printf '[Credentials%s]\nappId=%s\nappSecret=%s\nappCode=%s\n' "$set" \
-      "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" "bench$set" "$(od -An -N4 -tx1 /dev/urandom | tr -d ' \n')"
-  done >"$credentials"
-fi
-"$gateway" --credentials "$credentials" --account demo:demo >"$scratch/gateway.out" &
-gateway_pid=$!
-for _ in $(seq 100); do grep -q '^listening ' "$scratch/gateway.out" && break; sleep 0.1; done
-host=$(sed -n 's/^listening //p' "$scratch/gateway.out")
-[ -n "$host" ] || { echo "login_bench: the gateway did not start" >&2; exit 1; }
+. "$top/bench/startup/local_gateway.sh"
+start_local_gateway "$gateway" "$folder" "$scratch" ||
+  { echo "login_bench: the gateway did not start" >&2; exit 1; }
 ini="$folder/zuzavu.ini"
 [ -f "$ini" ] && cp "$ini" "$scratch/zuzavu.ini.kept"
 restore() {

@@ -370,8 +370,9 @@ TestCase {
         verify(day[0].ChengJiaoJia > 0, "the session's start minute holds the opening price")
         for (var i = 0; i <= 360; ++i)
             verify(day[i].ChengJiaoJia > 0, "minute " + i)
-        compare(screen.stock.type, 5)
-        compare(visibleTabs(), [])
+        // The contract's facts come with the stock batch's answer, which may come later.
+        tryCompare(screen.stock, "type", 5, 20000)
+        tryVerify(function () { return visibleTabs().length === 0 }, 10000, "no tabs")
 
         tryVerify(function () { return paths(screen.minChart).length === 2 }, 10000,
                   "price and average lines")

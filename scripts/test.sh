@@ -54,16 +54,19 @@ cmake --build "$top/build" -j "$jobs"
 phase tests plain
 run_ctest "$top/build" --timeout 600
 
+# Sanitizer trees: unoptimised, with line tables only, which is all their reports read.
+debug=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
+
 phase build asan
 configure "$top/build-asan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=Debug -DZUD_SANITIZE=address,undefined -DZUD_FUZZ=ON
+  "${debug[@]}" -DZUD_SANITIZE=address,undefined -DZUD_FUZZ=ON
 cmake --build "$top/build-asan" -j "$jobs"
 phase tests asan
 ASAN_OPTIONS=detect_leaks=1 run_ctest "$top/build-asan" --timeout 900
 
 phase build tsan
 configure "$top/build-tsan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=Debug -DZUD_SANITIZE=thread
+  "${debug[@]}" -DZUD_SANITIZE=thread
 cmake --build "$top/build-tsan" -j "$jobs"
 if [ -n "$(cd "$top/build-tsan" && ctest -N | grep -E '^ +Test +#')" ]; then
   phase tests tsan

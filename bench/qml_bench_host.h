@@ -12,7 +12,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QThread>
-#include <QtWebEngine>
+#include <QtWebEngine/qtwebengineglobal.h>
 #include <cstdio>
 #include <memory>
 

@@ -2,7 +2,7 @@
 // the terminal does and shows one empty window.
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QtWebEngine>
+#include <QtWebEngine/qtwebengineglobal.h>
 
 int main(int argc, char* argv[]) {
   QtWebEngine::initialize();

@@ -1,5 +1,5 @@
 #include <QUrl>
-#include <QtWebEngine>
+#include <QtWebEngine/qtwebengineglobal.h>
 
 #include "app/singletonapplication.h"
 #include "app/startupwarmup.h"

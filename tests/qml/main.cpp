@@ -2,8 +2,8 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
-#include <QtQuickTest>
-#include <QtWebEngine>
+#include <QtQuickTest/quicktest.h>
+#include <QtWebEngine/qtwebengineglobal.h>
 
 #include "app/analyticssender.h"
 #include "app/qframelesswindow.h"

@@ -3,8 +3,8 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
-#include <QtQuickTest>
-#include <QtWebEngine>
+#include <QtQuickTest/quicktest.h>
+#include <QtWebEngine/qtwebengineglobal.h>
 
 #include "app/applauncher.h"
 #include "app/zudstartup.h"

@@ -4,7 +4,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QStringList>
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 class ImageSheetSetup : public QObject {
   Q_OBJECT

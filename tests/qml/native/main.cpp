@@ -5,8 +5,8 @@
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QtQuickTest>
-#include <QtWebEngine>
+#include <QtQuickTest/quicktest.h>
+#include <QtWebEngine/qtwebengineglobal.h>
 
 #include "../testlogcapture.h"
 #include "app/applauncher.h"

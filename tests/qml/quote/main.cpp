@@ -3,7 +3,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 #include "../standininterceptor.h"
 #include "../testhttpserver.h"

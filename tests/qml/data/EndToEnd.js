@@ -29,20 +29,25 @@ function freshFrame(testCase, window) {
     }
 }
 
-// Steps the market 3 s at a time, at most `steps` times, until a price or rate cell of the grid
-// flashes, and waits for that flash. A flash is noted when the grid takes the rows that carry it:
-// the fade that clears it again cannot hide it from a look that comes late.
-function stepUntilFlash(testCase, gateway, channel, grid, steps, message) {
+// Steps the market until a cell of the grid flashes, and waits for that flash: at most
+// `options.steps` (10) steps of `options.seconds` (3) s, looking at the `options.fields`
+// (ZuiXinJia and ZhangFu). A flash is noted when the grid takes the rows that carry it: the fade
+// that clears it again cannot hide it from a look that comes late.
+function stepUntilFlash(testCase, gateway, channel, grid, message, options) {
+    options = options || {};
+    var steps = options.steps || 10;
+    var seconds = options.seconds || 3;
+    var fields = options.fields || ["ZuiXinJia", "ZhangFu"];
     var flashed = false;
     var note = function() {
         flashed = flashed || grid._showRowData.some(function(row) {
-            return row.ZuiXinJia_highlight || row.ZhangFu_highlight;
+            return fields.some(function(field) { return row[field + "_highlight"]; });
         });
     };
     grid._showRowDataChanged.connect(note);
     try {
         for (var step = 0; step < steps && !flashed; ++step) {
-            gateway.stepMarket(3);
+            gateway.stepMarket(seconds);
             gateway.pushMarketNow();
             // The pushes travel ahead of the marker's answer on the same connection.
             roundTrip(testCase, channel);

@@ -66,8 +66,7 @@ TestCase {
                     && grid._showRowData[0].ZhangFu !== undefined;
         }, 20000, "scrolled rows get their quotes");
 
-        EndToEnd.stepUntilFlash(testCase, gateway, DataChannel, grid, 10,
-                                "a market move flashes cells");
+        EndToEnd.stepUntilFlash(testCase, gateway, DataChannel, grid, "a market move flashes cells");
         page.stop();
         DataChannel.closeChannel();
     }

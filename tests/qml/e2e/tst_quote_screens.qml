@@ -118,7 +118,7 @@ TestCase {
         for (var i = 1; i < grid.showRowCount; ++i)
             verify(grid._showRowData[i - 1].ZhangFu >= grid._showRowData[i].ZhangFu, "row " + i);
 
-        EndToEnd.stepUntilFlash(testCase, gateway, DataChannel, grid, 10, "live pushes flash cells");
+        EndToEnd.stepUntilFlash(testCase, gateway, DataChannel, grid, "live pushes flash cells");
 
         gateway.markRequests();
         grid._headerClicked(grid.orderByColumn);

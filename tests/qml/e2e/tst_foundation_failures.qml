@@ -110,6 +110,25 @@ TestCase {
         verify(StockUtil.stockCache[code] !== undefined);
     }
 
+    // A shown instrument whose lookup was lost with the connection learns what it is once the
+    // channel is back, as the detail page needs its type for its tabs.
+    function test_a2_stock_lookup_lost_with_the_connection_is_asked_again() {
+        var code = "SH600000";
+        // Not cached, so that the item asks the gateway; left uncached for the other tests.
+        delete StockUtil.stockCache[code];
+        gateway.setSilent("/stkdata");
+        var holder = createTemporaryQmlObject(
+                    "import QtQuick 2.0; Item { property string obj: \"" + code + "\" }", testCase);
+        var stock = StockUtil.stock.createObject(holder);
+        cutWhileOpen("/stkdata", 0);
+        compare(stock.type, -1, "not known while the connection is lost");
+        reconnect();
+        tryCompare(stock, "type", 1, 20000, "the type once the channel is back");
+        compare(stock.name, StockUtil.stockCache[code].ZhongWenJianCheng);
+        stock.destroy();
+        delete StockUtil.stockCache[code];
+    }
+
     function test_b_block_lists_error_is_ignored_and_names_are_derived() {
         gateway.setReply("/stkdata", "{\"msg\":\"busy\"}", 500);
         BlockUtil.init();

@@ -199,6 +199,16 @@ QtObject {
 
             onObjChanged: lookUp()
             Component.onCompleted: lookUp()
+
+            // A lookup lost with the connection calls nobody: asked again once the channel is
+            // back, else the item stays unknown for as long as it shows its code.
+            property Connections _reconnect: Connections {
+                target: DataChannel
+                function onReconnect() {
+                    if (stockItem.type === -1)
+                        stockItem.lookUp();
+                }
+            }
         }
     }
 }

@@ -20,6 +20,9 @@ Item {
     // The codes on screen when they last changed, and when (ms since the epoch).
     property string seenCodes: ""
     property double rowsChangedAt: 0
+    // The time in ms that rowsChanged reads; a test sets its own to step it.
+    property var clock: null
+    readonly property alias rowTimer: rowTimer
 
     width: 640
     height: 400
@@ -81,7 +84,7 @@ Item {
         if (codes === seenCodes)
             return;
         seenCodes = codes;
-        var now = Date.now();
+        var now = clock ? clock() : Date.now();
         var quiet = !rowTimer.running && now - rowsChangedAt >= rowTimer.interval;
         rowsChangedAt = now;
         if (quiet)

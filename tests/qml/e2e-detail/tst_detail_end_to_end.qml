@@ -6,6 +6,7 @@ import ZudTest 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/core/data"
 import "qrc:/zud/util"
+import "../data/EndToEnd.js" as EndToEnd
 
 // The detail page in the program's own main window on a real screen against the simulated
 // market: demo/demo logs in, the market list opens the page with Enter, the charts, the book and
@@ -24,9 +25,17 @@ TestCase {
     property var nav: null
 
     function shot(name) {
-        wait(400);
+        EndToEnd.freshFrame(testCase, main);
         var path = screen.saveScreen(name);
         verify(path !== "", "screenshot " + name);
+    }
+
+    // The rows the page's chart shows: its minute or its candle data.
+    function chartRows(page) {
+        var canvas = page.chart === "kline" ? page.klineCanvas : page.minCanvas;
+        var provider = canvas ? (page.chart === "kline" ? canvas.klineChart : canvas.minChart)
+                                .dataProvider : null;
+        return provider && provider.chartData ? provider.chartData.length : 0;
     }
 
     function activateMain() {
@@ -190,10 +199,10 @@ TestCase {
         compare(page.period, "1min");
         page.showPeriod("week");
         tryVerify(function() { return sent("/quote/kline").length > 0; }, 20000, "candles asked");
-        wait(1500);
+        tryVerify(function() { return chartRows(page) > 0; }, 20000, "weeks shown");
         shot("detail-stock-weekly.png");
         page.showPeriod("1day");
-        wait(1500);
+        tryVerify(function() { return chartRows(page) > 0; }, 20000, "days shown");
         activateMain();
         page.klineCanvas.forceActiveFocus();
         // The cross-line picks a day; Space opens that day's minutes in the pop-up.
@@ -211,7 +220,6 @@ TestCase {
         keyClick(Qt.Key_Left);
         verify(popUp.activeFocus, "and keeps it");
         compare(page.historyMinParams, params, "Left moved no K-line day");
-        wait(1500);
         shot("detail-stock-day-pop-up.png");
     }
 
@@ -251,7 +259,6 @@ TestCase {
         compare(page.obj, next);
         var view = page.leftSideBar.listView;
         view.stockTable.positionRow(0);
-        wait(300);
         shot("detail-left-list.png");
         // Row colours: the selected row, an even and an odd one beside it, read in the middle of
         // each row's upper half, away from the texts.
@@ -268,13 +275,13 @@ TestCase {
         flash.rising = true;
         flash.restart();
         flash.stop();
-        wait(100);
+        EndToEnd.freshFrame(testCase, main);
         compare(view.width, 200);
         compare(flash.width, 200, "the flash covers the whole row");
         compare(String(pixel(flash, 0, 3)), "#ffffff", "gradient from white");
         verify(near(pixel(flash, flash.width - 1, 3), "#ffcece"), "to the rise colour");
         flash.rising = false;
-        wait(100);
+        EndToEnd.freshFrame(testCase, main);
         verify(near(pixel(flash, flash.width - 1, 3), "#b1f7a8"), "or the fall colour");
         flash.opacity = 0;
         var title = findChild(page.mainPanel, "titleText");
@@ -314,11 +321,12 @@ TestCase {
         tryCompare(main.contentItem, "height", 600, 5000);
         activateMain();
         page.chart = "min";
-        wait(1500);
+        tryVerify(function() { return chartRows(page) > 0; }, 20000, "minutes shown");
+        EndToEnd.freshFrame(testCase, main);
         var search = findChild(main.contentItem, "statusbar").searchButton;
         var shown = area(grabImage(main.contentItem), search);
         page.visible = false;
-        wait(200);
+        EndToEnd.freshFrame(testCase, main);
         var hidden = area(grabImage(main.contentItem), search);
         page.visible = true;
         compare(shown, hidden, "nothing of the page over the status bar");
@@ -328,8 +336,8 @@ TestCase {
         var tabs = findChild(page.rightSideBar, "tickTabBar");
         verify(scroll.contentHeight > scroll.height, "the side bar scrolls at this height");
         scroll.contentY = scroll.contentHeight - scroll.height;
-        wait(100);
-        verify(bottomIn(tabs, nav) <= nav.height, "the tick tabs within the page");
+        tryVerify(function() { return bottomIn(tabs, nav) <= nav.height; }, 5000,
+                  "the tick tabs within the page");
 
         // The daily candles with the nine-turn chart fill the header with its pick buttons: the
         // side-bar toggle stays at the chart's right edge, the buttons are cut before it.
@@ -372,7 +380,10 @@ TestCase {
         page.forceActiveFocus();
         keyClick(Qt.Key_F10);
         tryCompare(page, "chart", "f10", 10000);
-        wait(1000);
+        tryVerify(function() {
+            return page.f10View && !page.f10View.webView.loading
+                    && page.f10View.webView.loadProgress === 100;
+        }, 20000, "the fundamentals page loaded");
         shot("detail-stock-f10.png");
         page.forceActiveFocus();
         keyClick(Qt.Key_Return);
@@ -402,7 +413,7 @@ TestCase {
         gateway.markRequests();
         page.leftSideBar.topButtonIndex = 0;
         tryVerify(function() { return sent("/dxspirit").length > 0; }, 10000, "alerts asked again");
-        wait(1000);
+        EndToEnd.roundTrip(testCase, DataChannel);
         var live = sent("/dxspirit").filter(function(p) { return p.start === "-100"; });
         compare(live.length, 1, "one subscription");
         compare(sent("/cancel").filter(function(p) { return p.qid === live[0].qid; }).length, 0);
@@ -415,12 +426,12 @@ TestCase {
         tryCompare(page, "obj", "SH000001");
         tryCompare(page.stock, "type", 0, 10000);
         compare(page.bottomPanel.visible, true);
-        wait(2000);
+        tryVerify(function() { return chartRows(page) > 0; }, 20000, "minutes shown");
         shot("detail-main-index.png");
         nav.push("/liebiao/xiangxi", { obj: "SH510010", type: 6, market: "ETFFund" });
         tryVerify(function() { return page.stock.isFund; }, 10000);
         compare(page.bottomPanel.visible, false);
-        wait(1500);
+        tryVerify(function() { return chartRows(page) > 0; }, 20000, "minutes shown");
         shot("detail-fund.png");
         var plate = Object.keys(BlockUtil.blockFullNameCache).filter(function(code) {
             return code.indexOf("B$") === 0;
@@ -430,7 +441,7 @@ TestCase {
         tryCompare(page, "obj", plate);
         tryVerify(function() { return page.leftSideBar.totalData.length > 0; }, 10000);
         compare(page.bottomPanel.visible, false, "no bottom panel for a plate");
-        wait(1500);
+        tryVerify(function() { return chartRows(page) > 0; }, 20000, "minutes shown");
         shot("detail-plate.png");
     }
 
@@ -452,7 +463,7 @@ TestCase {
         gateway.revive();
         tryCompare(DataChannel, "state", Channel.Connected, 30000);
         tryVerify(function() { return members().length > 0; }, 20000, "members asked again");
-        wait(1500);
+        EndToEnd.roundTrip(testCase, DataChannel);
         var asked = members();
         var cancelled = sent("/cancel").map(function(p) { return p.qid; });
         compare(asked.length, 1, "asked once: " + JSON.stringify(asked) + " cancelled "
@@ -470,7 +481,7 @@ TestCase {
         tryVerify(function() {
             return sent("/stkdata").some(function(p) { return p.obj === page.obj });
         }, 20000, "the shown page asks again");
-        wait(1500);
+        EndToEnd.roundTrip(testCase, DataChannel);
         // The left list's visible rows are asked for once: the page's re-show does it, the list
         // does not again on top.
         var listed = page.leftSideBar.totalData.map(function(row) { return row.Obj; });
@@ -512,16 +523,18 @@ TestCase {
         // Nothing of the page stays subscribed: its chart, tick, queue and snapshot requests
         // for the instrument it showed are gone.
         var shown = page.obj;
-        wait(500);
-        var left = Object.keys(DataChannel.internal.requests).map(function(qid) {
-            return DataChannel.internal.requests[qid];
-        }).filter(function(record) {
-            return record && record.params && record.params.sub === 1
-                    && String(record.params.obj) === shown
-                    && ["/quote/min", "/quote/kline", "/quote/tick", "/quote/report",
-                        "/quote/queue"].indexOf(record.serviceUrl) >= 0;
-        });
-        compare(left.length, 0, "the detail page's subscriptions cancelled");
+        var left = function() {
+            return Object.keys(DataChannel.internal.requests).map(function(qid) {
+                return DataChannel.internal.requests[qid];
+            }).filter(function(record) {
+                return record && record.params && record.params.sub === 1
+                        && String(record.params.obj) === shown
+                        && ["/quote/min", "/quote/kline", "/quote/tick", "/quote/report",
+                            "/quote/queue"].indexOf(record.serviceUrl) >= 0;
+            });
+        };
+        tryVerify(function() { return left().length === 0; }, 10000,
+                  "the detail page's subscriptions cancelled: " + JSON.stringify(left()));
 
         // At 1000 x 600 the market list keeps its switch and side-bar toggle on screen.
         var list = nav.currentPage;
@@ -530,11 +543,11 @@ TestCase {
         main.width = 1000;
         main.height = 600;
         tryCompare(main.contentItem, "width", 1000, 5000);
-        wait(500);
         ["headerSwitch", "sideBarToggle"].forEach(function(name) {
             var item = findChild(list, name);
-            var right = item.mapToItem(main.contentItem, item.width, 0).x;
-            verify(item.visible && right <= 1000, name + " on screen at " + right);
+            var right = function() { return item.mapToItem(main.contentItem, item.width, 0).x; };
+            tryVerify(function() { return item.visible && right() <= 1000; }, 5000,
+                      name + " on screen at " + right());
         });
         shot("market-list-small-window.png");
         main.showMaximized();
@@ -564,7 +577,7 @@ TestCase {
         gateway.revive();
         tryCompare(DataChannel, "state", Channel.Connected, 30000);
         tryVerify(function() { return members().length > 0; }, 20000, "members asked again");
-        wait(1500);
+        EndToEnd.roundTrip(testCase, DataChannel);
         var asked = members();
         var cancelled = sent("/cancel").map(function(p) { return p.qid; });
         compare(asked.length, 1, "asked once: " + JSON.stringify(asked) + " cancelled "
@@ -613,7 +626,7 @@ TestCase {
         // The portfolio page the login shows asks once: nothing it sends is cancelled.
         tryCompare(nav.currentPage, "path", "/zixuanguliebiao", 10000);
         tryVerify(function() { return sent("/stkdata").length > 0; }, 20000, "the list asks");
-        wait(1500);
+        EndToEnd.roundTrip(testCase, DataChannel);
         var cancelled = sent("/cancel").map(function(p) { return p.qid; });
         var doubled = gateway.requestLines().filter(function(line) {
             return line.indexOf("/cancel?") !== 0 && cancelled.indexOf(params(line).qid) >= 0;
@@ -623,7 +636,7 @@ TestCase {
         showNineTurnChart(page);
         tryVerify(function() { return pickRequests().length >= 2; }, 20000,
                   "both buttons ask again: " + JSON.stringify(pickRequests()));
-        wait(1000);
+        EndToEnd.roundTrip(testCase, DataChannel);
         compare(pickRequests().length, 2, "once each: " + JSON.stringify(pickRequests().map(
                                                                    function(p) { return p.qid; }))
                 + " cancelled " + JSON.stringify(sent("/cancel").map(function(p) {
@@ -670,7 +683,7 @@ TestCase {
         tryVerify(function() { return book.rows.length === 10; }, 10000, "5 levels a side");
         compare(findChild(bar, "tickTabBar").tabs, ["", "分笔", "财务"], "no 逐笔");
         activateMain();
-        wait(1500);
+        tryVerify(function() { return chartRows(page) > 0; }, 20000, "minutes shown");
         shot("detail-stock-min-no-level2.png");
     }
 

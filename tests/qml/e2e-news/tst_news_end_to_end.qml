@@ -6,6 +6,7 @@ import ZudTest 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/core/data"
 import "../data"
+import "../data/EndToEnd.js" as EndToEnd
 
 // The news page, the stock-picking page, the about dialog and the order-entry setup as the
 // program runs them, on a real screen against the local gateway: demo/demo logs in, the menus
@@ -62,8 +63,9 @@ TestCase {
         return found;
     }
 
-    function shot(name) {
-        wait(300);
+    // Saves the screen once `window` (the main window when not given) shows its latest state.
+    function shot(name, window) {
+        EndToEnd.freshFrame(testCase, window || main);
         verify(screen.saveScreen(name) !== "", "screenshot " + name);
     }
 
@@ -138,14 +140,14 @@ TestCase {
         var about = toolbar.dialog;
         waitForRendering(about.contentItem);
         compare(findChild(about.contentItem, "userRow").text, "用户ID：" + gateway.userName);
-        shot("e2e-about.png");
+        shot("e2e-about.png", about);
         var logo = findChild(about.contentItem, "logo");
         for (var i = 0; i < 5; ++i)
             mouseClick(logo);
         var text = findChild(about.contentItem, "diagnostics").text;
         verify(text.indexOf("host：" + gateway.host) >= 0, text);
         verify(text.indexOf("机器码：" + Channel.getMachineId()) >= 0, text);
-        shot("e2e-about-diagnostics.png");
+        shot("e2e-about-diagnostics.png", about);
         about.close();
         tryCompare(toolbar, "dialog", null);
     }
@@ -170,7 +172,7 @@ TestCase {
         compare(trade.tradeModel.count, 1);
         compare(TradeSetting.defaultTradeName, "模拟券商");
         waitForRendering(trade.contentItem);
-        shot("e2e-trade.png");
+        shot("e2e-trade.png", trade);
         trade.close();
         tryCompare(control, "tradeDialog", null);
         activateMain();
@@ -203,7 +205,7 @@ TestCase {
         tryVerify(function() { return win !== null && win.content.indexOf("ZUD://VIEWSTOCK") >= 0 },
                   10000);
         tryVerify(function() { return win.webView.loadProgress === 100 }, 10000);
-        shot("e2e-news-window.png");
+        shot("e2e-news-window.png", window);
         var clicked = false;
         win.webView.runJavaScript("document.querySelector('a[href^=\"ZUD\"]').click(); true",
                                   function() { clicked = true });

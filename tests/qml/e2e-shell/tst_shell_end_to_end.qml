@@ -6,6 +6,7 @@ import ZudTest 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/core/data"
 import "qrc:/zud/themes"
+import "../data/EndToEnd.js" as EndToEnd
 
 // The shell as the program runs it, on a real screen against the local gateway and its market:
 // the login window creates the main window, demo/demo logs in, the tickers fill from the
@@ -75,8 +76,9 @@ TestCase {
             keyClick(text.charAt(i));
     }
 
-    function shot(name) {
-        wait(200);
+    // Saves the screen once `window` (the main window when not given) shows its latest state.
+    function shot(name, window) {
+        EndToEnd.freshFrame(testCase, window || main);
         var path = screen.saveScreen(name);
         verify(path !== "", "screenshot " + name);
         return path;
@@ -278,7 +280,8 @@ TestCase {
         for (var attempt = 0; attempt < 3 && !shown; ++attempt) {
             mouseMove(bar, bar.width - 2, 2);
             mouseMove(ticker, 30, 10);
-            for (var waited = 0; waited < 3000 && !shown; waited += 50) {
+            // Polls like tryVerify, with room for the hover's timer on a busy machine.
+            for (var waited = 0; waited < 10000 && !shown; waited += 50) {
                 wait(50);
                 shown = bar.popup !== null && bar.popup.visible;
             }
@@ -303,7 +306,7 @@ TestCase {
         gateway.revive();
         tryCompare(bar, "isNetworkConnecting", true, 30000);
         tryVerify(function() { return indexSubscriptions().length === 1 }, 10000);
-        wait(500);
+        EndToEnd.roundTrip(testCase, DataChannel);
         var subscriptions = indexSubscriptions();
         compare(subscriptions.length, 1, "exactly one index subscription after reconnecting");
         compare(gateway.subscriptionCount(qidOf(subscriptions[0])), 1);
@@ -366,7 +369,7 @@ TestCase {
         verify(main.visible, "the close button only asks");
         var dialog = findChild(main, "hintdialog");
         tryCompare(dialog, "visible", true, 5000);
-        shot("exit-dialog.png");
+        shot("exit-dialog.png", dialog);
         var yes = itemWithText(dialog.contentItem, "是");
         verify(yes !== null);
         verify(itemWithText(dialog.contentItem, "否") !== null);

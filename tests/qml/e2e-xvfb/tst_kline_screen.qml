@@ -4,12 +4,14 @@ import QtTest 1.1
 import Zud.Data 1.0
 import "qrc:/zud/core/data"
 import "../data"
+import "../data/EndToEnd.js" as EndToEnd
 
 // The K-line screen against the simulated market through the real channel and core: the first
 // window and the subscription, MA and MACD drawn, a zoom past the cache, pushes below and above
 // 500 shown bars, the week period skipping DDE and TS, and screenshots of a day screen with MA
 // and MACD, one with TS and DDE, and a 5-minute screen (kline-*.png in the test's build folder).
 TestCase {
+    id: testCase
     name: "KlineScreenEndToEnd"
     when: windowShown
 
@@ -68,9 +70,13 @@ TestCase {
         }).map(params).filter(function (p) { return name === undefined || p.name === name })
     }
 
+    // Waits for a frame of the window prepared after the call.
+    function freshFrame() {
+        EndToEnd.freshFrame(testCase, window)
+    }
+
     function save(name) {
-        waitForRendering(page, 5000)
-        wait(300)
+        freshFrame()
         var saved = false
         page.grabToImage(function (result) { saved = result.saveToFile(name) })
         tryVerify(function () { return saved }, 5000, name + " saved")
@@ -146,7 +152,8 @@ TestCase {
                   "redrawn")
         screen.klineChart.xAxis.requestOffsetPosition = [600, 0]
         tryCompare(provider, "count", 600, 20000)
-        wait(200)
+        // The charts recompute their figures when the window draws.
+        freshFrame()
         window = provider.chartData
         figures = screen.klineChart.figureData
         var newest = provider.cache[provider.cache.length - 1]
@@ -154,7 +161,7 @@ TestCase {
         gateway.pushMarketNow()
         tryVerify(function () { return provider.cache[provider.cache.length - 1] !== newest },
                   10000, "the cache takes the push")
-        wait(200)
+        freshFrame()
         verify(provider.chartData === window, "the window stays")
         verify(screen.klineChart.figureData === figures, "not redrawn")
     }
@@ -175,7 +182,9 @@ TestCase {
             return sent("/quote/kline").filter(function (p) { return p.sub === "1" }).length > 0
         }, 20000, "weeks subscribed")
         compare(sent("/quote/kline")[0].period, "week")
-        wait(500)
+        tryVerify(function () { return screen.klineChart.dataProvider.chartData.length > 0 },
+                  20000, "weeks shown")
+        EndToEnd.roundTrip(testCase, DataChannel)
         compare(sent("/indicator/calc", "DDX").length, 0)
         compare(sent("/indicator/calc", "DDY").length, 0)
         compare(sent("/indicator/calc", "DDZ").length, 0)
@@ -195,7 +204,7 @@ TestCase {
             })
         }, 20000, "the indicators subscribed again")
         tryVerify(function () { return screen.ddeChart.ddzChart.figureData.length > 0 }, 20000)
-        wait(1000)
+        EndToEnd.roundTrip(testCase, DataChannel)
         var cancelled = sent("/cancel").map(function (p) { return p.qid })
         names.forEach(function (name) {
             var lines = sent("/indicator/calc", name)

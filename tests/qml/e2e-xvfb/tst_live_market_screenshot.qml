@@ -4,10 +4,12 @@ import QtTest 1.1
 import Zud.Data 1.0
 import "qrc:/zud/core/data"
 import "../data"
+import "../data/EndToEnd.js" as EndToEnd
 
 // The live list of the market's A shares sorted by 涨幅, scrolled, with flashing cells, on a real
 // screen: saved as live-market-list.png in the test's build folder.
 TestCase {
+    id: testCase
     name: "LiveMarketScreenshot"
     when: windowShown
 
@@ -35,17 +37,8 @@ TestCase {
         tryVerify(function () {
             return grid._showRowData[0].Obj === page.order[3] && grid._showRowData[0].ZhangFu !== undefined;
         }, 20000);
-        var flashed = false;
-        for (var step = 0; step < 10 && !flashed; ++step) {
-            gateway.stepMarket(3);
-            gateway.pushMarketNow();
-            wait(250);
-            flashed = grid._showRowData.some(function (row) {
-                return row.ZuiXinJia_highlight || row.ZhangFu_highlight;
-            });
-        }
-        verify(flashed, "cells flash");
-        waitForRendering(grid);
+        EndToEnd.stepUntilFlash(testCase, gateway, DataChannel, grid, "cells flash");
+        EndToEnd.freshFrame(testCase, grid.Window.window);
         var image = grabImage(grid);
         verify(image.width === grid.width && image.height === grid.height);
         var saved = false;

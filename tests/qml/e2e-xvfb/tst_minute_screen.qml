@@ -4,6 +4,7 @@ import QtTest 1.1
 import Zud.Data 1.0
 import "qrc:/zud/core/data"
 import "../data"
+import "../data/EndToEnd.js" as EndToEnd
 
 // The minute screen and the history-minute pop-up against the simulated market through the
 // real channel and core: a stock over one day, then three and six days with one history query,
@@ -13,6 +14,7 @@ import "../data"
 // minute-one-day.png, minute-six-days.png, minute-index.png, history-min-popup.png and
 // minute-night.png in the test's build folder.
 TestCase {
+    id: testCase
     name: "MinuteScreenEndToEnd"
     when: windowShown
 
@@ -78,9 +80,14 @@ TestCase {
         }).map(params)
     }
 
+    // Waits for a frame of the window prepared after the call: the charts draw their figures
+    // when the window draws.
+    function freshFrame() {
+        EndToEnd.freshFrame(testCase, window)
+    }
+
     function save(name) {
-        waitForRendering(page, 5000)
-        wait(300)
+        freshFrame()
         var saved = false
         page.grabToImage(function (result) { saved = result.saveToFile(name) })
         tryVerify(function () { return saved }, 5000, name + " saved")
@@ -209,8 +216,7 @@ TestCase {
         compare(current.length, 256)
         compare(current.auctionIndex, 15)
         screen.indicatorTabBar.checkedTabs = [screen.ttChart]
-        waitForRendering(page, 5000)
-        wait(300)
+        freshFrame()
         var image = grabImage(page)
         // Five earlier days shaded across the whole chart area: a third of its sampled pixels.
         var area = screen.chartContainer
@@ -240,8 +246,7 @@ TestCase {
         // One day: the price and the lead line, no average line.
         tryVerify(function () { return paths(screen.minChart).length === 2 }, 10000)
         compare(paths(screen.minChart)[1].strokeStyle, "#ff8800")
-        waitForRendering(page, 5000)
-        wait(300)
+        freshFrame()
         var image = grabImage(page)
         var area = screen.chartContainer
         verify(countColour(image, area, "#f36c6c") > 3, "bull bars")

@@ -44,7 +44,8 @@ TestCase {
         ApplicationContext.commonNewsWindow = null;
         if (win)
             win.destroy();
-        wait(50);
+        // Runs the deferred deletion before the channel closes.
+        wait(0);
         DataChannel.closeChannel();
     }
 

@@ -6,6 +6,7 @@ import ZudTest 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/core/data"
 import "qrc:/zud/util"
+import "../data/EndToEnd.js" as EndToEnd
 
 // The quote screens in the program's own main window on a real screen against the simulated
 // market: demo/demo logs in, the portfolio page shows the portfolio live, the tool bar opens the
@@ -29,7 +30,7 @@ TestCase {
     }
 
     function shot(name) {
-        wait(300);
+        EndToEnd.freshFrame(testCase, main);
         var path = screen.saveScreen(name);
         verify(path !== "", "screenshot " + name);
     }
@@ -113,8 +114,8 @@ TestCase {
                 });
             });
         }, 30000, "fund-flow numbers");
-        // The grid paints the new texts on its next formatting pass.
-        wait(1000);
+        // The grid paints the new texts on its next formatting pass; the shot waits for a frame
+        // drawn after it.
         shot("main-fund-flow.png");
         page.currentTableLoader.item.stockTable.forceActiveFocus();
         keyClick(Qt.Key_F5);
@@ -123,7 +124,6 @@ TestCase {
         table.stockTable.forceActiveFocus();
         var obj = table.stockTable.model[0].Obj;
         table.stockTable.selectedIds = [obj];
-        wait(500);
         shot("main-selected-row.png");
         keyClick(Qt.Key_Return);
         tryVerify(function() { return nav.currentPage.path === "/liebiao/xiangxi"; }, 20000);

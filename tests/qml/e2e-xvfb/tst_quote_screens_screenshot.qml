@@ -5,6 +5,7 @@ import Zud.Data 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/core/data"
 import "qrc:/zud/util"
+import "../data/EndToEnd.js" as EndToEnd
 
 // The market list and portfolio pages on a real screen against the simulated market, saved as
 // quote-*.png in the test's build folder, with the row backgrounds and the flashes of rising and
@@ -78,7 +79,7 @@ TestCase {
     readonly property var number: /^-?[0-9]+(\.[0-9]+)?$/
 
     function save(name) {
-        waitForRendering(window.contentItem);
+        EndToEnd.freshFrame(testCase, window);
         var saved = false;
         window.contentItem.grabToImage(function(result) { saved = result.saveToFile(name); });
         tryVerify(function() { return saved; }, 5000, name + " saved");
@@ -111,6 +112,15 @@ TestCase {
         return grabImage(window.contentItem).pixel(Math.round(point.x), Math.round(point.y));
     }
 
+    // The row painters below item, whose fades a test may hold.
+    function rowPainters(item, found) {
+        if (item.fadingCount !== undefined && item.fadeInterval !== undefined)
+            found.push(item);
+        for (var i = 0; i < item.children.length; ++i)
+            rowPainters(item.children[i], found);
+        return found;
+    }
+
     function rowY(grid, row) {
         return grid.tableHeaderHeight + row * grid.minimumRowHeight + grid.minimumRowHeight / 2;
     }
@@ -125,29 +135,40 @@ TestCase {
 
         var priceX = columnX(grid, "ZuiXinJia") + 3;
         var seen = {};
-        for (var step = 0; step < 40 && !(seen[1] && seen[-1]); ++step) {
-            gateway.stepMarket(3);
-            gateway.pushMarketNow();
-            for (var w = 0; w < 10 && !(seen[1] && seen[-1]); ++w) {
-                wait(30);
-                var rows = grid._showRowData;
-                for (var r = 0; r < grid.showRowCount && r < rows.length; ++r) {
-                    var h = rows[r].ZuiXinJia_highlight;
-                    if ((h !== 1 && h !== -1) || seen[h])
-                        continue;
-                    var colour = pixel(grid, priceX, rowY(grid, r));
-                    var c = Qt.lighter(colour, 1);
-                    if (h === 1)
-                        verify(c.r > c.g + 0.05, "a rise flashes red: " + colour);
-                    else
-                        verify(c.g > c.r + 0.05, "a fall flashes green: " + colour);
-                    seen[h] = true;
-                    if (seen[1] && seen[-1])
-                        break;
-                }
+        // Looks at the flashing price cells in view; true once a rise and a fall were seen.
+        var look = function() {
+            var rows = grid._showRowData;
+            for (var r = 0; r < grid.showRowCount && r < rows.length; ++r) {
+                var h = rows[r].ZuiXinJia_highlight;
+                if ((h !== 1 && h !== -1) || seen[h])
+                    continue;
+                var colour = pixel(grid, priceX, rowY(grid, r));
+                var c = Qt.lighter(colour, 1);
+                if (h === 1)
+                    verify(c.r > c.g + 0.05, "a rise flashes red: " + colour);
+                else
+                    verify(c.g > c.r + 0.05, "a fall flashes green: " + colour);
+                seen[h] = true;
             }
+            return !!(seen[1] && seen[-1]);
+        };
+        // The flashes' fades stand still while the test looks, so every look sees a flash as the
+        // push left it, however slow the machine.
+        var painters = rowPainters(grid, []);
+        verify(painters.length > 0, "rows drawn by the row painter");
+        painters.forEach(function(painter) { painter.fadeInterval = 3600000; });
+        try {
+            for (var step = 0; step < 40 && !look(); ++step) {
+                gateway.stepMarket(3);
+                gateway.pushMarketNow();
+                // The pushes travel ahead of the marker's answer on the same connection.
+                EndToEnd.roundTrip(testCase, DataChannel);
+            }
+            // The grid formats what the pushes brought on its own timer.
+            tryVerify(look, 20000, "a rising and a falling flash were seen");
+        } finally {
+            painters.forEach(function(painter) { painter.fadeInterval = 62; });
         }
-        verify(seen[1] && seen[-1], "a rising and a falling flash were seen");
 
         var nameX = columnX(grid, "ZhongWenJianCheng") + 2;
         mouseMove(grid, nameX, rowY(grid, 2));
@@ -225,7 +246,6 @@ TestCase {
         table.stockTable.selectedIds = [table.stockTable.model[0].Obj];
         tryVerify(function() { return table.stockTable.width < window.width - 200; }, 5000,
                   "the side bar takes its place");
-        wait(1500);
         save("quote-side-bar.png");
         table.stockTable.selectedIds = [];
     }

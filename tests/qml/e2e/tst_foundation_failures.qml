@@ -4,12 +4,14 @@ import Zud.Data 1.0
 import ZudTest 1.0
 import "qrc:/zud/core/data"
 import "qrc:/zud/util"
+import "../data/EndToEnd.js" as EndToEnd
 
 // How the foundation's own callers take a server error and a dropped connection, against the
 // simulated market: the stock batch calls nobody and forgets nothing it had, the block lists
 // are ignored, the portfolio keeps its list and says why in the log, a kick-off error is no
 // kick-off.
 TestCase {
+    id: testCase
     name: "FoundationFailures"
 
     TestLogCapture { id: logCapture }
@@ -94,7 +96,7 @@ TestCase {
         }
         else
             tryVerify(function() { return requestsTo("/stkdata").length === 1 }, 20000);
-        wait(500);
+        EndToEnd.roundTrip(testCase, DataChannel);
         compare(called.length, 0, "no callback for a failed batch");
         verify(StockUtil.stockCache[code] === undefined, "the code stays uncached");
 
@@ -108,12 +110,31 @@ TestCase {
         verify(StockUtil.stockCache[code] !== undefined);
     }
 
+    // A shown instrument whose lookup was lost with the connection learns what it is once the
+    // channel is back, as the detail page needs its type for its tabs.
+    function test_a2_stock_lookup_lost_with_the_connection_is_asked_again() {
+        var code = "SH600000";
+        // Not cached, so that the item asks the gateway; left uncached for the other tests.
+        delete StockUtil.stockCache[code];
+        gateway.setSilent("/stkdata");
+        var holder = createTemporaryQmlObject(
+                    "import QtQuick 2.0; Item { property string obj: \"" + code + "\" }", testCase);
+        var stock = StockUtil.stock.createObject(holder);
+        cutWhileOpen("/stkdata", 0);
+        compare(stock.type, -1, "not known while the connection is lost");
+        reconnect();
+        tryCompare(stock, "type", 1, 20000, "the type once the channel is back");
+        compare(stock.name, StockUtil.stockCache[code].ZhongWenJianCheng);
+        stock.destroy();
+        delete StockUtil.stockCache[code];
+    }
+
     function test_b_block_lists_error_is_ignored_and_names_are_derived() {
         gateway.setReply("/stkdata", "{\"msg\":\"busy\"}", 500);
         BlockUtil.init();
         tryVerify(function() { return requestsTo("/stkdata").length === 2 }, 20000,
                   "both lists asked");
-        wait(300);
+        EndToEnd.roundTrip(testCase, DataChannel);
         gateway.clearScript("/stkdata");
 
         // The market's first member of the block overview, looked up past the utility.
@@ -178,7 +199,7 @@ TestCase {
         var kicked = 0;
         UserService.subscribeKickoff(function() { ++kicked });
         tryVerify(function() { return requestsTo("/sysmsg/iskickoff").length === 1 }, 20000);
-        wait(500);
+        EndToEnd.roundTrip(testCase, DataChannel);
         compare(kicked, 0);
         verify(UserService.currentUserInfo !== null, "still logged in");
         compare(DataChannel.state, Channel.Connected);

@@ -3,10 +3,12 @@ import QtTest 1.1
 import Zud.Data 1.0
 import "qrc:/zud/core/data"
 import "qrc:/zud/util"
+import "../data/EndToEnd.js" as EndToEnd
 
 // The stock, block and portfolio utilities against the simulated market, logged in as demo:
 // what they ask the gateway, line by line, and what they hold once it has answered.
 TestCase {
+    id: testCase
     name: "FoundationMarket"
 
     readonly property string staticFields: "ZhongWenJianCheng,LeiXing,RongZiRongQuanBiaoJi,"
@@ -85,7 +87,7 @@ TestCase {
         });
         tryVerify(function() { return Object.keys(names).length === 4 }, 20000, "names answered");
         tryVerify(function() { return requestsTo("/stkdata").length === 3 }, 20000);
-        wait(300);
+        EndToEnd.roundTrip(testCase, DataChannel);
 
         var lines = requestsTo("/stkdata");
         compare(lines.length, 3, "two block lists and one batch");
@@ -118,7 +120,7 @@ TestCase {
         // Cached codes are answered at once, without asking again.
         gateway.markRequests();
         compare(StockUtil.getStockName("SH600000"), names["SH600000"]);
-        wait(200);
+        EndToEnd.roundTrip(testCase, DataChannel);
         compare(requestsTo("/stkdata").length, 0);
 
         // Every member of both lists has its full path, and the market knows that path.
@@ -155,7 +157,7 @@ TestCase {
                   "upload then download");
         tryVerify(function() { return PortfolioUtil.remoteList !== null }, 20000,
                   "download answered");
-        wait(300);
+        EndToEnd.roundTrip(testCase, DataChannel);
         var sync = requestsTo("/selfstocksync");
         compare(sync.length, 2);
         compare(paramNames(sync[0]), ["action", "objs", "objsdesc", "type", "username"]);

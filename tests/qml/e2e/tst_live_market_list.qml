@@ -3,10 +3,12 @@ import QtTest 1.1
 import Zud.Data 1.0
 import "qrc:/zud/core/data"
 import "../data"
+import "../data/EndToEnd.js" as EndToEnd
 
 // A live list of the market's A shares in the grid, sorted by 涨幅: the list order and the rows
 // on screen come from two subscriptions, and the market's moves reach the cells.
 TestCase {
+    id: testCase
     name: "LiveMarketList"
     visible: true
     width: 640
@@ -46,8 +48,12 @@ TestCase {
         compare(grid.model.length, page.order.length);
         verify(page.order.length > grid._showRowCount, "the whole market, not only the page");
 
-        // After a quiet moment a scroll asks at once; a second one right after waits 100 ms.
-        wait(150);
+        // After a quiet moment a scroll asks at once; a second one right after waits 100 ms. The
+        // page's clock stands still but where the test moves it.
+        var now = Date.now();
+        page.clock = function () { return now; };
+        tryVerify(function () { return !page.rowTimer.running; }, 10000, "no burst pending");
+        now += page.rowTimer.interval;
         grid.positionRow(10);
         compare(page.shownCodes.split(",")[0], page.order[10], "asked at once when quiet");
         grid.positionRow(12);
@@ -60,16 +66,7 @@ TestCase {
                     && grid._showRowData[0].ZhangFu !== undefined;
         }, 20000, "scrolled rows get their quotes");
 
-        var flashed = false;
-        for (var step = 0; step < 10 && !flashed; ++step) {
-            gateway.stepMarket(3);
-            gateway.pushMarketNow();
-            wait(300);
-            flashed = grid._showRowData.some(function (row) {
-                return row.ZuiXinJia_highlight || row.ZhangFu_highlight;
-            });
-        }
-        verify(flashed, "a market move flashes cells");
+        EndToEnd.stepUntilFlash(testCase, gateway, DataChannel, grid, "a market move flashes cells");
         page.stop();
         DataChannel.closeChannel();
     }

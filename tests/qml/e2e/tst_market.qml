@@ -2,10 +2,12 @@ import QtQuick 2.7
 import QtTest 1.1
 import Zud.Data 1.0
 import "qrc:/zud/core/data"
+import "../data/EndToEnd.js" as EndToEnd
 
 // The real channel against the gateway's simulated market: live pushes with their counters,
 // and the kick-off of the login.
 TestCase {
+    id: testCase
     name: "Market"
 
     function login() {
@@ -51,7 +53,7 @@ TestCase {
         DataChannel.cancel(record.qid);
         tryVerify(function() { return gateway.subscriptionCount(String(record.qid)) === 0 }, 20000);
         gateway.stepMarket(30);
-        wait(200);
+        EndToEnd.roundTrip(testCase, DataChannel);
         compare(answers.length, taken + 1, "nothing after the cancel");
     }
 
@@ -63,7 +65,7 @@ TestCase {
                 return line.split("?")[0] === "/sysmsg/iskickoff";
             });
         }, 20000);
-        wait(200);
+        EndToEnd.roundTrip(testCase, DataChannel);
         gateway.kickOff();
         tryVerify(function() { return kicked.length === 1 }, 20000, "kick-off notice");
         compare(UserService.currentUserInfo, null);

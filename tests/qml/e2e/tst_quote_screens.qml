@@ -5,6 +5,7 @@ import Zud.Data 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/core/data"
 import "qrc:/zud/util"
+import "../data/EndToEnd.js" as EndToEnd
 
 // The market list and portfolio pages in the real navigator, over the real channel, logged in
 // as the demo account against the simulated market: what the gateway is asked, the live rows,
@@ -67,7 +68,8 @@ TestCase {
     function activate(grid) {
         window.requestActivate();
         tryCompare(window, "active", true);
-        wait(20);
+        // The activation's own focus change goes first.
+        wait(0);
         grid.forceActiveFocus();
         tryVerify(function() { return grid.activeFocus; });
     }
@@ -116,16 +118,7 @@ TestCase {
         for (var i = 1; i < grid.showRowCount; ++i)
             verify(grid._showRowData[i - 1].ZhangFu >= grid._showRowData[i].ZhangFu, "row " + i);
 
-        var flashed = false;
-        for (var step = 0; step < 10 && !flashed; ++step) {
-            gateway.stepMarket(3);
-            gateway.pushMarketNow();
-            wait(300);
-            flashed = grid._showRowData.some(function(row) {
-                return row.ZuiXinJia_highlight || row.ZhangFu_highlight;
-            });
-        }
-        verify(flashed, "live pushes flash cells");
+        EndToEnd.stepUntilFlash(testCase, gateway, DataChannel, grid, "live pushes flash cells");
 
         gateway.markRequests();
         grid._headerClicked(grid.orderByColumn);
@@ -193,7 +186,7 @@ TestCase {
         tryCompare(DataChannel, "state", Channel.Connected, 30000);
         tryVerify(function() { return lines(/stkdata.*field=/).length >= 1
                                       && lines(/stkdata.*mode=2/).length >= 1; }, 20000);
-        wait(300);
+        EndToEnd.roundTrip(testCase, DataChannel);
         var listLines = lines(/stkdata.*mode=2/);
         listLines.forEach(function(line) {
             verify(line.indexOf("block=市场/沪深市场/深证A股") >= 0, "only the shown table: " + line);

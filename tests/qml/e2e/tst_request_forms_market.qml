@@ -3,11 +3,13 @@ import QtTest 1.1
 import Zud.Data 1.0
 import "qrc:/zud/core/data"
 import "../data/RequestForms.js" as Forms
+import "../data/EndToEnd.js" as EndToEnd
 
 // Every request form through the real channel and core against the simulated market: the
 // request line the gateway records, the answer as the caller receives it, pushes with rising
 // counters, the cancel, and the failure of open requests when the connection drops.
 TestCase {
+    id: testCase
     name: "RequestFormsMarket"
 
     function login() {
@@ -146,7 +148,7 @@ TestCase {
         record.cancel();
         tryVerify(function () { return gateway.subscriptionCount(String(record.qid)) === 0; }, 20000);
         gateway.pushMarketNow();
-        wait(300);
+        EndToEnd.roundTrip(testCase, DataChannel);
         compare(answers.length, 2, "nothing after the cancel");
         var cancelLine = gateway.requestLines().filter(function (l) {
             return l.split("?")[0] === "/cancel";

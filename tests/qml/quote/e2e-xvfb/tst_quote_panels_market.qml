@@ -6,6 +6,7 @@ import "qrc:/zud/core"
 import "qrc:/zud/core/data"
 import "qrc:/zud/util"
 import "../fixtures"
+import "../../data/EndToEnd.js" as EndToEnd
 
 // Every panel of the quote screens against the gateway's simulated market, on a real screen:
 // as the Level-2 demo account and as the account without the right, following the market's
@@ -140,17 +141,9 @@ TestCase {
         compare(members.dataProvider.params.start, members.table.startIndex,
                 "the visible page is asked");
         // A member list flash as the market moves.
-        var flashed = false;
-        for (var step = 0; step < 10 && !flashed; ++step) {
-            gateway.stepMarket(5);
-            gateway.pushMarketNow();
-            wait(300);
-            flashed = members.table._showRowData.some(function(row) {
-                return row.ZhangFu_highlight || row.ZuiXinJia_highlight
-                        || row.FenZhongZhangFu5_highlight;
-            });
-        }
-        verify(flashed, "a member cell flashes");
+        EndToEnd.stepUntilFlash(test, gateway, DataChannel, members.table, "a member cell flashes",
+                                { seconds: 5,
+                                  fields: ["ZhangFu", "ZuiXinJia", "FenZhongZhangFu5"] });
         save(detail, "detail-main-index");
         save(panels.listBar, "list-main-index");
 
@@ -408,7 +401,8 @@ TestCase {
         DataChannel.stateChanged.connect(watch);
         for (var elapsed = 0; elapsed < 14400; elapsed += 240) {
             gateway.stepMarket(240);
-            wait(50);
+            // Each step's pushes reach the program before the next.
+            EndToEnd.roundTrip(test, DataChannel);
         }
         DataChannel.stateChanged.disconnect(watch);
         panels.alerts.visible = true;
@@ -423,7 +417,7 @@ TestCase {
         button.clickTriggered(button.currentItem);
         verify(!button.hasChanged, "off on click");
         gateway.pushMarketNow();
-        wait(300);
+        EndToEnd.roundTrip(test, DataChannel);
         verify(!button.hasChanged, "the same result keeps it off");
     }
 }

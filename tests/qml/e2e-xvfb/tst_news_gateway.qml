@@ -75,7 +75,13 @@ TestCase {
         tryVerify(function() { return win.content.indexOf("ZUD://VIEWSTOCK?PAGE=分时走势&LABEL=") >= 0 },
                   10000);
         compare(win.title, news.leftList.rows[0].title);
-        tryVerify(function() { return win.webView.loadProgress === 100 }, 10000);
+        // The window may still show the previous test's page, fully loaded: wait for this text.
+        var shown = false;
+        tryVerify(function() {
+            win.webView.runJavaScript("document.querySelector('a[href^=\"ZUD\"]') !== null",
+                                      function(found) { shown = found === true });
+            return shown;
+        }, 10000, "the news text with its stock link shown");
         // The stock link of the text opens the detail page of that stock.
         var clicked = false;
         win.webView.runJavaScript("document.querySelector('a[href^=\"ZUD\"]').click(); true",

@@ -15,17 +15,40 @@ const char kBasicPassword[] = "basic-pass-1";
 
 GatewayControl::GatewayControl(QObject* parent) : QObject(parent) {}
 
+GatewayControl::~GatewayControl() {
+  if (!mThread.isRunning()) return;
+  QMetaObject::invokeMethod(
+      mAnchor, [this] { delete mGateway; }, Qt::BlockingQueuedConnection);
+  mThread.quit();
+  mThread.wait();
+  delete mAnchor;
+}
+
 bool GatewayControl::start(const QList<TestGateway::Credentials>& credentials) {
-  mGateway.setCredentials(credentials);
-  const QByteArray md5 = QCryptographicHash::hash(kPassword, QCryptographicHash::Md5).toHex();
-  mGateway.setAccount(userName(), QString::fromLatin1(md5), QString());
-  mGateway.setBasicAccount(
-      basicUserName(),
-      QString::fromLatin1(
-          QCryptographicHash::hash(kBasicPassword, QCryptographicHash::Md5).toHex()));
-  // Monday 2026-03-02, 10:00 exchange time; tests step it.
-  mGateway.attachMarket(5, market::MarketClock(QDate(2026, 3, 2), 1800), false);
-  return mGateway.listen();
+  // The thread's event loop needs the application object, which the setup object predates.
+  mThread.setObjectName(QStringLiteral("test gateway"));
+  mAnchor = new QObject;
+  mAnchor->moveToThread(&mThread);
+  mThread.start();
+  QMetaObject::invokeMethod(
+      mAnchor, [this] { mGateway = new TestGateway; }, Qt::BlockingQueuedConnection);
+
+  const QString user = userName();
+  const QString basicUser = basicUserName();
+  const bool listening = call([&](TestGateway& g) {
+    g.setCredentials(credentials);
+    const QByteArray md5 = QCryptographicHash::hash(kPassword, QCryptographicHash::Md5).toHex();
+    g.setAccount(user, QString::fromLatin1(md5), QString());
+    g.setBasicAccount(
+        basicUser,
+        QString::fromLatin1(
+            QCryptographicHash::hash(kBasicPassword, QCryptographicHash::Md5).toHex()));
+    // Monday 2026-03-02, 10:00 exchange time; tests step it.
+    g.attachMarket(5, market::MarketClock(QDate(2026, 3, 2), 1800), false);
+    return g.listen();
+  });
+  mHost = call([](TestGateway& g) { return g.host(); });
+  return listening;
 }
 
 QString GatewayControl::userName() const { return QString::fromLatin1(kUserName); }
@@ -36,44 +59,56 @@ QString GatewayControl::basicUserName() const { return QString::fromLatin1(kBasi
 
 QString GatewayControl::basicPassword() const { return QString::fromLatin1(kBasicPassword); }
 
-QString GatewayControl::userToken() const { return mGateway.lastUserToken(); }
+QString GatewayControl::userToken() const {
+  return call([](TestGateway& g) { return g.lastUserToken(); });
+}
 
 QStringList GatewayControl::requestLines() const {
-  const QList<QByteArray> frames = mGateway.frames();
+  const QList<QByteArray> frames = call([](TestGateway& g) { return g.frames(); });
   QStringList lines;
   for (int i = mMark; i < frames.size(); ++i) lines << QString::fromUtf8(frames[i]);
   return lines;
 }
 
-void GatewayControl::markRequests() { mMark = mGateway.frames().size(); }
+void GatewayControl::markRequests() {
+  mMark = call([](TestGateway& g) { return g.frames().size(); });
+}
 
 int GatewayControl::subscriptionCount(const QString& qid) const {
-  return mGateway.subscriptionCount(qid);
+  return call([&](TestGateway& g) { return g.subscriptionCount(qid); });
 }
 
 void GatewayControl::setReply(const QString& path, const QString& data, int err) {
-  mGateway.setReply(path, data.toUtf8(), err);
+  call([&](TestGateway& g) { g.setReply(path, data.toUtf8(), err); });
 }
 
 int GatewayControl::push(const QString& qid, const QString& data) {
-  return mGateway.push(qid, data.toUtf8());
+  return call([&](TestGateway& g) { return g.push(qid, data.toUtf8()); });
 }
 
 void GatewayControl::kill() {
-  mGateway.setFault(TestGateway::Refuse);
-  mGateway.dropAll();
+  call([](TestGateway& g) {
+    g.setFault(TestGateway::Refuse);
+    g.dropAll();
+  });
 }
 
 void GatewayControl::stop() {
-  mGateway.setFault(TestGateway::Refuse);
-  mGateway.closeAll();
+  call([](TestGateway& g) {
+    g.setFault(TestGateway::Refuse);
+    g.closeAll();
+  });
 }
 
-void GatewayControl::revive() { mGateway.setFault(TestGateway::NoFault); }
+void GatewayControl::revive() {
+  call([](TestGateway& g) { g.setFault(TestGateway::NoFault); });
+}
 
 QString GatewayControl::firstInstrument(int leiXing) const {
-  if (!mGateway.market()) return QString();
-  for (const market::Instrument& instrument : mGateway.market()->market().universe().all())
-    if (instrument.leiXing == leiXing) return instrument.obj;
-  return QString();
+  return call([&](TestGateway& g) {
+    if (!g.market()) return QString();
+    for (const market::Instrument& instrument : g.market()->market().universe().all())
+      if (instrument.leiXing == leiXing) return instrument.obj;
+    return QString();
+  });
 }

@@ -190,7 +190,7 @@ TEST(CmdExecutorWorker, CloseGivesUpOnACommandThatNeverEnds) {
     executor.AsyncExeCmd(new Probe([] { return 1; }, &deleted), CCmdExecutor::POSITION_TAIL);
     waiter = std::thread(
         [&] { waiter_result = executor.SyncExeCmd(&sync_cmd, CCmdExecutor::POSITION_TAIL); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the waiter has queued, as above
     auto start = Clock::now();
     EXPECT_TRUE(executor.Close());
     long long waited = MillisSince(start);
@@ -206,6 +206,7 @@ TEST(CmdExecutorWorker, CloseGivesUpOnACommandThatNeverEnds) {
   }
   // The abandoned worker finishes its command and ends on its own.
   gate.open.Set();
+  // Nothing is checked after this: it only lets the worker end before the next test starts.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
@@ -314,7 +315,7 @@ TEST(CmdExecutorWindow, CloseDeletesPostedCommandsAndReleasesWaiters) {
   std::atomic<int> result{-1};
   Probe sync_cmd([&] { return ++ran, 9; });
   std::thread caller([&] { result = executor.SyncExeCmd(&sync_cmd, CCmdExecutor::POSITION_TAIL); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the caller has queued, as above
   EXPECT_TRUE(executor.Close());
   caller.join();
   EXPECT_EQ(ran.load(), 0);

@@ -4,6 +4,7 @@ import QtTest 1.1
 import ZudTest 1.0
 import "qrc:/zud/components"
 import "../shared/EventLoop.js" as EventLoop
+import "../shared/NewsListState.js" as NewsListState
 
 // Loading a news list page by page from loopback HTTP: page counts, the next file, failures,
 // empty and non-JSON answers, the early showing of a short list, the final sort, the pace of
@@ -66,15 +67,11 @@ TestCase {
         server.clear();
     }
 
-    // Nothing of the list is scheduled: no timer runs, so only an answer to a request on its way
-    // (when waiting) can make it ask again.
     function scheduled(list) {
-        return findChild(list, "firstTimer").running || findChild(list, "lazyTimer").running;
+        return NewsListState.scheduled(testCase, list);
     }
-    // The list has stopped loading: nothing scheduled and no request on its way.
     function waitUntilStopped(list) {
-        tryVerify(function() { return list.xhr === null && !scheduled(list) }, 20000,
-                  "the list stopped loading");
+        NewsListState.waitUntilStopped(testCase, list);
     }
 
     function test_page_counts_and_next_file_data() {

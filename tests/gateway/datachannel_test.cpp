@@ -79,8 +79,12 @@ TEST_F(DataChannelTest, OpenAndCloseFollowTheWebSocketAndRequestsWaitForIt) {
   channel.send(QStringLiteral("/stkdata"), {{"qid", 3}});
   channel.webSocket()->onTimeOut();
   ASSERT_TRUE(waitFor([&] { return opened.size() == 2; }));
-  spin(100);
-  EXPECT_EQ(gateway.frames().size(), 1);
+  // A marker request behind anything the reopened socket sends: once the gateway has it, a
+  // resent request would be there too.
+  channel.send(QStringLiteral("/stkdata"), {{"qid", 4}});
+  ASSERT_TRUE(waitFor([&] { return gateway.frames().size() >= 2; }));
+  EXPECT_EQ(gateway.frames().size(), 2);
+  EXPECT_EQ(gateway.frames().last(), QByteArray("/stkdata?output=pb&compresser=snappy&qid=4"));
   EXPECT_EQ(opened.size(), 2);
 }
 
@@ -176,8 +180,12 @@ TEST_F(DataChannelTest, TwoStartsLeaveOneSetOfWorkersAndOneConnectionOfEachSigna
   EXPECT_EQ(channel.workers().size(), 1u);
   channel.send(QStringLiteral("/stkdata"), {{"qid", 9}});
   ASSERT_TRUE(waitFor([&] { return messages.size() >= 1; }));
-  spin(200);
-  EXPECT_EQ(messages.size(), 1);
+  // The answer to a later marker request comes after any second answer to the first.
+  channel.send(QStringLiteral("/stkdata"), {{"qid", 10}});
+  ASSERT_TRUE(waitFor([&] { return messages.size() >= 2; }));
+  EXPECT_EQ(messages.size(), 2);
+  EXPECT_EQ(messages[1][0].value<QJsonValue>().toObject().value(QStringLiteral("Qid")).toString(),
+            QStringLiteral("10"));
   EXPECT_EQ(opened.size(), 1);
 }
 
@@ -255,9 +263,11 @@ TEST_F(NewsTest, OnlyHttpAndHttpsUrlsAreFetched) {
   channel.onStartDataChannel();
   channel.sendNews(QStringLiteral("file:///etc/passwd"));
   channel.sendNews(QStringLiteral("ftp://") + gateway.host() + QStringLiteral("/news/1"));
-  spin(300);
-  EXPECT_EQ(news.size(), 0);
-  EXPECT_TRUE(gateway.httpTargets().isEmpty());
+  // A later http address is fetched, and answered, after anything the refused ones set off.
+  channel.sendNews(QStringLiteral("http://") + gateway.host() + QStringLiteral("/news/2"));
+  ASSERT_TRUE(waitFor([&] { return news.size() >= 1; }));
+  EXPECT_EQ(news.size(), 1);
+  EXPECT_EQ(gateway.httpTargets(), QStringList{QStringLiteral("/news/2")});
 }
 
 TEST_F(DataChannelTest, LossOfNetworkWhileTheWebSocketIsDownClosesOnceMore) {

@@ -24,8 +24,9 @@ TEST_F(GatewayFixture, NewsRequestsWaitForTheNetworkToComeBack) {
   http.onNetworkAccessibleChanged(QNetworkAccessManager::NotAccessible);
   EXPECT_EQ(closed.size(), 1);
   EXPECT_FALSE(http.sendNews(url));
-  spin(100);
   EXPECT_TRUE(gateway.httpTargets().isEmpty());
+  // The one request the gateway ends up with, below, is the later one: the refused one never
+  // went out after all.
 
   http.onNetworkAccessibleChanged(QNetworkAccessManager::Accessible);
   EXPECT_EQ(opened.size(), 2);

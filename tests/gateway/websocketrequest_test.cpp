@@ -3,6 +3,7 @@
 // behaviour does not depend on real time.
 #include "channel/websocketrequest.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -31,6 +32,7 @@ class WebSocketRequestTest : public GatewayFixture {
 
 TEST_F(WebSocketRequestTest, HandshakeCarriesAVerifiedTokenAndEachReconnectAFreshOne) {
   connectTransport();
+  const qint64 connectedAt = QDateTime::currentSecsSinceEpoch();  // the token is no later
   ASSERT_EQ(gateway.tokens().size(), 1);
   const QString token = gateway.tokens().first();
   EXPECT_TRUE(
@@ -38,8 +40,9 @@ TEST_F(WebSocketRequestTest, HandshakeCarriesAVerifiedTokenAndEachReconnectAFres
       << token.toStdString();
   EXPECT_TRUE(gateway.verifyToken(token));
 
-  // Tokens carry whole seconds; wait into the next second so that the new one differs.
-  spin(1100);
+  // Tokens carry whole seconds of the real clock; wait into the next second so that the new
+  // one differs.
+  ASSERT_TRUE(waitFor([&] { return QDateTime::currentSecsSinceEpoch() > connectedAt; }));
   gateway.dropAll();
   ASSERT_TRUE(waitFor([&] { return transport.state() == WebSocketHeartbeat::DisConnected; }));
   transport.onTimeOut();
@@ -139,8 +142,12 @@ TEST_F(WebSocketRequestTest, NothingIsWrittenWhileDisconnected) {
   transport.stopConnection();
   ASSERT_TRUE(waitFor([&] { return transport.state() == WebSocketHeartbeat::DisConnected; }));
   EXPECT_FALSE(transport.send(QStringLiteral("/stkdata"), {{"qid", 2}}));
-  spin(100);
-  EXPECT_TRUE(gateway.frames().isEmpty());
+  // Connected again, a marker request goes out after anything written before.
+  connectTransport();
+  ASSERT_TRUE(transport.send(QStringLiteral("/stkdata"), {{"qid", 3}}));
+  ASSERT_TRUE(waitFor([&] { return !gateway.frames().isEmpty(); }));
+  EXPECT_EQ(gateway.frames().size(), 1);
+  EXPECT_TRUE(gateway.frames().first().contains("qid=3"));
 }
 
 TEST_F(WebSocketRequestTest, RefusingGatewayGetsThreeReconnectsThenOneGiveUp) {
@@ -212,6 +219,8 @@ TEST_F(WebSocketRequestTest, RealTimerGivesUpOnARefusingGateway) {
   QSignalSpy gaveUp(&transport, &WebSocketRequest::reConnectOverMaxToChannel);
   transport.startConnection();
   ASSERT_TRUE(waitFor([&] { return gaveUp.size() == 1; }));
+  // The real timer must get time to fire again for a second give-up to show; a machine too
+  // busy for it can only miss a fault here, not fail.
   spin(2500);
   EXPECT_EQ(gaveUp.size(), 1);
 }

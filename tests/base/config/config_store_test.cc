@@ -286,6 +286,8 @@ TEST_F(StoreTest, KilledSaverNeverLeavesAMissingOrTruncatedFile) {
       CCfgPath path(sPathNode("quote/sys.xml", 0), 0);
       for (int i = 0;; ++i) path.SaveTinyXML(i % 2 ? a : b);
     }
+    // Not a wait for anything: it only moves the kill to another moment of the saves each
+    // round, and every moment, however the machine is loaded, must leave a whole file.
     ::usleep(2000 + round * 1500);
     ::kill(child, SIGKILL);
     int status = 0;

@@ -143,9 +143,22 @@ TEST(CmdExecutorWorker, CloseDeletesQueuedCommandsUnrunAndReleasesWaiters) {
   Probe sync_cmd([&] { return ++ran, 7; });
   std::thread waiter(
       [&] { waiter_result = executor.SyncExeCmd(&sync_cmd, CCmdExecutor::POSITION_TAIL); });
+  // The executor tells nobody when a waiter has queued: this only gives it time, and a machine
+  // too busy for it can only make the test miss the waiter, not fail.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the waiter has queued
+  // The running command ends once Close has begun, which shows as the executor taking nothing
+  // more; what it took before is dropped unrun with the rest.
+  std::atomic<int> markers_deleted{0};
   std::thread opener([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto asked = Clock::now();
+    while (MillisSince(asked) < 60000) {
+      auto* marker = new Probe([] { return 0; }, &markers_deleted);
+      if (!executor.AsyncExeCmd(marker, CCmdExecutor::POSITION_TAIL)) {
+        delete marker;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     gate.open.Set();
   });
   auto start = Clock::now();
@@ -177,7 +190,7 @@ TEST(CmdExecutorWorker, CloseGivesUpOnACommandThatNeverEnds) {
     executor.AsyncExeCmd(new Probe([] { return 1; }, &deleted), CCmdExecutor::POSITION_TAIL);
     waiter = std::thread(
         [&] { waiter_result = executor.SyncExeCmd(&sync_cmd, CCmdExecutor::POSITION_TAIL); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the waiter has queued, as above
     auto start = Clock::now();
     EXPECT_TRUE(executor.Close());
     long long waited = MillisSince(start);
@@ -193,6 +206,7 @@ TEST(CmdExecutorWorker, CloseGivesUpOnACommandThatNeverEnds) {
   }
   // The abandoned worker finishes its command and ends on its own.
   gate.open.Set();
+  // Nothing is checked after this: it only lets the worker end before the next test starts.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
@@ -301,7 +315,7 @@ TEST(CmdExecutorWindow, CloseDeletesPostedCommandsAndReleasesWaiters) {
   std::atomic<int> result{-1};
   Probe sync_cmd([&] { return ++ran, 9; });
   std::thread caller([&] { result = executor.SyncExeCmd(&sync_cmd, CCmdExecutor::POSITION_TAIL); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the caller has queued, as above
   EXPECT_TRUE(executor.Close());
   caller.join();
   EXPECT_EQ(ran.load(), 0);

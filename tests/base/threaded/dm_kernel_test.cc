@@ -43,6 +43,16 @@ long long MillisSince(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
+// Polls pred until it holds or a limit only a fault reaches passes; returns pred().
+template <typename Pred>
+bool WaitUntil(Pred pred, int timeout_ms = 60000) {
+  auto start = Clock::now();
+  while (!pred() && MillisSince(start) < timeout_ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return pred();
+}
+
 // A kernel in worker mode with a captured log, and a raw peer connected to it.
 class KernelTest : public ::testing::Test {
  protected:
@@ -66,6 +76,16 @@ class KernelTest : public ::testing::Test {
     *peer = RawAccept(listener);
     raw_.push_back(*peer);
     return id;
+  }
+
+  // Returns once the kernel has run every callback and command queued before: they go through
+  // the one executor, so a command of the test's own comes after them.
+  void RoundTrip() {
+    struct Mark : CmdBase {
+      int Execute() override { return 1; }
+    };
+    Mark mark;
+    ASSERT_EQ(DMSyncCommand(kernel_, &mark, 0), 1);
   }
 
   bool Logged(const std::string& text) {
@@ -111,6 +131,7 @@ TEST_F(KernelTest, SplitCoalescedAndEmptyPacketsAreDeliveredWholeInOrder) {
   std::string split = V1(7, "split over many reads");
   for (char c : split) {
     ASSERT_TRUE(RawSend(peer, std::string(1, c)));
+    // Spreads the bytes over many reads; how many depends on the machine, the result does not.
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_TRUE(RawSend(peer, V1(1, "one") + V1(2, "two") + V1(3, "") + V1(4, "four")));
@@ -191,9 +212,7 @@ TEST_F(KernelTest, ListenerAcceptsAndAttachedSocketsSpeakAfterTheirFirstPacket) 
   int client = RawConnect(port);
   raw_.push_back(client);
   ASSERT_TRUE(rec_.WaitFor("accept " + std::to_string(listener)));
-  for (int i = 0; i < 100 && ctx.attached.load() == kDMInvalidSocket; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  WaitUntil([&] { return ctx.attached.load() != kDMInvalidSocket; });
   unsigned int id = ctx.attached.load();
   ASSERT_NE(id, kDMInvalidSocket);
   EXPECT_FALSE(DMSend(kernel_, id, 1, "x", 1)) << "not spoken to yet";
@@ -208,9 +227,7 @@ TEST_F(KernelTest, ListenerAcceptsAndAttachedSocketsSpeakAfterTheirFirstPacket) 
   int second = RawConnect(port);
   raw_.push_back(second);
   ASSERT_TRUE(rec_.WaitFor("accept", 2));
-  for (int i = 0; i < 100 && ctx.attached.load() == kDMInvalidSocket; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  WaitUntil([&] { return ctx.attached.load() != kDMInvalidSocket; });
   unsigned int id2 = ctx.attached.load();
   ASSERT_TRUE(RawSend(second, Frame(2, 13, 0, "")));
   ASSERT_TRUE(rec_.WaitFor("bad " + std::to_string(id2)));
@@ -238,7 +255,7 @@ TEST_F(KernelTest, CloseSemanticsOnBothSides) {
   ASSERT_TRUE(rec.WaitFor("connected"));
   ASSERT_TRUE(DMCloseSocket(kernel_, id2));
   EXPECT_TRUE(RawSeesEnd(peer2));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  RoundTrip();
   EXPECT_EQ(rec.Entries().size(), 1u);
 }
 
@@ -291,6 +308,7 @@ TEST_F(KernelTest, PeerResetWhileSendingDoesNotEndTheProcess) {
   std::string chunk(65536, 'p');
   for (int i = 0; i < 50; ++i) {
     DMSend(kernel_, id, 1, chunk.data(), static_cast<unsigned int>(chunk.size()));
+    // Paces the sends so that some meet the reset; the outcome does not depend on how many.
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   EXPECT_TRUE(rec_.WaitFor("closed " + std::to_string(id)));
@@ -313,14 +331,14 @@ TEST_F(KernelTest, ReusedDescriptorGetsNoDataOrEventsOfTheOldConnection) {
   ASSERT_EQ(DMAsyncCommand(kernel_, new Block(&gate), 0), 1);
   ASSERT_TRUE(RawSend(old_peer, V1(1, "old data") + V1(2, "more old")));
   ::shutdown(old_peer, SHUT_RDWR);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // queued behind the block
+  // Gives the I/O thread time to queue the data and the end behind the block: nothing of the
+  // kernel tells when it has, and a machine too slow for it can only miss a fault here.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   uint16_t port = 0;
   int listener = RawListen(&port);
   raw_.push_back(listener);
   ASSERT_TRUE(DMCloseSocket(kernel_, old_id));
-  for (int i = 0; i < 200 && ::fcntl(static_cast<int>(old_id), F_GETFD) != -1; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  WaitUntil([&] { return ::fcntl(static_cast<int>(old_id), F_GETFD) == -1; });
   unsigned int new_id =
       DMSocketConnect(kernel_, "127.0.0.1", port, &Recorder::OnRead, &Recorder::OnStatus, &new_rec);
   int new_peer = RawAccept(listener);
@@ -330,7 +348,7 @@ TEST_F(KernelTest, ReusedDescriptorGetsNoDataOrEventsOfTheOldConnection) {
   ASSERT_TRUE(new_rec.WaitFor("connected"));
   ASSERT_TRUE(RawSend(new_peer, V1(9, "new data")));
   ASSERT_TRUE(new_rec.WaitFor("read"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  RoundTrip();
   std::string s = std::to_string(new_id);
   EXPECT_EQ(new_rec.Entries(),
             (std::vector<std::string>{"connected " + s, "read " + s + " 9 new data"}));
@@ -344,9 +362,12 @@ TEST_F(KernelTest, TimersExpireUntilStoppedAndIdsAreChecked) {
   ASSERT_TRUE(rec_.WaitFor("timer " + std::to_string(id), 4));
   EXPECT_EQ(DMActiveTimer(kernel_, id, 0), 1);
   EXPECT_EQ(DMActiveTimer(kernel_, id, 0), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  RoundTrip();  // an expiry queued before the stop has run
   size_t stopped_at = rec_.Count("timer");
+  // Time must pass for a stopped timer to show it stays silent; the kernel's timers run on the
+  // real clock. A machine too busy to let them fire can only miss a fault here, not fail.
   std::this_thread::sleep_for(std::chrono::milliseconds(350));
+  RoundTrip();
   EXPECT_EQ(rec_.Count("timer"), stopped_at) << "no expiry while stopped";
 
   // A new interval applies from the next activation.
@@ -366,7 +387,9 @@ TEST_F(KernelTest, TimersExpireUntilStoppedAndIdsAreChecked) {
   EXPECT_EQ(DMActiveTimer(kernel_, id, 1), 0);
   EXPECT_TRUE(Logged("timer " + std::to_string(id) + " not existed on destroy"));
   size_t after = other.Count("timer");
+  // As above: time passes on the real clock for a destroyed timer to show it stays silent.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  RoundTrip();
   EXPECT_LE(other.Count("timer"), after + 1) << "at most one expiry already queued";
 }
 

@@ -206,9 +206,11 @@ TEST_F(DownloaderTest, OneDownloadAtATimeAndNullUrlRefused) {
   release.Set();
   ASSERT_TRUE(out_.done.Wait(30000));
   EXPECT_EQ(out_.status.load(), DOWN_FIN_SUCCESS);
-  for (int i = 0; i < 100; ++i) {
-    // The next download is accepted once the finish callback has been reached.
-    if (down_.DownUrl(server_.Url("/file").c_str(), 30, 1, target_.c_str(), "v1")) break;
+  // The next download is accepted once the finish callback has been reached; polled up to a
+  // limit only a fault reaches.
+  auto start = Clock::now();
+  while (!down_.DownUrl(server_.Url("/file").c_str(), 30, 1, target_.c_str(), "v1") &&
+         Clock::now() - start < std::chrono::seconds(60)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }

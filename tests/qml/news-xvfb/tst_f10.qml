@@ -5,6 +5,7 @@ import ZudTest 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/util"
 import "qrc:/zud/components"
+import "../shared/EventLoop.js" as EventLoop
 
 // The fundamentals view in a real web engine: its address by instrument type and visibility,
 // the scripts injected after a load (close button hidden, Escape, announcement downloads) and
@@ -144,7 +145,7 @@ TestCase {
         logCapture.start();
         var f10 = make("SZ000001");
         var again = make("SH510050");
-        wait(200);
+        EventLoop.settle(testCase);
         var lines = logCapture.stop().filter(function(l) { return l.indexOf("WEB/f10Host") >= 0 });
         compare(String(f10.webView.url), "about:blank");
         // Late requests of earlier pages (their icons) may still come in.

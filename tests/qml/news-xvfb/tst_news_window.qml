@@ -4,6 +4,7 @@ import QtTest 1.1
 import Zud.Data 1.0
 import ZudTest 1.0
 import "qrc:/zud/components"
+import "../shared/EventLoop.js" as EventLoop
 
 // The news window: the page of a mobile news item built from loopback HTTP, the failure text,
 // the stock-link rewrite, escaping, cloud news through the channel, links, Escape and closing.
@@ -87,7 +88,8 @@ TestCase {
         server.routes = { "/n/e.json": { status: 200, body: "[]" } };
         win.load(item("/n/e.json"), 1);
         tryVerify(function() { return server.requests.length === 1 });
-        wait(300);
+        tryVerify(function() { return win._xhr === null }, 10000, "the answer handled");
+        EventLoop.settle(testCase);
         compare(win.webView.html, "");
     }
 

@@ -97,6 +97,13 @@ TestCase {
         return path;
     }
 
+    // The screen shows colour at (x, y) once the X server has the frame: waited for, then compared
+    // for the message.
+    function comparePixel(x, y, colour, message) {
+        tryVerify(function() { return grab.pixelColor(x, y) === colour }, 10000, message);
+        compare(grab.pixelColor(x, y), colour, message);
+    }
+
     function test_news_lists_and_window() {
         var news = createTemporaryObject(newsComponentOf, frame.contentItem, { obj: "SZ000001" });
         tryVerify(function() { return news.leftList && news.leftList.rows.length === 8 }, 5000);
@@ -105,17 +112,18 @@ TestCase {
         // Click the second row of the left list: it opens in the news window and is marked.
         mouseClick(news.leftList, 100, 45);
         waitForRendering(frame.contentItem);
-        compare(grab.pixelColor(frame.x + 300, frame.y + 32), "#ecf2ff");
-        compare(grab.pixelColor(frame.x + 300, frame.y + 62), "#ffffff");
+        comparePixel(frame.x + 300, frame.y + 32, "#ecf2ff");
+        comparePixel(frame.x + 300, frame.y + 62, "#ffffff");
         var win = ApplicationContext.commonNewsWindow;
         verify(win !== null);
         tryVerify(function() { return win.webView.html !== "" }, 5000);
         tryVerify(function() { return win.webView.loadProgress === 100 }, 10000);
-        wait(300);
+        waitForRendering(win.contentItem);
         save("news-window.png", win);
         // The lists without the news window over them.
         win.hide();
-        wait(200);
+        tryVerify(function() { return !win.visible });
+        waitForRendering(frame.contentItem);
         save("news-lists.png", frame);
     }
 
@@ -123,13 +131,13 @@ TestCase {
         var news = createTemporaryObject(newsPageOf, frame.contentItem, { type: 1 });
         tryVerify(function() { return news.webEngineView && news.webEngineView.loadProgress === 100
                                       && String(news.webEngineView.url).indexOf("dianbao") > 0 }, 10000);
-        wait(500);
+        waitForRendering(frame.contentItem);
         save("news-page.png", frame);
         news.destroy();
         var pick = createTemporaryObject(pickStockOf, frame.contentItem, { type: 1 });
         tryVerify(function() { return pick.webEngineView && pick.webEngineView.loadProgress === 100
                                       && String(pick.webEngineView.url).indexOf("search_new") > 0 }, 10000);
-        wait(500);
+        waitForRendering(frame.contentItem);
         save("pick-stock-page.png", frame);
     }
 
@@ -139,13 +147,11 @@ TestCase {
         about.y = 100;
         about.show();
         waitForRendering(about.contentItem);
-        wait(200);
         save("about.png", about);
         var logo = findChild(about.contentItem, "logo");
         for (var i = 0; i < 5; ++i)
             mouseClick(logo);
         waitForRendering(about.contentItem);
-        wait(200);
         save("about-diagnostics.png", about);
         about.close();
     }
@@ -156,7 +162,7 @@ TestCase {
         var win = SingletonStockSelectionWindow.stockSelectionWindow;
         tryVerify(function() { return win.webView.loadProgress === 100
                                       && String(win.webView.url).indexOf("stzb") > 0 }, 10000);
-        wait(500);
+        waitForRendering(win.contentItem);
         save("stock-selection-window.png", win);
         win.hide();
     }
@@ -170,22 +176,20 @@ TestCase {
         trade.show();
         trade.refreshTradeList();
         waitForRendering(trade.contentItem);
-        wait(200);
         save("trade-empty.png", trade);
         TradeSetting.tradeList = JSON.stringify([{ name: "华泰证券委托", path: "/opt/ht/order" },
                                                  { name: "国信证券金太阳", path: "/opt/gx/order" }]);
         trade.refreshTradeList();
         trade.currentIndex = 1;
         waitForRendering(trade.contentItem);
-        wait(200);
-        save("trade-two.png", trade);
         var list = findChild(trade.contentItem, "listFrame");
         var row = list.mapToItem(trade.contentItem, 20, 1 + 30 + 15);
-        compare(grab.pixelColor(trade.x + row.x, trade.y + row.y), "#dde9f8");
+        comparePixel(trade.x + row.x, trade.y + row.y, "#dde9f8");
+        save("trade-two.png", trade);
         // The one-pixel frame in the tool bar colour.
-        compare(grab.pixelColor(trade.x, trade.y + 150), "#294683");
-        compare(grab.pixelColor(trade.x + trade.width - 1, trade.y + 150), "#294683");
-        compare(grab.pixelColor(trade.x + 150, trade.y + trade.height - 1), "#294683");
+        comparePixel(trade.x, trade.y + 150, "#294683");
+        comparePixel(trade.x + trade.width - 1, trade.y + 150, "#294683");
+        comparePixel(trade.x + 150, trade.y + trade.height - 1, "#294683");
         // The add dialog's first failing check.
         trade.addNewTrade();
         var dialog = trade.addDialog;
@@ -193,7 +197,6 @@ TestCase {
         dialog.y = 200;
         trade.confirmAdd();
         waitForRendering(dialog.contentItem);
-        wait(200);
         save("trade-add-error.png", dialog);
         dialog.close();
         trade.close();

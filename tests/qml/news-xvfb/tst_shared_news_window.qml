@@ -2,6 +2,7 @@ import QtQuick 2.7
 import QtTest 1.1
 import "qrc:/zud/core"
 import "qrc:/zud/components"
+import "../shared/EventLoop.js" as EventLoop
 
 // The one news window outlives the news tab that made it: a later tab opens news in it.
 TestCase {
@@ -16,7 +17,7 @@ TestCase {
         ApplicationContext.commonNewsWindow = null;
         if (win)
             win.destroy();
-        wait(50);
+        EventLoop.settle(testCase);
     }
 
     function test_window_outlives_the_tab_that_made_it() {
@@ -26,7 +27,7 @@ TestCase {
         var win = ApplicationContext.commonNewsWindow;
         verify(win !== null);
         first.destroy();
-        wait(50);
+        EventLoop.settle(testCase);
         var second = createTemporaryObject(newsOf, testCase, { obj: "SZ399006" });
         win.hide();
         second.showNews({ title: "第二条", otime: "20261214093005", source: "", url: "" }, 1);

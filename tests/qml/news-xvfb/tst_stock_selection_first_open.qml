@@ -3,6 +3,7 @@ import QtTest 1.1
 import Zud.Data 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/components"
+import "../shared/EventLoop.js" as EventLoop
 
 // Opening a stock-picking tool as the very first use of the singleton, before the window's
 // component is ready: the window is made and opened on the tool as soon as it is.
@@ -16,7 +17,7 @@ TestCase {
         SingletonStockSelectionWindow.stockSelectionWindow = null;
         if (win)
             win.destroy();
-        wait(50);
+        EventLoop.settle(testCase);
         Channel.config = {};
     }
 

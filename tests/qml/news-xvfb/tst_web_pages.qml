@@ -6,6 +6,7 @@ import ZudTest 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/core/data"
 import "qrc:/zud/pages"
+import "../shared/EventLoop.js" as EventLoop
 
 // The web-page screens of the routes: the news page's and the stock-picking page's tabs,
 // addresses, titles and route pushes; the feedback and profile pages; missing hosts.
@@ -100,7 +101,7 @@ TestCase {
         Channel.config = {};
         logCapture.start();
         var news = page(newsOf, { type: 1 });
-        wait(200);
+        EventLoop.settle(testCase);
         var lines = logCapture.stop();
         verify(url(news).indexOf("http://") !== 0, url(news));
         verify(lines.join("\n").indexOf("http:///") < 0);
@@ -153,7 +154,8 @@ TestCase {
         news.type = 1;
         news.type = 4;
         feedback.afterActive();
-        wait(300);
+        tryVerify(function() { return String(feedback.webView.url).indexOf("tok-123") > 0 }, 10000);
+        EventLoop.settle(testCase);
         var lines = logCapture.stop();
         verify(String(feedback.webView.url).indexOf("tok-123") > 0);
         compare(lines.filter(function(l) { return l.indexOf("tok-123") >= 0 }), []);

@@ -6,6 +6,8 @@ import ZudTest 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/util"
 import "qrc:/zud/components"
+import "../shared/EventLoop.js" as EventLoop
+import "../shared/NewsListState.js" as NewsListState
 
 // The news tab of the detail page: which lists an instrument gets, rebuilding them for a new
 // code, the mobile news host setting and the shared news window.
@@ -64,6 +66,15 @@ TestCase {
             return t.replace("/wap/data/ipad/stock/", "") });
     }
 
+    // The component's lists, if any, have stopped loading and what was queued has run.
+    function waitUntilStopped(news) {
+        [news.leftList, news.rightList].forEach(function(list) {
+            if (list)
+                NewsListState.waitUntilStopped(testCase, list);
+        });
+        EventLoop.settle(testCase);
+    }
+
     function test_lists_by_instrument_data() {
         return [
             { tag: "stock", obj: "SZ000001", lists: true,
@@ -82,7 +93,7 @@ TestCase {
             compare(news.leftList.width, 400);
             compare(news.rightList.x, 400);
         }
-        wait(400);
+        waitUntilStopped(news);
         compare(paths().sort(), data.requests);
     }
 
@@ -114,9 +125,9 @@ TestCase {
     function test_no_host_no_request_one_warning() {
         Channel.config = {};
         logCapture.start();
-        createTemporaryObject(componentOf, window.contentItem, { obj: "SZ000001" });
-        createTemporaryObject(componentOf, window.contentItem, { obj: "SZ000001" });
-        wait(400);
+        [createTemporaryObject(componentOf, window.contentItem, { obj: "SZ000001" }),
+         createTemporaryObject(componentOf, window.contentItem, { obj: "SZ000001" })]
+                .forEach(waitUntilStopped);
         var lines = logCapture.stop().filter(function(l) {
             return l.indexOf("WEB/mobileNewsHost") >= 0 });
         compare(server.requests.length, 0);

@@ -3,6 +3,8 @@ import QtQuick.Window 2.2
 import QtTest 1.1
 import ZudTest 1.0
 import "qrc:/zud/components"
+import "../shared/EventLoop.js" as EventLoop
+import "../shared/NewsListState.js" as NewsListState
 
 // Loading a news list page by page from loopback HTTP: page counts, the next file, failures,
 // empty and non-JSON answers, the early showing of a short list, the final sort, the pace of
@@ -65,6 +67,13 @@ TestCase {
         server.clear();
     }
 
+    function scheduled(list) {
+        return NewsListState.scheduled(testCase, list);
+    }
+    function waitUntilStopped(list) {
+        NewsListState.waitUntilStopped(testCase, list);
+    }
+
     function test_page_counts_and_next_file_data() {
         return [
             { tag: "three pages, fourth named", count: [3, 2],
@@ -82,7 +91,7 @@ TestCase {
         }
         var list = make(["gsgg/1.json", "yjbg/1.json"], data.count);
         tryVerify(function() { return server.requests.length === data.want.length }, 5000);
-        wait(300);
+        waitUntilStopped(list);
         compare(paths(), data.want);
         tryCompare(list.rows, "length", 2 * data.want.length);
     }
@@ -116,7 +125,8 @@ TestCase {
         var list = make(["gsgg/1.json", "yjbg/1.json"], [2, 2]);
         tryVerify(function() { return list.rows.length === 12 }, 10000);
         tryVerify(function() { return server.requests.length === 3 }, 5000);
-        wait(200);
+        // Waiting on the last file, which never answers: nothing else can happen.
+        tryVerify(function() { return list.xhr !== null && !scheduled(list) }, 20000);
         compare(list.rows.length, 12);
     }
 
@@ -140,7 +150,7 @@ TestCase {
         var list = make(["gsxw/1.json"], [3]);
         tryVerify(function() { return list.rows.length === 12 }, 10000);
         tryVerify(function() { return server.requests.length === 2 }, 5000);
-        wait(1300);
+        waitUntilStopped(list);
         var lines = logCapture.stop();
         compare(server.requests.length, 2);
         compare(list.rows.length, 12);
@@ -163,7 +173,7 @@ TestCase {
         logCapture.start();
         var list = make(["gsgg/1.json", "yjbg/1.json"], [2, 2]);
         tryVerify(function() { return server.requests.length === 1 }, 10000);
-        wait(1400);
+        waitUntilStopped(list);
         var lines = logCapture.stop();
         compare(server.requests.length, 1);
         compare(list.rows.length, 0);
@@ -198,7 +208,7 @@ TestCase {
         logCapture.start();
         var list = make(["gsxw/1.json", "gsgg/1.json"], [3, 2]);
         tryVerify(function() { return list.rows.length === 2 }, 10000);
-        wait(1400);
+        waitUntilStopped(list);
         var lines = logCapture.stop();
         compare(paths(), ["gsxw/1.json"]);
         verify(lines.some(function(l) {
@@ -208,13 +218,15 @@ TestCase {
 
     function test_no_lists_without_a_type_or_host() {
         route("gsxw/1.json", page(items("a", 2), null));
-        createTemporaryObject(listOf, window.contentItem, { serviceUrl: base(), stockType: -1,
+        var lists = [
+            createTemporaryObject(listOf, window.contentItem, { serviceUrl: base(), stockType: -1,
                                                   params: { obj: "SZ000001", type: ["gsxw/1.json"],
-                                                            count: [3] } });
-        createTemporaryObject(listOf, window.contentItem, { serviceUrl: "", stockType: 1,
+                                                            count: [3] } }),
+            createTemporaryObject(listOf, window.contentItem, { serviceUrl: "", stockType: 1,
                                                   params: { obj: "SZ000001", type: ["gsxw/1.json"],
-                                                            count: [3] } });
-        wait(500);
+                                                            count: [3] } })
+        ];
+        lists.forEach(waitUntilStopped);
         compare(server.requests.length, 0);
     }
 
@@ -225,7 +237,9 @@ TestCase {
         var rowsSeen = [];
         list.rowsChanged.connect(function() { rowsSeen.push(list.rows.length) });
         list.destroy();
-        wait(100);
+        // Its destruction empties the rows; after that nothing of it is left to ask.
+        tryVerify(function() { return rowsSeen.length > 0 }, 10000, "the list destroyed");
+        EventLoop.settle(testCase);
         compare(server.requests.length, 1);
     }
 
@@ -266,7 +280,7 @@ TestCase {
         mouseClick(list, 100, 15);
         tryVerify(function() { return server.requests.length === 2 }, 10000);
         tryVerify(function() { return clicks.length === data.clicks.length }, 10000);
-        wait(200);
+        tryVerify(function() { return list._reportXhr === null }, 20000, "the report answered");
         compare(clicks, data.clicks);
         // An index's news item opens as news.
         mouseClick(list, 100, 45);

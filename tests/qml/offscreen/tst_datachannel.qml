@@ -2,8 +2,10 @@ import QtQuick 2.7
 import QtTest 1.1
 import Zud.Data 1.0
 import "qrc:/zud/core/data"
+import "../shared/EventLoop.js" as EventLoop
 
 TestCase {
+    id: testCase
     name: "DataChannel"
 
     SignalSpy { id: openSpy; target: DataChannel; signalName: "open" }
@@ -400,7 +402,7 @@ TestCase {
         var timer = DataChannel.setTimeout(function() { ++fired });
         compare(timer.interval, 1);
         tryVerify(function() { return fired === 1 });
-        wait(20);
+        EventLoop.settle(testCase);
         compare(fired, 1);
     }
 
@@ -409,7 +411,10 @@ TestCase {
         var timer = DataChannel.setTimeout(function() { ++fired }, 10);
         compare(timer.interval, 10);
         timer.stop();
-        wait(50);
+        // A timer of the same interval started later fires no sooner than the stopped one would.
+        var later = 0;
+        DataChannel.setTimeout(function() { ++later }, 10);
+        tryVerify(function() { return later === 1 }, 10000);
         compare(fired, 0);
         timer.destroy();
     }

@@ -2,8 +2,10 @@ import QtQuick 2.7
 import QtTest 1.1
 import Zud.Data 1.0
 import "qrc:/zud/core/data"
+import "../shared/EventLoop.js" as EventLoop
 
 TestCase {
+    id: testCase
     name: "DataProvider"
 
     // The test case itself is an invisible item: the page lies outside it.
@@ -284,7 +286,8 @@ TestCase {
         provider.query(function(data, counter) { third.push(data) });
         compare(Channel.sent.length, 0);
         tryVerify(function() { return Channel.sentTo("/stkdata").length === 1 }, 10000);
-        wait(150);
+        verify(!provider.delayTimer.running, "no merge window left open");
+        EventLoop.settle(testCase);
         compare(Channel.sentTo("/stkdata").length, 1);
         Channel.reply(lastRequest().qid, [5], 1);
         compare(first, [[5]]);

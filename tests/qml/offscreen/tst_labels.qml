@@ -202,10 +202,15 @@ TestCase {
         label.isAutoHighlight = false;
         label.value = 4;
         verify(Qt.colorEqual(label.color, "white"), "no flash without isAutoHighlight");
+        // A second flash in the middle of the first still ends at the own colour. The first runs
+        // long here, so that the second certainly comes while it is under way.
+        label.duration = 20000;
         label.showHighlight();
         verify(!Qt.colorEqual(label.color, "white"), "flash by hand");
-        // A second flash in the middle of the first still ends at the own colour.
-        wait(100);
+        tryVerify(function() { return !Qt.colorEqual(label.color, "blue") }, 10000,
+                  "the first flash is under way");
+        verify(!Qt.colorEqual(label.color, "white"), "and not over");
+        label.duration = 400;
         label.showHighlight();
         tryVerify(function() { return Qt.colorEqual(label.color, "white") }, 10000);
         compare(label.border.width, 1);

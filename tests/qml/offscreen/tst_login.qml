@@ -5,6 +5,7 @@ import ZudTest 1.0
 import Zud.Data 1.0
 import Zud.OwnerOnlySettings 1.0
 import "qrc:/zud/core/data"
+import "../shared/HttpMarker.js" as HttpMarker
 
 // The login window against a loopback account service: validation, states, progress, keys,
 // window buttons, channel signals and links. The main window's preload is held by a navigator
@@ -155,8 +156,8 @@ TestCase {
         verify(login.messageIsError);
         compare(login.state, login.stateNoLogin);
         verify(child(data.field).activeFocus, data.field + " has the focus");
-        wait(100);
-        compare(server.requests.length, 0);
+        HttpMarker.send(testCase, server);
+        compare(HttpMarker.without(server.requests).length, 0);
     }
 
     function test_login_outcomes_data() {
@@ -323,8 +324,8 @@ TestCase {
         password.forceActiveFocus();
         keyClick(Qt.Key_Enter);
         tryCompare(server.requests, "length", 2);
-        wait(100);
-        compare(server.requests.length, 2);
+        HttpMarker.send(testCase, server);
+        compare(HttpMarker.without(server.requests).length, 2);
     }
 
     function test_check_boxes_are_coupled() {

@@ -6,6 +6,7 @@ import Zud.Data 1.0
 import Zud.OwnerOnlySettings 1.0
 import "qrc:/zud/core/data"
 import "qrc:/zud/components/LoginLogic.js" as Logic
+import "../shared/HttpMarker.js" as HttpMarker
 
 // Saved accounts of the login window: saving, order and cap, digests, loading, removal, auto
 // login at start, damaged stored text and the owner-only settings file; and the sign-in helpers.
@@ -241,9 +242,9 @@ TestCase {
             }, 10000);
             compare(server.requests.length, 1);
         } else {
-            wait(100);
+            HttpMarker.send(testCase, server);
             compare(login.state, login.stateNoLogin);
-            compare(server.requests.length, 0);
+            compare(HttpMarker.without(server.requests).length, 0);
         }
     }
 

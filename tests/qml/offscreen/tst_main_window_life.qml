@@ -6,6 +6,7 @@ import Zud.Data 1.0
 import Zud.OwnerOnlySettings 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/core/data"
+import "../shared/EventLoop.js" as EventLoop
 
 // The main window's life with the login window: the post-login sequence over a navigator that
 // the test finishes by hand, later logins, cancels during the preload, the kick-off and the exit
@@ -217,7 +218,7 @@ TestCase {
     function test_a_page_that_never_loads() {
         makeLogin();
         loginAndWait(login.stateLoading);
-        wait(500);
+        EventLoop.settle(testCase);
         compare(login.state, login.stateLoading);
         compare(login.progress, 90);
         compare(login.message, "资源预加载中……");

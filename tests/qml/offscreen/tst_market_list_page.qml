@@ -5,6 +5,9 @@ import Zud.Data 1.0
 import ZudTest 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/core/data"
+import "qrc:/zud/util"
+import "../shared/EventLoop.js" as EventLoop
+import "../shared/HttpMarker.js" as HttpMarker
 
 // The market list page in the real navigator against the mock channel: which table a route shows
 // with which column set, what the shown table asks for while the others stay silent, the
@@ -56,7 +59,7 @@ TestCase {
 
     function cleanup() {
         // Usage events of this test reach the server before the next one starts.
-        wait(100);
+        HttpMarker.sendUsageEvent(testCase, UBAUtil, server);
         Channel.config = {};
         ApplicationContext.pageNavigator = null;
     }
@@ -101,7 +104,7 @@ TestCase {
         window.raise();
         window.requestActivate();
         tryCompare(window, "active", true);
-        wait(20);
+        EventLoop.settle(testCase);
         shown().stockTable.forceActiveFocus();
         tryVerify(function() { return shown().stockTable.activeFocus; });
     }

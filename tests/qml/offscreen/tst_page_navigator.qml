@@ -5,6 +5,9 @@ import Zud.Data 1.0
 import ZudTest 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/core/common"
+import "qrc:/zud/util"
+import "../shared/EventLoop.js" as EventLoop
+import "../shared/HttpMarker.js" as HttpMarker
 
 // The page navigator over stand-in pages: routes and their queries, typed page properties, the
 // history with pop and esc, refusals while loading, kept and destroyed pages, the keyboard sprite,
@@ -220,7 +223,7 @@ TestCase {
         tryVerify(function() { return nav.currentPage && nav.currentPage.path === "/liebiao/xiangxi" });
         compare(nav.currentPage.obj, "SH600000");
         tryVerify(function() { return reported("/liebiao/xiangxi?obj=SH600000").length === 1 }, 5000);
-        wait(100);
+        HttpMarker.sendUsageEvent(testCase, UBAUtil, server);
         compare(reported("/zixun").length, 0, "a refused navigation is not reported");
     }
 
@@ -353,7 +356,7 @@ TestCase {
         compare(nav.isInitialized, false, "only the preload after the login finishes it");
         nav.pageInitialize();
         tryCompare(nav, "isInitialized", true, 5000);
-        wait(50);
+        EventLoop.settle(testCase);
         compare(finished, 1);
         var created = allEvents().filter(function(e) { return e.indexOf(" created") > 0 });
         compare(created.length, 6, "each page once");

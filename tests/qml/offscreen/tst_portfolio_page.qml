@@ -6,6 +6,8 @@ import ZudTest 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/core/data"
 import "qrc:/zud/util"
+import "../shared/EventLoop.js" as EventLoop
+import "../shared/HttpMarker.js" as HttpMarker
 
 // The portfolio page in the real navigator against the mock channel: the two tabs and their
 // tables, unsorted lists in the user's order, the download on each showing, row drags that move
@@ -51,7 +53,8 @@ TestCase {
     }
 
     function cleanup() {
-        wait(100);
+        // Usage events of this test reach the server before the next one starts.
+        HttpMarker.sendUsageEvent(testCase, UBAUtil, server);
         window.width = 1200;
         window.height = 600;
         Channel.config = {};
@@ -169,7 +172,7 @@ TestCase {
         go("/zixuanguliebiao?type=1");
         window.requestActivate();
         tryCompare(window, "active", true);
-        wait(20);
+        EventLoop.settle(testCase);
         page.currentTable.stockTable.forceActiveFocus();
         tryVerify(function() { return page.currentTable.stockTable.activeFocus; });
         page.currentTable.stockTable._headerClicked(page.currentTable.stockTable.columns[4]);

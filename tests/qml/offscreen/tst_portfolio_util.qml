@@ -5,6 +5,7 @@ import Zud.Data 1.0
 import ZudTest 1.0
 import "qrc:/zud/core/data"
 import "qrc:/zud/util"
+import "../shared/EventLoop.js" as EventLoop
 
 // The portfolio and history utilities against the recording channel: download and upload, one
 // upload per turn of the event loop, nothing while logged out, the 100-entry limit, move,
@@ -90,14 +91,15 @@ TestCase {
 
     function waitForUploads(count) {
         tryVerify(function() { return uploads().length === count }, 10000);
-        wait(30);
+        nextTurn();
         compare(uploads().length, count, "one upload per turn");
     }
 
-    // Lets the 1 ms upload timer of this turn fire.
+    // Lets the 1 ms upload timer of this turn fire, and what it queued run.
     function nextTurn() {
-        wait(0);
-        wait(30);
+        tryVerify(function() { return PortfolioUtil.lastTimer === null }, 10000,
+                  "the upload timer fired");
+        EventLoop.settle(testCase);
     }
 
     function test_before_login_the_default_list_cannot_change() {

@@ -99,10 +99,11 @@ TestCase {
 
     function test_real_wheel_event_reaches_the_list() {
         // How close notches are dropped is test_wheel_events_within_60_ms_are_dropped's, on its
-        // own clock: here only that real events arrive, more than 60 ms apart.
+        // own clock: here only that real events arrive, more than 60 ms apart (the first one's
+        // time is moved back by those 60 ms rather than waited out).
         mouseWheel(pagedList, 50, 50, 0, -120);
         compare(pagedList.currentPageRowIndex, 1);
-        wait(80);
+        pagedList._lastWheelTime -= 60;
         mouseWheel(pagedList, 50, 50, 0, -120);
         compare(pagedList.currentPageRowIndex, 2);
     }

@@ -3,6 +3,7 @@ import QtQuick.Window 2.2
 import QtTest 1.1
 import Zud.Grid 1.0
 import "qrc:/zud/controls"
+import "../shared/EventLoop.js" as EventLoop
 
 // The quote grid driven as a user drives it: columns and requested fields, virtual rows, the sort
 // cycle, selection by mouse and keys, row and header drags, sideways scrolling by columns and the
@@ -114,8 +115,9 @@ TestCase {
         window.raise();
         window.requestActivate();
         tryCompare(window, "active", true);
-        wait(20);
+        EventLoop.settle(testCase);
         grid.forceActiveFocus();
+        tryVerify(function() { return grid.activeFocus });
     }
 
     function rowPoint(row) {
@@ -162,12 +164,17 @@ TestCase {
         compare(grid.showRowData.length, 0);
     }
 
+    // The grid has formatted what it shows.
+    function waitUntilFormatted() {
+        tryVerify(function() { return !grid._dirty && !grid.timer.running }, 10000);
+    }
+
     function test_item_count_depends_only_on_size() {
-        wait(50);
+        waitUntilFormatted();
         var withHundred = countItems(grid);
         grid.model = quotes(10000);
         grid.positionRow(5000);
-        wait(50);
+        waitUntilFormatted();
         compare(countItems(grid), withHundred);
     }
 

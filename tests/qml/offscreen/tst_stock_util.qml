@@ -2,6 +2,7 @@ import QtQuick 2.7
 import QtTest 1.1
 import Zud.Data 1.0
 import "qrc:/zud/util"
+import "../shared/EventLoop.js" as EventLoop
 
 // The stock and block utilities against a mock channel that records every request: batching
 // per turn of the event loop, the exact parameters, codes never asked, stale and failed answers,
@@ -57,10 +58,9 @@ TestCase {
         return result;
     }
 
-    // Waits for the batch timer of this turn.
+    // Waits for the batch timer of this turn (and what it queued).
     function nextTurn() {
-        wait(0);
-        wait(0);
+        EventLoop.settle(testCase);
     }
 
     function test_lookups_of_one_turn_make_one_request_in_call_order() {
@@ -95,7 +95,6 @@ TestCase {
         compare(StockUtil.getStockName(data.obj, function() { ++calls }), undefined);
         compare(StockUtil.getStockType(data.obj, function() { ++calls }), undefined);
         nextTurn();
-        wait(20);
         compare(requests().length, 0);
         compare(calls, 0);
     }
@@ -159,7 +158,7 @@ TestCase {
         StockUtil.getStock(a, function() { ++calls });
         nextTurn();
         Channel.replyError(requests()[0].params.qid, 1, { desc: "busy" });
-        wait(20);
+        nextTurn();
         compare(calls, 0);
         compare(requests().length, 1, "not retried");
         StockUtil.getStock(a, function() { ++calls });
@@ -177,7 +176,7 @@ TestCase {
         heldBatch = null;
         Channel.simulateClose();
         Channel.simulateOpen();
-        wait(20);
+        nextTurn();
         compare(calls, 0);
         compare(requests().length, 1, "not retried on reconnect");
         StockUtil.getStock(a, function() { ++calls });

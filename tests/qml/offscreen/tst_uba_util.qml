@@ -4,6 +4,7 @@ import Zud.Data 1.0
 import Zud.AppLauncher 1.0
 import ZudTest 1.0
 import "qrc:/zud/util"
+import "../shared/HttpMarker.js" as HttpMarker
 
 // Usage events against a loopback tracking server: the query items in order, the six headers in
 // order, a route's own parameters as separate keys, nothing with an empty host and no effect of
@@ -97,8 +98,9 @@ TestCase {
         logCapture.start();
         UBAUtil.sendUserBehavior(UBAUtil.ziXuanTag);
         UBAUtil.sendUserBehaviorUrl("/zixun");
-        wait(300);
-        compare(server.requests.length, 0);
+        Channel.config = { "WEB/analyticsHost": "127.0.0.1:" + server.port };
+        HttpMarker.sendUsageEvent(testCase, UBAUtil, server);
+        compare(HttpMarker.without(server.requests).length, 0);
         var lines = logCapture.stop().filter(function(line) {
             return line.indexOf("analytics host") >= 0;
         });
@@ -109,9 +111,11 @@ TestCase {
         Channel.config = { "WEB/analyticsHost": "127.0.0.1:1" };
         logCapture.start();
         UBAUtil.sendUserBehavior(UBAUtil.jiaoYiTag);
-        wait(300);
-        compare(logCapture.stop(), []);
+        // The refused event went out ahead of the marker to the test server.
         Channel.config = { "WEB/analyticsHost": "127.0.0.1:" + server.port };
+        HttpMarker.sendUsageEvent(testCase, UBAUtil, server);
+        compare(logCapture.stop(), []);
+        server.clear();
         UBAUtil.sendUserBehavior(UBAUtil.jiaoYiTag);
         verify(received().target.indexOf("idsite=31") > 0, "later events still go");
     }

@@ -3,8 +3,11 @@ import QtTest 1.1
 import ZudTest 1.0
 import Zud.Data 1.0
 import "qrc:/zud/core/data"
+import "../shared/EventLoop.js" as EventLoop
+import "../shared/HttpMarker.js" as HttpMarker
 
 TestCase {
+    id: testCase
     name: "UserService"
 
     TestHttpServer { id: server }
@@ -129,7 +132,7 @@ TestCase {
         compare(received.length, 0, "no failure before the time limit");
         tryVerify(function() { return received.length === 1 }, 30000);
         compare(received[0].message, "登录服务器失败");
-        wait(400);
+        EventLoop.settle(testCase);
         compare(received.length, 1);
         compare(UserService.currentUserInfo, null);
     }
@@ -176,9 +179,9 @@ TestCase {
         server.clear();
         var called = 0;
         UserService.logout(function() { ++called });
-        wait(50);
+        HttpMarker.send(testCase, server);
         compare(called, 0);
-        compare(server.requests.length, 0);
+        compare(HttpMarker.without(server.requests).length, 0);
         compare(Channel.stops, 0);
     }
 
@@ -314,8 +317,8 @@ TestCase {
         compare(subscription.kicked.length, 1);
         compare(Channel.stops, 1);
         compare(UserService.currentUserInfo, null);
-        wait(100);
-        compare(server.requests.length, 0, "no login again");
+        HttpMarker.send(testCase, server);
+        compare(HttpMarker.without(server.requests).length, 0, "no login again");
         compare(endedSpy.count, 0);
     }
 
@@ -330,10 +333,10 @@ TestCase {
         UserService.subscribeKickoff(function() {});
         var watch = Channel.sentTo("/sysmsg/iskickoff");
         compare(watch.length, 1, "the watch passes the hold");
-        wait(50);
-        compare(server.requests.length, 0);
+        HttpMarker.send(testCase, server);
+        compare(HttpMarker.without(server.requests).length, 0);
         Channel.replyError(watch[0].params.qid, 401, {});
-        tryVerify(function() { return server.requests.length === 1 }, 5000);
+        tryVerify(function() { return HttpMarker.without(server.requests).length === 1 }, 5000);
         tryVerify(function() { return Channel.sentTo("/sysmsg/iskickoff").length === 2 }, 5000,
                   "the watch goes out again with the new token");
         compare(Channel.sentTo("/sysmsg/iskickoff")[1].params.yoxtoken, "user-token-2");

@@ -163,7 +163,8 @@ TestCase {
         var later = [];
         Util.ajaxGet("http://127.0.0.1:" + server.port + "/y", function(result) { later.push(result) });
         tryCompare(later, "length", 1);
-        wait(50);
+        // The first request is done too: its handler has run and said nothing.
+        tryVerify(function() { return request.readyState === XMLHttpRequest.DONE }, 10000);
         compare(received.length, 0);
     }
 

@@ -6,6 +6,7 @@ import "qrc:/zud/core"
 import "qrc:/zud/core/data"
 import "qrc:/zud/util"
 import "qrc:/zud/components/zudTable"
+import "../shared/EventLoop.js" as EventLoop
 
 // The quote table over the real grid against the mock channel: what it asks of the gateway
 // (list, rows on screen, prefetch, plate members), how replies become rows, plate expansion,
@@ -125,6 +126,21 @@ TestCase {
         return table;
     }
 
+    // Nothing of the table is on its way: its request timer and the grid's are idle (a hidden grid
+    // formats nothing until shown) and the event loop ran what was queued, so that a further
+    // request would be counted.
+    function settle(table) {
+        var requestTimer = findChild(table, "requestTimer");
+        var grid = table.stockTable;
+        var idle = function() {
+            return !requestTimer.running
+                    && (!grid.visible || (!grid._dirty && !grid.timer.running));
+        };
+        tryVerify(idle, 10000, "the table's timers are idle");
+        EventLoop.settle(testCase);
+        tryVerify(idle, 10000, "and stay idle");
+    }
+
     function test_visible_row_fields_of_each_set_data() {
         return [
             { tag: "basic, market", header: 1, market: "61", fields: basicFields },
@@ -179,7 +195,7 @@ TestCase {
         verify(cancels().indexOf(first.qid) >= 0, "the first request is cancelled");
         reply(second, list.map(function(c) { return { Obj: c }; }));
         compare(table.stockTable.model.length, 30);
-        wait(50);
+        settle(table);
         compare(lists().length, 2, "no further list request");
     }
 
@@ -189,7 +205,7 @@ TestCase {
         compare(lists()[0].gql, "block=股票/岚湾自定义/板块综合");
         compare(lists()[0].count, undefined);
         reply(lists()[0], codes(3, "B$").map(function(c) { return { Obj: c }; }));
-        wait(30);
+        settle(table);
         compare(lists().length, 1);
     }
 
@@ -228,7 +244,7 @@ TestCase {
 
     function test_empty_explicit_list_asks_nothing() {
         var table = makeTable({ type: 1, requestObj: "", sortedAtStart: false });
-        wait(150);
+        settle(table);
         compare(lists().length, 0);
         compare(rowRequests().length, 0);
         compare(table.stockTable.model.length, 0);
@@ -255,7 +271,7 @@ TestCase {
         Channel.reset();
         for (var step = 1; step <= 8; ++step) {
             grid.positionRow(step * 3);
-            wait(20);
+            tryVerify(function () { return !grid._dirty && !grid.timer.running; }, 10000);
         }
         tryVerify(function () { return !grid._dirty && !grid.timer.running; }, 10000);
         compare(rowRequests().length, 1, "the first step at once");
@@ -266,7 +282,7 @@ TestCase {
         compare(rowRequests().length, 2);
         compare(rowRequests()[1].obj.split(",")[0], list[24]);
         compare(rowRequests()[1].obj.split(",").length, 11, "the rows on screen plus one");
-        wait(150);
+        settle(table);
         compare(rowRequests().length, 2);
     }
 
@@ -297,7 +313,7 @@ TestCase {
         var list = codes(20);
         var table = listedTable({ market: "61" }, list);
         tryVerify(function() { return rowRequests().length >= 1; });
-        wait(150);
+        settle(table);
         var listQid = lists()[1].qid;
         var rowsQid = rowRequests()[rowRequests().length - 1].qid;
         Channel.reset();
@@ -306,7 +322,7 @@ TestCase {
         verify(cancels().indexOf(rowsQid) >= 0);
         table.market = "63";
         table.stockTable.positionRow(5);
-        wait(150);
+        settle(table);
         compare(lists().length, 0);
         compare(rowRequests().length, 0);
         table.visible = true;
@@ -319,7 +335,8 @@ TestCase {
         var shown = listedTable({ market: "61" }, list);
         var hidden = makeTable({ market: "63", visible: false });
         tryVerify(function() { return rowRequests().length >= 1; });
-        wait(150);
+        settle(shown);
+        settle(hidden);
         Channel.simulateClose();
         Channel.simulateOpen();
         Channel.reset();
@@ -396,7 +413,7 @@ TestCase {
         tryVerify(function() { return members().length === 3; });
         compare(members()[2].orderBy, "ZhangFu");
         compare(members()[2].desc, undefined);
-        wait(30);
+        settle(table);
         compare(lists().length, listCount, "the list keeps its order while a plate is expanded");
         compare(table.stockListOrderByDesc, true);
 
@@ -405,7 +422,7 @@ TestCase {
         compare(grid.orderByColumn, rate);
         compare(rate.desc, true, "collapsing restores the list's sort");
         compare(table.orderByChangedFlag, false);
-        wait(30);
+        settle(table);
         compare(lists().length, listCount);
         compare(grid.model.length, 30);
     }
@@ -429,7 +446,7 @@ TestCase {
         var list = codes(3, "X$");
         var table = listedTable({ market: "HangYe" }, list);
         table.toggleExtend(list[0]);
-        wait(30);
+        settle(table);
         compare(members().length, 0);
         compare(table.extendedObj, list[0]);
     }

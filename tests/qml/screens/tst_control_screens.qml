@@ -140,11 +140,7 @@ TestCase {
         mouseMove(hoveredButton, 10, 10);
         highlight.showHighlight();
         waitForRendering(window.contentItem, 5000);
-        wait(300);
-        verify(screenGrab.saveScreen("controls" + suffix, 0, 0, 640, 520) !== "",
-               "screenshot in " + screenGrab.folder);
-
-        var shot = grabImage(window.contentItem);
+        var shot = null;
         // The colour at (x, y) of item, read from the grab of the whole window: a grab of an item
         // that is not at the window's top left comes from the wrong place, and at ratio 2 the
         // grab holds the top left quarter of the window in device pixels.
@@ -155,6 +151,13 @@ TestCase {
             return shot.pixel(Math.floor(at.x * scale + scale / 2 - 0.5),
                               Math.floor(at.y * scale + scale / 2 - 0.5));
         };
+        // Grabbed again until the hover shows, however long the machine takes to get there.
+        tryVerify(function() {
+            shot = grabImage(window.contentItem);
+            return shot !== null && Qt.colorEqual(pixel(hoveredButton, 4, 4), "#aec1da");
+        }, 10000, "hovered");
+        verify(screenGrab.saveScreen("controls" + suffix, 0, 0, 640, 520) !== "",
+               "screenshot in " + screenGrab.folder);
         verify(Qt.colorEqual(pixel(plainButton, 2, 2), "#dde9f8"), "normal background");
         verify(Qt.colorEqual(pixel(checkedButton, 2, 2), "#294683"), "checked background");
         verify(Qt.colorEqual(pixel(hoveredButton, 30, 0), "#294683"), "hover border");
@@ -179,9 +182,11 @@ TestCase {
         dialog.requestActivate();
         tryCompare(dialog, "active", true, 5000);
         waitForRendering(dialog.contentItem, 5000);
-        wait(300);
         verify(screenGrab.saveScreen("dialog" + suffix, 100, 100, 300, 150) !== "");
-        var image = grabImage(dialog.contentItem);
+        // The dialog's window takes grabs once it is up on the display.
+        var image = null;
+        tryVerify(function() { image = grabImage(dialog.contentItem); return image !== null },
+                  10000, "the dialog grabbed");
         var scale = image.width / dialog.width;
         verify(Qt.colorEqual(image.pixel(0, 100 * scale), Light.toolbarColor), "left frame");
         verify(Qt.colorEqual(image.pixel(150 * scale, 10 * scale), Light.toolbarColor), "title bar");

@@ -4,6 +4,7 @@ import Zud.Data 1.0
 import ZudTest 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/components"
+import "../shared/EventLoop.js" as EventLoop
 
 // The quick-search popup over a fake navigator and the mock channel: local matches by page kind,
 // the separator, the query timer, request parameters, answers of older texts, error answers,
@@ -146,13 +147,19 @@ TestCase {
         ];
     }
 
+    // No search is pending: the query timer is idle and what it queued has run.
+    function settle() {
+        tryVerify(function() { return !sprite.queryTimer.running }, 10000, "the query timer idle");
+        EventLoop.settle(testCase);
+    }
+
     function test_request_after_the_pause(data) {
         sprite.show("");
         type(data.text);
         compare(sprite.queryTimer.interval, data.interval);
         compare(kbRequests().length, 0, "nothing before the timer fires");
         tryVerify(function() { return kbRequests().length === 1 }, 10000);
-        wait(100);
+        settle();
         var requests = kbRequests();
         compare(requests.length, 1, "quick typing merges into one request");
         var params = requests[0].params;
@@ -267,7 +274,7 @@ TestCase {
         sprite.hide();
         sprite.show("6");
         compare(sprite.listModel.count, 9);
-        wait(100);
+        settle();
         compare(kbRequests().length, 1, "no new search");
     }
 
@@ -363,7 +370,7 @@ TestCase {
     function test_request_held_while_hidden() {
         sprite.show("6");
         sprite.hide();
-        wait(120);
+        settle();
         compare(kbRequests().length, 0, "held back while hidden");
         sprite.show("6");
         tryVerify(function() { return kbRequests().length === 1 }, 10000);

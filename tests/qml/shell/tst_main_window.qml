@@ -4,6 +4,7 @@ import QtTest 1.1
 import Zud.Data 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/themes"
+import "../shared/EventLoop.js" as EventLoop
 
 // The main window's content with the real navigator over the routed pages: the frame, the tool
 // bar, the page area, the status bar and the popup's placement, the navigation menu handed to
@@ -100,7 +101,7 @@ TestCase {
         tryCompare(sprite, "visible", true);
         mouseClick(button);
         tryCompare(sprite, "visible", false);
-        wait(50);
+        EventLoop.settle(testCase);
         verify(!sprite.visible, "stays closed");
         mouseClick(button);
         tryCompare(sprite, "visible", true);

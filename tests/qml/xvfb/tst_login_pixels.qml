@@ -157,7 +157,6 @@ TestCase {
         var list = findChild(login, "accountList");
         verify(list.visible);
         waitForRendering(list.contentItem);
-        wait(200);
         verify(screen.saveScreen("login-drop-down.png", 0, 0, 900, 600) !== "");
     }
 }

@@ -70,11 +70,13 @@ TestCase {
         row.__showSubMenu(true);
         tryCompare(subMenu, "__popupVisible", true, 5000);
         waitForRendering(popupItem(subMenu), 5000);
-        wait(200);
         var path = screenGrab.saveScreen("popmenu-checkable-submenu.png", 0, 0, 480, 360);
         verify(path !== "", "screenshot saved in " + screenGrab.folder);
 
-        var image = grabImage(content);
+        // The popup's window takes grabs once it is up on the display, however long that takes.
+        var image = null;
+        tryVerify(function() { image = grabImage(content); return image !== null }, 10000,
+                  "the menu grabbed");
         verify(Qt.colorEqual(image.pixel(0, content.height / 2), Light.popMenuBorderColor), "frame");
         // An unchecked row: the strip without a check mark, then the item's background.
         var plain = rowOf(content, uncheckedItem);

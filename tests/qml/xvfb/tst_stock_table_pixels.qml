@@ -65,7 +65,7 @@ TestCase {
         compare(grid.orderByColumn, rateColumn);
         verify(rateColumn.desc, "descending, as the rows are sorted");
         grid.positionRow(20);
-        wait(100);
+        tryVerify(function () { return !grid._dirty && !grid.timer.running; }, 10000);
         // The flashes' fades stand still until the test steps them: the grab below sees the
         // flash as the push left it, however slow the machine.
         var painters = rowPainters(grid, []);
@@ -78,7 +78,6 @@ TestCase {
             return grid._showRowData.some(function (r) { return r.ZhangFu_highlight === 1; });
         });
         waitForRendering(grid);
-        wait(150);
         var path = screenGrab.saveScreen("stocktable-sorted-flashing.png", 0, 0, 640, 400);
         verify(path !== "", "screenshot saved in " + screenGrab.folder);
 

@@ -44,6 +44,24 @@ TestCase {
 
     MainWindow { id: mainWindow }
 
+    // Its resizes go to the display server after whatever the test made the frameless window
+    // ask before, and come back in order: once its new size is in, so is any of that window's.
+    Window {
+        id: markerWindow
+        x: 1800
+        y: 1000
+        width: 20
+        height: 20
+        visible: true
+        flags: Qt.WindowDoesNotAcceptFocus
+    }
+
+    function roundTrip() {
+        var height = markerWindow.height === 20 ? 21 : 20;
+        markerWindow.height = height;
+        tryCompare(markerWindow, "height", height, 10000, "the marker resize came back");
+    }
+
     SignalSpy { id: escapes; target: win; signalName: "webViewKeyEventTrigger" }
 
     function init() {
@@ -111,7 +129,7 @@ TestCase {
         tryCompare(win, "height", 450);
         // From here on the local positions are those of the shorter window.
         mouseMove(win.contentItem, 400, 380, 40, Qt.LeftButton);
-        wait(50);
+        roundTrip();
         compare(win.height, 450);
         mouseMove(win.contentItem, 400, 401, 40, Qt.LeftButton);
         tryCompare(win, "height", 401);

@@ -53,6 +53,9 @@ TestCase {
 
         view.runJavaScript("window.location.href = 'zud://close'");
         tryVerify(function() { return started.indexOf("zud://close") >= 0 }, 10000);
+        // Left unanswered, the command's navigation never ends: there is no later event of the
+        // engine to wait for, so the page gets a moment to be replaced before it is read. Under
+        // load this can only miss a late replacement, never fail a sound handler.
         wait(300);
         compare(pageTitle(view), "before|page");
         compare(view.title, "before");

@@ -41,7 +41,7 @@ TestCase {
         var page = createTemporaryObject(pageComponent, test.parent, props || {});
         verify(page, "created");
         page.forceActiveFocus();
-        wait(20);
+        fixture.settle(test);
         return page;
     }
 
@@ -57,7 +57,7 @@ TestCase {
         verify(list, "list asked");
         Channel.reply(list.params.qid, [{ Obj: "SH600010" }, { Obj: "SH600011" },
                                         { Obj: "SH600012" }, { Obj: "SH600000" }]);
-        wait(20);
+        fixture.settle(test);
         return page;
     }
 
@@ -133,10 +133,14 @@ TestCase {
         mouseWheel(area, 200, 200, 0, -120);
         mouseWheel(area, 200, 200, 0, -120);
         compare(page.obj, "SH600011", "one step per burst");
-        wait(550);
+        // The throttle is its timer's: ended here rather than waited out.
+        compare(page.wheelTimer.interval, 500);
+        verify(page.wheelTimer.running, "the burst holds the wheel");
+        page.wheelTimer.stop();
         mouseWheel(area, 200, 200, 0, 3);
         compare(page.obj, "SH600011", "a small delta does nothing");
-        wait(550);
+        verify(page.wheelTimer.running, "a small delta holds the wheel too");
+        page.wheelTimer.stop();
         mouseWheel(area, 200, 200, 0, 120);
         compare(page.obj, "SH600010", "up goes back");
     }
@@ -373,7 +377,7 @@ TestCase {
         var before = Channel.sentTo("/stkdata").length;
         Channel.simulateClose();
         Channel.simulateOpen();
-        wait(20);
-        verify(Channel.sentTo("/stkdata").length > before, "requests sent again");
+        tryVerify(function() { return Channel.sentTo("/stkdata").length > before }, 10000,
+                  "requests sent again");
     }
 }

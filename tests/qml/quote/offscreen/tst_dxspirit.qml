@@ -5,7 +5,9 @@ import Zud.Data 1.0
 import Zud.FileSetting 1.0
 import ZudTest 1.0
 import "qrc:/zud/components"
+import "qrc:/zud/util"
 import "../fixtures"
+import "../../shared/HttpMarker.js" as HttpMarker
 
 // The alert panel over a temporary program folder: the settings file is config/dxspirit.txt in
 // it. Times are exchange time (TZ=Asia/Shanghai).
@@ -258,19 +260,21 @@ TestCase {
     function test_each_showing_sends_the_alert_feed_usage_event() {
         Channel.config = { "WEB/analyticsHost": "127.0.0.1:" + analytics.port };
         var panel = create();
-        wait(300);
+        HttpMarker.sendUsageEvent(test, UBAUtil, analytics);
         analytics.clear();
         panel.visible = false;
-        wait(300);
-        compare(analytics.requests.length, 0, "hiding sends nothing");
+        HttpMarker.sendUsageEvent(test, UBAUtil, analytics);
+        compare(HttpMarker.without(analytics.requests).length, 0, "hiding sends nothing");
+        analytics.clear();
         for (var shown = 1; shown <= 2; ++shown) {
             panel.visible = true;
             tryCompare(analytics.requests, "length", shown, 5000);
             panel.visible = false;
         }
-        wait(300);
-        compare(analytics.requests.length, 2, "one event per showing");
-        analytics.requests.forEach(function(target) {
+        HttpMarker.sendUsageEvent(test, UBAUtil, analytics);
+        var events = HttpMarker.without(analytics.requests);
+        compare(events.length, 2, "one event per showing");
+        events.forEach(function(target) {
             verify(target.indexOf("&idsite=43&") > 0, "tagged 43: " + target);
         });
     }

@@ -110,7 +110,8 @@ TestCase {
         finance.obj = "SZ300997";
         compare(financeRequest("SZ300997").field, RequestForms.FUND_FINANCE_FIELDS.join(","),
                 "the previous kind until the new one is known");
-        wait(20);
+        tryVerify(function() { return fixture.last("/stkdata", { field: fixture.staticFields }) },
+                  10000, "the static batch asked");
         var batch = fixture.last("/stkdata", { field: fixture.staticFields });
         fixture.reply(batch, [{ Obj: "SZ300997", LeiXing: 1 }]);
         compare(financeRequest("SZ300997").field, RequestForms.STOCK_FINANCE_FIELDS.join(","),

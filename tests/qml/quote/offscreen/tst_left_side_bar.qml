@@ -46,7 +46,7 @@ TestCase {
     function create(props) {
         var bar = createTemporaryObject(barComponent, stage.contentItem, props || {});
         verify(bar, "created");
-        wait(20);
+        fixture.settle(test);
         return bar;
     }
 
@@ -77,8 +77,15 @@ TestCase {
             return decodeURIComponent(String(s.params.gql || "")).indexOf("block=") === 0
                     && String(s.params.field) === "ZhongWenJianCheng";
         }).pop().params.qid, rows(count));
-        wait(20);
+        fixture.settle(test);
         return bar;
+    }
+
+    // Waits until listRequests() has count entries, then until anything queued has run, so that a
+    // further request would be counted too.
+    function waitForListRequests(count) {
+        tryVerify(function() { return listRequests().length >= count }, 10000, "list asked");
+        fixture.settle(test);
     }
 
     function rowItem(bar, index) {
@@ -170,7 +177,7 @@ TestCase {
         Channel.reply(Channel.sentTo("/stkdata").filter(function(s) {
             return decodeURIComponent(String(s.params.obj)).indexOf("B$993999") >= 0;
         }).pop().params.qid, [{ Obj: "B$993999", ZhongWenJianCheng: "保险", LeiXing: 0 }]);
-        wait(20);
+        waitForListRequests(1);
         var asked = listRequests();
         compare(asked.length, 1);
         compare(asked[0].gql, "block=股票/岚湾自定义/指数板块/板块综合/保险");
@@ -192,13 +199,13 @@ TestCase {
         compare(bar.totalData.length, 14);
         bar.market = "61";
         bar.type = 0;
-        wait(20);
+        waitForListRequests(1);
         compare(listRequests().length, 1);
         bar.orderBy = "ZuiXinJia";
-        wait(20);
+        waitForListRequests(2);
         compare(listRequests().length, 2, "market source asks again on a new sort");
         bar.type = 6;
-        wait(20);
+        waitForListRequests(3);
         compare(listRequests().length, 3, "and on a new kind");
     }
 
@@ -274,15 +281,13 @@ TestCase {
     function test_selected_off_screen_is_centred_and_steps_from_there() {
         var bar = marketBar(60, { obj: "SH600040" });
         var view = bar.listView;
-        wait(20);
-        compare(view.selectIndex, 30);
-        compare(view.stockTable.startIndex, 25, "30 minus half of 10");
+        tryCompare(view, "selectIndex", 30);
+        tryCompare(view.stockTable, "startIndex", 25, 10000, "30 minus half of 10");
         view.stockTable.positionRow(0);
         view.nextOne();
         compare(bar.obj, "SH600041", "the successor of an off-screen selection");
         bar.obj = "SH600069";
-        wait(20);
-        compare(view.stockTable.startIndex, 50, "clamped at the end");
+        tryCompare(view.stockTable, "startIndex", 50, 10000, "clamped at the end");
         bar.obj = "SH600011";
         compare(view.stockTable.startIndex, 50, "on screen stays");
         bar.obj = "SH600010";
@@ -308,7 +313,10 @@ TestCase {
             { Obj: "SH600011", ZhongWenJianCheng: "乙", ZuiXinJia: 0, ZhangDie: 0, ZhangFu: 0 },
             { Obj: "SH600012", ZhongWenJianCheng: "丙", ZuiXinJia: 8, ZhangDie: -0.2 }
         ]);
-        wait(50);
+        tryVerify(function() {
+            var row = rowItem(bar, 0);
+            return row !== undefined && label(row, "price").text === "10.500";
+        }, 10000, "the answer drawn");
         compare(bar.listView.cache.SH600010.ZuiXinJia, 10.5);
         var first = rowItem(bar, 0);
         verify(first, "row 0 drawn");
@@ -341,7 +349,10 @@ TestCase {
         compare(flash.rising, true);
         tryVerify(function() { return flash.opacity === 0 }, 10000, "faded out");
         bar.listView.stockTable.positionRow(1);
-        wait(20);
+        tryVerify(function() {
+            var row = rowItem(bar, 0);
+            return row !== undefined && label(row, "code").text === "600011";
+        }, 10000, "the first row shows the next instrument");
         verify(label(rowItem(bar, 0), "flash").opacity === 0, "a new instrument starts clean");
     }
 

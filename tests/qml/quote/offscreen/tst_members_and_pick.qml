@@ -154,11 +154,11 @@ TestCase {
         HistoryUtil.saveList([]);
         var members = createTemporaryObject(membersComponent, stage.contentItem,
                                             { obj: "SH000300", type: 0 });
-        wait(50);
+        fixture.settle(test);
         compare(fixture.requests("/stkdata").filter(function(p) {
             return p.field !== fixture.staticFields }).length, 0);
         members.marketType = 2;
-        wait(50);
+        fixture.settle(test);
         compare(fixture.requests("/stkdata", { mode: 3 }).length, 0, "no recently viewed codes");
         members.market = "SHINX";
         tryVerify(function() { return page() !== undefined });
@@ -226,7 +226,7 @@ TestCase {
         fixture.reply(request, picks(["SZ000003"]), 5);
         verify(button.hasChanged);
         button.destroy();
-        wait(50);
+        fixture.settle(test);
         var again = createPick();
         verify(again.hasChanged, "kept across a restart");
         compare(again.store.stocks, "SZ000003");
@@ -253,7 +253,7 @@ TestCase {
         verify(!red.hasChanged);
         red.destroy();
         green.destroy();
-        wait(50);
+        fixture.settle(test);
 
         // The same picks after a restart: the seen list stays off, the unseen one stays on.
         red = create("hongjiu", 1);

@@ -55,9 +55,16 @@ TestCase {
         });
     }
 
+    // The side bar's snapshot subscription, once it has gone out.
+    function quoteRequest() {
+        tryVerify(function() { return quoteRequests().length > 0 }, 10000, "subscription sent");
+        return quoteRequests()[0];
+    }
+
     function test_one_subscription_of_the_72_fields_in_order() {
         var bar = create({ obj: "SH600000", sideBarType: 2 });
-        wait(20);
+        quoteRequest();
+        fixture.settle(test);
         var quotes = quoteRequests();
         compare(quotes.length, 1, "one snapshot subscription for header, book and grid");
         compare(quotes[0].obj, "SH600000");
@@ -71,8 +78,7 @@ TestCase {
 
     function test_header_shows_the_snapshot_and_clears_on_switch() {
         var bar = create({ obj: "SH600000", sideBarType: 2 });
-        wait(20);
-        fixture.reply(quoteRequests()[0], [fixture.snapshot("SH600000")]);
+        fixture.reply(quoteRequest(), [fixture.snapshot("SH600000")]);
         compare(find(bar, "price").text, "10.00↑");
         compare(String(find(bar, "price").color), "#ee2c2c");
         compare(find(bar, "change").text, "+0.50");
@@ -97,8 +103,7 @@ TestCase {
 
     function test_down_price_and_decimals() {
         var bar = create({ obj: "SH510050", sideBarType: 1 });
-        wait(20);
-        fixture.reply(quoteRequests()[0], [{ Obj: "SH510050", ZuiXinJia: 2.5, ZuoShou: 2.6,
+        fixture.reply(quoteRequest(), [{ Obj: "SH510050", ZuiXinJia: 2.5, ZuoShou: 2.6,
                                              ZhangDie: -0.1, ZhangFu: -3.85, XiaoShuWei: 3 }]);
         compare(find(bar, "price").text, "2.500↓");
         compare(String(find(bar, "price").color), "#1ca049");
@@ -109,8 +114,7 @@ TestCase {
 
     function test_error_answer_keeps_the_last_snapshot() {
         var bar = create({ obj: "SH600000", sideBarType: 2 });
-        wait(20);
-        var request = quoteRequests()[0];
+        var request = quoteRequest();
         fixture.reply(request, [fixture.snapshot("SH600000")]);
         Channel.replyError(request.qid, 5, "busy");
         compare(find(bar, "price").text, "10.00↑");
@@ -118,8 +122,7 @@ TestCase {
 
     function test_detail_body_without_level2() {
         var bar = create({ obj: "SH600000", sideBarType: 2 });
-        wait(20);
-        fixture.reply(quoteRequests()[0], [fixture.snapshot("SH600000")]);
+        fixture.reply(quoteRequest(), [fixture.snapshot("SH600000")]);
         var book = find(bar, "detailOrderBook");
         verify(book.visible);
         compare(book.rows.length, 10, "5 levels a side");
@@ -137,8 +140,7 @@ TestCase {
     function test_detail_body_with_level2_toggles() {
         fixture.setLevel2(true);
         var bar = create({ obj: "SH600000", sideBarType: 2 });
-        wait(20);
-        fixture.reply(quoteRequests()[0], [fixture.snapshot("SH600000")]);
+        fixture.reply(quoteRequest(), [fixture.snapshot("SH600000")]);
         compare(bar.dynaExpanded, false);
         var book = find(bar, "detailOrderBook");
         compare(book.rows.length, 20, "10 levels a side");
@@ -159,8 +161,8 @@ TestCase {
 
     function test_detail_body_of_an_index() {
         var bar = create({ obj: "SH000001", sideBarType: 2 });
-        wait(20);
-        verify(!find(bar, "detailOrderBook").visible, "no order book");
+        tryVerify(function() { return !find(bar, "detailOrderBook").visible }, 10000,
+                  "no order book");
         verify(!find(bar, "tickTabsBox").active, "no tick tabs");
         verify(find(bar, "detailMembers").active, "member list");
         compare(find(bar, "detailGrid").cells.length, 15);
@@ -170,8 +172,7 @@ TestCase {
 
     function test_list_body_by_kind() {
         var bar = create({ obj: "SH600000", sideBarType: 1 });
-        wait(20);
-        verify(find(bar, "listOrderBook").visible);
+        tryVerify(function() { return find(bar, "listOrderBook").visible }, 10000);
         compare(find(bar, "listOrderBook").rows.length, 10);
         verify(!find(bar, "listTopGrid").visible);
         verify(find(bar, "listFieldGrid").visible);
@@ -179,8 +180,7 @@ TestCase {
         compare(find(bar, "miniChartStandIn").obj, "SH600000");
 
         bar.obj = "SH000300";
-        wait(20);
-        verify(!find(bar, "listOrderBook").visible);
+        tryVerify(function() { return !find(bar, "listOrderBook").visible }, 10000);
         verify(find(bar, "listTopGrid").visible, "index fields in the top box");
         verify(!find(bar, "listFieldGrid").visible);
         verify(!find(bar, "listMembers").active, "an index that is no plate has no member list");
@@ -198,12 +198,10 @@ TestCase {
     }
     function test_empty_instrument_clears_the_bar(data) {
         var bar = create({ obj: "SH600000", sideBarType: data.sideBarType });
-        wait(20);
-        fixture.reply(quoteRequests()[0], [fixture.snapshot("SH600000")]);
+        fixture.reply(quoteRequest(), [fixture.snapshot("SH600000")]);
         compare(find(bar, "name").text, "浦发银行");
         bar.obj = "";
-        wait(20);
-        compare(find(bar, "name").text, "--");
+        tryCompare(find(bar, "name"), "text", "--");
         compare(find(bar, "code").text, "");
         compare(find(bar, "price").text, "--");
         var mini = find(bar, "miniChartStandIn");
@@ -213,7 +211,8 @@ TestCase {
 
     function test_kind_not_yet_known() {
         var bar = create({ obj: "SZ300999", sideBarType: 2 });
-        wait(20);
+        tryVerify(function() { return fixture.last("/stkdata", { field: fixture.staticFields }) },
+                  10000, "the static batch asked");
         compare(bar.type, -1);
         verify(find(bar, "detailOrderBook").visible);
         compare(find(bar, "detailGrid").cells.length, 0);
@@ -229,8 +228,7 @@ TestCase {
 
     function test_hidden_bar_pauses_its_subscription() {
         var bar = create({ obj: "SH600000", sideBarType: 2 });
-        wait(20);
-        var first = quoteRequests()[0];
+        var first = quoteRequest();
         bar.visible = false;
         verify(fixture.cancelled().indexOf(String(first.qid)) >= 0);
         var count = quoteRequests().length;

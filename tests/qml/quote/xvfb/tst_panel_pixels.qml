@@ -56,7 +56,7 @@ TestCase {
     }
 
     function countWhere(item, test, top, rows) {
-        wait(20);
+        // The grab renders the scene as it is now.
         var image = grabImage(stage.contentItem);
         var origin = item.mapToItem(null, 0, 0);
         var count = 0;
@@ -82,7 +82,8 @@ TestCase {
 
     function test_prices_against_the_close() {
         var bar = createTemporaryObject(barComponent, stage.contentItem, { obj: "SH600000" });
-        wait(20);
+        tryVerify(function() { return fixture.last("/stkdata", { obj: "SH600000", sub: 1 }) },
+                  10000, "the quote asked");
         var quote = fixture.last("/stkdata", { obj: "SH600000", sub: 1 });
         fixture.reply(quote, [fixture.snapshot("SH600000", { ZuiXinJia: 10.5, ZuoShou: 10 })]);
         var price = findChild(bar, "price");

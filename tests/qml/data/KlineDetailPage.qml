@@ -1,10 +1,13 @@
 import QtQuick 2.7
 import "qrc:/zud/chart"
+import "qrc:/zud/core/data"
 import "qrc:/zud/newChart"
 
 // The chart area of the stock detail page: a panel header with the display menu items and the
 // stock-pick buttons of the visible screen, the minute and K-line screens switched in one area,
-// and the history-minute pop-up over its bottom-right corner bound to the K-line screen.
+// and the history-minute pop-up over its bottom-right corner bound to the K-line screen. Like the
+// detail page, it shows itself again after a reconnect when it was showing at the break, so that
+// its screens renew the requests the break failed (a busy machine can miss a heartbeat).
 Rectangle {
     id: page
 
@@ -80,6 +83,21 @@ Rectangle {
         height: parent.height - header.height
         obj: screen.obj
         visible: page.view === "min"
+    }
+
+    property bool _shownThroughLoss: false
+    onVisibleChanged: if (!visible) _shownThroughLoss = false
+
+    Connections {
+        target: DataChannel
+        function onClose() { page._shownThroughLoss = page.visible }
+        function onError() { page._shownThroughLoss = page.visible }
+        function onReconnect() {
+            if (!page._shownThroughLoss)
+                return;
+            page.visible = false;
+            page.visible = true;
+        }
     }
 
     HistoryMinCanvas {

@@ -123,9 +123,11 @@ ServiceReply kbSpirit(ServiceContext& ctx, const ServiceRequest& r, PushState*) 
           const uint64_t key = market::mix(u.at(f).key, uint64_t(i));
           const double held = std::round(10 + market::uniform(key) * 2000);
           const double part = std::round(market::uniform(key + 1) * 900) / 100;
+          // One row under the head. The row goes in as a QJsonValue: a braced list holding a
+          // single QJsonArray is a copy of it to clang, a list of one to gcc.
           const QJsonObject extra{
               {QStringLiteral("head"), QJsonArray{QStringLiteral("Cgl"), QStringLiteral("Zjzb")}},
-              {QStringLiteral("data"), QJsonArray{QJsonArray{held, part}}}};
+              {QStringLiteral("data"), QJsonArray{QJsonValue(QJsonArray{held, part})}}};
           funds->mutable_shuju(funds->shuju_size() - 1)
               ->set_kuozhan(QJsonDocument(extra).toJson(QJsonDocument::Compact).toStdString());
         }

@@ -294,7 +294,9 @@ TestCase {
         verify(buys > 0 && sells > 0, "both sides: " + buys + " buys, " + sells + " sells");
         save(detail, "report-falling-stock");
 
-        // A share within ten ticks of a limit: the book's levels beyond it show "--".
+        // A share within eight ticks of a limit: the book's levels beyond it show "--". The
+        // book's ten levels a side start at the price or one tick past it, as the last trade
+        // went, so a share nine ticks away may still have every level.
         var near = null;
         for (var step = 0; step < 40 && !near; ++step) {
             if (step > 0)
@@ -303,8 +305,8 @@ TestCase {
                                                 field: "ZuiXinJia,ZhangTing,DieTing,XiaoShuWei" });
             near = quotes.filter(function(q) {
                 var tick = Math.pow(10, -q.XiaoShuWei);
-                return q.ZhangTing - q.ZuiXinJia < 9.5 * tick
-                        || q.ZuiXinJia - q.DieTing < 9.5 * tick;
+                return q.ZhangTing - q.ZuiXinJia < 8.5 * tick
+                        || q.ZuiXinJia - q.DieTing < 8.5 * tick;
             })[0] || null;
         }
         verify(near, "a share near a limit");

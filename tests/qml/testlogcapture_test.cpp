@@ -44,11 +44,16 @@ TEST(TestLogCapture, TakesMessagesFromOtherThreadsWhileStartedAndStopped) {
     }
     for (std::thread& worker : workers) worker.join();
     captured += capture.stop().size();
-    EXPECT_GT(captured, 0);
     EXPECT_LE(captured, kThreads * kLines);
+
+    // How many of those fell into a capture depends on the scheduler; a line logged by another
+    // thread while the capture runs is always taken.
+    capture.start();
+    std::thread([] { qWarning("worker last line"); }).join();
+    EXPECT_EQ(capture.stop(), QStringList{QStringLiteral("worker last line")});
   }
   // Every line went on to the handler that was there before, captured or not.
-  EXPECT_EQ(forwarded, kThreads * kLines);
+  EXPECT_EQ(forwarded, kThreads * kLines + 1);
   qInstallMessageHandler(before);
 }
 

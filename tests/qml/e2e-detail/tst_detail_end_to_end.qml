@@ -205,8 +205,12 @@ TestCase {
         tryVerify(function() { return chartRows(page) > 0; }, 20000, "days shown");
         activateMain();
         page.klineCanvas.forceActiveFocus();
+        tryVerify(function() { return page.klineCanvas.activeFocus; }, 5000, "the K-line screen focused");
         // The cross-line picks a day; Space opens that day's minutes in the pop-up.
         keyClick(Qt.Key_Left);
+        var axis = page.klineCanvas.klineChart.xAxis;
+        tryVerify(function() { return axis.mouseIndex >= 0 && axis.mouseXData > 0; }, 5000,
+                  "the cross-line on a day");
         keyClick(Qt.Key_Space);
         tryVerify(function() { return !!page.historyMinParams; }, 10000, "pop-up asked");
         var popUp = findChild(page, "historyMin");

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "../wait_util.h"
 #include "compat/event.h"
 #include "compat/message_window.h"
 #include "gtest/gtest.h"
@@ -16,6 +17,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using zud_base::Event;
+using zud_base::testing_wait::CurrentThreadId;
+using zud_base::testing_wait::ThreadAsleep;
+using zud_base::testing_wait::WaitUntil;
 
 // A command that runs a body and counts its own deletion.
 class Probe : public CmdBase {
@@ -141,24 +145,23 @@ TEST(CmdExecutorWorker, CloseDeletesQueuedCommandsUnrunAndReleasesWaiters) {
   }
   std::atomic<int> waiter_result{-1};
   Probe sync_cmd([&] { return ++ran, 7; });
-  std::thread waiter(
-      [&] { waiter_result = executor.SyncExeCmd(&sync_cmd, CCmdExecutor::POSITION_TAIL); });
-  // The executor tells nobody when a waiter has queued: this only gives it time, and a machine
-  // too busy for it can only make the test miss the waiter, not fail.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the waiter has queued
+  std::atomic<long> waiter_tid{0};
+  std::thread waiter([&] {
+    waiter_tid = CurrentThreadId();
+    waiter_result = executor.SyncExeCmd(&sync_cmd, CCmdExecutor::POSITION_TAIL);
+  });
+  EXPECT_TRUE(WaitUntil([&] { return waiter_tid != 0 && ThreadAsleep(waiter_tid); }))
+      << "the waiter has queued and waits";
   // The running command ends once Close has begun, which shows as the executor taking nothing
   // more; what it took before is dropped unrun with the rest.
   std::atomic<int> markers_deleted{0};
   std::thread opener([&] {
-    auto asked = Clock::now();
-    while (MillisSince(asked) < 60000) {
+    WaitUntil([&] {
       auto* marker = new Probe([] { return 0; }, &markers_deleted);
-      if (!executor.AsyncExeCmd(marker, CCmdExecutor::POSITION_TAIL)) {
-        delete marker;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+      if (executor.AsyncExeCmd(marker, CCmdExecutor::POSITION_TAIL)) return false;
+      delete marker;
+      return true;
+    });
     gate.open.Set();
   });
   auto start = Clock::now();
@@ -188,9 +191,13 @@ TEST(CmdExecutorWorker, CloseGivesUpOnACommandThatNeverEnds) {
     executor.AsyncExeCmd(gate.Command(), CCmdExecutor::POSITION_TAIL);
     ASSERT_TRUE(gate.entered.Wait(5000));
     executor.AsyncExeCmd(new Probe([] { return 1; }, &deleted), CCmdExecutor::POSITION_TAIL);
-    waiter = std::thread(
-        [&] { waiter_result = executor.SyncExeCmd(&sync_cmd, CCmdExecutor::POSITION_TAIL); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the waiter has queued, as above
+    std::atomic<long> waiter_tid{0};
+    waiter = std::thread([&] {
+      waiter_tid = CurrentThreadId();
+      waiter_result = executor.SyncExeCmd(&sync_cmd, CCmdExecutor::POSITION_TAIL);
+    });
+    EXPECT_TRUE(WaitUntil([&] { return waiter_tid != 0 && ThreadAsleep(waiter_tid); }))
+        << "the waiter has queued and waits";
     auto start = Clock::now();
     EXPECT_TRUE(executor.Close());
     long long waited = MillisSince(start);
@@ -314,8 +321,13 @@ TEST(CmdExecutorWindow, CloseDeletesPostedCommandsAndReleasesWaiters) {
   }
   std::atomic<int> result{-1};
   Probe sync_cmd([&] { return ++ran, 9; });
-  std::thread caller([&] { result = executor.SyncExeCmd(&sync_cmd, CCmdExecutor::POSITION_TAIL); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the caller has queued, as above
+  std::atomic<long> caller_tid{0};
+  std::thread caller([&] {
+    caller_tid = CurrentThreadId();
+    result = executor.SyncExeCmd(&sync_cmd, CCmdExecutor::POSITION_TAIL);
+  });
+  EXPECT_TRUE(WaitUntil([&] { return caller_tid != 0 && ThreadAsleep(caller_tid); }))
+      << "the caller has posted and waits";
   EXPECT_TRUE(executor.Close());
   caller.join();
   EXPECT_EQ(ran.load(), 0);

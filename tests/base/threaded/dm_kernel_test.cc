@@ -2,6 +2,7 @@
 
 #include <event2/event.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 
 #include "../log_test_util.h"
 #include "../net_test_util.h"
+#include "../wait_util.h"
 #include "compat/event.h"
 #include "gtest/gtest.h"
 #include "log/call_appender.h"
@@ -37,20 +39,11 @@ using testing_net::RawSeesEnd;
 using testing_net::RawSend;
 using testing_net::Recorder;
 using testing_net::V1;
+using testing_wait::WaitUntil;
 using Clock = std::chrono::steady_clock;
 
 long long MillisSince(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-// Polls pred until it holds or a limit only a fault reaches passes; returns pred().
-template <typename Pred>
-bool WaitUntil(Pred pred, int timeout_ms = 60000) {
-  auto start = Clock::now();
-  while (!pred() && MillisSince(start) < timeout_ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return pred();
 }
 
 // A kernel in worker mode with a captured log, and a raw peer connected to it.
@@ -331,9 +324,12 @@ TEST_F(KernelTest, ReusedDescriptorGetsNoDataOrEventsOfTheOldConnection) {
   ASSERT_EQ(DMAsyncCommand(kernel_, new Block(&gate), 0), 1);
   ASSERT_TRUE(RawSend(old_peer, V1(1, "old data") + V1(2, "more old")));
   ::shutdown(old_peer, SHUT_RDWR);
-  // Gives the I/O thread time to queue the data and the end behind the block: nothing of the
-  // kernel tells when it has, and a machine too slow for it can only miss a fault here.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The I/O thread has taken the data off the socket (its callbacks now wait behind the block)
+  // once nothing is left to read on the kernel's descriptor.
+  ASSERT_TRUE(WaitUntil([&] {
+    int unread = -1;
+    return ::ioctl(static_cast<int>(old_id), FIONREAD, &unread) == 0 && unread == 0;
+  }));
   uint16_t port = 0;
   int listener = RawListen(&port);
   raw_.push_back(listener);

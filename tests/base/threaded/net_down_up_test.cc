@@ -12,6 +12,7 @@
 
 #include "../http_test_server.h"
 #include "../log_test_util.h"
+#include "../wait_util.h"
 #include "compat/event.h"
 #include "compat/ini_file.h"
 #include "compat/registry.h"
@@ -208,11 +209,8 @@ TEST_F(DownloaderTest, OneDownloadAtATimeAndNullUrlRefused) {
   EXPECT_EQ(out_.status.load(), DOWN_FIN_SUCCESS);
   // The next download is accepted once the finish callback has been reached; polled up to a
   // limit only a fault reaches.
-  auto start = Clock::now();
-  while (!down_.DownUrl(server_.Url("/file").c_str(), 30, 1, target_.c_str(), "v1") &&
-         Clock::now() - start < std::chrono::seconds(60)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  EXPECT_TRUE(zud_base::testing_wait::WaitUntil(
+      [&] { return down_.DownUrl(server_.Url("/file").c_str(), 30, 1, target_.c_str(), "v1"); }));
 }
 
 TEST_F(DownloaderTest, DestroyingTheObjectStopsARunningDownload) {

@@ -1,6 +1,5 @@
 import QtQuick 2.7
 import "qrc:/zud/chart"
-import "qrc:/zud/core/data"
 import "qrc:/zud/newChart"
 
 // The chart area of the stock detail page: a panel header with the display menu items and the
@@ -85,19 +84,8 @@ Rectangle {
         visible: page.view === "min"
     }
 
-    property bool _shownThroughLoss: false
-    onVisibleChanged: if (!visible) _shownThroughLoss = false
-
-    Connections {
-        target: DataChannel
-        function onClose() { page._shownThroughLoss = page.visible }
-        function onError() { page._shownThroughLoss = page.visible }
-        function onReconnect() {
-            if (!page._shownThroughLoss)
-                return;
-            page.visible = false;
-            page.visible = true;
-        }
+    ShowAgainAfterReconnect {
+        item: page
     }
 
     HistoryMinCanvas {

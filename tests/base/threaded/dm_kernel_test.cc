@@ -317,7 +317,6 @@ TEST_F(KernelTest, ReusedDescriptorGetsNoDataOrEventsOfTheOldConnection) {
     zud_base::Event* e;
   };
   Recorder old_rec;
-  Recorder new_rec;
   int old_peer = -1;
   unsigned int old_id = ConnectToPeer(&old_peer, &old_rec);
   ASSERT_TRUE(old_rec.WaitFor("connected"));
@@ -333,13 +332,43 @@ TEST_F(KernelTest, ReusedDescriptorGetsNoDataOrEventsOfTheOldConnection) {
   uint16_t port = 0;
   int listener = RawListen(&port);
   raw_.push_back(listener);
+  // The kernel's next socket takes the lowest free number. Holes below the old number are
+  // filled first; another thread of the process (a sanitizer's among them) may still hold a
+  // descriptor for a moment and take the number, so a connection that got another one is
+  // closed and the kernel asked again.
+  auto fill_holes_below = [&](int number) {
+    for (;;) {
+      int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (fd < 0) return;
+      if (fd >= number) return static_cast<void>(::close(fd));
+      raw_.push_back(fd);
+    }
+  };
+  auto closed = [](unsigned int id) {
+    return WaitUntil([&] { return ::fcntl(static_cast<int>(id), F_GETFD) == -1; });
+  };
+  fill_holes_below(static_cast<int>(old_id));
   ASSERT_TRUE(DMCloseSocket(kernel_, old_id));
-  WaitUntil([&] { return ::fcntl(static_cast<int>(old_id), F_GETFD) == -1; });
-  unsigned int new_id =
-      DMSocketConnect(kernel_, "127.0.0.1", port, &Recorder::OnRead, &Recorder::OnStatus, &new_rec);
-  int new_peer = RawAccept(listener);
-  raw_.push_back(new_peer);
-  ASSERT_EQ(new_id, old_id) << "the lowest free descriptor is taken again";
+  ASSERT_TRUE(closed(old_id));
+  // Each attempt has its own recorder: a missed one's events are not the new connection's.
+  std::vector<std::unique_ptr<Recorder>> attempts;
+  unsigned int new_id = kDMInvalidSocket;
+  int new_peer = -1;
+  for (int attempt = 0; attempt < 50 && new_id != old_id; ++attempt) {
+    if (new_id != kDMInvalidSocket) {
+      ASSERT_TRUE(DMCloseSocket(kernel_, new_id));
+      ASSERT_TRUE(closed(new_id));
+      fill_holes_below(static_cast<int>(old_id));
+    }
+    attempts.push_back(std::make_unique<Recorder>());
+    new_id = DMSocketConnect(kernel_, "127.0.0.1", port, &Recorder::OnRead, &Recorder::OnStatus,
+                             attempts.back().get());
+    ASSERT_NE(new_id, kDMInvalidSocket);
+    new_peer = RawAccept(listener);
+    raw_.push_back(new_peer);
+  }
+  ASSERT_EQ(new_id, old_id) << "the old number is taken again";
+  Recorder& new_rec = *attempts.back();
   gate.Set();
   ASSERT_TRUE(new_rec.WaitFor("connected"));
   ASSERT_TRUE(RawSend(new_peer, V1(9, "new data")));

@@ -203,12 +203,19 @@ TestCase {
         shot("detail-stock-weekly.png");
         page.showPeriod("1day");
         tryVerify(function() { return chartRows(page) > 0; }, 20000, "days shown");
+        // The axis lays the days out on its next frame; a Left before it would place the
+        // cross-line by the weeks' slot width.
+        var axis = page.klineCanvas.klineChart.xAxis;
+        tryVerify(function() {
+            var rows = axis.chartData || [];
+            return rows.length > 0 && axis.pixelPer > 0 && axis.times.length === rows.length
+                    && axis.times[rows.length - 1] === rows[rows.length - 1].ShiJian;
+        }, 20000, "the axis holds the days");
         activateMain();
         page.klineCanvas.forceActiveFocus();
         tryVerify(function() { return page.klineCanvas.activeFocus; }, 5000, "the K-line screen focused");
         // The cross-line picks a day; Space opens that day's minutes in the pop-up.
         keyClick(Qt.Key_Left);
-        var axis = page.klineCanvas.klineChart.xAxis;
         tryVerify(function() { return axis.mouseIndex >= 0 && axis.mouseXData > 0; }, 5000,
                   "the cross-line on a day");
         keyClick(Qt.Key_Space);

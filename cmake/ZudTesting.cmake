@@ -1,6 +1,5 @@
 # Test registration. Every suite runs with LC_ALL=C and the offscreen platform; suites that
 # need a real display carry the label "xvfb" and run under xvfb-run.
-include(GoogleTest)
 
 set(ZUD_TEST_ENV "LC_ALL=C;TZ=Asia/Shanghai;QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QTWEBENGINE_DISABLE_SANDBOX=1")
 
@@ -33,10 +32,18 @@ function(zud_add_gtest name)
   if(A_XVFB)
     list(APPEND labels xvfb)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 120
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${ZUD_TEST_ENV}" LABELS "${labels}" TIMEOUT 300)
+  # One test per suite of the program, listed when CTest starts (see ZudGTestSuites.cmake).
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(zud_suites_exe [==[$<TARGET_FILE:${name}>]==])
+set(zud_suites_dir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(zud_suites_list [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
+set(zud_suites_env [==[${ZUD_TEST_ENV}]==])
+set(zud_suites_labels [==[${labels}]==])
+set(zud_suites_include \"\${CMAKE_CURRENT_LIST_FILE}\")
+include([==[${PROJECT_SOURCE_DIR}/cmake/ZudGTestSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # zud_add_qml_tests(<name> RUNNER <exe> DIR <dir> [XVFB]): one Qt Quick Test run over a folder.

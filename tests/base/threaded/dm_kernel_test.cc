@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -356,8 +357,12 @@ TEST_F(KernelTest, ReusedDescriptorGetsNoDataOrEventsOfTheOldConnection) {
   int new_peer = -1;
   for (int attempt = 0; attempt < 50 && new_id != old_id; ++attempt) {
     if (new_id != kDMInvalidSocket) {
+      // The missed attempt's peer may hold the old number itself (accepted once the other
+      // thread let go of it): it goes too.
       ASSERT_TRUE(DMCloseSocket(kernel_, new_id));
       ASSERT_TRUE(closed(new_id));
+      raw_.erase(std::remove(raw_.begin(), raw_.end(), new_peer), raw_.end());
+      ::close(new_peer);
       fill_holes_below(static_cast<int>(old_id));
     }
     attempts.push_back(std::make_unique<Recorder>());

@@ -200,6 +200,18 @@ class ProgramEndToEnd : public ::testing::Test {
       mOutput += text;
       mAllOutput += text;
     });
+    // An X server that refuses the terminal's connection at its start (seen once in loaded runs,
+    // between two terminals of one suite) says nothing about the terminal: it starts again.
+    QObject::connect(mTerminal.get(), QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
+                     [this] {
+                       if (mDisplayRetries >= 2 ||
+                           !mOutput.contains(QStringLiteral("could not connect to display")))
+                         return;
+                       ++mDisplayRetries;
+                       std::cerr << "the display refused the terminal; starting it again\n";
+                       mOutput.clear();
+                       mTerminal->start(folder() + QStringLiteral("/QZud3"), QStringList());
+                     });
     mTerminal->start(folder() + QStringLiteral("/QZud3"), QStringList());
     ASSERT_TRUE(mTerminal->waitForStarted(10000));
   }
@@ -357,6 +369,7 @@ class ProgramEndToEnd : public ::testing::Test {
   std::unique_ptr<QProcess> mTerminal;
   QString mOutput;
   QString mAllOutput;
+  int mDisplayRetries = 0;
 };
 
 }  // namespace shell_e2e

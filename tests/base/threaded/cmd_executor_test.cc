@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,6 +36,19 @@ class Probe : public CmdBase {
   std::function<int()> body_;
   std::atomic<int>* deleted_;
 };
+
+// Starts a thread that runs cmd through SyncExeCmd into *result and returns once that thread
+// sleeps in the executor: it has queued its command and waits.
+std::thread StartWaitingSyncCaller(CCmdExecutor& executor, CmdBase* cmd, std::atomic<int>* result) {
+  auto tid = std::make_shared<std::atomic<long>>(0);
+  std::thread caller([&executor, cmd, result, tid] {
+    *tid = CurrentThreadId();
+    *result = executor.SyncExeCmd(cmd, CCmdExecutor::POSITION_TAIL);
+  });
+  EXPECT_TRUE(WaitUntil([&] { return *tid != 0 && ThreadAsleep(*tid); }))
+      << "the caller has queued and waits";
+  return caller;
+}
 
 // The order in which commands ran, written on the executor's thread.
 struct Trace {
@@ -145,13 +159,7 @@ TEST(CmdExecutorWorker, CloseDeletesQueuedCommandsUnrunAndReleasesWaiters) {
   }
   std::atomic<int> waiter_result{-1};
   Probe sync_cmd([&] { return ++ran, 7; });
-  std::atomic<long> waiter_tid{0};
-  std::thread waiter([&] {
-    waiter_tid = CurrentThreadId();
-    waiter_result = executor.SyncExeCmd(&sync_cmd, CCmdExecutor::POSITION_TAIL);
-  });
-  EXPECT_TRUE(WaitUntil([&] { return waiter_tid != 0 && ThreadAsleep(waiter_tid); }))
-      << "the waiter has queued and waits";
+  std::thread waiter = StartWaitingSyncCaller(executor, &sync_cmd, &waiter_result);
   // The running command ends once Close has begun, which shows as the executor taking nothing
   // more; what it took before is dropped unrun with the rest.
   std::atomic<int> markers_deleted{0};
@@ -191,13 +199,7 @@ TEST(CmdExecutorWorker, CloseGivesUpOnACommandThatNeverEnds) {
     executor.AsyncExeCmd(gate.Command(), CCmdExecutor::POSITION_TAIL);
     ASSERT_TRUE(gate.entered.Wait(5000));
     executor.AsyncExeCmd(new Probe([] { return 1; }, &deleted), CCmdExecutor::POSITION_TAIL);
-    std::atomic<long> waiter_tid{0};
-    waiter = std::thread([&] {
-      waiter_tid = CurrentThreadId();
-      waiter_result = executor.SyncExeCmd(&sync_cmd, CCmdExecutor::POSITION_TAIL);
-    });
-    EXPECT_TRUE(WaitUntil([&] { return waiter_tid != 0 && ThreadAsleep(waiter_tid); }))
-        << "the waiter has queued and waits";
+    waiter = StartWaitingSyncCaller(executor, &sync_cmd, &waiter_result);
     auto start = Clock::now();
     EXPECT_TRUE(executor.Close());
     long long waited = MillisSince(start);
@@ -321,13 +323,7 @@ TEST(CmdExecutorWindow, CloseDeletesPostedCommandsAndReleasesWaiters) {
   }
   std::atomic<int> result{-1};
   Probe sync_cmd([&] { return ++ran, 9; });
-  std::atomic<long> caller_tid{0};
-  std::thread caller([&] {
-    caller_tid = CurrentThreadId();
-    result = executor.SyncExeCmd(&sync_cmd, CCmdExecutor::POSITION_TAIL);
-  });
-  EXPECT_TRUE(WaitUntil([&] { return caller_tid != 0 && ThreadAsleep(caller_tid); }))
-      << "the caller has posted and waits";
+  std::thread caller = StartWaitingSyncCaller(executor, &sync_cmd, &result);
   EXPECT_TRUE(executor.Close());
   caller.join();
   EXPECT_EQ(ran.load(), 0);

@@ -32,11 +32,12 @@ BaseCanvas {
         var time = axis.mouseXData
         var rows = klineChart.dataProvider.chartData || []
         var row = axis.mouseIndex >= 0 ? rows[axis.mouseIndex] : undefined
-        if (period === "1day" && time > 0 && row && row.lastClose) {
+        var lastClose = klineChart.lastCloseAt(rows, axis.mouseIndex)
+        if (period === "1day" && time > 0 && row && lastClose) {
             historyMinParams = {
                 obj: obj,
                 date: DateUtil.moment(time * 1000).format("YYYYMMDD"),
-                lastClose: row.lastClose,
+                lastClose: lastClose,
                 close: function () { klineCanvas.historyMinParams = null }
             }
         } else {

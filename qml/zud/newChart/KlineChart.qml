@@ -71,6 +71,15 @@ BaseChart {
         return close > lastClose
     }
 
+    // The close before the bar at `index`: kept on the row once drawn, else read from the row
+    // before (a push can put a row in between two frames).
+    function lastCloseAt(rows, index) {
+        var row = rows && index >= 0 ? rows[index] : undefined
+        if (!row)
+            return 0
+        return Number(row.lastClose) || (index > 0 ? Number(rows[index - 1].ShouPanJia) || 0 : 0)
+    }
+
     // lastClose and isUp, once per row, kept on the cached row.
     function markRows(rows) {
         for (var i = 0; i < rows.length; ++i) {
@@ -291,7 +300,7 @@ BaseChart {
         if (!row)
             return []
         var num = function (value) { return Number(value) || 0 }
-        var previous = num(row.lastClose) || (index > 0 ? num(rows[index - 1].ShouPanJia) : 0)
+        var previous = lastCloseAt(rows, index)
         var divisor = previous || 1
         var close = num(row.ShouPanJia)
         var precisionOf = info ? info.precision : 2

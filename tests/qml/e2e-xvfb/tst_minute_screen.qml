@@ -344,6 +344,30 @@ TestCase {
         gateway.clearScript("/quote/history/min")
     }
 
+    // A push replaces the newest day with a row of its own; Space on that day before the next
+    // frame still opens its minutes, with the close of the day before.
+    function test_6b_pop_up_on_a_day_a_push_just_replaced() {
+        var kline = page.screen
+        var provider = kline.klineChart.dataProvider
+        tryVerify(function () { return kline.klineChart.xAxis.times.length > 10 }, 10000,
+                  "day bars painted")
+        focus(kline)
+        keyClick(Qt.Key_Escape)
+        var rows = provider.chartData
+        var newest = rows[rows.length - 1]
+        var pushed = {}
+        for (var key in newest) {
+            if (key !== "lastClose" && key !== "isUp")
+                pushed[key] = newest[key]
+        }
+        provider._onPush([pushed])
+        keyClick(Qt.Key_Left)
+        keyClick(Qt.Key_Space)
+        verify(kline.historyMinParams, "the pushed day opens its minutes")
+        compare(kline.historyMinParams.lastClose, Number(rows[rows.length - 2].ShouPanJia))
+        kline.historyMinParams.close()
+    }
+
     // The contract's day opens at 21:00 of the trading day before and runs to 02:30, then
     // 09:00-10:15, 10:30-11:30 and 13:30-15:00: 556 slots, each later session without its start
     // minute, and no time ticks in the breaks.

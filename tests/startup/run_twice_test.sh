@@ -18,7 +18,7 @@ cleanup() {
 trap cleanup EXIT
 
 top="$scratch/top"
-mkdir -p "$top/scripts" "$top/build/src/core" "$scratch/bin" "$scratch"/{home,config,cache,data}
+mkdir -p "$top/scripts" "$top/build/src/core" "$scratch/bin" "$scratch"/{home,config,cache,data,tmp}
 mkdir -m 700 "$scratch/runtime"
 cp "$source_dir/scripts/run.sh" "$source_dir/scripts/build-env.sh" "$top/scripts/"
 printf '#!/bin/sh\nexit 0\n' >"$top/scripts/setup.sh"
@@ -34,6 +34,8 @@ done
 export PATH="$scratch/bin:$PATH" HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config"
 export XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data"
 export XDG_RUNTIME_DIR="$scratch/runtime"
+# xvfb-run leaves its folder behind when the end of the test stops it by a signal.
+export TMPDIR="$scratch/tmp"
 unset DISPLAY WAYLAND_DISPLAY
 ini="$top/build/src/core/zuzavu.ini"
 socket="$XDG_RUNTIME_DIR/QYOX3SERVER-B040617F"

@@ -31,9 +31,9 @@ BaseCanvas {
         var axis = klineChart.xAxis
         var time = axis.mouseXData
         var rows = klineChart.dataProvider.chartData || []
-        var row = axis.mouseIndex >= 0 ? rows[axis.mouseIndex] : undefined
+        // No row, no close before it: 0.
         var lastClose = klineChart.lastCloseAt(rows, axis.mouseIndex)
-        if (period === "1day" && time > 0 && row && lastClose) {
+        if (period === "1day" && time > 0 && lastClose) {
             historyMinParams = {
                 obj: obj,
                 date: DateUtil.moment(time * 1000).format("YYYYMMDD"),

@@ -86,7 +86,7 @@ BaseChart {
             var row = rows[i]
             if (row.lastClose)
                 continue
-            row.lastClose = i > 0 ? Number(rows[i - 1].ShouPanJia) || 0 : 0
+            row.lastClose = lastCloseAt(rows, i)
             row.isUp = isUp(Number(row.KaiPanJia), Number(row.ShouPanJia), row.lastClose)
         }
     }

@@ -139,6 +139,10 @@ TEST_F(DataChannelTest, WithTwoWorkersEveryReplyOfAQidIsDecodedByOneWorker) {
               1);
   }
   ASSERT_TRUE(waitFor([&] { return messages.size() == 9; }));
+  // A worker posts a reply to the channel before its own signal reaches the watcher.
+  ASSERT_TRUE(waitFor([&] {
+    return threadsOf(QStringLiteral("5")).size() >= 8 && threadsOf(QStringLiteral("6")).size() >= 1;
+  }));
   const QList<QThread*> threads = threadsOf(QStringLiteral("5"));
   ASSERT_EQ(threads.size(), 8);
   for (QThread* t : threads) EXPECT_EQ(t, threads.first());

@@ -8,6 +8,7 @@
 #include "app/analyticssender.h"
 #include "app/qframelesswindow.h"
 #include "app/zudstartup.h"
+#include "crashtrace.h"
 #include "settings/filesetting.h"
 #include "settings/ownersettings.h"
 #include "settings/savedaccounts.h"
@@ -24,6 +25,7 @@ class QmlTestSetup : public QObject {
 
  public:
   QmlTestSetup() {
+    installCrashTrace();
     // Settings written by one run never reach the next, nor the user's own.
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
       qputenv(name, mHome.path().toUtf8());

@@ -10,6 +10,7 @@
 #include "app/zudstartup.h"
 #include "channel/datachannel.h"
 #include "channel/gatewaytoken.h"
+#include "crashtrace.h"
 #include "gatewaycontrol.h"
 #include "settings/configuresetting.h"
 #include "testlogcapture.h"
@@ -31,6 +32,7 @@ class EndToEndSetup : public QObject {
 
  public:
   EndToEndSetup() {
+    installCrashTrace();
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
       qputenv(name, mHome.path().toUtf8());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

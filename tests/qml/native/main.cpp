@@ -8,6 +8,7 @@
 #include <QtQuickTest/quicktest.h>
 #include <QtWebEngine/qtwebengineglobal.h>
 
+#include "../crashtrace.h"
 #include "../testlogcapture.h"
 #include "app/applauncher.h"
 #include "app/zudstartup.h"
@@ -23,6 +24,7 @@ class NativeTestSetup : public QObject {
 
  public:
   NativeTestSetup() {
+    installCrashTrace();
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
       qputenv(name, mScratch.path().toUtf8());
     prepareApplicationAttributes();

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtQuickTest/quicktest.h>
 
+#include "../crashtrace.h"
 #include "../standininterceptor.h"
 #include "../testhttpserver.h"
 #include "../testlogcapture.h"
@@ -21,6 +22,7 @@ class QuoteScreenSetup : public QObject {
 
  public:
   QuoteScreenSetup() {
+    installCrashTrace();
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
       qputenv(name, mHome.path().toUtf8());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

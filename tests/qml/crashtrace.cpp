@@ -1,12 +1,19 @@
 #include "crashtrace.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <cxxabi.h>
 #include <execinfo.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <thread>
 #include <typeinfo>
 
 namespace {
@@ -29,16 +36,65 @@ void printUncaught() {
   std::free(name);
 }
 
-[[noreturn]] void onTerminate() {
-  printUncaught();
-  // Without a handler the stack is not unwound: the frames below are the ones that threw.
+void printStack() {
   void* frames[96];
   const int count = backtrace(frames, 96);
-  std::fflush(stderr);
   backtrace_symbols_fd(frames, count, STDERR_FILENO);
+}
+
+[[noreturn]] void onTerminate() {
+  printUncaught();
+  std::fflush(stderr);
+  // Without a handler the stack is not unwound: the frames below are the ones that threw.
+  printStack();
   std::abort();
+}
+
+// Longer than any test waits for a condition, shorter than the suites' CTest time-outs.
+constexpr std::chrono::seconds kStalledAfter(200);
+constexpr std::chrono::seconds kPollEvery(5);
+
+std::atomic<long long> gLastTurn{0};  // steady-clock seconds of the GUI thread's last turn
+
+long long steadySeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void onStallSignal(int) {
+  static const char kHead[] = "\nthe GUI thread's event loop has not turned for minutes; it is in:\n";
+  write(STDERR_FILENO, kHead, sizeof kHead - 1);
+  printStack();
+}
+
+// The GUI thread notes the time on every turn of a one-second timer; the watcher, which only
+// reads that time, signals a GUI thread that stays silent, whose handler prints where it is,
+// once.
+void startTurnClock() {
+  auto* timer = new QTimer(QCoreApplication::instance());
+  QObject::connect(timer, &QTimer::timeout, [] { gLastTurn = steadySeconds(); });
+  gLastTurn = steadySeconds();
+  timer->start(1000);
+}
+
+void watch(pthread_t gui) {
+  for (;;) {
+    std::this_thread::sleep_for(kPollEvery);
+    const long long last = gLastTurn.load();
+    if (last != 0 && steadySeconds() - last > kStalledAfter.count()) {
+      pthread_kill(gui, SIGUSR2);
+      return;
+    }
+  }
 }
 
 }  // namespace
 
-void installCrashTrace() { std::set_terminate(onTerminate); }
+Q_COREAPP_STARTUP_FUNCTION(startTurnClock)
+
+void installCrashTrace() {
+  std::set_terminate(onTerminate);
+  signal(SIGUSR2, onStallSignal);
+  std::thread(watch, pthread_self()).detach();
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "death_test_child.h"
 #include "foundation/dir_helper.h"
 #include "gtest/gtest.h"
 #include "library_globals.h"
@@ -30,6 +31,7 @@ const std::string kUtf8Name = "\xE4\xB8\xAD\xE6\x96\x87";
 class FileClassesEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    if (zud_test::InDeathTestChild()) return;
     char pattern[] = "/tmp/zud_vfs_XXXXXX";
     program_dir_ = std::string(mkdtemp(pattern)) + "/";
     SetFileSystemProgramDirForTesting(program_dir_);
@@ -37,7 +39,9 @@ class FileClassesEnvironment : public ::testing::Environment {
         .GetCategoryIns("ZudFileSystem")
         ->AttachAppender(CallAppender::CreateAppender("capture", &Captured::Take, &captured_));
   }
-  void TearDown() override { std::system(("rm -rf '" + program_dir_ + "'").c_str()); }
+  void TearDown() override {
+    if (!program_dir_.empty()) std::system(("rm -rf '" + program_dir_ + "'").c_str());
+  }
 
   static std::string program_dir_;
   static Captured captured_;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "../death_test_child.h"
 #include "gtest/gtest.h"
 #include "storage/leveldb_imp.h"
 #include "storage/zud_file.h"
@@ -19,11 +20,14 @@ namespace {
 class StorageThreadsEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    if (zud_test::InDeathTestChild()) return;
     char pattern[] = "/tmp/zud_vfs_threads_XXXXXX";
     dir_ = std::string(mkdtemp(pattern)) + "/";
     SetFileSystemProgramDirForTesting(dir_);
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  void TearDown() override {
+    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
   static std::string dir_;
 };
 std::string StorageThreadsEnvironment::dir_;

@@ -58,3 +58,27 @@ function stepUntilFlash(testCase, gateway, channel, grid, message, options) {
         grid._showRowDataChanged.disconnect(note);
     }
 }
+
+// Runs `measure` again while the channel reconnected on its own inside it, and returns what the
+// first clean run returned. A starved machine can hold a pong past the heartbeat's next tick, and
+// the channel then reconnects, as it must; after a reconnect the shown screens ask again, so a
+// count of the gateway's lines across it counts those asks too. `connects` is the number of
+// connections the measure makes itself (a kill and a revive make one). The measure marks the
+// gateway's lines itself and returns what it counted; the caller checks the result, since a
+// check that failed inside could not be taken back.
+function withoutOwnReconnect(testCase, gateway, connects, measure) {
+    var attempts = 3;
+    for (var attempt = 1; ; ++attempt) {
+        var before = gateway.handshakeCount();
+        var result = measure();
+        var made = gateway.handshakeCount() - before;
+        if (made <= connects)
+            return result;
+        if (attempt === attempts) {
+            testCase.fail("the channel reconnected on its own in each of " + attempts
+                          + " attempts");
+        }
+        console.warn("measured again: the channel reconnected on its own ("
+                     + made + " connections where " + connects + " were made)");
+    }
+}

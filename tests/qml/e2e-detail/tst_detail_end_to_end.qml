@@ -53,10 +53,19 @@ TestCase {
         return items;
     }
 
-    function sent(path) {
-        return gateway.requestLines().filter(function(line) {
+    // The requests of the path among the lines (by default the gateway's since its mark).
+    function sent(path, lines) {
+        return (lines || gateway.requestLines()).filter(function(line) {
             return line.indexOf(path + "?") === 0;
         }).map(params);
+    }
+
+    // Lost and back: the gateway dies and comes back, and the channel connects again.
+    function killAndRevive() {
+        gateway.kill();
+        tryVerify(function() { return DataChannel.state !== Channel.Connected; }, 20000);
+        gateway.revive();
+        tryCompare(DataChannel, "state", Channel.Connected, 30000);
     }
 
     property var detailPage: null
@@ -403,32 +412,43 @@ TestCase {
 
     function test_5_alert_feed() {
         var page = detail();
-        page.leftSideBar.topButtonIndex = 0;
-        var feed = page.leftSideBar.alertView.feed;
-        tryVerify(function() { return sent("/dxspirit").length > 0; }, 10000, "alerts asked");
-        gateway.stepMarket(300);
-        gateway.pushMarketNow();
-        tryVerify(function() { return feed.tickData.length > 0; }, 20000, "alerts arrive");
-        shot("detail-alert-feed.png");
-        // A double click on an alert opens its instrument's minute chart.
-        var shown = page.obj;
-        page.obj = "SZ399001";
-        page.chart = "kline";
-        activateMain();
-        mouseDoubleClickSequence(feed, 60, feed.rowHeight / 2);
-        tryVerify(function() { return page.obj !== "SZ399001"; }, 5000, "alert opened");
-        compare(page.chart, "min");
-        page.obj = shown;
-        page.leftSideBar.topButtonIndex = 1;
-        // Shown again, the feed subscribes once, and nothing is cancelled while it shows.
-        gateway.markRequests();
-        page.leftSideBar.topButtonIndex = 0;
-        tryVerify(function() { return sent("/dxspirit").length > 0; }, 10000, "alerts asked again");
-        EndToEnd.roundTrip(testCase, DataChannel);
-        var live = sent("/dxspirit").filter(function(p) { return p.start === "-100"; });
-        compare(live.length, 1, "one subscription");
-        compare(sent("/cancel").filter(function(p) { return p.qid === live[0].qid; }).length, 0);
-        page.leftSideBar.topButtonIndex = 1;
+        // The later tests read the left list: it is shown again however this one ends.
+        try {
+            page.leftSideBar.topButtonIndex = 0;
+            var feed = page.leftSideBar.alertView.feed;
+            tryVerify(function() { return sent("/dxspirit").length > 0; }, 10000, "alerts asked");
+            gateway.stepMarket(300);
+            gateway.pushMarketNow();
+            tryVerify(function() { return feed.tickData.length > 0; }, 20000, "alerts arrive");
+            shot("detail-alert-feed.png");
+            // A double click on an alert opens its instrument's minute chart.
+            var shown = page.obj;
+            page.obj = "SZ399001";
+            page.chart = "kline";
+            activateMain();
+            mouseDoubleClickSequence(feed, 60, feed.rowHeight / 2);
+            tryVerify(function() { return page.obj !== "SZ399001"; }, 5000, "alert opened");
+            compare(page.chart, "min");
+            page.obj = shown;
+            // Shown again, the feed subscribes once, and nothing is cancelled while it shows.
+            var lines = EndToEnd.withoutOwnReconnect(testCase, gateway, 0, function() {
+                page.leftSideBar.topButtonIndex = 1;
+                gateway.markRequests();
+                page.leftSideBar.topButtonIndex = 0;
+                tryVerify(function() { return sent("/dxspirit").length > 0; }, 10000,
+                          "alerts asked again");
+                EndToEnd.roundTrip(testCase, DataChannel);
+                return gateway.requestLines();
+            });
+            var live = sent("/dxspirit", lines).filter(function(p) { return p.start === "-100"; });
+            compare(live.length, 1, "one subscription");
+            var cancelled = sent("/cancel", lines).filter(function(p) {
+                return p.qid === live[0].qid;
+            });
+            compare(cancelled.length, 0, "and not cancelled");
+        } finally {
+            page.leftSideBar.topButtonIndex = 1;
+        }
     }
 
     function test_6_index_plate_fund() {
@@ -461,48 +481,56 @@ TestCase {
     function test_6b_plate_members_once_after_a_reconnect() {
         var page = detail();
         verify(page.obj.indexOf("B$") === 0, "a plate shown");
-        var members = function() {
-            return sent("/stkdata").filter(function(p) {
+        var members = function(lines) {
+            return sent("/stkdata", lines).filter(function(p) {
                 return String(p.gql).indexOf("block=") === 0 && String(p.field).indexOf(
                             "FenZhongZhangFu5") >= 0;
             });
         };
         tryVerify(function() { return members().length > 0; }, 10000, "members asked");
-        gateway.markRequests();
-        gateway.kill();
-        tryVerify(function() { return DataChannel.state !== Channel.Connected; }, 20000);
-        gateway.revive();
-        tryCompare(DataChannel, "state", Channel.Connected, 30000);
-        tryVerify(function() { return members().length > 0; }, 20000, "members asked again");
-        EndToEnd.roundTrip(testCase, DataChannel);
-        var asked = members();
-        var cancelled = sent("/cancel").map(function(p) { return p.qid; });
+        var lines = EndToEnd.withoutOwnReconnect(testCase, gateway, 1, function() {
+            gateway.markRequests();
+            killAndRevive();
+            tryVerify(function() { return members().length > 0; }, 20000, "members asked again");
+            EndToEnd.roundTrip(testCase, DataChannel);
+            return gateway.requestLines();
+        });
+        var asked = members(lines);
+        var cancelled = sent("/cancel", lines).map(function(p) { return p.qid; });
         compare(asked.length, 1, "asked once: " + JSON.stringify(asked) + " cancelled "
-                + JSON.stringify(cancelled) + " lines " + JSON.stringify(gateway.requestLines()));
+                + JSON.stringify(cancelled) + " lines " + JSON.stringify(lines));
         verify(cancelled.indexOf(asked[0].qid) < 0, "and not cancelled");
     }
 
     function test_7_reconnect_and_escape() {
         var page = detail();
-        gateway.markRequests();
-        gateway.kill();
-        tryVerify(function() { return DataChannel.state !== Channel.Connected; }, 20000);
-        gateway.revive();
-        tryCompare(DataChannel, "state", Channel.Connected, 30000);
-        tryVerify(function() {
-            return sent("/stkdata").some(function(p) { return p.obj === page.obj });
-        }, 20000, "the shown page asks again");
-        EndToEnd.roundTrip(testCase, DataChannel);
+        var listed = function() {
+            return page.leftSideBar.totalData.map(function(row) { return row.Obj; });
+        };
+        var rowsIn = function(lines) {
+            var codes = listed();
+            return sent("/stkdata", lines).filter(function(p) {
+                return p.sub === "1" && p.obj && p.obj.indexOf(",") > 0
+                        && p.obj.split(",").every(function(code) {
+                            return codes.indexOf(code) >= 0;
+                        });
+            });
+        };
+        var lines = EndToEnd.withoutOwnReconnect(testCase, gateway, 1, function() {
+            gateway.markRequests();
+            killAndRevive();
+            tryVerify(function() {
+                return sent("/stkdata").some(function(p) { return p.obj === page.obj });
+            }, 20000, "the shown page asks again");
+            tryVerify(function() { return rowsIn().length > 0; }, 20000,
+                      "the left list's rows asked again");
+            EndToEnd.roundTrip(testCase, DataChannel);
+            return gateway.requestLines();
+        });
         // The left list's visible rows are asked for once: the page's re-show does it, the list
         // does not again on top.
-        var listed = page.leftSideBar.totalData.map(function(row) { return row.Obj; });
         var seen = {};
-        var rows = sent("/stkdata").filter(function(p) {
-            return p.sub === "1" && p.obj && p.obj.indexOf(",") > 0
-                    && p.obj.split(",").every(function(code) { return listed.indexOf(code) >= 0; });
-        });
-        verify(rows.length > 0, "the left list's rows asked again");
-        rows.forEach(function(p) {
+        rowsIn(lines).forEach(function(p) {
             var line = JSON.stringify(p);
             var key = JSON.stringify(Object.keys(p).filter(function(k) { return k !== "qid"; })
                                      .sort().map(function(k) { return k + "=" + p[k]; }));
@@ -513,7 +541,7 @@ TestCase {
         // hidden market list, and no instrument that is neither shown nor in the left list.
         var known = [page.obj, "SH000001", "SZ399001", "SZ399006"].concat(
                     page.leftSideBar.totalData.map(function(row) { return row.Obj; }));
-        var again = gateway.requestLines().filter(function(line) {
+        var again = lines.filter(function(line) {
             return line.indexOf("/cancel?") !== 0;
         });
         verify(again.length > 0);
@@ -573,8 +601,8 @@ TestCase {
         var table = nav.currentPage.currentTableLoader.item;
         tryVerify(function() { return table.stockTable.model.length > 0; }, 20000, "plates");
         var plate = table.stockTable.model[0].Obj;
-        var members = function() {
-            return sent("/stkdata").filter(function(p) {
+        var members = function(lines) {
+            return sent("/stkdata", lines).filter(function(p) {
                 return table._memberPath !== "" && p.gql === "block=" + table._memberPath;
             });
         };
@@ -582,15 +610,15 @@ TestCase {
         table.toggleExtend(plate);
         tryVerify(function() { return members().length > 0; }, 20000, "members asked");
         tryVerify(function() { return table.blockStockList.length > 0; }, 20000, "members shown");
-        gateway.markRequests();
-        gateway.kill();
-        tryVerify(function() { return DataChannel.state !== Channel.Connected; }, 20000);
-        gateway.revive();
-        tryCompare(DataChannel, "state", Channel.Connected, 30000);
-        tryVerify(function() { return members().length > 0; }, 20000, "members asked again");
-        EndToEnd.roundTrip(testCase, DataChannel);
-        var asked = members();
-        var cancelled = sent("/cancel").map(function(p) { return p.qid; });
+        var lines = EndToEnd.withoutOwnReconnect(testCase, gateway, 1, function() {
+            gateway.markRequests();
+            killAndRevive();
+            tryVerify(function() { return members().length > 0; }, 20000, "members asked again");
+            EndToEnd.roundTrip(testCase, DataChannel);
+            return gateway.requestLines();
+        });
+        var asked = members(lines);
+        var cancelled = sent("/cancel", lines).map(function(p) { return p.qid; });
         compare(asked.length, 1, "asked once: " + JSON.stringify(asked) + " cancelled "
                 + JSON.stringify(cancelled));
         verify(cancelled.indexOf(asked[0].qid) < 0, "and not cancelled");

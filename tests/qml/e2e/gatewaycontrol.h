@@ -68,6 +68,16 @@ class GatewayControl : public QObject {
     return call([](TestGateway& g) { return g.openSocketCount(); });
   }
   Q_INVOKABLE int subscriptionCount(const QString& qid) const;
+  // WebSocket handshakes asked of the gateway so far: each connect and reconnect adds one.
+  Q_INVOKABLE int handshakeCount() const {
+    return call([](TestGateway& g) { return int(g.tokens().size()); });
+  }
+  // Pings go unanswered while false, so the channel's heartbeat reconnects on its own.
+  Q_INVOKABLE void setPongs(bool answered) {
+    call([&](TestGateway& g) {
+      g.setFault(answered ? TestGateway::NoFault : TestGateway::NeverPong);
+    });
+  }
 
   Q_INVOKABLE void setReply(const QString& path, const QString& data, int err);
   Q_INVOKABLE void setSilent(const QString& path) {

@@ -31,15 +31,16 @@ TestCase {
         return findChild(main.contentItem, name);
     }
 
-    function lines(service) {
-        return gateway.requestLines().filter(function(line) {
+    // The lines of the service among `recorded` (by default the gateway's since its mark).
+    function lines(service, recorded) {
+        return (recorded || gateway.requestLines()).filter(function(line) {
             return line.indexOf(service + "?") === 0;
         });
     }
 
-    function indexSubscriptions() {
+    function indexSubscriptions(recorded) {
         // The index codes alone: the portfolio page asks for the same codes and more.
-        return lines("/stkdata").filter(function(line) {
+        return lines("/stkdata", recorded).filter(function(line) {
             return (line + "&").indexOf(indexObj + "&") >= 0;
         });
     }
@@ -298,16 +299,19 @@ TestCase {
     function test_8_dropped_connection_heals_with_one_index_subscription() {
         var bar = part("statusbar");
         verify(bar.isNetworkConnecting);
-        gateway.kill();
-        tryCompare(bar, "isNetworkConnecting", false, 10000);
-        verify(String(findChild(bar, "networkIcon").source).indexOf("NetworkOffline") >= 0);
-        shot("offline.png");
-        gateway.markRequests();
-        gateway.revive();
-        tryCompare(bar, "isNetworkConnecting", true, 30000);
-        tryVerify(function() { return indexSubscriptions().length === 1 }, 10000);
-        EndToEnd.roundTrip(testCase, DataChannel);
-        var subscriptions = indexSubscriptions();
+        var recorded = EndToEnd.withoutOwnReconnect(testCase, gateway, 1, function() {
+            gateway.kill();
+            tryCompare(bar, "isNetworkConnecting", false, 10000);
+            verify(String(findChild(bar, "networkIcon").source).indexOf("NetworkOffline") >= 0);
+            shot("offline.png");
+            gateway.markRequests();
+            gateway.revive();
+            tryCompare(bar, "isNetworkConnecting", true, 30000);
+            tryVerify(function() { return indexSubscriptions().length > 0 }, 10000);
+            EndToEnd.roundTrip(testCase, DataChannel);
+            return gateway.requestLines();
+        });
+        var subscriptions = indexSubscriptions(recorded);
         compare(subscriptions.length, 1, "exactly one index subscription after reconnecting");
         compare(gateway.subscriptionCount(qidOf(subscriptions[0])), 1);
         tryVerify(tickersLive, 20000);

@@ -63,9 +63,10 @@ TestCase {
         return items
     }
 
-    // The recorded lines to `path` since the mark, as parameter objects.
-    function sent(path, name) {
-        return gateway.requestLines().filter(function (line) {
+    // The lines to `path` among `recorded` (by default the gateway's since its mark), as
+    // parameter objects.
+    function sent(path, name, recorded) {
+        return (recorded || gateway.requestLines()).filter(function (line) {
             return line.indexOf(path + "?") === 0
         }).map(params).filter(function (p) { return name === undefined || p.name === name })
     }
@@ -195,19 +196,31 @@ TestCase {
 
         // Back to days: each skipped indicator asks at most once for its window and subscribes
         // once; nothing is cancelled and asked again.
-        gateway.markRequests()
-        page.period = "1day"
         var names = ["DDX", "DDY", "DDZ", "TS"]
-        tryVerify(function () {
-            return names.every(function (name) {
-                return sent("/indicator/calc", name).some(function (p) { return p.sub === "1" })
-            })
-        }, 20000, "the indicators subscribed again")
-        tryVerify(function () { return screen.ddeChart.ddzChart.figureData.length > 0 }, 20000)
-        EndToEnd.roundTrip(testCase, DataChannel)
-        var cancelled = sent("/cancel").map(function (p) { return p.qid })
+        var recorded = EndToEnd.withoutOwnReconnect(testCase, gateway, 0, function () {
+            if (page.period !== "week") {
+                // Measured again: from the weeks, as the first time.
+                gateway.markRequests()
+                page.period = "week"
+                tryVerify(function () {
+                    return sent("/quote/kline").some(function (p) { return p.period === "week" })
+                            && screen.ddeChart.skip
+                }, 20000, "weeks again")
+            }
+            gateway.markRequests()
+            page.period = "1day"
+            tryVerify(function () {
+                return names.every(function (name) {
+                    return sent("/indicator/calc", name).some(function (p) { return p.sub === "1" })
+                })
+            }, 20000, "the indicators subscribed again")
+            tryVerify(function () { return screen.ddeChart.ddzChart.figureData.length > 0 }, 20000)
+            EndToEnd.roundTrip(testCase, DataChannel)
+            return gateway.requestLines()
+        })
+        var cancelled = sent("/cancel", undefined, recorded).map(function (p) { return p.qid })
         names.forEach(function (name) {
-            var lines = sent("/indicator/calc", name)
+            var lines = sent("/indicator/calc", name, recorded)
             // The rows cached for days may spare the window's query.
             verify(lines.filter(function (p) { return p.sub !== "1" }).length <= 1,
                    name + " window asked at most once")

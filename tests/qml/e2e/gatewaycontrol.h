@@ -72,12 +72,6 @@ class GatewayControl : public QObject {
   Q_INVOKABLE int handshakeCount() const {
     return call([](TestGateway& g) { return int(g.tokens().size()); });
   }
-  // Pings go unanswered while false, so the channel's heartbeat reconnects on its own.
-  Q_INVOKABLE void setPongs(bool answered) {
-    call([&](TestGateway& g) {
-      g.setFault(answered ? TestGateway::NoFault : TestGateway::NeverPong);
-    });
-  }
 
   Q_INVOKABLE void setReply(const QString& path, const QString& data, int err);
   Q_INVOKABLE void setSilent(const QString& path) {

@@ -84,6 +84,11 @@ class EndToEndSetup : public QObject {
     QFile ini(mFolder.filePath(QStringLiteral("zuzavu.ini")));
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write zuzavu.ini");
     ini.write("[ZuzAvu]\nservice=" + mGateway.host().toUtf8() + "\n");
+    // A GUI thread that a starved machine holds past the heartbeat's next tick can judge the
+    // pong before it reads it, and reconnects: every shown screen then asks again in the middle
+    // of a test. 10 s instead of 3 s needs a far longer stall for that; the tests' reconnect
+    // waits allow for the period.
+    ini.write("heartTime=10\n");
     // Every web host is the gateway, which serves the news feed and the web pages.
     ini.write("[WEB]\n");
     for (const char* key : {"mobileNewsHost", "newsPageHost", "communityHost", "f10Host",

@@ -8,11 +8,12 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <typeinfo>
 
@@ -52,37 +53,54 @@ void printStack() {
 
 // Longer than any test waits for a condition, shorter than the suites' CTest time-outs.
 constexpr std::chrono::seconds kStalledAfter(200);
-constexpr std::chrono::seconds kPollEvery(5);
 
-std::atomic<long long> gLastTurn{0};  // steady-clock seconds of the GUI thread's last turn
+// The GUI thread's last turn, and the watcher's wake-up when it turns.
+struct Turns {
+  std::mutex mutex;
+  std::condition_variable turned;
+  std::chrono::steady_clock::time_point last;  // none yet while it is the epoch
+};
 
-long long steadySeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+// Never destroyed: the watcher still waits on it while the process exits.
+Turns& turns() {
+  static Turns* const t = new Turns;
+  return *t;
 }
 
 void onStallSignal(int) {
-  static const char kHead[] = "\nthe GUI thread's event loop has not turned for minutes; it is in:\n";
+  static const char kHead[] =
+      "\nthe GUI thread's event loop has not turned for minutes; it is in:\n";
   write(STDERR_FILENO, kHead, sizeof kHead - 1);
   printStack();
 }
 
-// The GUI thread notes the time on every turn of a one-second timer; the watcher, which only
-// reads that time, signals a GUI thread that stays silent, whose handler prints where it is,
-// once.
+void noteTurn() {
+  Turns& t = turns();
+  {
+    std::lock_guard<std::mutex> lock(t.mutex);
+    t.last = std::chrono::steady_clock::now();
+  }
+  t.turned.notify_one();
+}
+
+// The GUI thread notes the time on every turn of a one-second timer; the watcher waits for the
+// next turn and signals a GUI thread that stays silent past the limit, whose handler prints
+// where it is, once.
 void startTurnClock() {
   auto* timer = new QTimer(QCoreApplication::instance());
-  QObject::connect(timer, &QTimer::timeout, [] { gLastTurn = steadySeconds(); });
-  gLastTurn = steadySeconds();
+  QObject::connect(timer, &QTimer::timeout, noteTurn);
+  noteTurn();
   timer->start(1000);
 }
 
 void watch(pthread_t gui) {
+  Turns& t = turns();
+  std::unique_lock<std::mutex> lock(t.mutex);
+  const std::chrono::steady_clock::time_point none{};
+  t.turned.wait(lock, [&] { return t.last != none; });
   for (;;) {
-    std::this_thread::sleep_for(kPollEvery);
-    const long long last = gLastTurn.load();
-    if (last != 0 && steadySeconds() - last > kStalledAfter.count()) {
+    const std::chrono::steady_clock::time_point last = t.last;
+    if (!t.turned.wait_until(lock, last + kStalledAfter, [&] { return t.last != last; })) {
       pthread_kill(gui, SIGUSR2);
       return;
     }

@@ -59,21 +59,22 @@ function stepUntilFlash(testCase, gateway, channel, grid, message, options) {
     }
 }
 
-// Runs `measure` again while the channel reconnected on its own inside it, and returns what the
-// first clean run returned. A starved machine can hold a pong past the heartbeat's next tick, and
-// the channel then reconnects, as it must; after a reconnect the shown screens ask again, so a
-// count of the gateway's lines across it counts those asks too. `connects` is the number of
-// connections the measure makes itself (a kill and a revive make one). The measure marks the
-// gateway's lines itself and returns what it counted; the caller checks the result, since a
-// check that failed inside could not be taken back.
-function withoutOwnReconnect(testCase, gateway, connects, measure) {
+// The gateway's lines since its mark, once `act` (which marks them, acts and waits) and a round
+// trip are done; `act` runs again while the channel reconnected on its own inside it. A starved
+// machine can hold a pong past the heartbeat's next tick, and the channel then reconnects, as it
+// must; after a reconnect the shown screens ask again, so a count of the lines across it counts
+// those asks too. `connects` is the number of connections `act` makes itself (a kill and a
+// revive make one). The caller checks the lines, since a check that failed inside could not be
+// taken back.
+function linesWithoutOwnReconnect(testCase, gateway, channel, connects, act) {
     var attempts = 3;
     for (var attempt = 1; ; ++attempt) {
         var before = gateway.handshakeCount();
-        var result = measure();
+        act();
+        roundTrip(testCase, channel);
         var made = gateway.handshakeCount() - before;
         if (made <= connects)
-            return result;
+            return gateway.requestLines();
         if (attempt === attempts) {
             testCase.fail("the channel reconnected on its own in each of " + attempts
                           + " attempts");

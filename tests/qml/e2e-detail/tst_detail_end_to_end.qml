@@ -431,14 +431,13 @@ TestCase {
             compare(page.chart, "min");
             page.obj = shown;
             // Shown again, the feed subscribes once, and nothing is cancelled while it shows.
-            var lines = EndToEnd.withoutOwnReconnect(testCase, gateway, 0, function() {
+            var lines = EndToEnd.linesWithoutOwnReconnect(
+                        testCase, gateway, DataChannel, 0, function() {
                 page.leftSideBar.topButtonIndex = 1;
                 gateway.markRequests();
                 page.leftSideBar.topButtonIndex = 0;
                 tryVerify(function() { return sent("/dxspirit").length > 0; }, 10000,
                           "alerts asked again");
-                EndToEnd.roundTrip(testCase, DataChannel);
-                return gateway.requestLines();
             });
             var live = sent("/dxspirit", lines).filter(function(p) { return p.start === "-100"; });
             compare(live.length, 1, "one subscription");
@@ -488,12 +487,11 @@ TestCase {
             });
         };
         tryVerify(function() { return members().length > 0; }, 10000, "members asked");
-        var lines = EndToEnd.withoutOwnReconnect(testCase, gateway, 1, function() {
+        var lines = EndToEnd.linesWithoutOwnReconnect(
+                    testCase, gateway, DataChannel, 1, function() {
             gateway.markRequests();
             killAndRevive();
             tryVerify(function() { return members().length > 0; }, 20000, "members asked again");
-            EndToEnd.roundTrip(testCase, DataChannel);
-            return gateway.requestLines();
         });
         var asked = members(lines);
         var cancelled = sent("/cancel", lines).map(function(p) { return p.qid; });
@@ -516,7 +514,8 @@ TestCase {
                         });
             });
         };
-        var lines = EndToEnd.withoutOwnReconnect(testCase, gateway, 1, function() {
+        var lines = EndToEnd.linesWithoutOwnReconnect(
+                    testCase, gateway, DataChannel, 1, function() {
             gateway.markRequests();
             killAndRevive();
             tryVerify(function() {
@@ -524,8 +523,6 @@ TestCase {
             }, 20000, "the shown page asks again");
             tryVerify(function() { return rowsIn().length > 0; }, 20000,
                       "the left list's rows asked again");
-            EndToEnd.roundTrip(testCase, DataChannel);
-            return gateway.requestLines();
         });
         // The left list's visible rows are asked for once: the page's re-show does it, the list
         // does not again on top.
@@ -610,12 +607,11 @@ TestCase {
         table.toggleExtend(plate);
         tryVerify(function() { return members().length > 0; }, 20000, "members asked");
         tryVerify(function() { return table.blockStockList.length > 0; }, 20000, "members shown");
-        var lines = EndToEnd.withoutOwnReconnect(testCase, gateway, 1, function() {
+        var lines = EndToEnd.linesWithoutOwnReconnect(
+                    testCase, gateway, DataChannel, 1, function() {
             gateway.markRequests();
             killAndRevive();
             tryVerify(function() { return members().length > 0; }, 20000, "members asked again");
-            EndToEnd.roundTrip(testCase, DataChannel);
-            return gateway.requestLines();
         });
         var asked = members(lines);
         var cancelled = sent("/cancel", lines).map(function(p) { return p.qid; });

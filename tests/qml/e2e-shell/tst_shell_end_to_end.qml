@@ -299,7 +299,8 @@ TestCase {
     function test_8_dropped_connection_heals_with_one_index_subscription() {
         var bar = part("statusbar");
         verify(bar.isNetworkConnecting);
-        var recorded = EndToEnd.withoutOwnReconnect(testCase, gateway, 1, function() {
+        var recorded = EndToEnd.linesWithoutOwnReconnect(
+                    testCase, gateway, DataChannel, 1, function() {
             gateway.kill();
             tryCompare(bar, "isNetworkConnecting", false, 10000);
             verify(String(findChild(bar, "networkIcon").source).indexOf("NetworkOffline") >= 0);
@@ -308,8 +309,6 @@ TestCase {
             gateway.revive();
             tryCompare(bar, "isNetworkConnecting", true, 30000);
             tryVerify(function() { return indexSubscriptions().length > 0 }, 10000);
-            EndToEnd.roundTrip(testCase, DataChannel);
-            return gateway.requestLines();
         });
         var subscriptions = indexSubscriptions(recorded);
         compare(subscriptions.length, 1, "exactly one index subscription after reconnecting");

@@ -197,7 +197,8 @@ TestCase {
         // Back to days: each skipped indicator asks at most once for its window and subscribes
         // once; nothing is cancelled and asked again.
         var names = ["DDX", "DDY", "DDZ", "TS"]
-        var recorded = EndToEnd.withoutOwnReconnect(testCase, gateway, 0, function () {
+        var recorded = EndToEnd.linesWithoutOwnReconnect(
+                    testCase, gateway, DataChannel, 0, function () {
             if (page.period !== "week") {
                 // Measured again: from the weeks, as the first time.
                 gateway.markRequests()
@@ -215,8 +216,6 @@ TestCase {
                 })
             }, 20000, "the indicators subscribed again")
             tryVerify(function () { return screen.ddeChart.ddzChart.figureData.length > 0 }, 20000)
-            EndToEnd.roundTrip(testCase, DataChannel)
-            return gateway.requestLines()
         })
         var cancelled = sent("/cancel", undefined, recorded).map(function (p) { return p.qid })
         names.forEach(function (name) {

@@ -91,6 +91,37 @@ void RunIconv(iconv_t cd, const char* in, size_t in_left, size_t unit, const cha
   out.resize(out.size() - out_left);
 }
 
+// Number of characters in GBK text: a byte 0x81..0xFE leads a two-byte character.
+size_t GbkCharacterCount(const std::string& gbk) {
+  size_t count = 0;
+  for (size_t i = 0; i < gbk.size(); ++count) {
+    i += IsDbcsLeadByte(static_cast<unsigned char>(gbk[i])) && i + 1 < gbk.size() ? 2 : 1;
+  }
+  return count;
+}
+
+// Converts one character at a time; one that gives no bytes, with or without an error,
+// becomes '?'.
+std::string WideToCp936OneByOne(iconv_t cd, const wchar_t* text, size_t length) {
+  std::string out;
+  out.reserve(length * 2);
+  for (size_t i = 0; i < length; ++i) {
+    char bytes[8];
+    char* in_ptr = reinterpret_cast<char*>(const_cast<wchar_t*>(text + i));
+    size_t in_left = sizeof(wchar_t);
+    char* out_ptr = bytes;
+    size_t out_left = sizeof(bytes);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    const bool converted =
+        iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) != static_cast<size_t>(-1);
+    if (converted && out_left < sizeof(bytes))
+      out.append(bytes, sizeof(bytes) - out_left);
+    else
+      out.push_back('?');
+  }
+  return out;
+}
+
 }  // namespace
 
 std::wstring Cp936ToWide(const char* text, size_t length) {
@@ -112,6 +143,10 @@ std::string WideToCp936(const wchar_t* text, size_t length) {
   std::string out;
   RunIconv(cd, reinterpret_cast<const char*>(text), length * sizeof(wchar_t), sizeof(wchar_t),
            "?", 1, out);
+  // The C library passes over some characters without output and without an error (the tag
+  // characters U+E0000..U+E007F), yet each must give its bytes or one '?'. Every character
+  // gives one GBK character, so a short count shows that one was passed over.
+  if (GbkCharacterCount(out) != length) out = WideToCp936OneByOne(cd, text, length);
   Give(wide_to_gbk, cd);
   return out;
 }

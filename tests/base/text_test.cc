@@ -1,5 +1,9 @@
 #include "foundation/text.h"
 
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +31,117 @@ TEST(TextConversion, CharactersGbkCannotHoldBecomeQuestionMarks) {
   // Hangul and an emoji are not in GBK; the Chinese character between them is.
   EXPECT_EQ(text::Utf8toGb2312("\xED\x95\x9C\xE4\xB8\xAD\xF0\x9F\x98\x80"), "?\xD6\xD0?");
   EXPECT_EQ(text::Utf16toGb2312(L"x\x00E9"), "x\xA8\xA6") << "e-acute is in GBK";
+}
+
+// What GBK holds for each code point from 1 to U+10FFFF, from a converter asked one character at
+// a time: its bytes when it gives some without an error and they read back as that code point,
+// otherwise '?'. `starts` has the offset of each code point's bytes in `bytes`, and one more.
+struct GbkTable {
+  std::string bytes;
+  std::vector<uint32_t> starts;
+};
+
+GbkTable MakeGbkReference() {
+  iconv_t to_gbk = iconv_open("CP936", "UTF-32LE");
+  iconv_t from_gbk = iconv_open("UTF-32LE", "CP936");
+  EXPECT_NE(to_gbk, reinterpret_cast<iconv_t>(-1));
+  EXPECT_NE(from_gbk, reinterpret_cast<iconv_t>(-1));
+  GbkTable table;
+  table.starts.reserve(0x110000);
+  for (uint32_t cp = 1; cp <= 0x10FFFF; ++cp) {
+    table.starts.push_back(static_cast<uint32_t>(table.bytes.size()));
+    unsigned char in[4] = {static_cast<unsigned char>(cp), static_cast<unsigned char>(cp >> 8),
+                           static_cast<unsigned char>(cp >> 16), 0};
+    char gbk[8];
+    char* in_ptr = reinterpret_cast<char*>(in);
+    size_t in_left = sizeof(in);
+    char* out_ptr = gbk;
+    size_t out_left = sizeof(gbk);
+    iconv(to_gbk, nullptr, nullptr, nullptr, nullptr);
+    const bool converted =
+        iconv(to_gbk, &in_ptr, &in_left, &out_ptr, &out_left) != static_cast<size_t>(-1);
+    const size_t length = sizeof(gbk) - out_left;
+    unsigned char back[8];
+    char* back_in = gbk;
+    size_t back_in_left = length;
+    char* back_ptr = reinterpret_cast<char*>(back);
+    size_t back_left = sizeof(back);
+    iconv(from_gbk, nullptr, nullptr, nullptr, nullptr);
+    const bool read_back = converted && length > 0 &&
+                           iconv(from_gbk, &back_in, &back_in_left, &back_ptr, &back_left) !=
+                               static_cast<size_t>(-1) &&
+                           back_left == sizeof(back) - 4 && std::equal(in, in + 4, back);
+    if (read_back)
+      table.bytes.append(gbk, length);
+    else
+      table.bytes.push_back('?');
+  }
+  table.starts.push_back(static_cast<uint32_t>(table.bytes.size()));
+  iconv_close(to_gbk);
+  iconv_close(from_gbk);
+  return table;
+}
+
+// UTF-8 of one code point; a surrogate, which UTF-8 cannot hold, as its three bytes would be.
+void AppendUtf8(uint32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// The C library's converter passes over some characters without output and without an error
+// (the tag characters U+E0000..U+E007F): each code point must still give its bytes or one '?'.
+// Converted a block of 256 code points at a time, so that a difference names its block.
+TEST(TextConversion, EveryCodePointGivesItsGbkBytesOrOneQuestionMark) {
+  const GbkTable table = MakeGbkReference();
+  int differing_blocks = 0;
+  for (uint32_t first = 1; first <= 0x10FFFF && differing_blocks < 8; first = (first | 0xFF) + 1) {
+    const uint32_t last = first | 0xFF;
+    std::wstring wide;
+    std::string utf8;
+    for (uint32_t cp = first; cp <= last; ++cp) {
+      wide.push_back(static_cast<wchar_t>(cp));
+      AppendUtf8(cp, utf8);
+    }
+    const std::string expected =
+        table.bytes.substr(table.starts[first - 1], table.starts[last] - table.starts[first - 1]);
+    const struct {
+      const char* how;
+      std::string converted;
+    } ways[] = {
+        {"Utf16toGb2312", text::Utf16toGb2312(wide)},
+        {"UtfToAnsi", text::UtfToAnsi(wide.c_str())},
+        // The three bytes of a surrogate are invalid UTF-8 and read as one U+FFFD, not in GBK.
+        {"Utf8toGb2312", text::Utf8toGb2312(utf8)},
+    };
+    bool differs = false;
+    for (const auto& way : ways) {
+      if (way.converted == expected) continue;
+      differs = true;
+      ADD_FAILURE() << way.how << " of U+" << std::hex << std::uppercase << first << "..U+" << last
+                    << std::dec << ": " << way.converted.size() << " bytes instead of "
+                    << expected.size();
+    }
+    if (differs) ++differing_blocks;
+  }
+
+  // A flag: a black flag, six tag characters and the cancel tag.
+  EXPECT_EQ(text::Utf8toGb2312("\xF0\x9F\x8F\xB4\xF3\xA0\x81\xA7\xF3\xA0\x81\xA2\xF3\xA0\x81\xA5"
+                               "\xF3\xA0\x81\xAE\xF3\xA0\x81\xA7\xF3\xA0\x81\xBF"
+                               "A"),
+            "???????A");
 }
 
 TEST(TextConversion, StopsAtTheFirstZeroAndAcceptsNull) {

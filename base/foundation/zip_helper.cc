@@ -70,13 +70,55 @@ bool AddFile(zipFile zf, const std::string& path, const std::string& entry) {
   return ok;
 }
 
-// The elements of an entry name, each in the operating system's form (UTF-8). The name is
-// read as GBK: a byte that is no valid GBK reads as '?', as everywhere in this library, and a
-// '\' that follows it still separates, so that no name reaches the disk holding a '\'.
+// General purpose bit 11: the name (and comment) is UTF-8.
+constexpr uLong kUtf8NameFlag = 1u << 11;
+// Info-ZIP's Unicode path extra field.
+constexpr unsigned kUnicodePathField = 0x7075;
+
+unsigned Le16At(const unsigned char* p) { return p[0] | (p[1] << 8); }
+
+// The UTF-8 name in an Info-ZIP Unicode path field (version 1) of `extra` that was made for the
+// raw name `raw`. False without such a field, for another version, for a field cut short or
+// empty, and when the field's CRC-32 of the raw name shows that the name was changed after.
+bool UnicodePathOf(const std::string& raw, const unsigned char* extra, size_t size,
+                   std::string* utf8) {
+  size_t at = 0;
+  while (size - at >= 4) {
+    const unsigned id = Le16At(extra + at);
+    const size_t length = Le16At(extra + at + 2);
+    at += 4;
+    if (length > size - at) return false;
+    if (id == kUnicodePathField) {
+      const unsigned char* field = extra + at;
+      if (length <= 5 || field[0] != 1) return false;
+      const uLong crc = Le16At(field + 1) | (static_cast<uLong>(Le16At(field + 3)) << 16);
+      if (crc !=
+          crc32(0, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uInt>(raw.size())))
+        return false;
+      utf8->assign(reinterpret_cast<const char*>(field + 5), length - 5);
+      return true;
+    }
+    at += length;
+  }
+  return false;
+}
+
+// An entry's name as wide text: UTF-8 when its flag says so or from a Unicode path field made
+// for it; otherwise GBK, where a byte that is no valid GBK reads as '?', as everywhere in this
+// library. Invalid UTF-8 reads as U+FFFD.
+std::wstring EntryNameText(const std::string& raw, uLong flags, const unsigned char* extra,
+                           size_t extra_size) {
+  if (flags & kUtf8NameFlag) return Utf8ToWide(raw.data(), raw.size());
+  std::string utf8;
+  if (UnicodePathOf(raw, extra, extra_size, &utf8)) return Utf8ToWide(utf8.data(), utf8.size());
+  return Cp936ToWide(raw.data(), raw.size());
+}
+
+// The elements of an entry name, each in the operating system's form (UTF-8). A '\' separates
+// like '/', also after a byte that read as '?', so that no name reaches the disk holding a '\'.
 // Empty and "." elements are dropped; a name that ends with a separator names a folder.
 // False for an absolute name or a ".." element.
-bool EntryElements(const std::string& name, std::vector<std::string>* elements, bool* folder) {
-  const std::wstring wide = Cp936ToWide(name.data(), name.size());
+bool EntryElements(const std::wstring& wide, std::vector<std::string>* elements, bool* folder) {
   auto separator = [](wchar_t c) { return c == L'/' || c == L'\\'; };
   const bool drive = wide.size() > 1 && wide[0] < 0x80 &&
                      std::isalpha(static_cast<unsigned char>(wide[0])) && wide[1] == L':';
@@ -167,20 +209,23 @@ bool ExtractCurrent(unzFile uf, int dest, const std::vector<std::string>& elemen
 
 bool ExtractEntries(unzFile uf, const std::string& check, const std::string& dest, bool overwrite) {
   std::vector<char> name_buffer(0x10000 + 1);
+  std::vector<unsigned char> extra_buffer(0x10000);
   int dest_fd = -1;
   bool ok = true;
   int status = unzGoToFirstFile(uf);
   for (; ok && status == UNZ_OK; status = unzGoToNextFile(uf)) {
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(uf, &info, name_buffer.data(),
-                                static_cast<uLong>(name_buffer.size() - 1), nullptr, 0, nullptr,
-                                0) != UNZ_OK) {
+                                static_cast<uLong>(name_buffer.size() - 1), extra_buffer.data(),
+                                static_cast<uLong>(extra_buffer.size()), nullptr, 0) != UNZ_OK) {
       continue;
     }
     std::string name(name_buffer.data(), std::min<size_t>(info.size_filename, 0x10000));
+    const std::wstring text = EntryNameText(name, info.flag, extra_buffer.data(),
+                                            std::min<size_t>(info.size_file_extra, 0x10000));
     std::vector<std::string> elements;
     bool folder = false;
-    const bool inside = EntryElements(name, &elements, &folder);
+    const bool inside = EntryElements(text, &elements, &folder);
     // Folder entries are skipped: folders are made for the files they hold.
     if (folder || (inside && elements.empty())) continue;
     ok = inside;
@@ -244,8 +289,13 @@ long MemSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
     case ZLIB_FILEFUNC_SEEK_END: base = m->size; break;
     default: return -1;
   }
-  if (offset > m->size - base) return -1;
-  m->pos = base + offset;
+  // The reader steps back over an extra field it has read with a negative offset cast to
+  // unsigned, as fseeko takes it.
+  const int64_t step = static_cast<int64_t>(offset);
+  if (step < -static_cast<int64_t>(base) ||
+      step > static_cast<int64_t>(m->size) - static_cast<int64_t>(base))
+    return -1;
+  m->pos = static_cast<ZPOS64_T>(static_cast<int64_t>(base) + step);
   return 0;
 }
 

@@ -6,6 +6,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,8 +56,53 @@ class ZipHelperTest : public ::testing::Test {
     }
     ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
   }
+  // One entry of an archive written with its general purpose flags and extra field as given.
+  struct RawEntry {
+    std::string name;
+    uLong flags;
+    std::string extra;  // in the local header and in the central directory
+  };
+  void MakeRawArchive(const std::string& zip, const std::vector<RawEntry>& entries) {
+    zipFile zf = zipOpen64(zip.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zf, nullptr);
+    for (const RawEntry& e : entries) {
+      const uInt extra_size = static_cast<uInt>(e.extra.size());
+      ASSERT_EQ(zipOpenNewFileInZip4_64(zf, e.name.c_str(), nullptr, e.extra.data(), extra_size,
+                                        e.extra.data(), extra_size, nullptr, Z_DEFLATED,
+                                        Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                        Z_DEFAULT_STRATEGY, nullptr, 0, 0, e.flags, 0),
+                ZIP_OK);
+      ASSERT_EQ(zipWriteInFileInZip(zf, e.name.data(), static_cast<unsigned>(e.name.size())),
+                ZIP_OK);
+      ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
+  }
   std::string root_;
 };
+
+// Bytes of a file named by its path as the operating system has it (UTF-8); "<none>" when
+// there is no such file.
+std::string ReadNative(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<none>";
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Le16(unsigned value) {
+  return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+}
+
+// The Info-ZIP Unicode path field: id 0x7075, size, version, the CRC-32 of the raw name in
+// the header, the name in UTF-8.
+std::string UnicodePathField(const std::string& raw_name, const std::string& utf8,
+                             unsigned version = 1) {
+  const uLong crc =
+      crc32(0, reinterpret_cast<const Bytef*>(raw_name.data()), static_cast<uInt>(raw_name.size()));
+  std::string data(1, static_cast<char>(version));
+  data += Le16(crc & 0xFFFF) + Le16(crc >> 16) + utf8;
+  return Le16(0x7075) + Le16(static_cast<unsigned>(data.size())) + data;
+}
 
 TEST_F(ZipHelperTest, RoundTripThroughAFile) {
   Write(Path("in/" + kGbkName + ".txt"), "chinese name");
@@ -176,6 +223,72 @@ TEST_F(ZipHelperTest, LinksInTheDestinationAreNeverFollowed) {
     EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays a link";
     ASSERT_TRUE(DirHelper::DeleteDir(dest.c_str()));
     ASSERT_TRUE(DirHelper::DeleteDir(Path("outside").c_str()));
+  }
+}
+
+// Names flagged UTF-8 (general purpose bit 11) read as UTF-8; an Info-ZIP Unicode path field
+// whose CRC matches the raw name gives the name in UTF-8; any other name reads as GBK. The
+// escape checks hold for every way of naming.
+TEST_F(ZipHelperTest, NamesReadAsUtf8WhenFlaggedOrGivenInTheUnicodePathField) {
+  const std::string utf8 =
+      "\xE4\xB8\xAD\xE6\x96\x87/\xE5\x90\x8D\xE5\xAD\x97.txt";  // 中文/名字.txt
+  const std::string gbk = "\xD6\xD0\xCE\xC4/\xC3\xFB\xD7\xD6.txt";
+  const std::string hangul = "\xED\x95\x9C\xEA\xB5\xAD.txt";  // not in GBK
+  const uLong kUtf8Flag = 1 << 11;
+  std::string cut = UnicodePathField("?.txt", hangul);
+  cut.resize(cut.size() - 3);
+  struct Case {
+    RawEntry entry;
+    std::string extracted;  // the path on disk below the destination; empty: refused
+    const char* why;
+  } cases[] = {
+      {{utf8, kUtf8Flag, ""}, utf8, "bit 11: the name is UTF-8"},
+      {{"\xE4\xB8\xAD\\x.txt", kUtf8Flag, ""}, "\xE4\xB8\xAD/x.txt", "'\\' separates in UTF-8"},
+      {{"\xFF.txt", kUtf8Flag, ""}, "\xEF\xBF\xBD.txt", "invalid UTF-8 reads as U+FFFD"},
+      {{gbk, 0, ""}, utf8, "no flag, no field: GBK as before"},
+      {{"?.txt", 0, UnicodePathField("?.txt", hangul)},
+       hangul,
+       "the Unicode path field names what GBK cannot hold"},
+      {{gbk, 0, UnicodePathField("renamed.txt", hangul)},
+       utf8,
+       "a field made for another name is stale: GBK"},
+      {{gbk, 0, UnicodePathField(gbk, hangul, 2)}, utf8, "an unknown version: GBK"},
+      {{"?.txt", 0, cut}, "?.txt", "a field cut short is ignored"},
+      {{"../evil.txt", kUtf8Flag, ""}, "", "a parent step in a UTF-8 name"},
+      {{"/tmp/evil.txt", kUtf8Flag, ""}, "", "an absolute UTF-8 name"},
+      {{"ok.txt", 0, UnicodePathField("ok.txt", "../evil.txt")},
+       "",
+       "a parent step in the field's name"},
+      {{"ok.txt", 0, UnicodePathField("ok.txt", "a\\..\\..\\evil.txt")},
+       "",
+       "a parent step behind '\\' in the field's name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string zip = Path("n.zip");
+    MakeRawArchive(zip, {{"first.txt", 0, ""}, c.entry});
+    std::ifstream in(zip, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    for (const bool from_memory : {false, true}) {
+      SCOPED_TRACE(from_memory ? "from memory" : "from a file");
+      const std::string dest = Path("d/e");
+      const bool ok = from_memory
+                          ? ZipHelper::UnZipFile(bytes.data(), static_cast<int>(bytes.size()),
+                                                 nullptr, dest.c_str(), true)
+                          : ZipHelper::UnZipFile(zip.c_str(), nullptr, dest.c_str(), true);
+      EXPECT_EQ(ReadNative(dest + "/first.txt"), "first.txt");
+      if (!c.extracted.empty()) {
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(ReadNative(dest + "/" + c.extracted), c.entry.name);
+      } else {
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(ReadNative(Path("d/evil.txt")), "<none>");
+        EXPECT_EQ(ReadNative(Path("evil.txt")), "<none>");
+        EXPECT_EQ(ReadNative("/tmp/evil.txt"), "<none>");
+      }
+      ASSERT_TRUE(DirHelper::DeleteDir(Path("d").c_str()));
+    }
   }
 }
 

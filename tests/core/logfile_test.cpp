@@ -114,6 +114,28 @@ TEST_F(LogFileTest, FirstLineOfADayPrunesFilesElevenOrMoreDaysOld) {
   EXPECT_TRUE(read(QStringLiteral("log/2024-05-20.log")).endsWith("Info: b File:() Line:(0)\r\n"));
 }
 
+// A peer that provokes a warning per frame: 2,000 frames in a second, then one more.
+TEST_F(LogFileTest, ABurstOfOneKindKeepsItsFirstLinesAndThenCountsWhatWasLeftOut) {
+  LogFile log(mFolder.path());
+  const QDateTime start = at("2024-05-20 10:00:00");
+  for (int i = 0; i < 2000; ++i) {
+    log.write(QtWarningMsg, none,
+              QStringLiteral("DataChannel ParseFromString false. qid: none size: %1").arg(i),
+              start.addMSecs(i / 2));
+  }
+  log.write(QtWarningMsg, none,
+            QStringLiteral("DataChannel ParseFromString false. qid: none size: 2000"),
+            start.addSecs(1));
+  const QList<QByteArray> lines = read(QStringLiteral("log/2024-05-20.log")).split('\n');
+  ASSERT_EQ(lines.size(), 12) << "ten lines of the burst, one with the count, the end";
+  EXPECT_EQ(lines[9],
+            "(2024-05-20 10:00:00 Mon) Warning: DataChannel ParseFromString false. qid: none "
+            "size: 9 File:() Line:(0)\r");
+  EXPECT_EQ(lines[10],
+            "(2024-05-20 10:00:01 Mon) Warning: DataChannel ParseFromString false. qid: none "
+            "size: 2000 \xE2\x80\xA6 and 1,990 more like it File:() Line:(0)\r");
+}
+
 TEST_F(LogFileTest, WithoutALogFolderTheProgramFolderIsUsed) {
   touch(QStringLiteral("log"));  // a file where the folder should be
   LogFile log(mFolder.path());

@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <malloc.h>
@@ -18,6 +19,7 @@
 #include "channel/datachannel.h"
 #include "faultproxy.h"
 #include "gatewayfixture.h"
+#include "settings/logfile.h"
 
 // AddressSanitizer holds freed memory back in its quarantine: there resident memory does not
 // show what the channel keeps.
@@ -41,6 +43,43 @@ QStringList* gLog = nullptr;
 void capture(QtMsgType, const QMessageLogContext&, const QString& text) {
   QMutexLocker locker(&gLogLock);
   if (gLog) gLog->append(text);
+}
+
+LogFile* gFileLog = nullptr;  // guarded by gLogLock
+QDateTime gLogClock;          // guarded by gLogLock
+
+// The client log's file, on a clock the test drives.
+void captureToFile(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  QMutexLocker locker(&gLogLock);
+  if (gFileLog) gFileLog->write(type, context, text, gLogClock);
+}
+
+void setLogClock(const QDateTime& now) {
+  QMutexLocker locker(&gLogLock);
+  gLogClock = now;
+}
+
+// Sends the messages of the scope to `log`, and no longer once the scope ends.
+struct FileLogScope {
+  explicit FileLogScope(LogFile* log) {
+    {
+      QMutexLocker locker(&gLogLock);
+      gFileLog = log;
+    }
+    qInstallMessageHandler(captureToFile);
+  }
+  ~FileLogScope() {
+    qInstallMessageHandler(nullptr);
+    QMutexLocker locker(&gLogLock);
+    gFileLog = nullptr;
+  }
+};
+
+// A frame that claims 64 MiB in front of 16 bytes: refused, and logged as unparsed.
+QByteArray refusedFrame() {
+  QByteArray claim("\x80\x80\x80\x20", 4);
+  claim += QByteArray(16, '\0');
+  return FaultProxy::binaryFrame(claim);
 }
 
 // Resident memory of this process in MiB.
@@ -150,11 +189,8 @@ TEST_F(GatewayFaultsTest, SnappyClaimsBeyondTheFrameAreRefusedAndTheLinkKeepsWor
   const double before = residentMiB();
   QSignalSpy closed(&channel, &DataChannel::close);
   QSignalSpy messages(&channel, &DataChannel::message);
-  // 64 MiB claimed in front of 16 bytes, twenty times.
-  QByteArray claim("\x80\x80\x80\x20", 4);
-  claim += QByteArray(16, '\0');
   QByteArray frames;
-  for (int i = 0; i < 20; ++i) frames += FaultProxy::binaryFrame(claim);
+  for (int i = 0; i < 20; ++i) frames += refusedFrame();
   proxy->inject(frames);
   ASSERT_TRUE(waitFor([&] { return messages.size() >= 20; }, 30000))
       << "each refused frame still reaches the screens as a reply that did not parse";
@@ -164,6 +200,58 @@ TEST_F(GatewayFaultsTest, SnappyClaimsBeyondTheFrameAreRefusedAndTheLinkKeepsWor
   EXPECT_LT(residentMiB() - before, 48.0);
   EXPECT_TRUE(closed.isEmpty());
   expectAnswered(channel, 2);
+  channel.onStopDataChannel();
+}
+
+// Each refused frame is a warning of the channel and one of a worker; a burst of 2,000 in one
+// second of the log's clock leaves the first lines of each kind, and the next second one line
+// of each that counts what was left out.
+TEST_F(GatewayFaultsTest, ABurstOfRefusedFramesLeavesAShortClientLog) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  LogFile fileLog(folder.path());
+  const QDateTime logStart = QDateTime::fromString(QStringLiteral("2024-05-20 10:00:00"),
+                                                   QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  setLogClock(logStart);
+  DataChannel channel;
+  start(channel);
+  FileLogScope scope(&fileLog);
+  QSignalSpy messages(&channel, &DataChannel::message);
+  QByteArray frames;
+  for (int i = 0; i < 2000; ++i) frames += refusedFrame();
+  proxy->inject(frames);
+  ASSERT_TRUE(waitFor([&] { return messages.size() >= 2000; }, 60000)) << messages.size();
+  setLogClock(logStart.addSecs(1));
+  proxy->inject(refusedFrame());
+  // The worker logs before its envelope reaches the screens.
+  ASSERT_TRUE(waitFor([&] { return messages.size() >= 2001; }, 30000));
+  QFile file(folder.filePath(QStringLiteral("log/2024-05-20.log")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = file.readAll().split('\n');
+  const struct {
+    const char* kind;
+    const char* time;   // of the kind's last line
+    const char* count;  // on it
+    const char* why;
+  } cases[] = {
+      {"DataChannel ParseFromString false. qid: none size: 20", "(2024-05-20 10:00:01 Mon)",
+       "\xE2\x80\xA6 and 1,990 more like it File:()",
+       "the channel's line of the next frame carries the count"},
+      {"DataProcess ParseFromArray failed.", "(2024-05-20 10:00:00 Mon)",
+       "failed. \xE2\x80\xA6 and 1,989 more like it File:()",
+       "the channel's line releases the worker's last held-back line first, with the count of "
+       "the others"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    QList<QByteArray> ofKind;
+    for (const QByteArray& line : lines)
+      if (line.contains(c.kind)) ofKind.append(line);
+    ASSERT_EQ(ofKind.size(), 11);
+    EXPECT_TRUE(ofKind.last().startsWith(c.time)) << ofKind.last().constData();
+    EXPECT_TRUE(ofKind.last().contains(c.count)) << ofKind.last().constData();
+  }
+  EXPECT_LT(lines.size(), 40) << "no other lines but a few of the link's";
   channel.onStopDataChannel();
 }
 

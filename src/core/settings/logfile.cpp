@@ -59,13 +59,28 @@ void fileMessageHandler(QtMsgType type, const QMessageLogContext& context, const
   LogFile::instance()->write(type, context, msg, QDateTime::currentDateTime());
 }
 
+// The lines `take` let through, each ended by `end`.
+static QByteArray logLines(const QVector<LogBurstLimit::Line>& lines, const char* end) {
+  QByteArray text;
+  for (const LogBurstLimit::Line& line : lines) {
+    const QMessageLogContext context(line.file.isEmpty() ? nullptr : line.file.constData(),
+                                     line.line, nullptr, nullptr);
+    text +=
+        formatLogLine(line.time, logLevelOf(line.type).word, context, line.message).toLocal8Bit();
+    text += end;
+  }
+  return text;
+}
+
 void consoleMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg) {
-  const LogLevel level = logLevelOf(type);
-  if (!level.passes) return;
-  const QByteArray line =
-      formatLogLine(QDateTime::currentDateTime(), level.word, context, msg).toLocal8Bit();
-  std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-  std::fputc('\n', stdout);
+  if (!logLevelOf(type).passes) return;
+  static std::mutex sLock;
+  static LogBurstLimit sBurstLimit;  // guarded by sLock
+  std::lock_guard<std::mutex> locker(sLock);
+  const QByteArray text =
+      logLines(sBurstLimit.take(type, context, msg, QDateTime::currentDateTime()), "\n");
+  if (text.isEmpty()) return;
+  std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
   std::fflush(stdout);
 }
 
@@ -83,9 +98,10 @@ QString LogFile::folder() {
 
 void LogFile::write(QtMsgType type, const QMessageLogContext& context, const QString& msg,
                     const QDateTime& now) {
-  const LogLevel level = logLevelOf(type);
-  if (!level.passes) return;
+  if (!logLevelOf(type).passes) return;
   std::lock_guard<std::mutex> locker(mLock);
+  const QByteArray text = logLines(mBurstLimit.take(type, context, msg, now), "\r\n");
+  if (text.isEmpty()) return;
   if (mFolder.isEmpty()) {
     mFolder = mApplicationFolder + QLatin1Char('/');
     if (QDir(mFolder).mkpath(QStringLiteral("log"))) mFolder += QLatin1String("log/");
@@ -96,11 +112,9 @@ void LogFile::write(QtMsgType type, const QMessageLogContext& context, const QSt
     mCurrentDate = todayText;
     prune(today);
   }
-  QByteArray line = formatLogLine(now, level.word, context, msg).toLocal8Bit();
-  line += "\r\n";
   QFile file(mFolder + mCurrentDate + QLatin1String(".log"));
   if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-    file.write(line);
+    file.write(text);
     file.close();
   }
 }

@@ -9,8 +9,11 @@
 #include <atomic>
 #include <mutex>
 
+#include "settings/logburstlimit.h"
+
 // The client log: Qt message handlers that filter by the log level and write one line per
 // message, to standard output or to a file per day in the folder "log" beside the program.
+// Bursts of one kind of line are bounded (LogBurstLimit).
 
 // Highest level written (0 Fatal … 4 Debug). Written on the GUI thread, read by every thread
 // that logs; relaxed, since a reader may see the old or the new value around a change and
@@ -31,7 +34,7 @@ void fileMessageHandler(QtMsgType type, const QMessageLogContext& context, const
 void consoleMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg);
 
 // Daily log files in one folder, pruned of files 11 or more days old when the day changes.
-// Thread-safe: one lock serialises the folder set-up, pruning and every write.
+// Thread-safe: one lock serialises the folder set-up, pruning, the burst limit and every write.
 class LogFile {
  public:
   // The folder "log" inside applicationFolder (created on the first line) holds the files.
@@ -39,6 +42,7 @@ class LogFile {
   // The process-wide log file of the program folder.
   static LogFile* instance();
 
+  // Writes the message as logged at `now`, unless its kind is over its burst.
   void write(QtMsgType type, const QMessageLogContext& context, const QString& msg,
              const QDateTime& now);
   QString folder();
@@ -52,6 +56,7 @@ class LogFile {
   QString mApplicationFolder;
   QString mFolder;       // empty until the first line is written
   QString mCurrentDate;  // "yyyy-MM-dd" of the current file; also the day of the last pruning
+  LogBurstLimit mBurstLimit;
 };
 
 #endif  // LOGFILE_H

@@ -16,8 +16,8 @@ TEST(LogFileThreaded, LinesFromSeveralThreadsNeverInterleave) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   LogFile log(folder.path());
-  const QDateTime now = QDateTime::fromString(QStringLiteral("2024-05-20 12:00:00"),
-                                              QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  const QDateTime start = QDateTime::fromString(QStringLiteral("2024-05-20 12:00:00"),
+                                                QStringLiteral("yyyy-MM-dd hh:mm:ss"));
   const int kThreads = 6;
   const int kLines = 300;
   const QString padding(400, QLatin1Char('x'));
@@ -25,8 +25,12 @@ TEST(LogFileThreaded, LinesFromSeveralThreadsNeverInterleave) {
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       const QMessageLogContext none;
+      // Each thread writes a kind of line of its own once a second, which the burst limit
+      // never holds back.
       for (int i = 0; i < kLines; ++i) {
-        log.write(QtWarningMsg, none, QStringLiteral("t%1 n%2 %3").arg(t).arg(i).arg(padding), now);
+        log.write(QtWarningMsg, none,
+                  QStringLiteral("t%1 n%2 %3").arg(QChar('a' + t)).arg(i).arg(padding),
+                  start.addSecs(i));
       }
     });
   }
@@ -39,12 +43,13 @@ TEST(LogFileThreaded, LinesFromSeveralThreadsNeverInterleave) {
   lines.removeLast();
   ASSERT_EQ(lines.size(), kThreads * kLines);
   const QRegularExpression shape(QStringLiteral(
-      "^\\(2024-05-20 12:00:00 Mon\\) Warning: t(\\d) n(\\d+) x{400} File:\\(\\) Line:\\(0\\)\r$"));
+      "^\\(2024-05-20 12:0\\d:\\d\\d Mon\\) Warning: t([a-f]) n(\\d+) x{400} File:\\(\\) "
+      "Line:\\(0\\)\r$"));
   std::vector<int> next(kThreads, 0);
   for (const QByteArray& line : lines) {
     const QRegularExpressionMatch m = shape.match(QString::fromLatin1(line));
     ASSERT_TRUE(m.hasMatch()) << line.left(80).constData();
-    const int t = m.captured(1).toInt();
+    const int t = m.captured(1).at(0).unicode() - 'a';
     EXPECT_EQ(m.captured(2).toInt(), next[size_t(t)]++);
   }
 }

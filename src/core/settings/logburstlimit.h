@@ -1,0 +1,59 @@
+#ifndef LOGBURSTLIMIT_H
+#define LOGBURSTLIMIT_H
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+
+// Bounds how many lines of one kind reach the client log, so that a peer that provokes a
+// warning per frame cannot fill the disk: the first kBurst lines of a burst are written, then
+// one line per second that carries the count of the lines left out since the last one
+// ("… and 1,993 more like it"). A kind that logs less often than once a second is never held
+// back. The clock is the time each message is logged at, which the caller passes in.
+// Not thread-safe: the log's own lock guards it.
+class LogBurstLimit {
+ public:
+  static constexpr int kBurst = 10;
+  static constexpr qint64 kPeriodMs = 1000;
+  // Kinds remembered at most; beyond them new kinds share one.
+  static constexpr int kMaxKinds = 256;
+
+  struct Line {
+    QtMsgType type = QtDebugMsg;
+    QDateTime time;
+    QString message;  // with the count of the lines left out, when there were any
+    QByteArray file;  // the message's source, when the build records it
+    int line = 0;
+  };
+
+  // The lines to write, oldest first, for `message` logged at `now`: the message itself
+  // unless its kind is over its burst, after the last left-out line of any other kind whose
+  // next second has come. Fatal messages are always written.
+  QVector<Line> take(QtMsgType type, const QMessageLogContext& context, const QString& message,
+                     const QDateTime& now);
+
+  // What makes two messages one kind: their level, their category and how they begin.
+  static QString kindOf(QtMsgType type, const char* category, const QString& message);
+
+ private:
+  struct Kind {
+    int allowance = kBurst;  // lines that may be written now
+    qint64 refilledMs = 0;   // when the allowance last grew
+    qint64 leftOut = 0;      // lines left out since the last one written
+    Line last;               // the last line left out
+  };
+
+  // Grows the allowance by one line per second passed, up to kBurst.
+  static void refill(Kind& kind, qint64 nowMs);
+  Kind& kindFor(const QString& key, qint64 nowMs);
+  static QString withCount(const QString& message, qint64 more);
+
+  QHash<QString, Kind> mKinds;
+  Kind mOverflow;    // the kind of every message once mKinds is full
+  int mWaiting = 0;  // kinds with lines left out
+};
+
+#endif  // LOGBURSTLIMIT_H

@@ -82,25 +82,6 @@ GbkTable MakeGbkReference() {
   return table;
 }
 
-// UTF-8 of one code point; a surrogate, which UTF-8 cannot hold, as its three bytes would be.
-void AppendUtf8(uint32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 // The C library's converter passes over some characters without output and without an error
 // (the tag characters U+E0000..U+E007F): each code point must still give its bytes or one '?'.
 // Converted a block of 256 code points at a time, so that a difference names its block.
@@ -110,11 +91,9 @@ TEST(TextConversion, EveryCodePointGivesItsGbkBytesOrOneQuestionMark) {
   for (uint32_t first = 1; first <= 0x10FFFF && differing_blocks < 8; first = (first | 0xFF) + 1) {
     const uint32_t last = first | 0xFF;
     std::wstring wide;
-    std::string utf8;
-    for (uint32_t cp = first; cp <= last; ++cp) {
-      wide.push_back(static_cast<wchar_t>(cp));
-      AppendUtf8(cp, utf8);
-    }
+    for (uint32_t cp = first; cp <= last; ++cp) wide.push_back(static_cast<wchar_t>(cp));
+    // Surrogates, which UTF-8 cannot hold, become U+FFFD, which GBK lacks.
+    const std::string utf8 = text::Utf16toUtf8(wide);
     const std::string expected =
         table.bytes.substr(table.starts[first - 1], table.starts[last] - table.starts[first - 1]);
     const struct {
@@ -123,7 +102,6 @@ TEST(TextConversion, EveryCodePointGivesItsGbkBytesOrOneQuestionMark) {
     } ways[] = {
         {"Utf16toGb2312", text::Utf16toGb2312(wide)},
         {"UtfToAnsi", text::UtfToAnsi(wide.c_str())},
-        // The three bytes of a surrogate are invalid UTF-8 and read as one U+FFFD, not in GBK.
         {"Utf8toGb2312", text::Utf8toGb2312(utf8)},
     };
     bool differs = false;

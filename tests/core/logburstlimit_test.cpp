@@ -2,6 +2,8 @@
 // one line a second with the count of what was left out, and the bounds on what it keeps.
 #include "settings/logburstlimit.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,6 +101,23 @@ TEST(LogBurstLimit, TheEndOfABurstIsCountedWithTheNextLineOfAnyKind) {
   EXPECT_EQ(lines[1].message, QStringLiteral("later"));
   EXPECT_TRUE(limit.take(QtInfoMsg, kNone, QStringLiteral("again"), at(1600)).size() == 1)
       << "nothing is counted twice";
+}
+
+TEST(LogBurstLimit, HeldBackLinesGoOutOldestFirst) {
+  LogBurstLimit limit;
+  const QStringList names = {QStringLiteral("alpha"),   QStringLiteral("bravo"),
+                             QStringLiteral("charlie"), QStringLiteral("delta"),
+                             QStringLiteral("echo"),    QStringLiteral("foxtrot")};
+  // Each kind is held back once, the later kinds earlier.
+  for (int k = 0; k < names.size(); ++k) {
+    for (int i = 0; i <= LogBurstLimit::kBurst; ++i)
+      limit.take(QtWarningMsg, kNone, names[k], at(100 - 10 * k));
+  }
+  const auto lines = limit.take(QtInfoMsg, kNone, QStringLiteral("later"), at(2000));
+  ASSERT_EQ(lines.size(), names.size() + 1);
+  for (int i = 0; i < names.size(); ++i)
+    EXPECT_EQ(lines[i].message, names[names.size() - 1 - i]) << "nothing more was left out";
+  EXPECT_EQ(lines.last().message, QStringLiteral("later"));
 }
 
 TEST(LogBurstLimit, FatalLinesAndAClockSetBack) {

@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 
 // How many characters of a message's beginning tell its kind.
@@ -42,6 +44,8 @@ QVector<LogBurstLimit::Line> LogBurstLimit::take(QtMsgType type, const QMessageL
     };
     for (Kind& other : mKinds) release(other);
     release(mOverflow);
+    std::sort(lines.begin(), lines.end(),
+              [](const Line& a, const Line& b) { return a.time < b.time; });
   }
   if (!kind) {
     lines.append(line);

@@ -3,32 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "rawwebsocket.h"
+
 namespace {
 
-// A client frame: masked with a fixed key, the payload length in the shortest form unless
-// forced to a longer one.
 QByteArray clientFrame(int opcode, const QByteArray& payload, bool fin = true, bool mask = true,
                        int lengthForm = 0) {
-  QByteArray f;
-  f.append(char((fin ? 0x80 : 0) | opcode));
-  const quint64 n = quint64(payload.size());
-  const char maskBit = mask ? char(0x80) : char(0);
-  const int form = lengthForm ? lengthForm : (n < 126 ? 7 : n <= 0xFFFF ? 16 : 64);
-  if (form == 7) {
-    f.append(char(maskBit | char(n)));
-  } else if (form == 16) {
-    f.append(char(maskBit | 126));
-    f.append(char(n >> 8));
-    f.append(char(n & 0xFF));
-  } else {
-    f.append(char(maskBit | 127));
-    for (int i = 7; i >= 0; --i) f.append(char((n >> (8 * i)) & 0xFF));
-  }
-  const QByteArray key("\x12\x34\x56\x78", 4);
-  if (mask) f += key;
-  for (int i = 0; i < payload.size(); ++i)
-    f.append(mask ? char(payload[i] ^ key[i % 4]) : payload[i]);
-  return f;
+  return rawws::clientFrame((fin ? 0x80 : 0) | opcode, payload, mask, lengthForm);
 }
 
 TEST(WebSocketFrame, ReadsMaskedFramesOfEveryLengthForm) {
@@ -61,9 +42,23 @@ TEST(WebSocketFrame, WaitsForIncompleteFramesAndRefusesBadOnes) {
     EXPECT_EQ(gateway::readClientFrame(whole.left(cut), &frame), 0) << "cut at " << cut;
   EXPECT_EQ(gateway::readClientFrame(clientFrame(gateway::kText, "abc", true, false), &frame), -1)
       << "an unmasked client frame";
+  EXPECT_EQ(frame.refusal, gateway::kCloseProtocolError);
   QByteArray huge("\x82\xFF", 2);
   huge += QByteArray::fromHex("0000000001000001");  // 16 MiB + 1, never sent in full
   EXPECT_EQ(gateway::readClientFrame(huge, &frame), -1) << "a frame over the limit";
+  EXPECT_EQ(frame.refusal, gateway::kCloseTooBig);
+}
+
+// A buffer of frames is read in one pass: each from where the one before ended.
+TEST(WebSocketFrame, ReadsFramesAtAnOffset) {
+  const QByteArray first = clientFrame(gateway::kPing, "one");
+  const QByteArray second = clientFrame(gateway::kBinary, QByteArray(200, 'b'), false);
+  const QByteArray buffer = first + second + second.left(3);
+  gateway::ClientFrame frame;
+  ASSERT_EQ(gateway::readClientFrame(buffer, first.size(), &frame), second.size());
+  EXPECT_EQ(frame.payload, QByteArray(200, 'b'));
+  EXPECT_FALSE(frame.fin);
+  EXPECT_EQ(gateway::readClientFrame(buffer, first.size() + second.size(), &frame), 0);
 }
 
 TEST(WebSocketFrame, ServerFramesCarryTheShortestLengthForm) {

@@ -26,6 +26,18 @@
 
 using gateway::httpResponse;
 
+namespace {
+
+// What may wait to be sent to one client: one that reads nothing is dropped beyond it.
+constexpr qint64 kMaxQueuedBytes = 4 * 1024 * 1024;
+// What is taken from one client at a turn of the event loop, and what its socket holds unread:
+// a client that floods is served in slices between the others.
+constexpr qint64 kReadSlice = 64 * 1024;
+// How long a close frame waits for the client's answer before the connection is cut.
+constexpr int kCloseWaitMs = 1000;
+
+}  // namespace
+
 struct TestGateway::Subscription {
   bool compress = false;
   quint32 counter = 0;  // answers sent so far
@@ -33,13 +45,18 @@ struct TestGateway::Subscription {
 };
 
 struct TestGateway::Connection {
-  enum Kind { Head, WebSocket, Done };
+  // Closing: our close frame is sent; only the client's close is awaited, nothing else is acted
+  // on. Done: answered, failed or dropped; whatever comes is ignored.
+  enum Kind { Head, WebSocket, Closing, Done };
   QTcpSocket* socket = nullptr;
   Kind kind = Head;
+  bool upgraded = false;
+  bool readScheduled = false;  // the rest of the socket's bytes is taken at a later turn
   QByteArray buffer;
-  QByteArray message;                          // fragments of the data message being received
+  bool messageOpen = false;  // a fragmented data message is being received
+  bool messageText = false;
+  QByteArray message;                          // its fragments so far
   QHash<QString, Subscription> subscriptions;  // by qid
-  bool closing = false;  // our close frame is sent; the client's answer ends it
 };
 
 TestGateway::TestGateway(QObject* parent) : QObject(parent) {
@@ -57,9 +74,10 @@ template <typename Pushes>
 void TestGateway::deliver(const Pushes& pushes) {
   for (const auto& push : pushes) {
     for (Connection* c : qAsConst(mSockets)) {
+      if (c->kind != Connection::WebSocket) continue;
       for (auto it = c->subscriptions.begin(); it != c->subscriptions.end(); ++it) {
         if (it.value().key != push.key) continue;
-        sendFrame(c->socket, gateway::kBinary,
+        sendFrame(*c, gateway::kBinary,
                   replyFrame(it.key(), push.reply.err, ++it.value().counter, push.reply.data,
                              it.value().compress));
       }
@@ -142,14 +160,19 @@ bool TestGateway::verifyToken(const QString& token) const {
   const qint64 expiry = parts[1].toLongLong(&ok);
   if (!ok || expiry <= QDateTime::currentSecsSinceEpoch()) return false;
   for (const Credentials& c : mCredentials) {
-    if (c.appCode != parts[0]) continue;
-    const QByteArray input =
-        (c.appId + QLatin1Char('_') + parts[1] + QLatin1Char('_') + c.appSecret).toLatin1();
-    const QByteArray digest =
-        QMessageAuthenticationCode::hash(input, c.appSecret.toLatin1(), QCryptographicHash::Sha1);
-    if (QString::fromLatin1(digest.toHex()) == parts[2]) return true;
+    if (c.appCode == parts[0] && tokenOf(c, expiry) == token) return true;
   }
   return false;
+}
+
+QString TestGateway::tokenOf(const Credentials& c, qint64 expiry) {
+  const QString stamp = QString::number(expiry);
+  const QByteArray input =
+      (c.appId + QLatin1Char('_') + stamp + QLatin1Char('_') + c.appSecret).toLatin1();
+  const QByteArray digest =
+      QMessageAuthenticationCode::hash(input, c.appSecret.toLatin1(), QCryptographicHash::Sha1);
+  return c.appCode + QLatin1Char(':') + stamp + QLatin1Char(':') +
+         QString::fromLatin1(digest.toHex());
 }
 
 QByteArray TestGateway::replyFrame(const QString& qid, int err, quint32 counter,
@@ -204,6 +227,7 @@ void TestGateway::onNewConnection() {
   while (QTcpSocket* socket = mServer.nextPendingConnection()) {
     auto* c = new Connection;
     c->socket = socket;
+    socket->setReadBufferSize(4 * kReadSlice);
     mSockets.insert(socket, c);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { closeConnection(socket); });
@@ -217,7 +241,7 @@ void TestGateway::closeConnection(QTcpSocket* socket) {
     for (const Subscription& s : qAsConst(c->subscriptions))
       if (s.key) mMarket->cancel(s.key);
   }
-  const bool wasWebSocket = c->kind == Connection::WebSocket;
+  const bool wasWebSocket = c->upgraded;
   delete c;
   socket->disconnect(this);
   socket->abort();
@@ -234,45 +258,96 @@ void TestGateway::closeAll() {
   const QList<QTcpSocket*> sockets = mSockets.keys();
   for (QTcpSocket* s : sockets) {
     Connection* c = mSockets.value(s);
-    if (c->kind != Connection::WebSocket) {
+    if (c->kind == Connection::WebSocket)
+      startClose(*c, gateway::kCloseGoingAway, "going away");
+    else if (c->kind != Connection::Closing)
       closeConnection(s);
-      continue;
-    }
-    c->closing = true;
-    sendFrame(s, gateway::kClose, QByteArray("\x03\xe9", 2));
-    s->flush();
-    const QPointer<QTcpSocket> socket(s);
-    QTimer::singleShot(1000, this, [this, socket] {
-      if (socket && mSockets.contains(socket)) closeConnection(socket);
-    });
   }
+}
+
+void TestGateway::startClose(Connection& c, int code, const QByteArray& reason) {
+  sendFrame(c, gateway::kClose, gateway::closePayload(code, reason));
+  if (c.kind == Connection::Done) return;  // dropped already
+  c.kind = Connection::Closing;
+  c.socket->flush();
+  const QPointer<QTcpSocket> socket(c.socket);
+  QTimer::singleShot(kCloseWaitMs, this, [this, socket] {
+    if (socket && mSockets.contains(socket)) closeConnection(socket);
+  });
+}
+
+void TestGateway::refuseFrame(Connection& c, int code) {
+  // Past a frame that cannot be read nothing can be: the close frame goes out, then the
+  // connection ends.
+  sendFrame(c, gateway::kClose,
+            gateway::closePayload(
+                code, code == gateway::kCloseTooBig ? "frame too big" : "unmasked frame"));
+  c.kind = Connection::Done;
+  c.buffer.clear();
+  c.socket->disconnectFromHost();
+  const QPointer<QTcpSocket> socket(c.socket);
+  QTimer::singleShot(kCloseWaitMs, this, [this, socket] {
+    if (socket && mSockets.contains(socket)) closeConnection(socket);
+  });
+}
+
+void TestGateway::dropLater(Connection& c) {
+  c.kind = Connection::Done;
+  const QPointer<QTcpSocket> socket(c.socket);
+  // Not at once: the caller may be walking the connections.
+  QTimer::singleShot(0, this, [this, socket] {
+    if (socket && mSockets.contains(socket)) closeConnection(socket);
+  });
 }
 
 void TestGateway::onReadyRead(QTcpSocket* socket) {
   Connection* c = mSockets.value(socket);
-  if (!c) return;
-  c->buffer += socket->readAll();
-  if (c->kind == Connection::Head) {
-    const int end = c->buffer.indexOf("\r\n\r\n");
-    if (end < 0) {
-      if (c->buffer.size() > gateway::kMaxHeadBytes) closeConnection(socket);
-      return;
-    }
-    const QByteArray head = c->buffer.left(end);
-    c->buffer.remove(0, end + 4);
-    handleHead(*c, head);
-    return;  // the connection may be gone
+  if (c && !c->readScheduled) readSlice(*c);
+}
+
+void TestGateway::readSlice(Connection& c) {
+  QTcpSocket* socket = c.socket;
+  if (c.kind == Connection::Done) {
+    socket->readAll();
+    return;
   }
-  if (c->kind == Connection::WebSocket) handleFrames(*c);
+  c.buffer += socket->read(kReadSlice);
+  if (c.kind == Connection::Head) {
+    const int end = c.buffer.indexOf("\r\n\r\n");
+    if (end >= 0) {
+      const QByteArray head = c.buffer.left(end);
+      c.buffer.remove(0, end + 4);
+      handleHead(c, head);
+    } else if (c.buffer.size() > gateway::kMaxHeadBytes) {
+      answerAndClose(c, httpResponse(400, "Bad Request", QByteArray(), "text/plain"));
+    }
+  } else {
+    handleFrames(c);
+  }
+  // The rest waits for a later turn, after what the other clients sent.
+  Connection* left = mSockets.value(socket);
+  if (!left || left->kind == Connection::Done || socket->bytesAvailable() == 0) return;
+  left->readScheduled = true;
+  const QPointer<QTcpSocket> guarded(socket);
+  QTimer::singleShot(0, this, [this, guarded] {
+    Connection* c = guarded ? mSockets.value(guarded) : nullptr;
+    if (!c) return;
+    c->readScheduled = false;
+    readSlice(*c);
+  });
+}
+
+void TestGateway::answerAndClose(Connection& c, const QByteArray& response) {
+  c.socket->write(response);
+  c.kind = Connection::Done;
+  c.socket->disconnectFromHost();
 }
 
 void TestGateway::handleHead(Connection& c, const QByteArray& head) {
   QTcpSocket* socket = c.socket;
   gateway::HttpHead request;
   if (!gateway::parseHttpHead(head, &request) || request.method != "GET") {
-    socket->write(httpResponse(400, "Bad Request", QByteArray(), "text/plain"));
-    c.kind = Connection::Done;
-    socket->disconnectFromHost();
+    answerAndClose(c, httpResponse(400, "Bad Request", QByteArray(), "text/plain"));
     return;
   }
   const QString target = QString::fromUtf8(request.target);
@@ -287,19 +362,28 @@ void TestGateway::handleHead(Connection& c, const QByteArray& head) {
   }
   const QString token = QUrlQuery(url).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);
   mTokens << token;
-  const QByteArray key = request.fields.value("sec-websocket-key");
-  if (key.isEmpty() || !verifyToken(token)) {
-    socket->write(httpResponse(401, "Unauthorized", QByteArray(), "text/plain"));
-    c.kind = Connection::Done;
-    socket->disconnectFromHost();
+  switch (gateway::handshakeRefusal(request)) {
+    case 0:
+      break;
+    case 426:
+      answerAndClose(c, httpResponse(426, "Upgrade Required", QByteArray(), "text/plain",
+                                     "Sec-WebSocket-Version: 13\r\n"));
+      return;
+    default:
+      answerAndClose(c, httpResponse(400, "Bad Request", QByteArray(), "text/plain"));
+      return;
+  }
+  if (!verifyToken(token)) {
+    answerAndClose(c, httpResponse(401, "Unauthorized", QByteArray(), "text/plain"));
     return;
   }
-  const QByteArray accept = gateway::acceptKey(key);
+  const QByteArray accept = gateway::acceptKey(request.fields.value("sec-websocket-key"));
   socket->write(
       "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
       "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
       accept + "\r\n\r\n");
   c.kind = Connection::WebSocket;
+  c.upgraded = true;
   emit handshakeDone();
   if (mFault == DropAfterConnect) {
     socket->flush();
@@ -313,7 +397,6 @@ void TestGateway::handleHead(Connection& c, const QByteArray& head) {
 
 void TestGateway::handleHttp(Connection& c, const QString& target,
                              const gateway::HttpHead& request) {
-  QTcpSocket* socket = c.socket;
   mHttpTargets << target;
   const QUrl url(QStringLiteral("http://gateway") + target);
   QByteArray response;
@@ -369,49 +452,87 @@ void TestGateway::handleHttp(Connection& c, const QString& target,
   } else {
     response = httpResponse(404, "Not Found", QByteArray(), "text/plain");
   }
-  socket->write(response);
-  c.kind = Connection::Done;
-  socket->disconnectFromHost();
+  answerAndClose(c, response);
 }
 
-void TestGateway::sendFrame(QTcpSocket* socket, int opcode, const QByteArray& payload) {
-  socket->write(gateway::serverFrame(opcode, payload));
+void TestGateway::sendFrame(Connection& c, int opcode, const QByteArray& payload) {
+  if (c.kind == Connection::Done) return;
+  c.socket->write(gateway::serverFrame(opcode, payload));
+  if (c.socket->bytesToWrite() <= kMaxQueuedBytes) return;
+  c.socket->flush();
+  // A client that does not read what it asked for is dropped, as a real server drops it.
+  if (c.socket->bytesToWrite() > kMaxQueuedBytes) dropLater(c);
 }
 
 void TestGateway::handleFrames(Connection& c) {
-  QTcpSocket* socket = c.socket;
-  for (;;) {
+  // One pass over the buffer: the bytes taken are removed once, at the end.
+  int offset = 0;
+  while (c.kind == Connection::WebSocket || c.kind == Connection::Closing) {
     gateway::ClientFrame frame;
-    const int used = gateway::readClientFrame(c.buffer, &frame);
-    if (used == 0) return;
+    const int used = gateway::readClientFrame(c.buffer, offset, &frame);
+    if (used == 0) break;
     if (used < 0) {
-      closeConnection(socket);
+      refuseFrame(c, frame.refusal);
       return;
     }
-    c.buffer.remove(0, used);
-    if (frame.opcode == gateway::kPing) {
+    offset += used;
+    QTcpSocket* socket = c.socket;
+    handleFrame(c, frame);
+    if (!mSockets.contains(socket)) return;
+  }
+  c.buffer.remove(0, offset);
+}
+
+void TestGateway::handleFrame(Connection& c, const gateway::ClientFrame& frame) {
+  if (c.kind == Connection::Closing) {
+    if (frame.opcode == gateway::kClose) closeConnection(c.socket);
+    return;
+  }
+  if (gateway::frameViolation(frame, c.messageOpen)) {
+    startClose(c, gateway::kCloseProtocolError, "protocol error");
+    return;
+  }
+  switch (frame.opcode) {
+    case gateway::kPing:
       ++mPingCount;
-      if (mFault != NeverPong) sendFrame(socket, gateway::kPong, frame.payload);
-    } else if (frame.opcode == gateway::kClose) {
-      if (!c.closing) sendFrame(socket, gateway::kClose, frame.payload.left(2));
-      socket->flush();
-      closeConnection(socket);
+      if (mFault != NeverPong) sendFrame(c, gateway::kPong, frame.payload);
       return;
-    } else if (frame.opcode == gateway::kContinuation || frame.opcode == gateway::kText ||
-               frame.opcode == gateway::kBinary) {
-      c.message += frame.payload;
-      if (c.message.size() > gateway::kMaxFrameBytes) {
-        closeConnection(socket);
+    case gateway::kPong:
+      return;
+    case gateway::kClose:
+      if (const int code = gateway::closeViolation(frame.payload)) {
+        startClose(
+            c, code,
+            code == gateway::kCloseInvalidData ? "close reason not UTF-8" : "invalid close frame");
         return;
       }
-      if (frame.fin) {
-        const QByteArray message = c.message;
-        c.message.clear();
-        handleRequest(c, message);
-        if (!mSockets.contains(socket)) return;
-      }
-    }
+      // The client's code comes back, its reason does not.
+      sendFrame(c, gateway::kClose, frame.payload.left(2));
+      c.socket->flush();
+      closeConnection(c.socket);
+      return;
+    default:
+      break;
   }
+  if (frame.opcode != gateway::kContinuation) {
+    c.messageOpen = true;
+    c.messageText = frame.opcode == gateway::kText;
+    c.message.clear();
+  }
+  c.message += frame.payload;
+  if (c.message.size() > gateway::kMaxFrameBytes) {
+    startClose(c, gateway::kCloseTooBig, "message too big");
+    return;
+  }
+  if (!frame.fin) return;
+  c.messageOpen = false;
+  const QByteArray message = std::move(c.message);
+  c.message = QByteArray();
+  if (c.messageText && !gateway::isValidUtf8(message)) {
+    startClose(c, gateway::kCloseInvalidData, "text not UTF-8");
+    return;
+  }
+  handleRequest(c, message);
 }
 
 void TestGateway::handleRequest(Connection& c, const QByteArray& frame) {
@@ -451,7 +572,7 @@ void TestGateway::handleRequest(Connection& c, const QByteArray& frame) {
     reply = Reply{QByteArray("unknown service ") + path.toUtf8(), 404};
   }
   const quint32 counter = sub ? ++sub->counter : 1;
-  sendFrame(c.socket, gateway::kBinary, replyFrame(qid, reply.err, counter, reply.data, compress));
+  sendFrame(c, gateway::kBinary, replyFrame(qid, reply.err, counter, reply.data, compress));
 }
 
 int TestGateway::push(const QString& qid, const QByteArray& data) {
@@ -459,7 +580,7 @@ int TestGateway::push(const QString& qid, const QByteArray& data) {
   for (Connection* c : qAsConst(mSockets)) {
     if (c->kind != Connection::WebSocket || !c->subscriptions.contains(qid)) continue;
     Subscription& s = c->subscriptions[qid];
-    sendFrame(c->socket, gateway::kBinary, replyFrame(qid, 0, ++s.counter, data, s.compress));
+    sendFrame(*c, gateway::kBinary, replyFrame(qid, 0, ++s.counter, data, s.compress));
     ++sent;
   }
   return sent;
@@ -467,6 +588,6 @@ int TestGateway::push(const QString& qid, const QByteArray& data) {
 
 void TestGateway::sendRawFrame(const QByteArray& frame) {
   for (Connection* c : qAsConst(mSockets)) {
-    if (c->kind == Connection::WebSocket) sendFrame(c->socket, gateway::kBinary, frame);
+    if (c->kind == Connection::WebSocket) sendFrame(*c, gateway::kBinary, frame);
   }
 }

@@ -21,7 +21,8 @@ class MarketService;
 class QTcpSocket;
 namespace gateway {
 struct HttpHead;
-}
+struct ClientFrame;
+}  // namespace gateway
 
 // A quote gateway for tests and local runs: one port on 127.0.0.1 serves the WebSocket
 // "/ws?token=" (token checked against the configured credential sets) and plain HTTP (the
@@ -117,6 +118,8 @@ class TestGateway : public QObject {
 
   // True iff token is code:expiry:hmac of a configured credential set and not expired.
   bool verifyToken(const QString& token) const;
+  // The token of a credential set that expires at expiry (Unix seconds), as a client builds it.
+  static QString tokenOf(const Credentials& credentials, qint64 expiry);
 
   // Builds one reply frame, snappy-compressed when compress is true.
   static QByteArray replyFrame(const QString& qid, int err, quint32 counter, const QByteArray& data,
@@ -141,11 +144,22 @@ class TestGateway : public QObject {
   struct Connection;
   struct Subscription;
   void onReadyRead(QTcpSocket* socket);
+  // Takes a slice of what the socket holds and acts on it; schedules the rest.
+  void readSlice(Connection& c);
   void handleHead(Connection& c, const QByteArray& head);
   void handleHttp(Connection& c, const QString& target, const gateway::HttpHead& request);
+  void answerAndClose(Connection& c, const QByteArray& response);
   void handleFrames(Connection& c);
+  void handleFrame(Connection& c, const gateway::ClientFrame& frame);
   void handleRequest(Connection& c, const QByteArray& frame);
-  void sendFrame(QTcpSocket* socket, int opcode, const QByteArray& payload);
+  // Queues a frame; a client with more than a few megabytes waiting is dropped.
+  void sendFrame(Connection& c, int opcode, const QByteArray& payload);
+  // Sends a close frame with the code and reason; the client's close, or a second, ends it.
+  void startClose(Connection& c, int code, const QByteArray& reason);
+  // Ends a connection whose frame cannot be read, with a close frame that says why.
+  void refuseFrame(Connection& c, int code);
+  // Cuts the connection at the next turn of the event loop.
+  void dropLater(Connection& c);
   void closeConnection(QTcpSocket* socket);
   template <typename Pushes>
   void deliver(const Pushes& pushes);

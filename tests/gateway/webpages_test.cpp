@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include "market.h"
 #include "webpages.h"
@@ -88,6 +89,29 @@ TEST_F(WebPagesTest, ItemTextLinksAStockAndTheMorningReportEscapesItsPdf) {
   ASSERT_TRUE(get(QUrl(QString::fromUtf8(address)).path(), &pdf));
   EXPECT_EQ(pdf.contentType, "application/pdf");
   EXPECT_TRUE(pdf.body.startsWith("%PDF-"));
+}
+
+// An item's text numbers the message as its title does, on every page of the file.
+TEST_F(WebPagesTest, ItemTextsCarryTheNumberOfTheirTitles) {
+  const QRegularExpression number(QStringLiteral("第(\\d+)条"));
+  for (const char* file : {"gsxw/1.json", "gsxw/2.json", "gsgg/4.json"}) {
+    const QJsonArray items =
+        newsPage(QStringLiteral("/wap/data/ipad/stock/SZ/01/000001/") + QLatin1String(file))
+            .value("data")
+            .toArray();
+    ASSERT_FALSE(items.isEmpty()) << file;
+    for (const QJsonValue& v : items) {
+      const QString title = v.toObject().value("title").toString();
+      const QString n = number.match(title).captured(1);
+      ASSERT_FALSE(n.isEmpty()) << title.toStdString();
+      services::WebPage text;
+      ASSERT_TRUE(get(QUrl(v.toObject().value("url").toString()).path(), &text));
+      const QString content =
+          QJsonDocument::fromJson(text.body).array().at(0).toObject().value("content").toString();
+      EXPECT_EQ(number.match(content).captured(1).toStdString(), n.toStdString())
+          << title.toStdString() << " / " << content.toStdString();
+    }
+  }
 }
 
 TEST_F(WebPagesTest, UnknownInstrumentsAndPagesBeyondTheChainAreNotThere) {

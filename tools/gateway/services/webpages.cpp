@@ -154,8 +154,10 @@ bool newsItemPage(market::Market& m, const QString& selfHost, const QString& pat
                   .arg(escapeHtml(s.name), selfHost, s.obj, match.captured(4));
   } else {
     const int j = otherStock(m.universe(), i);
+    // Ids count from 0, titles from 1.
     content = QStringLiteral("<p>%1（%2）今日消息第%3条。</p>")
-                  .arg(escapeHtml(s.name), s.obj, match.captured(4));
+                  .arg(escapeHtml(s.name), s.obj)
+                  .arg(match.captured(4).toInt() + 1);
     if (j >= 0) {
       const market::Instrument& other = m.universe().at(j);
       content += QStringLiteral(

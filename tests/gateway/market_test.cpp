@@ -970,6 +970,43 @@ TEST_F(MarketTest, AlertFeedGivesTheLastRowsThenOnlyNewOnes) {
   EXPECT_EQ(older, 100) << "the hundred before the last hundred";
 }
 
+// A gateway started at 10:00 serves alerts of its market clock: the live feed's newest alert,
+// as the feed holds them (its first answer, then the pushes, the newest 100 kept), stays
+// within the last two finished minutes while the market runs to 10:12, and the hundred held are
+// not all the opening's.
+TEST(MarketAlerts, TheLiveFeedFollowsTheMarketClockAfterALaterStart) {
+  MarketService service(
+      1, market::MarketClock::at(market::MarketClock::parseExchangeTime("20261216-100000")));
+  const QByteArray token = service.login(QStringLiteral("demo"), nullptr).toUtf8();
+  const QByteArray feed =
+      "/dxspirit?notice=HJFS,KSFT,GTTS,JSXD,DBMR,DBMC,FZTB,FDTB,DKZT,DKDT&gql=block%3D%E8%82%A1%E7"
+      "%A5%A8%2F%E5%B8%82%E5%9C%BA%E5%88%86%E7%B1%BB%2F%E5%85%A8%E9%83%A8A%E8%82%A1&start=-100"
+      "&sub=1&yoxtoken=" +
+      token;
+  QList<double> held;
+  auto take = [&held](const ServiceReply& reply) {
+    zuzavu::UAResponse ua;
+    ua.set_qid("5");
+    ua.set_counter(1);
+    ua.set_data(reply.data.toStdString());
+    for (const QJsonValue v :
+         DataProcess::replyEnvelope(&ua, true).toObject().value(QStringLiteral("Data")).toArray())
+      held << v.toObject()[QStringLiteral("ShiJian")].toDouble();
+    while (held.size() > 100) held.removeFirst();
+  };
+  take(service.answer(ServiceRequest::parse(feed), 41));
+  for (int minute = 0; minute <= 12; ++minute) {
+    const int64_t now = service.market().clock().now();
+    ASSERT_FALSE(held.isEmpty());
+    EXPECT_GE(held.last(), double(now - 120)) << "at 10:" << minute;
+    if (minute == 12) break;
+    for (const MarketService::Push& p : service.advance(60)) take(p.reply);
+  }
+  EXPECT_EQ(held.size(), 100);
+  EXPECT_GT(held.first(), double(market::MarketClock::minuteTime(QDate(2026, 12, 16), 0)))
+      << "the hundred newest are not the opening minute's";
+}
+
 }  // namespace
 
 // The finance panel's figures hold together as a company's or a fund's accounts do, in the

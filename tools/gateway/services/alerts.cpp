@@ -29,27 +29,32 @@ struct Alert {
 };
 
 // The alerts of one instrument in one finished minute: from its move, its trades and its book.
+// A sharp move is one well beyond the instrument's usual minute (its volatility spread over
+// the day's minutes) and counts from the opening price, not across the overnight gap; heavy
+// trading is a minute well above the ten before whose active side holds most of it. So alerts
+// come all day long, as a real feed's do.
 void minuteAlerts(const market::Instrument& s, int i, const QVector<Bar>& minutes, int k,
                   double prevClose, double limitUp, double limitDown, QVector<Alert>* out) {
   const Bar& b = minutes[k];
-  const double before = k == 0 ? prevClose : minutes[k - 1].close;
+  const double open = minutes[0].open;
+  const double before = k == 0 ? open : minutes[k - 1].close;
   const double move = (b.close - before) / prevClose * 100;
-  const double earlier = k < 5 ? prevClose : minutes[k - 5].close;
+  const double earlier = k < 5 ? open : minutes[k - 5].close;
   const double move5 = (b.close - earlier) / prevClose * 100;
+  const double usual = s.volatility * 1.2 / std::sqrt(double(minutes.size())) * 100;
   double averageVolume = 0;
   for (int j = std::max(0, k - 10); j < k; ++j) averageVolume += minutes[j].volume;
   averageVolume = k > 0 ? averageVolume / std::min(k, 10) : b.volume;
   auto add = [&](const char* kind, double data) { *out << Alert{b.time, i, kind, data}; };
-  if (move >= 0.8) add(move5 > 1.5 ? "HJFS" : "KSFT", move);
-  if (move <= -0.8) add(move5 < -1.5 ? "GTTS" : "JSXD", move);
+  if (move >= 2.5 * usual) add(move5 >= 4 * usual ? "HJFS" : "KSFT", move);
+  if (move <= -2.5 * usual) add(move5 <= -4 * usual ? "GTTS" : "JSXD", move);
   if (limitUp > 0 && b.close >= limitUp && before < limitUp) add("FZTB", b.close);
   if (limitDown > 0 && b.close <= limitDown && before > limitDown) add("FDTB", b.close);
   if (limitUp > 0 && before >= limitUp && b.close < limitUp) add("DKZT", b.close);
   if (limitDown > 0 && before <= limitDown && b.close > limitDown) add("DKDT", b.close);
-  if (b.volume > averageVolume * 2.2) {
-    const bool buying = b.buyVolume * 2 > b.volume;
-    add(buying ? "DBMR" : "DBMC", b.volume);
-  }
+  const double buyShare = b.volume > 0 ? b.buyVolume / b.volume : 0.5;
+  if (b.volume > averageVolume * 1.45 && (buyShare >= 0.8 || buyShare <= 0.2))
+    add(buyShare >= 0.8 ? "DBMR" : "DBMC", b.volume);
   // Book events: a few minutes of each instrument, chosen from the seed.
   const uint64_t key = market::mix(s.key, uint64_t(b.time));
   if (market::uniform(key) < 0.04) {

@@ -163,6 +163,54 @@ TEST_F(ScreensTest, TheMinuteAnswerStartsWithTheCallAuction) {
   EXPECT_EQ(exchangeClock(later[0].toObject()[QStringLiteral("ShiJian")].toDouble()), QTime(9, 30));
 }
 
+// The rows of the day's minute answer, its auction rows included, add up to the day's volume
+// and amount as the snapshot gives them, and the ticks to its volume: the opening match is
+// counted once, in its 09:25 row, and only once it is done (amounts to the yuan each row rounds
+// to). Stocks, an index, a block and a contract with a night session, at instants across a day.
+TEST_F(ScreensTest, TheDaysMinutesAddUpToTheSnapshotAuctionRowsIncluded) {
+  struct Instant {
+    const char* why;
+    int second;
+  };
+  const Instant instants[] = {
+      {"before the opening trade", 0}, {"the opening trade alone", 1},
+      {"within the first minute", 45}, {"mid-morning", 3600},
+      {"in the afternoon", 9000},      {"the whole day", market::kSessionSeconds}};
+  const QString volumeField = QStringLiteral("ChengJiaoLiang");
+  const QString amountField = QStringLiteral("ChengJiaoE");
+  for (const Instant& at : instants) {
+    MarketService fresh(7, market::MarketClock(QDate(2026, 3, 2), at.second));
+    const QString login = fresh.login(QStringLiteral("demo"), nullptr);
+    auto rows = [&](const QString& line) {
+      return data(fresh.answer(
+          ServiceRequest::parse((line + QStringLiteral("&yoxtoken=") + login).toUtf8())))[0]
+          .toObject();
+    };
+    for (const char* obj : {"SH600000", "SZ300001", "SH000001", "B$991001", "SQAU9999"}) {
+      const QString code = QString::fromLatin1(obj);
+      const QJsonArray minutes =
+          rows(QStringLiteral("/quote/min?obj=") + code)[QStringLiteral("Data")].toArray();
+      double volume = 0, amount = 0;
+      for (const QJsonValue v : minutes) {
+        volume += v.toObject()[volumeField].toDouble();
+        amount += v.toObject()[amountField].toDouble();
+      }
+      const QJsonObject day =
+          rows(QStringLiteral("/stkdata?field=ChengJiaoLiang,ChengJiaoE&obj=") + code);
+      const double dayVolume = day[volumeField].toDouble();
+      const double dayAmount = day[amountField].toDouble();
+      EXPECT_EQ(volume, dayVolume) << obj << ", " << at.why;
+      EXPECT_NEAR(amount, dayAmount, 0.5 * (minutes.size() + 1)) << obj << ", " << at.why;
+      double tickVolume = 0;
+      for (const QJsonValue v :
+           rows(QStringLiteral("/quote/tick?start=0&obj=") + code)[QStringLiteral("Data")]
+               .toArray())
+        tickVolume += v.toObject()[QStringLiteral("DanCiChengJiaoLiang")].toDouble();
+      EXPECT_EQ(tickVolume, dayVolume) << obj << ", " << at.why;
+    }
+  }
+}
+
 // Tick-by-tick volumes carry the side that took the trade, as the trade ticks' direction does:
 // a falling stock shows sells, a rising one buys, and both show some of each.
 TEST_F(ScreensTest, TickByTickVolumesAreSignedByTheActiveSide) {

@@ -308,9 +308,8 @@ QVector<Bar> Market::auctionMinutes(int i, const QDate& day) {
   if (count <= 0) return out;
   const Instrument& s = mUniverse.at(i);
   const double ref = prevClose(i, day);
-  Trade trades[kStepsPerMinute];
-  makeTrades(i, day, 0, dayMinutes(i, day), trades);
-  const double open = trades[0].price;
+  const Bar opening = openingMatch(i, day);
+  const double open = opening.open;
   const double t = tick(i);
   const double up = s.limitRate > 0 ? std::floor(ref * (1 + s.limitRate) / t + 1e-6) * t : 1e18;
   const double down = s.limitRate > 0 ? std::ceil(ref * (1 - s.limitRate) / t - 1e-6) * t : t;
@@ -330,14 +329,32 @@ QVector<Bar> Market::auctionMinutes(int i, const QDate& day) {
     }
     b.open = b.high = b.low = b.close = price;
     if (k == match) {
-      b.volume = trades[0].volume;
-      b.trades = 1;
-      b.buyVolume = trades[0].buy ? b.volume : 0;
+      b.volume = opening.volume;
+      b.trades = opening.trades;
+      b.buyVolume = opening.buyVolume;
+      b.amount = opening.amount;
+      b.priceVolume = opening.priceVolume;
     }
-    b.amount = b.priceVolume = price * b.volume;
     out << b;
   }
   return out;
+}
+
+Bar Market::openingMatch(int i, const QDate& day) {
+  const QVector<Bar> minutes = dayMinutes(i, day);
+  Trade trades[kStepsPerMinute];
+  makeTrades(i, day, 0, minutes, trades);
+  Bar b;
+  b.time = trades[0].time;
+  b.open = b.high = b.low = b.close = trades[0].price;
+  if (day == mClock.day() && stepsNow(i) == 0) return b;
+  const Bar& first = minutes[0];
+  b.volume = trades[0].volume;
+  b.amount = first.volume > 0 ? first.amount * b.volume / first.volume : 0;
+  b.priceVolume = first.volume > 0 ? first.priceVolume * b.volume / first.volume : 0;
+  b.buyVolume = trades[0].buy ? b.volume : 0;
+  b.trades = 1;
+  return b;
 }
 
 QVector<Bar> Market::dayMinutes(int i, const QDate& day) {

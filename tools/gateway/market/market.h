@@ -97,6 +97,10 @@ class Market {
   // opening match (the day's first trade) in the auction's last order minute, then the opening
   // price without trades. Times are the minutes' own (09:15 .. 09:30 for stocks).
   QVector<Bar> auctionMinutes(int i, const QDate& day);
+  // The opening match: the day's first trade, at the opening price, with its share of the first
+  // session minute's amount. Its price alone (no volume, no trades) while the clock's day has
+  // not traded yet.
+  Bar openingMatch(int i, const QDate& day);
   // The minutes of a whole day (240 for stocks); the clock's day needs minutesNow.
   QVector<Bar> dayMinutes(int i, const QDate& day);
   // The same, made afresh unless cached and not kept: for passes over many past days.

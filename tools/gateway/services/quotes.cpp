@@ -31,16 +31,23 @@ void setMinute(const Bar& b, double average, int decimals, zuzavu::FenShi* row) 
 
 // Rows of minutes with their running average price; only minutes at or after from. The sums
 // start from before, the candle of the day's minutes ahead of the first one given. An index's
-// average is one of its own level, not its members' turnover over their volume.
+// average is one of its own level, not its members' turnover over their volume. The row of the
+// minute ending at opening.time leaves out the opening match, which the auction's rows carry.
 template <typename AddRow>
 void addMinutes(const QVector<Bar>& minutes, int decimals, int64_t from, AddRow add,
-                const Bar& before = Bar()) {
+                const Bar& before = Bar(), const Bar& opening = Bar()) {
   double volume = before.volume, priceVolume = before.priceVolume;
   for (const Bar& b : minutes) {
     volume += b.volume;
     priceVolume += b.priceVolume;
     if (b.time < from) continue;
-    setMinute(b, volume > 0 ? priceVolume / volume : b.close, decimals, add());
+    Bar row = b;
+    if (b.time == opening.time) {
+      row.volume -= opening.volume;
+      row.amount -= opening.amount;
+      row.buyVolume -= opening.buyVolume;
+    }
+    setMinute(row, volume > 0 ? priceVolume / volume : b.close, decimals, add());
   }
 }
 
@@ -123,12 +130,20 @@ ServiceReply quoteMin(ServiceContext& ctx, const ServiceRequest& r, PushState* s
   const int64_t sessionStart = table.sessionStart(today, 0);
   const QVector<Bar> auction =
       from <= sessionStart ? ctx.market.auctionMinutes(i, today) : QVector<Bar>();
+  // Where the day has an auction, its match row carries the first trade; the first session
+  // minute's row holds the rest, so that the rows add up to the day's volume and amount.
+  Bar opening;
+  if (table.auctionMinutes() > 0) {
+    opening = ctx.market.openingMatch(i, today);
+    opening.time = table.minuteTime(today, 0);
+  }
   ReplySingle<zuzavu::QuoteMinSingle> message;
   zuzavu::QuoteMinSingle* single = &message.single;
   single->set_obj(ctx.market.universe().at(i).objUtf8);
   addAuction(auction, d, from, [single] { return single->add_data(); });
   addMinutes(
-      minutes, d, from, [single] { return single->add_data(); }, ctx.market.candleBefore(i, first));
+      minutes, d, from, [single] { return single->add_data(); }, ctx.market.candleBefore(i, first),
+      opening);
   if (ctx.market.universe().at(i).kind == market::Kind::Index) {
     int row = 0;
     for (const Bar& b : auction)
@@ -154,13 +169,16 @@ ServiceReply quoteMin(ServiceContext& ctx, const ServiceRequest& r, PushState* s
   }
   if (state) {
     state->day = today;
-    // The newest minute of the day so far, whether or not this answer carried it.
+    // The newest minute of the day so far, whether or not this answer carried it; before the
+    // first trade the auction's match row, which gets its volume with that trade.
     const int soFar =
         std::min(table.minutes(),
                  (ctx.market.stepsNow(i) + market::kStepsPerMinute - 1) / market::kStepsPerMinute);
-    state->lastTime = soFar > 0                    ? table.minuteTime(today, soFar - 1)
-                      : table.auctionMinutes() > 0 ? sessionStart
-                                                   : 0;
+    state->lastTime =
+        soFar > 0 ? table.minuteTime(today, soFar - 1)
+        : table.auctionMinutes() > 0
+            ? sessionStart - 60 * int64_t(table.auctionMinutes() - table.auctionMatch())
+            : 0;
   }
   return singleReply(zuzavu::IDQuoteMinSingle, zuzavu::MSG::kRepDataQuoteMinSingleFieldNumber,
                      *single);

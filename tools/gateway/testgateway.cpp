@@ -230,7 +230,15 @@ void TestGateway::onNewConnection() {
     socket->setReadBufferSize(4 * kReadSlice);
     mSockets.insert(socket, c);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { closeConnection(socket); });
+    // Queued: a write that fails ends the socket at once, possibly while the connections are
+    // being walked.
+    const QPointer<QTcpSocket> guarded(socket);
+    connect(
+        socket, &QTcpSocket::disconnected, this,
+        [this, guarded] {
+          if (guarded) closeConnection(guarded);
+        },
+        Qt::QueuedConnection);
   }
 }
 
@@ -258,6 +266,7 @@ void TestGateway::closeAll() {
   const QList<QTcpSocket*> sockets = mSockets.keys();
   for (QTcpSocket* s : sockets) {
     Connection* c = mSockets.value(s);
+    if (!c) continue;
     if (c->kind == Connection::WebSocket)
       startClose(*c, gateway::kCloseGoingAway, "going away");
     else if (c->kind != Connection::Closing)
@@ -270,10 +279,7 @@ void TestGateway::startClose(Connection& c, int code, const QByteArray& reason) 
   if (c.kind == Connection::Done) return;  // dropped already
   c.kind = Connection::Closing;
   c.socket->flush();
-  const QPointer<QTcpSocket> socket(c.socket);
-  QTimer::singleShot(kCloseWaitMs, this, [this, socket] {
-    if (socket && mSockets.contains(socket)) closeConnection(socket);
-  });
+  closeAfter(c.socket, kCloseWaitMs);
 }
 
 void TestGateway::refuseFrame(Connection& c, int code) {
@@ -285,18 +291,13 @@ void TestGateway::refuseFrame(Connection& c, int code) {
   c.kind = Connection::Done;
   c.buffer.clear();
   c.socket->disconnectFromHost();
-  const QPointer<QTcpSocket> socket(c.socket);
-  QTimer::singleShot(kCloseWaitMs, this, [this, socket] {
-    if (socket && mSockets.contains(socket)) closeConnection(socket);
-  });
+  closeAfter(c.socket, kCloseWaitMs);
 }
 
-void TestGateway::dropLater(Connection& c) {
-  c.kind = Connection::Done;
-  const QPointer<QTcpSocket> socket(c.socket);
-  // Not at once: the caller may be walking the connections.
-  QTimer::singleShot(0, this, [this, socket] {
-    if (socket && mSockets.contains(socket)) closeConnection(socket);
+void TestGateway::closeAfter(QTcpSocket* socket, int ms) {
+  const QPointer<QTcpSocket> guarded(socket);
+  QTimer::singleShot(ms, this, [this, guarded] {
+    if (guarded) closeConnection(guarded);
   });
 }
 
@@ -387,9 +388,7 @@ void TestGateway::handleHead(Connection& c, const QByteArray& head) {
   emit handshakeDone();
   if (mFault == DropAfterConnect) {
     socket->flush();
-    QTimer::singleShot(50, this, [this, socket] {
-      if (mSockets.contains(socket)) closeConnection(socket);
-    });
+    closeAfter(socket, 50);
     return;
   }
   if (!c.buffer.isEmpty()) handleFrames(c);
@@ -461,7 +460,10 @@ void TestGateway::sendFrame(Connection& c, int opcode, const QByteArray& payload
   if (c.socket->bytesToWrite() <= kMaxQueuedBytes) return;
   c.socket->flush();
   // A client that does not read what it asked for is dropped, as a real server drops it.
-  if (c.socket->bytesToWrite() > kMaxQueuedBytes) dropLater(c);
+  if (c.socket->bytesToWrite() > kMaxQueuedBytes) {
+    c.kind = Connection::Done;
+    closeAfter(c.socket, 0);  // not at once: the caller may be walking the connections
+  }
 }
 
 void TestGateway::handleFrames(Connection& c) {

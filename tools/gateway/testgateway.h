@@ -158,8 +158,8 @@ class TestGateway : public QObject {
   void startClose(Connection& c, int code, const QByteArray& reason);
   // Ends a connection whose frame cannot be read, with a close frame that says why.
   void refuseFrame(Connection& c, int code);
-  // Cuts the connection at the next turn of the event loop.
-  void dropLater(Connection& c);
+  // Cuts the connection after ms unless it has ended by then.
+  void closeAfter(QTcpSocket* socket, int ms);
   void closeConnection(QTcpSocket* socket);
   template <typename Pushes>
   void deliver(const Pushes& pushes);

@@ -517,6 +517,11 @@ TEST(StockTableRowPainterTest, RepaintingChangedCellsLeavesWhatAFullRepaintDraws
     QVector<qint32> highlights;
     int ticks;
     const char* what;
+    // Before the cells: the columns laid out from this x on (a sideways scroll), and the row's
+    // width (a scroll bar that came or went); 0 leaves them.
+    qreal firstX = 0;
+    qreal width = 0;
+    bool hidden = false;  // hidden for a frame first
   };
   const QString name = QString::fromUtf8("浦发银行");
   // Wider than its cell: drawn clipped, next to cells that change.
@@ -552,9 +557,42 @@ TEST(StockTableRowPainterTest, RepaintingChangedCellsLeavesWhatAFullRepaintDraws
        {0, 0, 1, 0, 0, -1, 0, 0},
        20,
        "faded out"},
+      {{"1.00", "-2.02", "3.01", "4.00", name, "6.00", elided, "8.88"},
+       {0, -1, 1, 1, 0, 0, 0, 1},
+       {0, 0, 0, 0, 0, 0, 0, 0},
+       0,
+       "columns moved left, one cell changed",
+       -97.3},
+      {{"1.00", "-2.02", "3.02", "4.00", name, "6.00", elided, "8.88"},
+       {0, -1, 1, 1, 0, 0, 0, 1},
+       {0, 0, 0, 0, 0, 0, 0, 0},
+       0,
+       "narrower, one cell changed",
+       -97.3,
+       980},
+      {{"1.00", "-2.02", "3.03", "4.00", name, "6.00", elided, "8.88"},
+       {0, -1, 1, 1, 0, 0, 0, 1},
+       {0, 0, 0, 0, 0, 0, 0, 0},
+       0,
+       "hidden, shown again with one cell changed",
+       -97.3,
+       980,
+       true},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
+    if (step.firstX != 0) {
+      QVector<PaintColumn> moved;
+      for (int i = 0; i < 8; ++i)
+        moved << PaintColumn{step.firstX + i * 97.3, 97.3, Qt::AlignRight, font};
+      painter.setColumns(columnMaps(moved, true));
+    }
+    if (step.width != 0) painter.setWidth(step.width);
+    if (step.hidden) {
+      painter.setVisible(false);
+      frame(&window);
+      painter.setVisible(true);
+    }
     painter.setCells(step.texts, marksOf(step.updowns, step.highlights));
     for (int t = 0; t < step.ticks; ++t) {
       frame(&window);

@@ -78,14 +78,14 @@ void StockTableRowPainter::setColumns(const QVariantList& columns) {
   // Fonts may have changed: texts are laid out again on the next paint.
   for (Cell& cell : mCells) cell.laidOut = false;
   syncAll();
-  update();
+  repaint(QRect());
   emit columnsChanged();
 }
 
 void StockTableRowPainter::setLineColor(const QColor& color) {
   if (color == mLineColor) return;
   mLineColor = color;
-  update();
+  repaint(QRect());
   emit lineColorChanged();
 }
 
@@ -126,7 +126,7 @@ void StockTableRowPainter::setCells(const QStringList& texts, const QByteArray& 
     }
     if (changed) dirty |= cellRect(i);
   }
-  if (!dirty.isEmpty()) update(dirty);
+  if (!dirty.isEmpty()) repaint(dirty);
 }
 
 bool StockTableRowPainter::shownAt(int position) const {
@@ -175,6 +175,18 @@ qreal StockTableRowPainter::flashOpacityAt(int position) const {
   return position >= 0 && position < mCells.size() ? mCells[position].opacity : 0;
 }
 
+QColor StockTableRowPainter::textColorAt(int position) const {
+  return position >= 0 && position < std::min(mCells.size(), mColumns.size())
+             ? textColorOf(mColumns[position], mCells[position])
+             : QColor();
+}
+
+QColor StockTableRowPainter::textColorOf(const Column& column, const Cell& cell) {
+  if (!column.updownStyle) return column.textColor;
+  return cell.updown > 0 ? column.upColor
+                         : (cell.updown < 0 ? column.downColor : column.normalColor);
+}
+
 int StockTableRowPainter::highlightAt(int position) const {
   return position >= 0 && position < mCells.size() ? mCells[position].highlight : 0;
 }
@@ -193,7 +205,7 @@ void StockTableRowPainter::tick() {
     dirty |= cellRect(i);
     syncRunning(i, false);
   }
-  if (!dirty.isEmpty()) update(dirty);
+  if (!dirty.isEmpty()) repaint(dirty);
 }
 
 void StockTableRowPainter::endFade(int position) {
@@ -202,7 +214,7 @@ void StockTableRowPainter::endFade(int position) {
   cell.highlight = 0;
   cell.flashColor = QColor();
   const QRect dirty = cellRect(position);
-  if (!dirty.isEmpty()) update(dirty);
+  if (!dirty.isEmpty()) repaint(dirty);
   emit fadeEnded(position);
 }
 
@@ -230,9 +242,30 @@ void StockTableRowPainter::updateTimer() {
   }
 }
 
+void StockTableRowPainter::repaint(const QRect& rect) {
+  if (rect.isNull()) mWholePending = true;
+  if (mWholePending)
+    update();
+  else
+    update(rect);
+}
+
 void StockTableRowPainter::itemChange(ItemChange change, const ItemChangeData& value) {
   QQuickPaintedItem::itemChange(change, value);
   if (change == ItemVisibleHasChanged) syncAll();
+  // Shown again or in another window, the row may get a new, empty image.
+  if (change == ItemVisibleHasChanged || change == ItemSceneChange) repaint(QRect());
+}
+
+// A new size gives the row a new, empty image: every cell must be drawn into it.
+void StockTableRowPainter::geometryChanged(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  QQuickPaintedItem::geometryChanged(newGeometry, oldGeometry);
+  if (newGeometry.size() != oldGeometry.size()) repaint(QRect());
+}
+
+void StockTableRowPainter::releaseResources() {
+  QQuickPaintedItem::releaseResources();
+  repaint(QRect());
 }
 
 void StockTableRowPainter::paint(QPainter* painter) {
@@ -243,6 +276,7 @@ void StockTableRowPainter::paint(QPainter* painter) {
   const bool tablesApply = painter->transform().type() <= QTransform::TxTranslate;
   // A partial repaint clips to the cells that changed; the others keep their pixels.
   const QRectF clip = painter->hasClipping() ? painter->clipBoundingRect() : QRectF();
+  if (clip.isNull() || clip.contains(QRectF(0, 0, width(), rowHeight))) mWholePending = false;
   // Texts from the glyph tables are gathered by face and colour and drawn after the cells'
   // backgrounds and lines, in a few runs instead of one per cell: every text keeps inside its
   // cell's room, so no cell draws over another's text.
@@ -303,10 +337,7 @@ void StockTableRowPainter::paint(QPainter* painter) {
         else if (column.align & Qt::AlignHCenter)
           x += (available - width) / 2;
         const qreal top = (rowHeight - (column.ascent + column.descent)) / 2;
-        QColor color = column.textColor;
-        if (column.updownStyle)
-          color = cell.updown > 0 ? column.upColor
-                                  : (cell.updown < 0 ? column.downColor : column.normalColor);
+        const QColor color = textColorOf(column, cell);
         if (elided || cell.shaped) {
           usePen(color);
           useFont(column.font);

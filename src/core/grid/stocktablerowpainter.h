@@ -55,6 +55,8 @@ class StockTableRowPainter : public QQuickPaintedItem {
   Q_INVOKABLE void setCells(const QStringList& texts, const QByteArray& marks);
   // The text now shown at a column position, "" when none.
   Q_INVOKABLE QString textAt(int position) const;
+  // The colour the text at a column position is drawn in, invalid when there is no column.
+  Q_INVOKABLE QColor textColorAt(int position) const;
   // The flash background's opacity at a column position, 0 when none.
   Q_INVOKABLE qreal flashOpacityAt(int position) const;
   // The highlight a cell now shows: its last highlight, or 0 once its fade ended.
@@ -74,6 +76,8 @@ class StockTableRowPainter : public QQuickPaintedItem {
 
  protected:
   void itemChange(ItemChange change, const ItemChangeData& value) override;
+  void geometryChanged(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+  void releaseResources() override;
 
  private:
   struct Column {
@@ -112,6 +116,7 @@ class StockTableRowPainter : public QQuickPaintedItem {
     bool running = false;  // fading: shown with an opacity above 0
   };
 
+  static QColor textColorOf(const Column& column, const Cell& cell);
   bool shownAt(int position) const;
   void setHighlight(int position, int highlight);
   // Starts a fade when a cell with a flash comes into view; a fade whose cell goes out of view
@@ -121,6 +126,12 @@ class StockTableRowPainter : public QQuickPaintedItem {
   void endFade(int position);
   QRect cellRect(int position) const;
   void updateTimer();
+  // Asks for a repaint of `rect`, or of the whole row when it is null. The item keeps one dirty
+  // rectangle in which null stands for the whole item, so a cell asked for after the whole row
+  // would shrink that repaint to the cell and leave the other cells showing the pixels of an
+  // earlier layout, or nothing in a new image: until the whole row is painted, every request asks
+  // for the whole row.
+  void repaint(const QRect& rect);
 
   // The glyphs of one face in one colour, drawn in one run after the row's cells.
   struct GlyphBatch {
@@ -137,6 +148,7 @@ class StockTableRowPainter : public QQuickPaintedItem {
   QColor mLineColor{0xdf, 0xe4, 0xea};
   QEasingCurve mCurve;
   bool mHoldsClock = false;      // some cell fades: the shared fade clock steps this row
+  bool mWholePending = false;    // a repaint of the whole row was asked for and has not run
   QVector<GlyphBatch> mBatches;  // paint()'s, kept for their buffers
 };
 

@@ -51,6 +51,9 @@ var worker = (function () {
             // The rules as flags, so that a cell compares no texts: against the last value, and
             // the highlight policy (1 "updown", 2 "change", 0 "none").
             againstLast: column.compareField === "last",
+            // The text takes the row's own decimals.
+            usesRowDecimals: !(typeof column.precision === "number" && column.precision >= 0)
+                             && column.isAutoPrec !== true,
             flash: column.highlightPolicy === "updown" ? 1
                  : column.highlightPolicy === "change" ? 2 : 0,
             // For the native formatter: the unit as a text, and the rules as bits (1 useDefault,
@@ -239,6 +242,21 @@ var worker = (function () {
         sink.marks[2 * at + 1] = highlight || 0;
     }
 
+    // The rise/fall mark of the column of prepared index c whose value in data is value: the
+    // column's value or its related field, against the previous update's value (taken by
+    // takeLast), another field of the row (0 when the row lacks it) or 0.
+    function updownOf(column, data, value, c) {
+        var judged = column.relateField ? data[column.relateField] : value;
+        var against;
+        if (column.againstLast)
+            against = lastAgainst[c];
+        else if (column.compareField)
+            against = isMissing(data[column.compareField]) ? 0 : data[column.compareField];
+        else
+            against = 0;
+        return compare(judged, against);
+    }
+
     // An entry a fresh display row would not have; present entries are never undefined.
     function drop(row, key) {
         if (row[key] !== undefined)
@@ -282,6 +300,17 @@ var worker = (function () {
         row._volumeUnit = volumeUnit;
         var rowDecimals = data.XiaoShuWei;
         var rowHasDecimals = !isAbsent(rowDecimals);
+        // A text is kept only from a row made by the same column rules and, where the column
+        // takes the row's decimals, with the same decimals. A previous row of the caller's own
+        // making says nothing of how it was made and keeps its texts.
+        var stamp = stampOf(prepared, placesOf(data));
+        var lastStamp = last[kFormattedBy];
+        var sameRules = lastStamp === undefined || lastStamp.key === stamp.key;
+        var samePlaces = lastStamp === undefined || lastStamp.places === stamp.places;
+        if (reused)
+            row[kFormattedBy] = stamp;
+        else
+            Object.defineProperty(row, kFormattedBy, { value: stamp, writable: true });
 
         for (var c = 0; c < prepared.length; ++c) {
             var column = prepared[c];
@@ -328,10 +357,15 @@ var worker = (function () {
                 continue;
             }
 
-            if (value === lastValue && (!column.isVolume || volumeUnit === lastVolumeUnit)) {
+            if (value === lastValue && sameRules && (samePlaces || !column.usesRowDecimals)
+                    && (!column.isVolume || volumeUnit === lastVolumeUnit)) {
                 var lastFormat = inPlace ? row[column.formatKey] : lastFormats[c];
                 if (!isAbsent(lastFormat)) {
-                    var keptUpdown = inPlace ? row[column.updownKey] : lastUpdowns[c];
+                    // A rise or fall against another field of the row follows that field now,
+                    // whatever the row showed before; one against the previous update stays.
+                    var judgedNow = column.updownStyle && !column.againstLast;
+                    var keptUpdown = judgedNow ? updownOf(column, data, value, c)
+                            : inPlace ? row[column.updownKey] : lastUpdowns[c];
                     var keptHighlight = !samePosition ? undefined
                             : inPlace ? row[column.highlightKey] : lastHighlights[c];
                     if (inPlace) {
@@ -339,6 +373,8 @@ var worker = (function () {
                         // cell loses its highlight.
                         if (!samePosition)
                             drop(row, column.highlightKey);
+                        if (judgedNow)
+                            row[column.updownKey] = keptUpdown;
                     } else {
                         row[column.formatKey] = lastFormat;
                         if (keptUpdown !== undefined)
@@ -379,15 +415,7 @@ var worker = (function () {
 
             var updown = undefined;
             if (column.updownStyle) {
-                var judged = column.relateField ? column.relateField : field;
-                var against;
-                if (column.againstLast)
-                    against = lastAgainst[c];
-                else if (column.compareField)
-                    against = isMissing(data[column.compareField]) ? 0 : data[column.compareField];
-                else
-                    against = 0;
-                updown = compare(judged === field ? value : data[judged], against);
+                updown = updownOf(column, data, value, c);
                 row[column.updownKey] = updown;
             } else if (reused) {
                 drop(row, column.updownKey);
@@ -424,14 +452,45 @@ var worker = (function () {
     // field names and the column fields in order. Not enumerable, so copies and keys never show it.
     var kBuiltFrom = "__builtFrom";
 
+    // The columns' fields and every rule their cells are made by: rows made under another key
+    // were made for other columns.
     function columnsKeyOf(prepared) {
         if (prepared.key !== undefined)
             return prepared.key;
-        var fields = new Array(prepared.length);
-        for (var c = 0; c < prepared.length; ++c)
-            fields[c] = prepared[c].field;
-        prepared.key = prepared.length + "|" + fields.join("|");
+        var parts = new Array(prepared.length);
+        for (var c = 0; c < prepared.length; ++c) {
+            var column = prepared[c];
+            parts[c] = JSON.stringify([column.field, column.ratio, column.isVolume,
+                                       column.precision, column.isAutoPrec, column.unitText,
+                                       String(column.useDefault), column.isAbs,
+                                       column.updownStyle, column.relateField,
+                                       column.compareField, column.flash]);
+        }
+        prepared.key = prepared.length + "|" + parts.join("|");
         return prepared.key;
+    }
+
+    // What a display row's texts were made by: the columns' key and the row's decimals. One
+    // object per key and decimals, so rows made alike hold the same one.
+    var kFormattedBy = "__formattedBy";
+
+    function stampOf(prepared, places) {
+        var stamps = prepared.stamps;
+        if (stamps === undefined) {
+            stamps = {};
+            prepared.stamps = stamps;
+        }
+        var stamp = stamps[places];
+        if (stamp === undefined) {
+            stamp = { key: columnsKeyOf(prepared), places: places };
+            stamps[places] = stamp;
+        }
+        return stamp;
+    }
+
+    // The decimals a row's texts take where their column has none of its own.
+    function placesOf(data) {
+        return isAbsent(data.XiaoShuWei) ? 2 : data.XiaoShuWei;
     }
 
     var kChanged = 0;
@@ -462,7 +521,8 @@ var worker = (function () {
             if (key !== "_last" && last[key] !== data[key])
                 return kChanged;
         }
-        if (last._volumeUnit !== volumeUnitOf(data))
+        if (last._volumeUnit !== volumeUnitOf(data)
+                || last[kFormattedBy] !== stampOf(prepared, placesOf(data)))
             return kChanged;
         var positions = prepared.length > 0
                 ? positionsOf(rowIndex, prepared[prepared.length - 1].position + 1) : null;

@@ -486,6 +486,60 @@ TestCase {
         compare(run([priceColumn], later, [quote("A", 10.4)])[0].ZuiXinJia_highlight, -1);
     }
 
+    // A row may come first from a list that gives only its sort field, and its quote later. A
+    // value that stays the same keeps its text only where nothing else its text or colour is
+    // made from changed: its rise or fall follows the field it is compared with now, and a column
+    // set with other rules for the field, or decimals that came with the quote, make it again.
+    function test_kept_values_follow_their_row_and_column_data() {
+        var price = { field: "ZuiXinJia", updownStyle: true, compareField: "ZuoShou" };
+        var quoted = { Obj: "A", ZuiXinJia: 9.5, ZuoShou: 10 };
+        return [
+            { tag: "a price from the list alone, then its previous close", columns: [price],
+              first: { Obj: "A", ZuiXinJia: 9.5 }, second: quoted,
+              entry: "ZuiXinJia_updown", value: -1 },
+            { tag: "another previous close under the same price", columns: [price],
+              first: { Obj: "A", ZuiXinJia: 9.5, ZuoShou: 9 }, second: quoted,
+              entry: "ZuiXinJia_updown", value: -1 },
+            { tag: "a related field that moved", columns: [{ field: "XianShou",
+              updownStyle: true, relateField: "ZuiXinJia", compareField: "ZuoShou" }],
+              first: { Obj: "A", XianShou: 300, ZuiXinJia: 10.5, ZuoShou: 10 },
+              second: { Obj: "A", XianShou: 300, ZuiXinJia: 9.5, ZuoShou: 10 },
+              entry: "XianShou_updown", value: -1 },
+            { tag: "the row's decimals came after its price", columns: [{ field: "ZuiXinJia" }],
+              first: { Obj: "A", ZuiXinJia: 1.5 }, second: { Obj: "A", ZuiXinJia: 1.5,
+                                                             XiaoShuWei: 3 },
+              entry: "ZuiXinJia_format", value: "1.500" },
+            { tag: "a column set with other decimals", columns: [{ field: "ZhangFu",
+              precision: 2 }], next: [{ field: "ZhangFu", precision: 3 }],
+              first: { Obj: "A", ZhangFu: 1.5 }, second: { Obj: "A", ZhangFu: 1.5 },
+              entry: "ZhangFu_format", value: "1.500" },
+            { tag: "a column set with a unit ladder", columns: [{ field: "ChengJiaoE",
+              precision: 2 }], next: [{ field: "ChengJiaoE", precision: 2, unit: "万/亿" }],
+              first: { Obj: "A", ChengJiaoE: 150000 }, second: { Obj: "A", ChengJiaoE: 150000 },
+              entry: "ChengJiaoE_format", value: "15.00万" },
+            { tag: "a column set that colours the field", columns: [{ field: "ZuiXinJia" }],
+              next: [price], first: quoted, second: quoted,
+              entry: "ZuiXinJia_updown", value: -1 }
+        ];
+    }
+
+    function test_kept_values_follow_their_row_and_column(data) {
+        var next = data.next || data.columns;
+        var fresh = TableWorker.formatData(data.first, null, data.columns, 0);
+        compare(TableWorker.formatData(data.second, fresh, next, 0)[data.entry], data.value,
+                "one row");
+        var shown = run(data.columns, [], [data.first]);
+        compare(run(next, shown, [data.second])[0][data.entry], data.value, "a pass");
+        // As the grid's rows, over the cache entry the quote replaced.
+        var raw = Object.create(data.first, { XuHao: { value: 1, enumerable: true } });
+        shown = TableWorker.handleData({ columns: data.columns, currentData: [raw],
+                                         idField: "Obj", inPlace: true, cells: cells });
+        Object.setPrototypeOf(raw, data.second);
+        var again = TableWorker.handleData({ columns: next, lastData: shown, currentData: [raw],
+                                             idField: "Obj", inPlace: true, cells: cells });
+        compare(again[0][data.entry], data.value, "a pass in place");
+    }
+
     function test_display_rows_show_no_bookkeeping() {
         var first = run([priceColumn], [], [quote("A", 10)]);
         var second = run([priceColumn], first, [quote("A", 10)]);

@@ -27,14 +27,9 @@ TestCase {
     property var main: null
     property var nav: null
 
-    // More rows than the window shows: the grid has a vertical scroll bar, which goes while the
-    // grid has no rows and comes back with them, and the rows change their width with it.
-    readonly property var codes: {
-        var list = ["SH000001", "SZ399001", "SZ399006"];
-        for (var code = 600000; code < 600040; ++code)
-            list.push("SH" + code);
-        return list;
-    }
+    // The portfolio: three indexes and the market's instruments among SH600000 to SH600099,
+    // more rows than the window shows, so the grid has a vertical scroll bar.
+    property var codes: []
 
     function part(name) {
         return findChild(main.contentItem, name);
@@ -174,6 +169,17 @@ TestCase {
         main = login.window;
         nav = main.navigator;
         logIn();
+        var candidates = [];
+        for (var code = 600000; code < 600100; ++code)
+            candidates.push("SH" + code);
+        var listed = null;
+        DataChannel.query("/stkdata", { obj: candidates.join(","), field: ["ZhongWenJianCheng"] },
+                          function(result) { listed = result; });
+        tryVerify(function() { return listed !== null; }, 20000, "the market's instruments");
+        verify(Array.isArray(listed) && listed.length > 40, "instruments of the market");
+        codes = ["SH000001", "SZ399001", "SZ399006"].concat(listed.map(function(row) {
+            return row.Obj;
+        }));
         tryVerify(function() { return PortfolioUtil.remoteList !== null; }, 20000);
         PortfolioUtil.saveList(codes.map(function(c) { return { obj: c }; }));
         tryCompare(nav.currentPage, "zixuanReqObjs", codes.join(","), 20000);
@@ -227,6 +233,8 @@ TestCase {
         grid.model = grid.model.slice(10, 10 + grid.showRowCount - 2);
         tryVerify(function() { return !grid._verticalBarShown && quoted(grid); });
         EndToEnd.freshFrame(testCase, main);
+        // Formatted at once, in the turn that lays the narrower rows out.
+        grid.timer.interval = 1;
         table.updateModel();
         verify(grid._verticalBarShown);
         grid = portfolioGrid();
@@ -314,9 +322,21 @@ TestCase {
         });
         for (var i = 0; i < rows.length; ++i)
             model[grid.startIndex + i] = rows[i];
-        grid.model = model;
-        tryVerify(function() { return grid._showRowData[0].ZuoShou === undefined; }, 10000,
-                  "the list's rows shown");
+        // The table puts rows over the quotes that come in, maybe before the grid formats them.
+        var listShown = false;
+        var note = function() {
+            listShown = listShown || grid._showRowData.some(function(row) {
+                return row.ZuoShou === undefined;
+            });
+        };
+        grid._showRowDataChanged.connect(note);
+        try {
+            grid.timer.interval = 1;
+            grid.model = model;
+            tryVerify(function() { return listShown; }, 10000, "the list's rows shown");
+        } finally {
+            grid._showRowDataChanged.disconnect(note);
+        }
         EndToEnd.freshFrame(testCase, main);
         rows.forEach(function(row, r) { Object.setPrototypeOf(row, quotes[r]); });
         grid.refresh();

@@ -521,8 +521,14 @@ var worker = (function () {
             if (key !== "_last" && last[key] !== data[key])
                 return kChanged;
         }
-        if (last._volumeUnit !== volumeUnitOf(data)
-                || last[kFormattedBy] !== stampOf(prepared, placesOf(data)))
+        if (last._volumeUnit !== volumeUnitOf(data))
+            return kChanged;
+        // Columns given as plain objects are prepared anew for every call, with stamps of their
+        // own: stamps are compared by what they hold.
+        var made = last[kFormattedBy];
+        var stamp = stampOf(prepared, placesOf(data));
+        if (made !== stamp && (made === undefined || made.key !== stamp.key
+                               || made.places !== stamp.places))
             return kChanged;
         var positions = prepared.length > 0
                 ? positionsOf(rowIndex, prepared[prepared.length - 1].position + 1) : null;

@@ -51,11 +51,11 @@ var worker = (function () {
             // The rules as flags, so that a cell compares no texts: against the last value, and
             // the highlight policy (1 "updown", 2 "change", 0 "none").
             againstLast: column.compareField === "last",
+            flash: column.highlightPolicy === "updown" ? 1
+                 : column.highlightPolicy === "change" ? 2 : 0,
             // The text takes the row's own decimals.
             usesRowDecimals: !(typeof column.precision === "number" && column.precision >= 0)
                              && column.isAutoPrec !== true,
-            flash: column.highlightPolicy === "updown" ? 1
-                 : column.highlightPolicy === "change" ? 2 : 0,
             // For the native formatter: the unit as a text, and the rules as bits (1 useDefault,
             // 2 isAutoPrec, 4 isAbs); -1 where only the script formatter gives the text.
             unitText: unit === undefined || unit === null ? "" : String(unit),

@@ -186,6 +186,7 @@ void DMKernel::QueueRelease(int op, void* object, Link* link) {
 void DMKernel::CarryOut(const ReleaseOrder& order) {
   switch (order.op) {
     case 0:
+      event_free(order.link->resume);
       evconnlistener_free(static_cast<evconnlistener*>(order.object));
       break;
     case 1:
@@ -275,16 +276,21 @@ unsigned int DMKernel::Listen(unsigned short port, DMAcceptCallback accept, void
   sin.sin_port = htons(port);
   sin.sin_addr.s_addr = htonl(INADDR_ANY);
   Link* link = new Link{this, next_serial_++, 0};
-  evconnlistener* listener = evconnlistener_new_bind(
-      base_, OnAccept, link,
-      LEV_OPT_CLOSE_ON_FREE | LEV_OPT_REUSEABLE | LEV_OPT_THREADSAFE | LEV_OPT_CLOSE_ON_EXEC, -1,
-      reinterpret_cast<sockaddr*>(&sin), sizeof sin);
+  link->resume = evtimer_new(base_, OnAcceptResume, link);
+  evconnlistener* listener =
+      !link->resume ? nullptr
+                    : evconnlistener_new_bind(base_, OnAccept, link,
+                                              LEV_OPT_CLOSE_ON_FREE | LEV_OPT_REUSEABLE |
+                                                  LEV_OPT_THREADSAFE | LEV_OPT_CLOSE_ON_EXEC,
+                                              -1, reinterpret_cast<sockaddr*>(&sin), sizeof sin);
   if (!listener) {
+    if (link->resume) event_free(link->resume);
     delete link;
     log_->OutputA(kError, "Couldn't create listener");
     return kDMInvalidSocket;
   }
-  evconnlistener_set_error_cb(listener, [](evconnlistener*, void*) {});
+  link->listener = listener;
+  evconnlistener_set_error_cb(listener, OnAcceptError);
   unsigned int id = static_cast<unsigned int>(evconnlistener_get_fd(listener));
   sockets_[id] = {1,       0,       nullptr,      listener, nullptr, accept,
                   nullptr, context, link->serial, link,     nullptr, false};
@@ -544,6 +550,22 @@ void DMKernel::OnAccept(evconnlistener* listener, int fd, sockaddr*, int, void* 
   DMKernel* self = link->kernel;
   Post(self,
        new NetCmd(self, NetCmd::kAccept, {evconnlistener_get_fd(listener), fd}, link->serial));
+}
+
+// The caller hears nothing of a failed accept. Out of descriptors the listening socket stays
+// readable and libevent would try again at once, round after round: the listener rests instead.
+void DMKernel::OnAcceptError(evconnlistener* listener, void* arg) {
+  Link* link = static_cast<Link*>(arg);
+  DMKernel* self = link->kernel;
+  self->accept_failures_.fetch_add(1);
+  const unsigned pause = self->accept_pause_ms_.load();
+  timeval rest{static_cast<time_t>(pause / 1000), static_cast<suseconds_t>(pause % 1000 * 1000)};
+  evconnlistener_disable(listener);
+  evtimer_add(link->resume, &rest);
+}
+
+void DMKernel::OnAcceptResume(int, short, void* arg) {
+  evconnlistener_enable(static_cast<Link*>(arg)->listener);
 }
 
 void DMKernel::OnTimer(int, short, void* arg) {

@@ -70,6 +70,10 @@ class DMKernel : public CDMEvent {
   DMMsgProc msg_proc() const { return msg_proc_.load(); }
   // Longest packet the reader accepts (default 64 MiB); longer heads are bad packets.
   void SetMaxPacket(uint32_t bytes) { max_packet_.store(bytes); }
+  // How long a listener rests after a failed accept from now on (default 100 ms).
+  void SetAcceptPause(unsigned milliseconds) { accept_pause_ms_.store(milliseconds); }
+  // Returns how often a listener's accept has failed since the kernel started.
+  uint64_t accept_failures() const { return accept_failures_.load(); }
 
   // Executor thread: hand what the loop saw to the client. `serial` tells a record apart
   // from a later one that reuses its socket number. The sends made by the read callbacks of
@@ -88,6 +92,8 @@ class DMKernel : public CDMEvent {
     uint64_t serial;                     // connections and listeners
     int timer;                           // timers
     std::atomic<bool> connected{false};  // connections: sends may go straight to the socket
+    evconnlistener* listener = nullptr;  // listeners
+    event* resume = nullptr;             // listeners: ends the rest after a failed accept
   };
 
  private:
@@ -124,6 +130,8 @@ class DMKernel : public CDMEvent {
   static void OnRead(bufferevent* bev, void* arg);
   static void OnEvent(bufferevent* bev, short events, void* arg);
   static void OnAccept(evconnlistener* listener, int fd, sockaddr* addr, int len, void* arg);
+  static void OnAcceptError(evconnlistener* listener, void* arg);
+  static void OnAcceptResume(int fd, short what, void* arg);
   static void OnTimer(int fd, short what, void* arg);
   static void OnPacket(void* context, char* packet, uint32_t length);
 
@@ -159,6 +167,8 @@ class DMKernel : public CDMEvent {
   CCmdExecutor executor_;
   std::atomic<DMMsgProc> msg_proc_{DMDefMsgProc};
   std::atomic<uint32_t> max_packet_;
+  std::atomic<unsigned> accept_pause_ms_{100};
+  std::atomic<uint64_t> accept_failures_{0};
 };
 
 }  // namespace zud_base

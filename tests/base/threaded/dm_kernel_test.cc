@@ -793,6 +793,69 @@ TEST(KernelNoDescriptors, StartsNotReadyAndTheProcessGoesOn) {
   }
 }
 
+// Runs in a child process: while no descriptor is free a listener with a peer waiting is not
+// asked again on every turn of the loop, and it takes the peer once descriptors return.
+void ListenerOutOfDescriptors() {
+  Findings findings;
+  void* handle = DMInitKernel(nullptr, 0);
+  DMKernel* kernel = static_cast<DMKernel*>(static_cast<CDMEvent*>(handle));
+  // Each listener counts its own accepted peers.
+  auto on_accept = [](unsigned int, unsigned int socket, void* count) {
+    ::close(static_cast<int>(socket));
+    ++*static_cast<std::atomic<int>*>(count);
+  };
+  std::atomic<int> first_accepted{0};
+  std::atomic<int> second_accepted{0};
+  // A connection whose echoes count the loop's turns.
+  uint16_t port = 0;
+  int raw_listener = RawListen(&port);
+  Recorder rec;
+  DMSocketConnect(handle, "127.0.0.1", port, &Recorder::OnRead, &Recorder::OnStatus, &rec);
+  int peer = RawAccept(raw_listener);
+  findings.Check(rec.WaitFor("connected"), "the counting connection");
+  // Longer than any machine takes for the turns below.
+  kernel->SetAcceptPause(600000);
+  unsigned int first = DMCreateListener(handle, 0, on_accept, &first_accepted);
+  uint16_t first_port = testing_net::LocalPort(static_cast<int>(first));
+  int taken = RawConnect(first_port);
+  findings.Check(WaitUntil([&] { return first_accepted.load() == 1; }),
+                 "an accept with descriptors");
+  {
+    ExhaustedDescriptors exhausted(1);
+    int waiting = RawConnect(first_port);
+    findings.Check(WaitUntil([&] { return kernel->accept_failures() >= 1; }), "a failed accept");
+    for (size_t turn = 1; turn <= 20; ++turn) {
+      RawSend(peer, V1(1, "t"));
+      findings.Check(rec.WaitFor("read", turn), "a turn of the loop");
+    }
+    findings.Check(kernel->accept_failures() == 1,
+                   "one failed accept, not " + std::to_string(kernel->accept_failures()));
+    ::close(waiting);
+  }
+  // A short pause: the listener is back soon after descriptors are.
+  kernel->SetAcceptPause(10);
+  unsigned int second = DMCreateListener(handle, 0, on_accept, &second_accepted);
+  uint16_t second_port = testing_net::LocalPort(static_cast<int>(second));
+  int waiting = -1;
+  const uint64_t failures = kernel->accept_failures();
+  {
+    ExhaustedDescriptors exhausted(1);
+    waiting = RawConnect(second_port);
+    findings.Check(WaitUntil([&] { return kernel->accept_failures() > failures; }),
+                   "the second listener fails too");
+  }
+  findings.Check(WaitUntil([&] { return second_accepted.load() == 1; }),
+                 "the waiting peer is taken");
+  DMUninitKernel(handle);
+  for (int fd : {raw_listener, peer, taken, waiting}) ::close(fd);
+  findings.Exit();
+}
+
+TEST(KernelNoDescriptors, AListenerRestsWhileNoDescriptorIsFree) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ListenerOutOfDescriptors(), ::testing::ExitedWithCode(0), "^$");
+}
+
 // Window mode: callbacks run on the thread that created the kernel, while it pumps.
 TEST(KernelWindowMode, CallbacksRunOnTheCreatingThreadThroughLoopOnce) {
   void* kernel = DMInitKernel(nullptr, 1);

@@ -1,9 +1,8 @@
 // The one road from outside bytes to a TinyXML document. TinyXML steps up to three bytes past
 // the end of its text after a multi-byte lead byte, and its parser recurses once per level of
 // element nesting, so a cut file reads past its buffer and a deeply nested one overflows the
-// stack. Every parse in the library therefore goes through here: the text is bounded in size,
-// refused before TinyXML sees it when it nests deeper than kMaxXmlDepth or crowds an element
-// with more than kMaxXmlAttributes attributes, and handed to TinyXML as a zero-padded copy.
+// stack. Every TinyXML parse in the library therefore goes through here: the text is held to
+// the limits of xml_limits.h before TinyXML sees it, and TinyXML reads it with zeros after it.
 // Stateless: any thread, one document per thread at a time.
 #ifndef ZUD_BASE_XML_TINYXML_READER_H_
 #define ZUD_BASE_XML_TINYXML_READER_H_
@@ -13,17 +12,9 @@
 #include <cstddef>
 #include <string>
 
+#include "xml/xml_limits.h"
+
 namespace zud_base {
-
-// The largest XML text or file the library parses, in bytes.
-constexpr size_t kMaxXmlTextBytes = size_t{16} << 20;
-// The deepest element nesting the library parses (the document element is level 1); the
-// libxml2 documents have the same limit.
-constexpr int kMaxXmlDepth = 256;
-
-// The most attributes one element may carry: TinyXML looks each new attribute up among the
-// element's earlier ones, so its time grows with the square of their number.
-constexpr size_t kMaxXmlAttributes = 1024;
 
 // Returns the deepest element nesting that TinyXML's parser reaches on `text` (which ends at
 // its first NUL or after `size` bytes) when parsing from `encoding`, counting no further than

@@ -8,6 +8,7 @@
 #include <libxml/xpathInternals.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -18,9 +19,11 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compat/msxml.h"
+#include "xml/xml_limits.h"
 
 namespace zud_base {
 
@@ -186,6 +189,73 @@ bool Encode(const std::string& utf8, const std::string& encoding, std::string* o
   }
   iconv_close(cd);
   return true;
+}
+
+// Appends `size` bytes in `encoding` as UTF-8, up to the first byte that does not convert (an
+// error for the parser all the same); false when iconv does not know the encoding.
+bool AppendDecoded(const char* bytes, size_t size, const char* encoding, std::string* out) {
+  iconv_t cd = iconv_open("UTF-8", encoding);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  char* in = const_cast<char*>(bytes);
+  size_t in_left = size;
+  char buffer[16384];
+  while (in_left > 0) {
+    char* dest = buffer;
+    size_t dest_left = sizeof(buffer);
+    size_t rc = iconv(cd, &in, &in_left, &dest, &dest_left);
+    out->append(buffer, static_cast<size_t>(dest - buffer));
+    if (rc == static_cast<size_t>(-1) && errno != E2BIG) break;
+  }
+  iconv_close(cd);
+  return true;
+}
+
+// Stores in `*decoded` the UTF-8 form of a file's `bytes` when they are in another encoding
+// (by their first bytes or their declaration) that iconv knows; returns true iff it did. The
+// parser then reads characters whose markup the limits were checked on, and never decodes in
+// pieces itself, which refuses a text of more than 10 MB.
+bool DecodeForParser(const std::string& bytes, std::string* decoded) {
+  const char* encoding = nullptr;
+  if (bytes.size() >= 4) {
+    switch (xmlDetectCharEncoding(reinterpret_cast<const xmlChar*>(bytes.data()), 4)) {
+      case XML_CHAR_ENCODING_UTF16LE:
+        encoding = "UTF-16LE";
+        break;
+      case XML_CHAR_ENCODING_UTF16BE:
+        encoding = "UTF-16BE";
+        break;
+      case XML_CHAR_ENCODING_UCS4LE:
+        encoding = "UCS-4LE";
+        break;
+      case XML_CHAR_ENCODING_UCS4BE:
+        encoding = "UCS-4BE";
+        break;
+      case XML_CHAR_ENCODING_EBCDIC:
+        encoding = "IBM037";
+        break;
+      default:
+        break;
+    }
+  }
+  if (encoding) return AppendDecoded(bytes.data(), bytes.size(), encoding, decoded);
+  // A declared encoding takes over right after the quote that ends its name.
+  size_t begin = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  if (bytes.compare(begin, 5, "<?xml") != 0) return false;
+  size_t end = bytes.find("?>", begin);
+  size_t name = bytes.find("encoding", begin);
+  if (end == std::string::npos || name == std::string::npos || name > end) return false;
+  size_t quote = bytes.find_first_of("\"'", name);
+  if (quote == std::string::npos || quote > end) return false;
+  size_t close = bytes.find(bytes[quote], quote + 1);
+  if (close == std::string::npos || close > end) return false;
+  const std::string declared = bytes.substr(quote + 1, close - quote - 1);
+  if (declared.empty() || strcasecmp(declared.c_str(), "UTF-8") == 0 ||
+      strcasecmp(declared.c_str(), "UTF8") == 0) {
+    return false;
+  }
+  decoded->assign(bytes, 0, close + 1);
+  return AppendDecoded(bytes.data() + close + 1, bytes.size() - close - 1, declared.c_str(),
+                       decoded);
 }
 
 void SilentError(void*, xmlErrorPtr) {}
@@ -1425,8 +1495,15 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
                "The system cannot locate the resource specified.", 0, 0, 0, std::string());
       return S_FALSE;
     }
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return Parse(bytes, nullptr, ok);
+    std::string bytes;
+    char buffer[65536];
+    while (file.read(buffer, sizeof(buffer)) || file.gcount() > 0) {
+      bytes.append(buffer, static_cast<size_t>(file.gcount()));
+      if (bytes.size() > kMaxXmlTextBytes) return Refuse(kTooLarge, std::string(), 0, ok);
+    }
+    std::string decoded;
+    if (DecodeForParser(bytes, &decoded)) return Parse(decoded, true, ok, &bytes);
+    return Parse(bytes, false, ok);
   }
   HRESULT get_readyState(long* state) override {
     if (!state) return E_POINTER;
@@ -1451,7 +1528,8 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
   HRESULT loadXML(BSTR xml, VARIANT_BOOL* ok) override {
     if (!ok) return E_POINTER;
     url.clear();
-    return Parse(Utf8(xml), "UTF-8", ok);
+    if (xml && SysStringLen(xml) > kMaxXmlTextBytes) return Refuse(kTooLarge, std::string(), 0, ok);
+    return Parse(Utf8(xml), true, ok);
   }
   HRESULT save(VARIANT destination) override {
     if (destination.vt != VT_BSTR) return E_INVALIDARG;
@@ -1524,6 +1602,9 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
 
  private:
   static constexpr HRESULT E_ACCESSDENIED_RESULT = static_cast<HRESULT>(0x80070005u);
+  static constexpr const char* kTooLarge = "The document is larger than 16 MiB.";
+  static constexpr const char* kTooDeep = "Elements nest deeper than 256 levels.";
+  static constexpr const char* kTooManyAttributes = "An element has more than 1024 attributes.";
 
   static bool KnownProperty(const std::string& key) {
     return key == "SelectionLanguage" || key == "SelectionNamespaces" || key == "ProhibitDTD" ||
@@ -1586,8 +1667,40 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     error_src_text = src_text;
   }
 
-  HRESULT Parse(const std::string& bytes, const char* encoding, VARIANT_BOOL* ok) {
+  // Refuses a text beyond the library's limits with a parse error at `offset` of `text`.
+  HRESULT Refuse(const char* reason, std::string_view text, size_t offset, VARIANT_BOOL* ok) {
     *ok = VARIANT_FALSE;
+    long line = 0;
+    long column = 0;
+    std::string source;
+    if (!text.empty()) {
+      size_t line_start = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
+      line_start = line_start == std::string_view::npos ? 0 : line_start + 1;
+      const size_t line_end = text.find('\n', offset);
+      line = 1 + static_cast<long>(std::count(text.begin(), text.begin() + line_start, '\n'));
+      column = static_cast<long>(offset - line_start) + 1;
+      source = std::string(text.substr(
+          line_start, line_end == std::string_view::npos ? line_end : line_end - line_start));
+      if (!source.empty() && source.back() == '\r') source.pop_back();
+    }
+    SetError(static_cast<int32_t>(kParseErrorBase | XML_ERR_INTERNAL_ERROR), reason, line, column,
+             static_cast<long>(offset), source);
+    ReplaceTree(NewTree());
+    declaration.clear();
+    return S_FALSE;
+  }
+
+  // Parses `bytes`, a text already in UTF-8 when `utf8` (its declared encoding is then ignored);
+  // `source` is the file it was decoded from, if any.
+  HRESULT Parse(const std::string& bytes, bool utf8, VARIANT_BOOL* ok,
+                const std::string* source = nullptr) {
+    *ok = VARIANT_FALSE;
+    // Refused before libxml2 sees it: its time grows with the square of an element's
+    // attributes, and it takes one level more than the library allows.
+    XmlLimitBreach breach = FindXmlLimitBreach(bytes);
+    if (breach.kind == XmlLimitBreach::kDepth) return Refuse(kTooDeep, bytes, breach.offset, ok);
+    if (breach.kind == XmlLimitBreach::kAttributes)
+      return Refuse(kTooManyAttributes, bytes, breach.offset, ok);
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (!context) return E_OUTOFMEMORY;
     context->sax->serror = SilentError;
@@ -1595,9 +1708,11 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     context->vctxt.warning = nullptr;
     int options = XML_PARSE_NONET | XML_PARSE_NODICT | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
     if (!preserve_white_space) options |= XML_PARSE_NOBLANKS;
-    if (encoding) options |= XML_PARSE_IGNORE_ENC;
+    // Not named as the encoding: libxml2 would then decode the text in pieces and refuse one
+    // of more than 10 MB, below the library's size limit.
+    if (utf8) options |= XML_PARSE_IGNORE_ENC;
     xmlDocPtr parsed = xmlCtxtReadMemory(context, bytes.data(), static_cast<int>(bytes.size()),
-                                         url.empty() ? nullptr : url.c_str(), encoding, options);
+                                         url.empty() ? nullptr : url.c_str(), nullptr, options);
     bool well_formed = parsed && context->wellFormed && xmlDocGetRootElement(parsed);
     if (!well_formed) {
       xmlErrorPtr error = xmlCtxtGetLastError(context);
@@ -1614,7 +1729,7 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     }
     xmlFreeParserCtxt(context);
     SetError(0, std::string(), 0, 0, 0, std::string());
-    declaration = SourceDeclaration(bytes);
+    declaration = SourceDeclaration(source ? *source : bytes);
     ReplaceTree(MarkUtf8(parsed));
     *ok = VARIANT_TRUE;
     return S_OK;

@@ -1,7 +1,6 @@
 // The hostile XML texts that every entry point of the library that parses XML is tested with:
-// files cut inside a multi-byte character, nesting and attribute counts at the reader's limits
-// and beyond them, huge attribute values and texts beyond the size limit, each with the outcome
-// the reader gives it.
+// files cut inside a multi-byte character, nesting, attribute counts and sizes at the library's
+// limits and beyond them, each with the outcome the entry point gives it.
 #ifndef ZUD_TESTS_BASE_HOSTILE_XML_H_
 #define ZUD_TESTS_BASE_HOSTILE_XML_H_
 
@@ -32,21 +31,64 @@ inline std::string Nested(const std::string& root, const std::string& content, i
   return text + "</" + root + ">";
 }
 
+// A text of exactly `size` bytes: an element `root` holding `content`, whose attribute value and
+// text each stay under the 10 MB libxml2 takes in one piece.
+inline std::string OfSize(const std::string& root, const std::string& content, size_t size) {
+  const std::string head = "<" + root + " a=\"";
+  const std::string middle = "\">" + content + "<p>";
+  const std::string tail = "</p></" + root + ">";
+  const size_t value = size / 2;
+  const size_t text = size - head.size() - middle.size() - tail.size() - value;
+  return head + std::string(value, 'v') + middle + std::string(text, 't') + tail;
+}
+
+// An element `root` holding `content`, with `count` attributes whose values are `value`.
+inline std::string Crowded(const std::string& root, const std::string& content, int count,
+                           const std::string& value = "") {
+  std::string text = "<" + root;
+  for (int i = 0; i < count; ++i) text += " a" + std::to_string(i) + "='" + value + "'";
+  return text + ">" + content + "</" + root + ">";
+}
+
+// The rows of the limits every XML entry point of the library keeps, whichever parser it uses.
+inline std::vector<HostileXml> LimitRows(const std::string& root, const std::string& content) {
+  const int limit = zud_base::kMaxXmlDepth;
+  const int attributes = int{zud_base::kMaxXmlAttributes};
+  std::string unclosed = "<" + root + ">";
+  for (int i = 0; i < 40000; ++i) unclosed += "<n>";
+  const std::string deep_markup = Nested("n", "", 40000);
+  return {
+      {"nesting at the limit", Nested(root, content, limit), Outcome::kParses},
+      {"nesting one level beyond the limit", Nested(root, content, limit + 1), Outcome::kRefused},
+      {"nesting 40000 levels deep", Nested(root, content, 40000), Outcome::kRefused},
+      {"40000 levels opened and never closed", unclosed, Outcome::kRefused},
+      {"markup inside a comment and a CDATA section is no nesting",
+       "<" + root + ">" + content + "<!-- " + deep_markup + " --><m><![CDATA[" + deep_markup +
+           "]]></m></" + root + ">",
+       Outcome::kParses},
+      {"as many attributes on one element as allowed", Crowded(root, content, attributes),
+       Outcome::kParses},
+      {"as many attributes as allowed, their values holding '=', '>' and '/'",
+       Crowded(root, content, attributes, "x=/>"), Outcome::kParses},
+      {"one attribute more", Crowded(root, content, attributes + 1), Outcome::kRefused},
+      {"40000 attributes on one element, seconds of a parser's time", Crowded(root, content, 40000),
+       Outcome::kRefused},
+      {"a text of exactly the size limit", OfSize(root, content, zud_base::kMaxXmlTextBytes),
+       Outcome::kParses},
+      {"a text one byte beyond the size limit",
+       OfSize(root, content, zud_base::kMaxXmlTextBytes + 1), Outcome::kRefused},
+  };
+}
+
 // The table for documents whose element is `root` and which need `content` inside it to count
 // as sound for the entry point under test.
 inline std::vector<HostileXml> HostileXmlTable(const std::string& root,
                                                const std::string& content) {
   const std::string open = "<" + root + ">" + content;
   const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  const int limit = zud_base::kMaxXmlDepth;
-  auto crowded = [&](int count) {
-    std::string text = "<" + root;
-    for (int i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=''";
-    return text + ">" + content + "</" + root + ">";
-  };
   std::string unclosed = "<" + root + ">";
   for (int i = 0; i < 40000; ++i) unclosed += "<n>";
-  return {
+  std::vector<HostileXml> rows = {
       {"cut after the lead byte of 中 in an attribute value", utf8 + open + "<n a=\"\xE4",
        Outcome::kBroken},
       {"a NUL after the lead byte of 中 and a sound rest after it",
@@ -59,17 +101,8 @@ inline std::vector<HostileXml> HostileXmlTable(const std::string& root,
        Outcome::kBroken},
       {"cut inside a GBK character",
        "<?xml version=\"1.0\" encoding=\"GBK\"?>" + open + "<n a=\"\xD6", Outcome::kBroken},
-      {"nesting at the limit", Nested(root, content, limit), Outcome::kParses},
-      {"nesting one level beyond the limit", Nested(root, content, limit + 1), Outcome::kRefused},
-      {"nesting 40000 levels deep", Nested(root, content, 40000), Outcome::kRefused},
-      {"40000 levels opened and never closed", unclosed, Outcome::kRefused},
       {"markup inside an attribute value is no nesting",
        "<" + root + " a=\"" + unclosed + "\">" + content + "</" + root + ">", Outcome::kParses},
-      {"as many attributes on one element as allowed", crowded(int{zud_base::kMaxXmlAttributes}),
-       Outcome::kParses},
-      {"one attribute more", crowded(int{zud_base::kMaxXmlAttributes} + 1), Outcome::kRefused},
-      {"40000 attributes on one element, seconds of TinyXML's time", crowded(40000),
-       Outcome::kRefused},
       {"an attribute value of 1 MiB",
        "<" + root + " a=\"" + std::string(1 << 20, 'v') + "\">" + content + "</" + root + ">",
        Outcome::kParses},
@@ -78,6 +111,46 @@ inline std::vector<HostileXml> HostileXmlTable(const std::string& root,
            "</" + root + ">",
        Outcome::kRefused},
   };
+  for (HostileXml& row : LimitRows(root, content)) rows.push_back(std::move(row));
+  return rows;
+}
+
+// The table for the libxml2 document service, whose documents are whole or not at all: what
+// does not parse leaves an empty document.
+inline std::vector<HostileXml> DocumentServiceTable(const std::string& root,
+                                                    const std::string& content) {
+  const int attributes = int{zud_base::kMaxXmlAttributes};
+  auto namespaces = [&](int count) {
+    std::string text = "<" + root;
+    for (int i = 0; i < count; ++i)
+      text += " xmlns:p" + std::to_string(i) + "='urn:x:" + std::to_string(i) + "'";
+    return text + ">" + content + "</" + root + ">";
+  };
+  auto with_entity = [&](int count) {
+    std::string element = "<x";
+    for (int i = 0; i < count; ++i) element += " a" + std::to_string(i) + "='v'";
+    element += "/>";
+    return "<!DOCTYPE " + root + " [<!ENTITY e \"" + element + "\"><!ATTLIST " + root +
+           " d CDATA \"v\">]><" + root + ">" + content + "&e;</" + root + ">";
+  };
+  std::vector<HostileXml> rows = {
+      {"a cut text", "<" + root + ">" + content + "<n a=\"", Outcome::kBroken},
+      {"'<' inside an attribute value", "<" + root + " a=\"<n>\">" + content + "</" + root + ">",
+       Outcome::kBroken},
+      {"markup inside a processing instruction is no nesting",
+       "<" + root + ">" + content + "<?pi " + Nested("n", "", 40000) + " ?></" + root + ">",
+       Outcome::kParses},
+      {"as many namespace declarations as allowed", namespaces(attributes), Outcome::kParses},
+      {"one namespace declaration more", namespaces(attributes + 1), Outcome::kRefused},
+      {"50000 attributes on one element, seconds of libxml2's time", Crowded(root, content, 50000),
+       Outcome::kRefused},
+      {"an entity whose element has as many attributes as allowed", with_entity(attributes),
+       Outcome::kParses},
+      {"an entity whose element has one attribute more", with_entity(attributes + 1),
+       Outcome::kRefused},
+  };
+  for (HostileXml& row : LimitRows(root, content)) rows.push_back(std::move(row));
+  return rows;
 }
 
 }  // namespace testing_xml

@@ -1,7 +1,8 @@
 // Hostile XML through the library's TinyXML reader and every entry point that parses XML with
-// it: the log configuration, the configuration documents (from a file and from a text), the
-// standalone document functions and the rule engine. The virtual file system's XML helper has
-// its rows in the configuration store suite.
+// it (the log configuration, the configuration documents from a file and from a text, the
+// standalone document functions and the rule engine), and through the libxml2 document
+// service from a text and from a file. The virtual file system's XML helper and the
+// configuration paths have their rows in the configuration store suite.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +23,9 @@
 #include "hostile_xml.h"
 #include "log/log_config.h"
 #include "log/zud_log.h"
+#include "xml/ss_xml_doc.h"
 #include "xml/tinyxml_reader.h"
+#include "xml/xml_dom_wrappers.h"
 
 namespace zud_base {
 namespace {
@@ -210,6 +213,90 @@ TEST(HostileXml, RuleFilesAndTheTargetTable) {
         << row.why;
     if (row.outcome == Outcome::kParses) EXPECT_EQ(rule.id, "held") << row.why;
     EXPECT_EQ(DestroyCfgCategory(category), 0);
+  }
+}
+
+// What the document service holds after a load that returned `loaded`, against the row.
+void ExpectDocument(CXMLDOMDocument2& doc, int loaded, const HostileXml& row, const char* how) {
+  const bool parses = row.outcome == Outcome::kParses;
+  EXPECT_EQ(loaded != 0, parses) << how << ": " << row.why;
+  CXMLDOMParseError error = doc.GetParseError();
+  if (parses) {
+    EXPECT_EQ(error.GetErrorCode(), 0) << how << ": " << row.why;
+    EXPECT_FALSE(!doc.GetDocumentElement()) << how << ": " << row.why;
+  } else {
+    EXPECT_LT(error.GetErrorCode(), 0) << how << ": " << row.why;
+    EXPECT_FALSE(error.GetReason().IsEmpty()) << how << ": " << row.why;
+    EXPECT_TRUE(!doc.GetDocumentElement()) << how << ": " << row.why;
+  }
+}
+
+TEST(HostileXml, DocumentServiceFromATextAndAFile) {
+  Scratch scratch(TempScratch("hostile_documents"));
+  for (const HostileXml& row : testing_xml::DocumentServiceTable("r", "<c>t</c>")) {
+    CXMLDOMDocument2 doc;
+    ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
+    // A sound document first: what a refused one leaves is empty, not the one before.
+    ASSERT_TRUE(doc.LoadXML("<before/>"));
+    ExpectDocument(doc, doc.LoadXML(row.text.c_str()), row, "text");
+    ASSERT_TRUE(doc.LoadXML("<before/>"));
+    const std::string path = scratch.Write("doc.xml", row.text);
+    ExpectDocument(doc, doc.Load(_variant_t(path.c_str())), row, "file");
+  }
+}
+
+// A refusal says where: the line, the position and the line's text.
+TEST(HostileXml, DocumentServiceRefusalsPointAtTheElement) {
+  CXMLDOMDocument2 doc;
+  ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
+  std::string text =
+      "<r>\n  " + testing_xml::Crowded("e", "", int{kMaxXmlAttributes} + 1) + "\n</r>";
+  EXPECT_FALSE(doc.LoadXML(text.c_str()));
+  CXMLDOMParseError error = doc.GetParseError();
+  EXPECT_EQ(error.GetLine(), 2);
+  EXPECT_EQ(error.GetLinepos(), 3);
+  EXPECT_EQ(error.GetFilepos(), 6);
+  EXPECT_EQ(std::string(error.GetSrcText()).substr(0, 10), "  <e a0=''");
+  EXPECT_STREQ(error.GetReason(), "An element has more than 1024 attributes.");
+  text = testing_xml::Nested("r", "", kMaxXmlDepth + 1);
+  EXPECT_FALSE(doc.LoadXML(text.c_str()));
+  EXPECT_EQ(doc.GetParseError().GetFilepos(), 3 + 3 * (kMaxXmlDepth - 1));
+  EXPECT_STREQ(doc.GetParseError().GetReason(), "Elements nest deeper than 256 levels.");
+}
+
+// Markup the parser reads in another encoding is held to the limits as it reads it.
+TEST(HostileXml, DocumentServiceFilesInOtherEncodings) {
+  Scratch scratch(TempScratch("hostile_encodings"));
+  auto utf16 = [](const std::string& ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : ascii) bytes += std::string{c, '\0'};
+    return bytes;
+  };
+  auto utf7 = [](const std::string& ascii) {
+    // '<' and '>' written as UTF-7 shifted sequences.
+    std::string bytes = "<?xml version='1.0' encoding='UTF-7'?>";
+    for (char c : ascii) bytes += c == '<' ? "+ADw-" : c == '>' ? "+AD4-" : std::string(1, c);
+    return bytes;
+  };
+  const std::string at_limit = testing_xml::Nested("r", "", kMaxXmlDepth);
+  const std::string beyond = testing_xml::Nested("r", "", kMaxXmlDepth + 1);
+  const std::string crowded = testing_xml::Crowded("r", "", int{kMaxXmlAttributes} + 1);
+  struct Case {
+    const char* why;
+    std::string bytes;
+    bool parses;
+  } cases[] = {
+      {"UTF-16 at the depth limit", utf16(at_limit), true},
+      {"UTF-16 one level beyond", utf16(beyond), false},
+      {"UTF-16 with one attribute too many", utf16(crowded), false},
+      {"UTF-7 at the depth limit", utf7(at_limit), true},
+      {"UTF-7 one level beyond", utf7(beyond), false},
+  };
+  for (const Case& c : cases) {
+    CXMLDOMDocument2 doc;
+    ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
+    const std::string path = scratch.Write("doc.xml", c.bytes);
+    EXPECT_EQ(doc.Load(_variant_t(path.c_str())) != 0, c.parses) << c.why;
   }
 }
 

@@ -695,6 +695,32 @@ TEST_F(StoreTest, XmlHelperReadsHostileFilesAsBrokenDocuments) {
   }
 }
 
+// The document service's limits hold through the virtual file system's helper and through a
+// configuration path, which reads the system's file where the user's is refused.
+TEST_F(StoreTest, WindowsDocumentsKeepTheXmlLimits) {
+  using testing_xml::Outcome;
+  using zud_base::CZudXMLHlp;
+  const std::string stored = Root() + "vfs/hostile.xml";
+  for (const testing_xml::HostileXml& row : testing_xml::DocumentServiceTable("r", "<c>t</c>")) {
+    const bool parses = row.outcome == Outcome::kParses;
+    zud_base::CZudFile file;
+    ASSERT_TRUE(file.Open(stored.c_str(), 0x1002)) << row.why;
+    file.Write(row.text.data(), row.text.size());
+    file.Close();
+    zud_base::CXMLDOMDocument2 doc;
+    ASSERT_EQ(zud_base::CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
+    EXPECT_TRUE(CZudXMLHlp::Load(doc, _variant_t(stored.c_str()))) << row.why;
+    EXPECT_EQ(!doc.GetDocumentElement(), !parses) << row.why;
+    if (!parses) EXPECT_LT(doc.GetParseError().GetErrorCode(), 0) << row.why;
+
+    WriteFile(UserFile("quote/set.xml"), row.text);
+    zud_base::CXMLDOMDocument2 read;
+    ASSERT_EQ(zud_base::CSSXMLDoc::CreateXMLDOMDoc(read), 1);
+    ASSERT_TRUE(CCfgPath("quote\\setting").OpenSSXML(read)) << row.why;
+    EXPECT_STREQ(read.GetDocumentElement().GetTagName(), parses ? "r" : "set") << row.why;
+  }
+}
+
 TEST_F(StoreTest, XmlHelperServesWindowsDocumentsWithAnyPathVariant) {
   using zud_base::CZudXMLHlp;
   zud_base::CXMLDOMDocument2 doc;

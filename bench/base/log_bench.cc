@@ -12,12 +12,17 @@
 
 namespace {
 
-std::string ScratchFile(const char* name) {
-  static std::string folder = [] {
+// The run's folder of log files, removed when the run ends.
+const std::string& ScratchFolder() {
+  static const std::string folder = [] {
     char pattern[] = "/tmp/zud_log_bench_XXXXXX";
     return std::string(mkdtemp(pattern));
   }();
-  std::string path = folder + "/" + name;
+  return folder;
+}
+
+std::string ScratchFile(const char* name) {
+  std::string path = ScratchFolder() + "/" + name;
   unlink(path.c_str());
   return path;
 }
@@ -42,8 +47,8 @@ BENCHMARK(BM_RawPwrite);
 void BM_FileAppenderRecord(benchmark::State& state) {
   std::string path = ScratchFile("log.log");
   zud_base::ZudLog log;
-  log.GetCategoryIns("bench")->AttachAppender(zud_base::FileAppender::CreateAppender(
-      "f", 0, true, path.c_str(), 1ull << 40));
+  log.GetCategoryIns("bench")->AttachAppender(
+      zud_base::FileAppender::CreateAppender("f", 0, true, path.c_str(), 1ull << 40));
   int i = 0;
   for (auto _ : state) log.OutputA(zud_base::LogFormat{1}, "record %d", ++i);
   state.SetItemsProcessed(state.iterations());
@@ -72,8 +77,10 @@ BENCHMARK(BM_CallNoAppenderTakes);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zud_bench::RunWithRatios(argc, argv,
-                                  {{"BM_FileAppenderRecord", "BM_RawPwrite"},
-                                   {"BM_CallWithoutCategories", "BM_RawPwrite"},
-                                   {"BM_CallNoAppenderTakes", "BM_RawPwrite"}});
+  int result = zud_bench::RunWithRatios(argc, argv,
+                                        {{"BM_FileAppenderRecord", "BM_RawPwrite"},
+                                         {"BM_CallWithoutCategories", "BM_RawPwrite"},
+                                         {"BM_CallNoAppenderTakes", "BM_RawPwrite"}});
+  std::system(("rm -rf '" + ScratchFolder() + "'").c_str());
+  return result;
 }

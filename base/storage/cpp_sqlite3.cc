@@ -192,8 +192,12 @@ const char* CppSQLite3Query::fieldValue(int field) {
 
 const char* CppSQLite3Query::fieldValue(const char* field) { return fieldValue(fieldIndex(field)); }
 
+// NULL reads as 0 and never changes its type by being read, so only a 0 makes the getters
+// ask for the type: one call into SQLite per field for every other value.
 int CppSQLite3Query::getIntField(int field, int nullValue) {
-  return fieldIsNull(field) ? nullValue : sqlite3_column_int(vm_, field);
+  checkField(field);
+  const int value = sqlite3_column_int(vm_, field);
+  return value == 0 && sqlite3_column_type(vm_, field) == SQLITE_NULL ? nullValue : value;
 }
 
 int CppSQLite3Query::getIntField(const char* field, int nullValue) {
@@ -201,7 +205,9 @@ int CppSQLite3Query::getIntField(const char* field, int nullValue) {
 }
 
 long long CppSQLite3Query::getInt64Field(int field, long long nullValue) {
-  return fieldIsNull(field) ? nullValue : sqlite3_column_int64(vm_, field);
+  checkField(field);
+  const long long value = sqlite3_column_int64(vm_, field);
+  return value == 0 && sqlite3_column_type(vm_, field) == SQLITE_NULL ? nullValue : value;
 }
 
 long long CppSQLite3Query::getInt64Field(const char* field, long long nullValue) {
@@ -209,7 +215,9 @@ long long CppSQLite3Query::getInt64Field(const char* field, long long nullValue)
 }
 
 double CppSQLite3Query::getFloatField(int field, double nullValue) {
-  return fieldIsNull(field) ? nullValue : sqlite3_column_double(vm_, field);
+  checkField(field);
+  const double value = sqlite3_column_double(vm_, field);
+  return value == 0.0 && sqlite3_column_type(vm_, field) == SQLITE_NULL ? nullValue : value;
 }
 
 double CppSQLite3Query::getFloatField(const char* field, double nullValue) {
@@ -217,8 +225,10 @@ double CppSQLite3Query::getFloatField(const char* field, double nullValue) {
 }
 
 const char* CppSQLite3Query::getStringField(int field, const char* nullValue) {
-  return fieldIsNull(field) ? nullValue
-                            : reinterpret_cast<const char*>(sqlite3_column_text(vm_, field));
+  checkField(field);
+  // Only NULL (or a failed allocation) gives no text.
+  const char* value = reinterpret_cast<const char*>(sqlite3_column_text(vm_, field));
+  return !value && sqlite3_column_type(vm_, field) == SQLITE_NULL ? nullValue : value;
 }
 
 const char* CppSQLite3Query::getStringField(const char* field, const char* nullValue) {

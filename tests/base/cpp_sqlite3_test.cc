@@ -188,6 +188,22 @@ TEST_F(SqliteTest, StatementRunsAgainAfterReset) {
                "CPPSQLITE_ERROR[1000]: Null Virtual Machine pointer");
 }
 
+// Values that read as zero or as an empty text are values: the null value stands for NULL only.
+TEST_F(SqliteTest, ZeroAndEmptyValuesAreNotNull) {
+  db_.execDML("insert into quote values ('0', '', 0.0, 0, 'abc', x'');");
+  CppSQLite3Query query = db_.execQuery("select * from quote;");
+  ASSERT_FALSE(query.eof());
+  EXPECT_EQ(query.getIntField("volume", -1), 0);
+  EXPECT_EQ(query.getInt64Field("volume", -2), 0);
+  EXPECT_DOUBLE_EQ(query.getFloatField("price", 1.5), 0.0);
+  EXPECT_EQ(query.getIntField("code", -1), 0) << "the text '0'";
+  EXPECT_EQ(query.getIntField("note", -1), 0) << "a text that is no number reads as 0";
+  EXPECT_DOUBLE_EQ(query.getFloatField("note", 2.5), 0.0);
+  EXPECT_STREQ(query.getStringField("note", "none"), "abc") << "still itself after being read";
+  EXPECT_STREQ(query.getStringField("name", "none"), "");
+  EXPECT_FALSE(query.fieldIsNull("name"));
+}
+
 TEST_F(SqliteTest, QueryReadsEveryKindOfColumn) {
   db_.execDML(
       "insert into quote values ('600000', 'PF', 10.5, 5000000000, null, x'00ff10');"

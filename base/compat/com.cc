@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <type_traits>
 
 #include "compat/code_page.h"
 #include "compat/com_support.h"
@@ -213,6 +214,26 @@ std::wstring Utf16ToWide(const OLECHAR* text, size_t length) {
   return out;
 }
 
+// Returns true iff every unit of `text` is ASCII, which reads the same in UTF-8, UTF-16 and
+// GBK: most texts of the XML documents then take a plain copy instead of a conversion.
+template <typename From>
+bool AllAscii(const From* text, size_t length) {
+  uint32_t bits = 0;
+  for (size_t i = 0; i < length; ++i)
+    bits |= static_cast<typename std::make_unsigned<From>::type>(text[i]);
+  return bits < 0x80;
+}
+
+// Copies `text` unit for unit into `*out` and returns true iff it is all ASCII.
+template <typename From, typename To>
+bool CopyAscii(const From* text, size_t length, To* out) {
+  if (!AllAscii(text, length)) return false;
+  out->resize(length);
+  auto* to = &(*out)[0];
+  for (size_t i = 0; i < length; ++i) to[i] = static_cast<typename To::value_type>(text[i]);
+  return true;
+}
+
 }  // namespace
 
 namespace zud_base {
@@ -253,26 +274,41 @@ void ComRegisterTypeLib(REFGUID libid, uint16_t major, uint16_t minor, ITypeLib*
 }
 
 std::u16string Utf16FromGbk(const char* text, size_t length) {
+  std::u16string units;
+  if (CopyAscii(text, length, &units)) return units;
   return WideToUtf16(Cp936ToWide(text, length));
 }
 
 std::string GbkFromUtf16(const OLECHAR* text, size_t length) {
+  std::string bytes;
+  if (CopyAscii(text, length, &bytes)) return bytes;
   std::wstring wide = Utf16ToWide(text, length);
   return WideToCp936(wide.data(), wide.size());
 }
 
 std::u16string Utf16FromUtf8(const char* text, size_t length) {
+  std::u16string units;
+  if (!text || CopyAscii(text, length, &units)) return units;
   return WideToUtf16(Utf8ToWide(text, length));
 }
 
 std::string Utf8FromUtf16(const OLECHAR* text, size_t length) {
+  std::string bytes;
+  if (CopyAscii(text, length, &bytes)) return bytes;
   std::wstring wide = Utf16ToWide(text, length);
   return WideToUtf8(wide.data(), wide.size());
 }
 
 BSTR BstrFromGbk(const char* text) {
   if (!text) return nullptr;
-  std::u16string units = Utf16FromGbk(text, std::strlen(text));
+  const size_t length = std::strlen(text);
+  if (AllAscii(text, length)) {
+    BSTR result = SysAllocStringLen(nullptr, static_cast<unsigned>(length));
+    if (!result) _com_issue_error(E_OUTOFMEMORY);
+    for (size_t i = 0; i < length; ++i) result[i] = static_cast<OLECHAR>(text[i]);
+    return result;
+  }
+  std::u16string units = Utf16FromGbk(text, length);
   BSTR result = SysAllocStringLen(units.data(), static_cast<unsigned>(units.size()));
   if (!result) _com_issue_error(E_OUTOFMEMORY);
   return result;

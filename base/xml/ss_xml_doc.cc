@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "xml/xml_document_provider.h"
 
 namespace zud_base {
 
@@ -36,6 +39,27 @@ bool TryCreate(int version, CXMLDOMDocument2& doc) {
   }
 }
 
+// Reads an attribute of this library's documents straight from the tree, without a node object
+// and two text copies per attribute; ASCII names and texts read the same in GBK and UTF-8.
+// Returns 1 with the GBK text, 0 when there is no such attribute, -1 where the node objects
+// must answer.
+int DirectAttrText(CXMLDOMNamedNodeMap& attrs, const char* name, std::string* text) {
+  if (!name) return -1;
+  for (const char* c = name; *c; ++c) {
+    if (static_cast<unsigned char>(*c) >= 0x80) return -1;
+  }
+  int found = AttributeMapText(attrs, name, text);
+  if (found != 1) return found;
+  for (char c : *text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      std::u16string units = Utf16FromUtf8(text->data(), text->size());
+      *text = GbkFromUtf16(units.data(), units.size());
+      break;
+    }
+  }
+  return 1;
+}
+
 }  // namespace
 
 CSSXMLDoc::CSSXMLDoc() = default;
@@ -55,18 +79,47 @@ int CSSXMLDoc::CreateXMLDOMDoc(CXMLDOMDocument2& doc) {
 }
 
 CString CSSXMLDoc::GetAttrText(CXMLDOMNamedNodeMap& attrs, const char* name) {
+  std::string text;
+  switch (DirectAttrText(attrs, name, &text)) {
+    case 0:
+      return CString();
+    case 1:
+      return CString(text);
+    default:
+      break;
+  }
   CXMLDOMNode item = attrs.GetNamedItem(name);
   if (!item) return CString();
   return item.GetText();
 }
 
 int CSSXMLDoc::GetAttrInt(CXMLDOMNamedNodeMap& attrs, const char* name, int def) {
+  std::string text;
+  switch (DirectAttrText(attrs, name, &text)) {
+    case 0:
+      return def;
+    case 1:
+      return std::atoi(text.c_str());
+    default:
+      break;
+  }
   CXMLDOMNode item = attrs.GetNamedItem(name);
   if (!item) return def;
   return std::atoi(item.GetText());
 }
 
 float CSSXMLDoc::GetAttrFloat(CXMLDOMNamedNodeMap& attrs, const char* name, float def) {
+  std::string text;
+  switch (DirectAttrText(attrs, name, &text)) {
+    case 0:
+      return def;
+    case 1: {
+      float value = def;
+      return std::sscanf(text.c_str(), "%f", &value) == 1 ? value : def;
+    }
+    default:
+      break;
+  }
   CXMLDOMNode item = attrs.GetNamedItem(name);
   if (!item) return def;
   float value = def;
@@ -75,6 +128,15 @@ float CSSXMLDoc::GetAttrFloat(CXMLDOMNamedNodeMap& attrs, const char* name, floa
 }
 
 double CSSXMLDoc::GetAttrDouble(CXMLDOMNamedNodeMap& attrs, const char* name, double def) {
+  std::string text;
+  switch (DirectAttrText(attrs, name, &text)) {
+    case 0:
+      return def;
+    case 1:
+      return std::atof(text.c_str());
+    default:
+      break;
+  }
   CXMLDOMNode item = attrs.GetNamedItem(name);
   if (!item) return def;
   return std::atof(item.GetText());

@@ -42,11 +42,24 @@ std::string Utf8(const xmlChar* text) {
   return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
 }
 
-HRESULT PutText(const std::string& utf8, BSTR* out) {
+// Hands out `length` bytes of UTF-8 as a new COM text; an ASCII text goes straight into it.
+HRESULT PutText(const char* utf8, size_t length, BSTR* out) {
   if (!out) return E_POINTER;
-  std::u16string units = Utf16FromUtf8(utf8.data(), utf8.size());
+  unsigned bits = 0;
+  for (size_t i = 0; i < length; ++i) bits |= static_cast<unsigned char>(utf8[i]);
+  if (bits < 0x80) {
+    *out = SysAllocStringLen(nullptr, static_cast<unsigned>(length));
+    if (!*out) return E_OUTOFMEMORY;
+    for (size_t i = 0; i < length; ++i) (*out)[i] = static_cast<OLECHAR>(utf8[i]);
+    return S_OK;
+  }
+  std::u16string units = Utf16FromUtf8(utf8, length);
   *out = SysAllocStringLen(units.data(), static_cast<unsigned>(units.size()));
   return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT PutText(const std::string& utf8, BSTR* out) {
+  return PutText(utf8.data(), utf8.size(), out);
 }
 
 HRESULT PutTextVariant(const std::string& utf8, VARIANT* out) {
@@ -128,6 +141,43 @@ std::string Trim(const std::string& text) {
   if (first == std::string::npos) return std::string();
   size_t last = text.find_last_not_of(blanks);
   return text.substr(first, last - first + 1);
+}
+
+// The content of `node` where the tree holds it in one piece (a text or the single text of an
+// attribute or element), else null.
+const xmlChar* StoredContent(xmlNodePtr node) {
+  switch (node->type) {
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE:
+      return node->content;
+    case XML_ATTRIBUTE_NODE:
+    case XML_ELEMENT_NODE: {
+      xmlNodePtr child = node->children;
+      if (!child) return reinterpret_cast<const xmlChar*>("");
+      if (child->next || (child->type != XML_TEXT_NODE && child->type != XML_CDATA_SECTION_NODE))
+        return nullptr;
+      return child->content;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+// Returns true iff `name` is the qualified name of `node`, without making that name.
+bool HasQualifiedName(xmlNodePtr node, const std::string& name) {
+  const char* local = reinterpret_cast<const char*>(node->name);
+  if (!local) local = "";
+  std::string_view rest(name);
+  if (node->ns && node->ns->prefix) {
+    const std::string_view prefix(reinterpret_cast<const char*>(node->ns->prefix));
+    if (rest.size() <= prefix.size() || rest.compare(0, prefix.size(), prefix) != 0 ||
+        rest[prefix.size()] != ':')
+      return false;
+    rest.remove_prefix(prefix.size() + 1);
+  }
+  return rest == local;
 }
 
 std::string QualifiedName(xmlNodePtr node) {
@@ -492,7 +542,7 @@ HRESULT MakeTyped(DocState* doc, xmlNodePtr node, T** out) {
 void CollectByTag(xmlNodePtr from, const std::string& tag, std::vector<xmlNodePtr>* found) {
   for (xmlNodePtr child = from->children; child; child = child->next) {
     if (child->type != XML_ELEMENT_NODE) continue;
-    if (tag == "*" || QualifiedName(child) == tag) found->push_back(child);
+    if (tag == "*" || HasQualifiedName(child, tag)) found->push_back(child);
     CollectByTag(child, tag, found);
   }
 }
@@ -718,13 +768,23 @@ class NodeImpl : public ComObject<I>, public NodeCore {
   }
   HRESULT get_text(BSTR* text) override {
     xmlNodePtr n = XmlNode();
-    std::string content = Content(n);
+    // Straight from the tree into the COM text where the content is stored in one piece, else
+    // from libxml2's copy of it: no copy per node in between.
+    xmlChar* content = nullptr;
+    const xmlChar* stored = StoredContent(n);
+    if (!stored) stored = content = xmlNodeGetContent(n);
+    const char* begin = stored ? reinterpret_cast<const char*>(stored) : "";
+    const char* end = begin + std::strlen(begin);
     if ((n->type == XML_ELEMENT_NODE || n->type == XML_DOCUMENT_NODE ||
          n->type == XML_DOCUMENT_FRAG_NODE) &&
         !Doc()->preserve_white_space) {
-      content = Trim(content);
+      auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+      while (begin < end && blank(*begin)) ++begin;
+      while (end > begin && blank(end[-1])) --end;
     }
-    return PutText(content, text);
+    HRESULT hr = PutText(begin, static_cast<size_t>(end - begin), text);
+    xmlFree(content);
+    return hr;
   }
   HRESULT put_text(BSTR text) override {
     xmlNodePtr n = XmlNode();
@@ -1201,6 +1261,8 @@ class AttributeMapImpl : public DocCollection<IXMLDOMNamedNodeMap> {
   HRESULT getNamedItem(BSTR name, IXMLDOMNode** item) override {
     return MakeTyped(doc_, Find(Utf8(name)), item);
   }
+  // The attribute of that qualified name, or null.
+  xmlNodePtr Named(const std::string& name) const { return Find(name); }
   HRESULT setNamedItem(IXMLDOMNode* item, IXMLDOMNode** old) override {
     if (old) *old = nullptr;
     IXMLDOMAttribute* attribute = nullptr;
@@ -1260,7 +1322,7 @@ class AttributeMapImpl : public DocCollection<IXMLDOMNamedNodeMap> {
   xmlNodePtr Find(const std::string& name) const {
     for (xmlAttrPtr attr = element_->properties; attr; attr = attr->next) {
       xmlNodePtr node = reinterpret_cast<xmlNodePtr>(attr);
-      if (QualifiedName(node) == name) return node;
+      if (HasQualifiedName(node, name)) return node;
     }
     return nullptr;
   }
@@ -1531,6 +1593,13 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     if (xml && SysStringLen(xml) > kMaxXmlTextBytes) return Refuse(kTooLarge, std::string(), 0, ok);
     return Parse(Utf8(xml), true, ok);
   }
+  // loadXML of a text already in UTF-8 whose length in UTF-16 units is `units`.
+  HRESULT LoadUtf8(std::string_view xml, size_t units, VARIANT_BOOL* ok) {
+    if (!ok) return E_POINTER;
+    url.clear();
+    if (units > kMaxXmlTextBytes) return Refuse(kTooLarge, std::string(), 0, ok);
+    return Parse(xml, true, ok);
+  }
   HRESULT save(VARIANT destination) override {
     if (destination.vt != VT_BSTR) return E_INVALIDARG;
     std::string path = Utf8(destination.bstrVal);
@@ -1692,7 +1761,7 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
 
   // Parses `bytes`, a text already in UTF-8 when `utf8` (its declared encoding is then ignored);
   // `source` is the file it was decoded from, if any.
-  HRESULT Parse(const std::string& bytes, bool utf8, VARIANT_BOOL* ok,
+  HRESULT Parse(std::string_view bytes, bool utf8, VARIANT_BOOL* ok,
                 const std::string* source = nullptr) {
     *ok = VARIANT_FALSE;
     // Refused before libxml2 sees it: its time grows with the square of an element's
@@ -1729,22 +1798,22 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     }
     xmlFreeParserCtxt(context);
     SetError(0, std::string(), 0, 0, 0, std::string());
-    declaration = SourceDeclaration(source ? *source : bytes);
+    declaration = SourceDeclaration(source ? std::string_view(*source) : bytes);
     ReplaceTree(MarkUtf8(parsed));
     *ok = VARIANT_TRUE;
     return S_OK;
   }
 
   // The text inside "<?xml ... ?>" at the start of the source, empty when it has none.
-  static std::string SourceDeclaration(const std::string& bytes) {
+  static std::string SourceDeclaration(std::string_view bytes) {
     size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     if (bytes.compare(start, 6, "<?xml ") != 0) return std::string();
     size_t end = bytes.find("?>", start);
     if (end == std::string::npos) return std::string();
-    return Trim(bytes.substr(start + 6, end - start - 6));
+    return Trim(std::string(bytes.substr(start + 6, end - start - 6)));
   }
 
-  static long Offset(const std::string& bytes, long line, long column) {
+  static long Offset(std::string_view bytes, long line, long column) {
     if (line <= 0) return 0;
     size_t at = 0;
     for (long l = 1; l < line && at != std::string::npos; ++l) {
@@ -1755,7 +1824,7 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     return static_cast<long>(at) + (column > 0 ? column - 1 : 0);
   }
 
-  static std::string SourceLine(const std::string& bytes, long line) {
+  static std::string SourceLine(std::string_view bytes, long line) {
     if (line <= 0) return std::string();
     size_t at = 0;
     for (long l = 1; l < line && at != std::string::npos; ++l) {
@@ -1764,7 +1833,7 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     }
     if (at == std::string::npos) return std::string();
     size_t end = bytes.find('\n', at);
-    std::string text = bytes.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    std::string text(bytes.substr(at, end == std::string::npos ? std::string::npos : end - at));
     if (!text.empty() && text.back() == '\r') text.pop_back();
     return text;
   }
@@ -1828,6 +1897,27 @@ HRESULT MakeAttributeMap(DocState* doc, xmlNodePtr element, IXMLDOMNamedNodeMap*
 const GUID& XmlDocumentProviderClsid() { return CLSID_DOMDocument60; }
 
 const char* XmlDocumentProviderProgId() { return "Msxml2.DOMDocument.6.0"; }
+
+int AttributeMapText(IUnknown* map, const std::string& name, std::string* text) {
+  auto* impl = map ? dynamic_cast<AttributeMapImpl*>(map) : nullptr;
+  if (!impl) return -1;
+  xmlNodePtr attr = impl->Named(name);
+  if (!attr) return 0;
+  if (const xmlChar* stored = StoredContent(attr)) {
+    text->assign(reinterpret_cast<const char*>(stored));
+  } else {
+    xmlChar* content = xmlNodeGetContent(attr);
+    text->assign(content ? reinterpret_cast<const char*>(content) : "");
+    xmlFree(content);
+  }
+  return 1;
+}
+
+HRESULT LoadAsciiXml(IUnknown* document, const char* text, size_t length, VARIANT_BOOL* ok) {
+  auto* impl = document ? dynamic_cast<DocumentImpl*>(document) : nullptr;
+  if (!impl) return E_NOINTERFACE;
+  return impl->LoadUtf8(std::string_view(text, length), length, ok);
+}
 
 HRESULT CreateXmlDocumentProvider(IUnknown* outer, REFIID iid, void** out) {
   if (!out) return E_POINTER;

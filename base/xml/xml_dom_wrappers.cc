@@ -1,7 +1,10 @@
 #include "xml/xml_dom_wrappers.h"
 
+#include <cstring>
 #include <new>
 #include <string>
+
+#include "xml/xml_document_provider.h"
 
 namespace zud_base {
 
@@ -80,6 +83,21 @@ int BoolOut(F call) {
   VARIANT_BOOL out = VARIANT_FALSE;
   Check(call(&out));
   return out;
+}
+
+// An ASCII text reads the same in GBK and UTF-8: this library's documents take it as it is,
+// without the UTF-16 copy of the whole text that loadXML needs. Returns true iff `document`
+// loaded it, with the result in `*loaded`.
+bool LoadedAscii(IUnknown* document, const char* xml, VARIANT_BOOL* loaded) {
+  if (!xml) return false;
+  const size_t length = std::strlen(xml);
+  unsigned bits = 0;
+  for (size_t i = 0; i < length; ++i) bits |= static_cast<unsigned char>(xml[i]);
+  if (bits >= 0x80) return false;
+  HRESULT hr = LoadAsciiXml(document, xml, length, loaded);
+  if (hr == E_NOINTERFACE) return false;
+  Check(hr);
+  return true;
 }
 
 template <class T, class F>
@@ -287,6 +305,8 @@ T ValueOut(F call) {
     return BoolOut([&](VARIANT_BOOL* out) { return p->load(source, out); });                 \
   }                                                                                          \
   int C::LoadXML(const char* xml) {                                                          \
+    VARIANT_BOOL loaded = VARIANT_FALSE;                                                     \
+    if (LoadedAscii(p, xml, &loaded)) return loaded;                                         \
     TempBstr text(xml);                                                                      \
     return BoolOut([&](VARIANT_BOOL* out) { return p->loadXML(text, out); });                \
   }                                                                                          \

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -161,6 +162,56 @@ TEST(XmlDocumentTest, AttributesReadWriteAndMissing) {
   CXMLDOMAttribute attr = root.GetAttributeNode("f");
   EXPECT_STREQ("f", attr.GetName());
   EXPECT_EQ(NODE_ATTRIBUTE, attr.GetNodeType());
+}
+
+// The attribute helpers read the tree directly where they can: they give what the attribute
+// nodes give, for every kind of name and value.
+TEST(XmlDocumentTest, AttributeHelpersReadWhatTheAttributeNodesRead) {
+  CXMLDOMDocument2 doc = NewDocument();
+  const std::string gbk_name = std::string("n") + kGbkWord;
+  const std::string xml =
+      std::string("<root xmlns:p=\"urn:p\" a=\"12.5\" e=\"\" amp=\"x&amp;y\" ") + "w=\"" +
+      kGbkWord + "\" " + gbk_name + "=\"7\" p:q=\"prefixed\"/>";
+  ASSERT_EQ(-1, doc.LoadXML(xml.c_str()));
+  CXMLDOMNamedNodeMap attrs = doc.GetDocumentElement().GetAttributes();
+  for (const std::string& name :
+       {std::string("a"), std::string("e"), std::string("amp"), std::string("w"), gbk_name,
+        std::string("p:q"), std::string("q"), std::string("absent")}) {
+    CXMLDOMNode node = attrs.GetNamedItem(name.c_str());
+    const std::string expected = !node ? "" : std::string(node.GetText());
+    EXPECT_EQ(expected, std::string(CSSXMLDoc::GetAttrText(attrs, name.c_str()))) << name;
+    EXPECT_EQ(!node ? -3 : std::atoi(expected.c_str()),
+              CSSXMLDoc::GetAttrInt(attrs, name.c_str(), -3))
+        << name;
+    EXPECT_DOUBLE_EQ(!node ? -3.5 : std::atof(expected.c_str()),
+                     CSSXMLDoc::GetAttrDouble(attrs, name.c_str(), -3.5))
+        << name;
+  }
+  EXPECT_EQ("12.5", std::string(CSSXMLDoc::GetAttrText(attrs, "a")));
+  EXPECT_EQ("x&y", std::string(CSSXMLDoc::GetAttrText(attrs, "amp")));
+  EXPECT_EQ(kGbkWord, std::string(CSSXMLDoc::GetAttrText(attrs, "w")));
+  EXPECT_EQ(7, CSSXMLDoc::GetAttrInt(attrs, gbk_name.c_str(), 0));
+  EXPECT_EQ("prefixed", std::string(CSSXMLDoc::GetAttrText(attrs, "p:q")));
+  EXPECT_EQ("", std::string(CSSXMLDoc::GetAttrText(attrs, "q"))) << "a prefixed name is whole";
+  // An attribute set through the nodes reads the same afterwards.
+  doc.GetDocumentElement().SetAttribute("a", "3");
+  EXPECT_EQ(3, CSSXMLDoc::GetAttrInt(attrs, "a", 0));
+}
+
+// Texts of nodes whose content is kept in one piece and of nodes whose content is gathered.
+TEST(XmlDocumentTest, NodeTextsOfEveryShape) {
+  CXMLDOMDocument2 doc = NewDocument();
+  ASSERT_EQ(-1, doc.LoadXML("<r><one> x </one><mixed>a<b>b</b>c</mixed><cd><![CDATA[<z>]]></cd>"
+                            "<empty/><!--note--></r>"));
+  struct Case {
+    const char* path;
+    const char* text;
+  } cases[] = {
+      {"/r/one", "x"},  {"/r/one/text()", " x "}, {"/r/mixed", "abc"}, {"/r/cd", "<z>"},
+      {"/r/empty", ""}, {"/r/comment()", "note"}, {"/r", "x abc<z>"},
+  };
+  for (const Case& c : cases)
+    EXPECT_STREQ(c.text, doc.SelectSingleNode(c.path).GetText()) << c.path;
 }
 
 TEST(XmlDocumentTest, BuildSaveAndReadBackByteForByte) {

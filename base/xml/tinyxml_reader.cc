@@ -1,9 +1,11 @@
 #include "xml/tinyxml_reader.h"
 
+#include <ctype.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -20,6 +22,8 @@ namespace {
 
 // Zeros after the text: TinyXML's reads past the end land on them and end the parse there.
 constexpr size_t kPadding = 8;
+// Up to this many attributes an element's names are compared one by one.
+constexpr size_t kFewAttributes = 16;
 
 // Follows TinyXML 2.6's parser step by step (the same byte classes, the same multi-byte and
 // entity stepping, the same points where it gives up) without building anything, and notes how
@@ -37,11 +41,13 @@ class NestingScanner {
  private:
   enum class Kind { kNone, kDeclaration, kComment, kCData, kUnknown, kElement };
 
-  static bool IsWhiteSpace(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) || c == '\n' || c == '\r';
+  // TinyXML's character classes, read from the locale's table as its isspace and isalpha do,
+  // without a call per byte.
+  bool IsWhiteSpace(char c) const {
+    return (ctype_[static_cast<unsigned char>(c)] & _ISspace) || c == '\n' || c == '\r';
   }
-  static bool IsAlpha(unsigned char c) { return c < 127 ? std::isalpha(c) != 0 : true; }
-  static bool IsAlphaNum(unsigned char c) { return c < 127 ? std::isalnum(c) != 0 : true; }
+  bool IsAlpha(unsigned char c) const { return c < 127 ? (ctype_[c] & _ISalpha) != 0 : true; }
+  bool IsAlphaNum(unsigned char c) const { return c < 127 ? (ctype_[c] & _ISalnum) != 0 : true; }
   int ToLower(int c) const {
     if (encoding_ == TIXML_ENCODING_UTF8) return c < 128 ? std::tolower(c) : c;
     return std::tolower(c);
@@ -65,6 +71,7 @@ class NestingScanner {
   const char* ParseElement(const char* p);
   Kind Identify(const char* p) const;
 
+  const unsigned short* const ctype_ = *__ctype_b_loc();
   const char* const end_;  // the text's terminating NUL; only zeros follow it
   const int limit_;
   const size_t max_attributes_;
@@ -236,7 +243,9 @@ const char* NestingScanner::GetEntity(const char* p, std::string* value) const {
 
 const char* NestingScanner::ReadKeptText(const char* p, const char* end_tag,
                                          std::string* value) const {
-  while (p && *p && !StringEqual(p, end_tag, false)) p = GetChar(p, value);
+  const bool one_byte = end_tag[0] && !end_tag[1];
+  while (p && *p && !(one_byte ? *p == end_tag[0] : StringEqual(p, end_tag, false)))
+    p = GetChar(p, value);
   if (p && *p) p += std::strlen(end_tag);
   return p && *p ? p : nullptr;
 }
@@ -339,7 +348,22 @@ NestingScanner::Kind NestingScanner::Identify(const char* p) const {
 // as a stack of open element names.
 const char* NestingScanner::ParseElement(const char* p) {
   std::vector<std::string_view> open;
-  std::unordered_set<std::string_view> attributes;
+  // An element's attribute names: looked through one by one while they are few, hashed once
+  // they are many (an emptied hash set costs its buckets on every element).
+  std::vector<std::string_view> names;
+  std::unordered_set<std::string_view> many;
+  auto fresh_name = [&](std::string_view name) {
+    if (names.size() < kFewAttributes) {
+      for (std::string_view seen : names) {
+        if (seen == name) return false;
+      }
+      names.push_back(name);
+      return true;
+    }
+    if (many.empty()) many.insert(names.begin(), names.end());
+    names.push_back(name);
+    return many.insert(name).second;
+  };
   bool at_start_tag = true;
   for (;;) {
     if (at_start_tag) {
@@ -355,7 +379,8 @@ const char* NestingScanner::ParseElement(const char* p) {
       p = ReadName(p);
       if (!p || !*p) return nullptr;
       const std::string_view element(name, static_cast<size_t>(p - name));
-      attributes.clear();
+      names.clear();
+      if (!many.empty()) many.clear();
       bool empty = false;
       for (;;) {
         p = SkipWhiteSpace(p);
@@ -373,8 +398,8 @@ const char* NestingScanner::ParseElement(const char* p) {
         std::string_view attribute;
         p = ParseAttribute(p, &attribute, nullptr);
         if (!p || !*p) return nullptr;
-        if (!attributes.insert(attribute).second) return nullptr;
-        if (attributes.size() > max_attributes_) {
+        if (!fresh_name(attribute)) return nullptr;
+        if (names.size() > max_attributes_) {
           crowded_ = true;
           return nullptr;
         }
@@ -434,22 +459,32 @@ int TinyXmlNestingDepth(const char* text, size_t size, TiXmlEncoding encoding, i
   return NestingScanner(padded.data() + length, limit, SIZE_MAX).Run(padded.data(), encoding);
 }
 
+namespace {
+
+// ParseTinyXml of `size` bytes at `padded`, which end at a NUL followed by kPadding - 1 more.
+bool ParsePadded(const char* padded, size_t size, TiXmlDocument& document, TiXmlEncoding encoding) {
+  document.ClearError();
+  NestingScanner scanner(padded + size, kMaxXmlDepth, kMaxXmlAttributes);
+  if (scanner.Run(padded, encoding) > kMaxXmlDepth || scanner.crowded()) {
+    document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, encoding);
+    return false;
+  }
+  document.Parse(padded, nullptr, encoding);
+  return !document.Error();
+}
+
+}  // namespace
+
 bool ParseTinyXml(const char* text, size_t size, TiXmlDocument& document, TiXmlEncoding encoding) {
   size = strnlen(text, size);
-  document.ClearError();
   if (size > kMaxXmlTextBytes) {
+    document.ClearError();
     document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, encoding);
     return false;
   }
   std::string padded(text, size);
   padded.append(kPadding, '\0');
-  NestingScanner scanner(padded.data() + size, kMaxXmlDepth, kMaxXmlAttributes);
-  if (scanner.Run(padded.data(), encoding) > kMaxXmlDepth || scanner.crowded()) {
-    document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, encoding);
-    return false;
-  }
-  document.Parse(padded.data(), nullptr, encoding);
-  return !document.Error();
+  return ParsePadded(padded.data(), size, document, encoding);
 }
 
 bool ReadXmlFile(const std::string& path, std::string& bytes) {
@@ -460,21 +495,25 @@ bool ReadXmlFile(const std::string& path, std::string& bytes) {
   struct stat info;
   bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
             static_cast<uint64_t>(info.st_size) <= kMaxXmlTextBytes;
-  char buffer[65536];
+  // Read straight into the string, with room for TinyXML's padding after the text.
+  size_t length = 0;
+  if (ok) bytes.resize(static_cast<size_t>(info.st_size) + 1);
   while (ok) {
-    ssize_t n = ::read(fd, buffer, sizeof(buffer));
+    if (length == bytes.size()) bytes.resize(std::min(bytes.size() * 2, kMaxXmlTextBytes + 1));
+    ssize_t n = ::read(fd, &bytes[length], bytes.size() - length);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ok = n == 0;
       break;
     }
+    length += static_cast<size_t>(n);
     // The file may grow while it is read.
-    if (bytes.size() + static_cast<size_t>(n) > kMaxXmlTextBytes) {
+    if (length > kMaxXmlTextBytes) {
       ok = false;
       break;
     }
-    bytes.append(buffer, static_cast<size_t>(n));
   }
+  bytes.resize(length);
   ::close(fd);
   if (!ok) bytes.clear();
   return ok;
@@ -507,7 +546,9 @@ bool LoadTinyXmlFile(TiXmlDocument& document, const std::string& path, TiXmlEnco
                       TIXML_ENCODING_UNKNOWN);
     return false;
   }
-  bool parsed = ParseTinyXml(bytes.data(), bytes.size(), document, encoding);
+  // Padded in place: no second copy of the text.
+  bytes.append(kPadding, '\0');
+  bool parsed = ParsePadded(bytes.data(), out, document, encoding);
   document.SetValue(path.c_str());
   return parsed;
 }

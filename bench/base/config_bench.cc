@@ -1,7 +1,9 @@
 // A shared configuration document from the manager's cache against a private document read
-// and parsed from its file on every open: the same key and file, measured in the same run.
+// and parsed from its file on every open, and that read against raw TinyXML loading the same
+// file (goal: at most 1.2 times raw): the same key and file, measured in the same run.
 #include <unistd.h>
 
+#include <tinyxml.h>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -53,11 +55,22 @@ void BM_ConfigParsedEachTime(benchmark::State& state) {
 }
 BENCHMARK(BM_ConfigParsedEachTime);
 
+void BM_RawTinyXmlLoad(benchmark::State& state) {
+  const std::string path = ProgramFolder() + "cfg/system/quote/set.xml";
+  for (auto _ : state) {
+    TiXmlDocument document;
+    if (!document.LoadFile(path.c_str())) state.SkipWithError("not loaded");
+    benchmark::DoNotOptimize(document.RootElement());
+  }
+}
+BENCHMARK(BM_RawTinyXmlLoad);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int result =
-      zud_bench::RunWithRatios(argc, argv, {{"BM_SafeConfigCached", "BM_ConfigParsedEachTime"}});
+  int result = zud_bench::RunWithRatios(argc, argv,
+                                        {{"BM_SafeConfigCached", "BM_ConfigParsedEachTime"},
+                                         {"BM_ConfigParsedEachTime", "BM_RawTinyXmlLoad"}});
   std::system(("rm -rf " + ProgramFolder()).c_str());
   return result;
 }

@@ -39,25 +39,29 @@ bool TryCreate(int version, CXMLDOMDocument2& doc) {
   }
 }
 
-// Reads an attribute of this library's documents straight from the tree, without a node object
-// and two text copies per attribute; ASCII names and texts read the same in GBK and UTF-8.
-// Returns 1 with the GBK text, 0 when there is no such attribute, -1 where the node objects
-// must answer.
-int DirectAttrText(CXMLDOMNamedNodeMap& attrs, const char* name, std::string* text) {
-  if (!name) return -1;
-  for (const char* c = name; *c; ++c) {
-    if (static_cast<unsigned char>(*c) >= 0x80) return -1;
-  }
-  int found = AttributeMapText(attrs, name, text);
-  if (found != 1) return found;
-  for (char c : *text) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      std::u16string units = Utf16FromUtf8(text->data(), text->size());
-      *text = GbkFromUtf16(units.data(), units.size());
-      break;
+// Stores the GBK text of the attribute `name` in `*text`; false when there is none. Attributes
+// of this library's documents are read straight from the tree, without a node object and two
+// text copies per attribute; ASCII names and texts read the same in GBK and UTF-8.
+bool AttrText(CXMLDOMNamedNodeMap& attrs, const char* name, std::string* text) {
+  bool ascii_name = name != nullptr;
+  for (const char* c = name; ascii_name && *c; ++c)
+    ascii_name = static_cast<unsigned char>(*c) < 0x80;
+  const int found = ascii_name ? AttributeMapText(attrs, name, text) : -1;
+  if (found == 0) return false;
+  if (found == 1) {
+    for (char c : *text) {
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        std::u16string units = Utf16FromUtf8(text->data(), text->size());
+        *text = GbkFromUtf16(units.data(), units.size());
+        break;
+      }
     }
+    return true;
   }
-  return 1;
+  CXMLDOMNode item = attrs.GetNamedItem(name);
+  if (!item) return false;
+  *text = item.GetText().GetString();
+  return true;
 }
 
 }  // namespace
@@ -80,66 +84,25 @@ int CSSXMLDoc::CreateXMLDOMDoc(CXMLDOMDocument2& doc) {
 
 CString CSSXMLDoc::GetAttrText(CXMLDOMNamedNodeMap& attrs, const char* name) {
   std::string text;
-  switch (DirectAttrText(attrs, name, &text)) {
-    case 0:
-      return CString();
-    case 1:
-      return CString(text);
-    default:
-      break;
-  }
-  CXMLDOMNode item = attrs.GetNamedItem(name);
-  if (!item) return CString();
-  return item.GetText();
+  return AttrText(attrs, name, &text) ? CString(text) : CString();
 }
 
 int CSSXMLDoc::GetAttrInt(CXMLDOMNamedNodeMap& attrs, const char* name, int def) {
   std::string text;
-  switch (DirectAttrText(attrs, name, &text)) {
-    case 0:
-      return def;
-    case 1:
-      return std::atoi(text.c_str());
-    default:
-      break;
-  }
-  CXMLDOMNode item = attrs.GetNamedItem(name);
-  if (!item) return def;
-  return std::atoi(item.GetText());
+  return AttrText(attrs, name, &text) ? std::atoi(text.c_str()) : def;
 }
 
 float CSSXMLDoc::GetAttrFloat(CXMLDOMNamedNodeMap& attrs, const char* name, float def) {
   std::string text;
-  switch (DirectAttrText(attrs, name, &text)) {
-    case 0:
-      return def;
-    case 1: {
-      float value = def;
-      return std::sscanf(text.c_str(), "%f", &value) == 1 ? value : def;
-    }
-    default:
-      break;
-  }
-  CXMLDOMNode item = attrs.GetNamedItem(name);
-  if (!item) return def;
+  if (!AttrText(attrs, name, &text)) return def;
   float value = def;
-  if (std::sscanf(item.GetText(), "%f", &value) != 1) return def;
+  if (std::sscanf(text.c_str(), "%f", &value) != 1) return def;
   return value;
 }
 
 double CSSXMLDoc::GetAttrDouble(CXMLDOMNamedNodeMap& attrs, const char* name, double def) {
   std::string text;
-  switch (DirectAttrText(attrs, name, &text)) {
-    case 0:
-      return def;
-    case 1:
-      return std::atof(text.c_str());
-    default:
-      break;
-  }
-  CXMLDOMNode item = attrs.GetNamedItem(name);
-  if (!item) return def;
-  return std::atof(item.GetText());
+  return AttrText(attrs, name, &text) ? std::atof(text.c_str()) : def;
 }
 
 }  // namespace zud_base

@@ -820,11 +820,15 @@ void ListenerOutOfDescriptors() {
   int taken = RawConnect(first_port);
   findings.Check(WaitUntil([&] { return first_accepted.load() == 1; }),
                  "an accept with descriptors");
+  // The sanitizers check a type on its first use with a pipe: one read before the descriptors
+  // run out makes the read's command known to them.
+  RawSend(peer, V1(1, "t"));
+  findings.Check(rec.WaitFor("read"), "a read with descriptors");
   {
     ExhaustedDescriptors exhausted(1);
     int waiting = RawConnect(first_port);
     findings.Check(WaitUntil([&] { return kernel->accept_failures() >= 1; }), "a failed accept");
-    for (size_t turn = 1; turn <= 20; ++turn) {
+    for (size_t turn = 2; turn <= 21; ++turn) {
       RawSend(peer, V1(1, "t"));
       findings.Check(rec.WaitFor("read", turn), "a turn of the loop");
     }

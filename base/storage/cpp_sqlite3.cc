@@ -29,6 +29,13 @@ constexpr char kNullResults[] = "Null Results pointer";
   throw CppSQLite3Exception(code, db ? sqlite3_errmsg(db) : "", false);
 }
 
+// The check of every field read, kept here so that it is inlined into the getters: the
+// exported member functions are not, and a call per field shows against SQLite's own.
+inline void CheckField(const sqlite3_stmt* vm, int field, int columns) {
+  if (__builtin_expect(!vm, 0)) ThrowWrapperError(kNullVm);
+  if (__builtin_expect(field < 0 || field >= columns, 0)) ThrowWrapperError(kInvalidFieldIndex);
+}
+
 // Runs a clean-up where its failure can't be passed on (destructors, assignment); the
 // failure is dropped.
 template <typename CleanUp>
@@ -149,10 +156,7 @@ void CppSQLite3Query::checkVM() {
   if (!vm_) ThrowWrapperError(kNullVm);
 }
 
-void CppSQLite3Query::checkField(int field) {
-  checkVM();
-  if (field < 0 || field >= columns_) ThrowWrapperError(kInvalidFieldIndex);
-}
+void CppSQLite3Query::checkField(int field) { CheckField(vm_, field, columns_); }
 
 int CppSQLite3Query::numFields() {
   checkVM();
@@ -195,7 +199,7 @@ const char* CppSQLite3Query::fieldValue(const char* field) { return fieldValue(f
 // NULL reads as 0 and never changes its type by being read, so only a 0 makes the getters
 // ask for the type: one call into SQLite per field for every other value.
 int CppSQLite3Query::getIntField(int field, int nullValue) {
-  checkField(field);
+  CheckField(vm_, field, columns_);
   const int value = sqlite3_column_int(vm_, field);
   return value == 0 && sqlite3_column_type(vm_, field) == SQLITE_NULL ? nullValue : value;
 }
@@ -205,7 +209,7 @@ int CppSQLite3Query::getIntField(const char* field, int nullValue) {
 }
 
 long long CppSQLite3Query::getInt64Field(int field, long long nullValue) {
-  checkField(field);
+  CheckField(vm_, field, columns_);
   const long long value = sqlite3_column_int64(vm_, field);
   return value == 0 && sqlite3_column_type(vm_, field) == SQLITE_NULL ? nullValue : value;
 }
@@ -215,7 +219,7 @@ long long CppSQLite3Query::getInt64Field(const char* field, long long nullValue)
 }
 
 double CppSQLite3Query::getFloatField(int field, double nullValue) {
-  checkField(field);
+  CheckField(vm_, field, columns_);
   const double value = sqlite3_column_double(vm_, field);
   return value == 0.0 && sqlite3_column_type(vm_, field) == SQLITE_NULL ? nullValue : value;
 }
@@ -225,7 +229,7 @@ double CppSQLite3Query::getFloatField(const char* field, double nullValue) {
 }
 
 const char* CppSQLite3Query::getStringField(int field, const char* nullValue) {
-  checkField(field);
+  CheckField(vm_, field, columns_);
   // Only NULL (or a failed allocation) gives no text.
   const char* value = reinterpret_cast<const char*>(sqlite3_column_text(vm_, field));
   return !value && sqlite3_column_type(vm_, field) == SQLITE_NULL ? nullValue : value;
@@ -253,7 +257,7 @@ bool CppSQLite3Query::fieldIsNull(const char* field) { return fieldIsNull(fieldI
 bool CppSQLite3Query::eof() { return eof_; }
 
 void CppSQLite3Query::nextRow() {
-  checkVM();
+  if (__builtin_expect(!vm_, 0)) ThrowWrapperError(kNullVm);
   // Stepping a finished statement would run it again from the start.
   if (eof_) return;
   int rc = sqlite3_step(vm_);

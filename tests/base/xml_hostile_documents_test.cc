@@ -245,6 +245,17 @@ TEST(HostileXml, DocumentServiceFromATextAndAFile) {
   }
 }
 
+// A text with characters beyond ASCII is measured in UTF-16 units: GBK 中 is two bytes and one
+// unit.
+TEST(HostileXml, DocumentServiceMeasuresOtherTextsInUnits) {
+  for (size_t units : {kMaxXmlTextBytes, kMaxXmlTextBytes + 1}) {
+    const std::string text = testing_xml::OfSize("r", "<c>\xD6\xD0</c>", units + 1);
+    CXMLDOMDocument2 doc;
+    ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
+    EXPECT_EQ(doc.LoadXML(text.c_str()) != 0, units == kMaxXmlTextBytes) << units;
+  }
+}
+
 // A refusal says where: the line, the position and the line's text.
 TEST(HostileXml, DocumentServiceRefusalsPointAtTheElement) {
   CXMLDOMDocument2 doc;

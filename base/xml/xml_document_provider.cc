@@ -374,10 +374,53 @@ std::string NodeXml(xmlNodePtr node) {
   return text;
 }
 
+// Gives the strings of one node that the dictionary `from` holds a home in `to` (a copy of
+// their own when `to` is null).
+void AdoptNodeStrings(xmlNodePtr node, xmlDictPtr from, xmlDictPtr to) {
+  auto adopt = [&](const xmlChar* text) -> const xmlChar* {
+    if (!text || !xmlDictOwns(from, text)) return text;
+    return to ? xmlDictLookup(to, text, -1) : xmlStrdup(text);
+  };
+  node->name = adopt(node->name);
+  if (node->type != XML_ELEMENT_NODE && node->type != XML_ATTRIBUTE_NODE &&
+      node->content != reinterpret_cast<xmlChar*>(&node->properties)) {
+    node->content = const_cast<xmlChar*>(adopt(node->content));
+  }
+}
+
+// libxml2 frees a node's names and small texts unless the dictionary of the node's document
+// holds them: a subtree that moves to another document takes its strings along first.
+void AdoptStrings(xmlNodePtr root, xmlDocPtr to) {
+  xmlDictPtr from = root->doc ? root->doc->dict : nullptr;
+  if (!from || from == to->dict) return;
+  xmlNodePtr node = root;
+  while (node) {
+    AdoptNodeStrings(node, from, to->dict);
+    if (node->type == XML_ELEMENT_NODE) {
+      for (xmlAttrPtr attr = node->properties; attr; attr = attr->next) {
+        AdoptNodeStrings(reinterpret_cast<xmlNodePtr>(attr), from, to->dict);
+        for (xmlNodePtr text = attr->children; text; text = text->next)
+          AdoptNodeStrings(text, from, to->dict);
+      }
+    }
+    // Depth first through the subtree, without recursion; an entity reference's children
+    // belong to its declaration.
+    if (node->children && node->type != XML_ENTITY_REF_NODE && node->type != XML_ATTRIBUTE_NODE) {
+      node = node->children;
+      continue;
+    }
+    while (node != root && !node->next) node = node->parent;
+    node = node == root ? nullptr : node->next;
+  }
+}
+
 // Links `child` into `parent` before `ref` (at the end for null), without libxml2's merging
 // of adjacent texts, so that every node object keeps its node.
 void Link(xmlNodePtr parent, xmlNodePtr child, xmlNodePtr ref) {
-  if (child->doc != parent->doc) xmlSetTreeDoc(child, parent->doc);
+  if (child->doc != parent->doc) {
+    AdoptStrings(child, parent->doc);
+    xmlSetTreeDoc(child, parent->doc);
+  }
   child->parent = parent;
   if (!ref) {
     child->next = nullptr;
@@ -1775,7 +1818,7 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     context->sax->serror = SilentError;
     context->vctxt.error = nullptr;
     context->vctxt.warning = nullptr;
-    int options = XML_PARSE_NONET | XML_PARSE_NODICT | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
+    int options = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
     if (!preserve_white_space) options |= XML_PARSE_NOBLANKS;
     // Not named as the encoding: libxml2 would then decode the text in pieces and refuse one
     // of more than 10 MB, below the library's size limit.

@@ -314,6 +314,30 @@ TEST(XmlDocumentTest, ChildrenMoveRemoveAndReplace) {
   }
 }
 
+// Nodes of a tree read before a reload move into the new tree and back, and built nodes join
+// read trees: every tree frees what it holds exactly once, wherever its names were kept.
+TEST(XmlDocumentTest, NodesMoveBetweenTheTreesOfReloads) {
+  CXMLDOMDocument2 doc = NewDocument();
+  ASSERT_EQ(-1, doc.LoadXML("<old><kept a=\"1\" bb=\"22\">t</kept><other/></old>"));
+  CXMLDOMElement old_root = doc.GetDocumentElement();
+  CXMLDOMNode kept = old_root.GetFirstChild();
+  ASSERT_EQ(-1, doc.LoadXML("<new><x y=\"3\"> </x></new>"));
+  CXMLDOMElement new_root = doc.GetDocumentElement();
+  new_root.AppendChild(kept);
+  EXPECT_STREQ("<new><x y=\"3\"> </x><kept a=\"1\" bb=\"22\">t</kept></new>", new_root.GetXml());
+  old_root.AppendChild(new_root.GetFirstChild());
+  EXPECT_STREQ("<old><other/><x y=\"3\"> </x></old>", old_root.GetXml());
+  CXMLDOMElement built = doc.CreateElement("built");
+  built.SetAttribute("z", "9");
+  old_root.AppendChild(built);
+  new_root.AppendChild(old_root.GetLastChild());
+  EXPECT_STREQ("<new><kept a=\"1\" bb=\"22\">t</kept><built z=\"9\"/></new>", new_root.GetXml());
+  CXMLDOMNamedNodeMap attrs = new_root.GetFirstChild().GetAttributes();
+  EXPECT_EQ(22, CSSXMLDoc::GetAttrInt(attrs, "bb", 0));
+  ASSERT_EQ(-1, doc.LoadXML("<third/>"));
+  EXPECT_STREQ("<old><other/><x y=\"3\"> </x></old>", old_root.GetXml());
+}
+
 TEST(XmlDocumentTest, CharacterDataEdits) {
   CXMLDOMDocument2 doc = NewDocument();
   CXMLDOMText text = doc.CreateTextNode("hello");

@@ -205,19 +205,11 @@ std::string DeclarationItem(const std::string& text, const char* key) {
   return std::string();
 }
 
-// Converts UTF-8 text into `encoding`; characters the encoding cannot hold become character
-// references. False when the encoding is unknown.
-bool Encode(const std::string& utf8, const std::string& encoding, std::string* out) {
-  if (encoding.empty() || strcasecmp(encoding.c_str(), "UTF-8") == 0 ||
-      strcasecmp(encoding.c_str(), "UTF8") == 0) {
-    *out = utf8;
-    return true;
-  }
-  iconv_t cd = iconv_open(encoding.c_str(), "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  out->clear();
-  char* in = const_cast<char*>(utf8.data());
-  size_t in_left = utf8.size();
+// Appends `count` bytes of UTF-8 at `in` converted by `cd`; characters the encoding cannot
+// hold become character references.
+void EncodeRun(iconv_t cd, const char* text, size_t count, std::string* out) {
+  char* in = const_cast<char*>(text);
+  size_t in_left = count;
   std::vector<char> buffer(4096);
   while (in_left > 0) {
     char* dest = buffer.data();
@@ -237,6 +229,37 @@ bool Encode(const std::string& utf8, const std::string& encoding, std::string* o
     in += length;
     in_left -= length;
   }
+}
+
+// Converts UTF-8 text into `encoding`; characters the encoding cannot hold become character
+// references. False when the encoding is unknown.
+bool Encode(const std::string& utf8, const std::string& encoding, std::string* out) {
+  if (encoding.empty() || strcasecmp(encoding.c_str(), "UTF-8") == 0 ||
+      strcasecmp(encoding.c_str(), "UTF8") == 0) {
+    *out = utf8;
+    return true;
+  }
+  iconv_t cd = iconv_open(encoding.c_str(), "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  out->clear();
+  // glibc's iconv passes over the tag characters U+E0000..U+E007F (F3 A0 80..81 xx) without
+  // output and without an error: each is converted alone, and one that gives nothing becomes a
+  // reference too.
+  size_t done = 0;
+  for (size_t tag = utf8.find("\xF3\xA0"); tag != std::string::npos;
+       tag = utf8.find("\xF3\xA0", tag + 1)) {
+    if (tag + 4 > utf8.size() || (utf8[tag + 2] != '\x80' && utf8[tag + 2] != '\x81')) continue;
+    EncodeRun(cd, utf8.data() + done, tag - done, out);
+    const size_t before = out->size();
+    EncodeRun(cd, utf8.data() + tag, 4, out);
+    if (out->size() == before) {
+      const unsigned code = 0xE0000 | ((utf8[tag + 2] & 0x01) << 6) | (utf8[tag + 3] & 0x3F);
+      out->append("&#" + std::to_string(code) + ";");
+    }
+    done = tag + 4;
+    tag += 3;
+  }
+  EncodeRun(cd, utf8.data() + done, utf8.size() - done, out);
   iconv_close(cd);
   return true;
 }

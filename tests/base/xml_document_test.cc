@@ -257,6 +257,20 @@ TEST(XmlDocumentTest, DocumentWithoutDeclarationSavesUtf8) {
   EXPECT_STREQ(kGbkWord, doc.GetDocumentElement().GetText());
 }
 
+// glibc's iconv passes over the tag characters U+E0000..U+E007F without output or error:
+// they must still reach a GBK file, as references like every other character GBK lacks.
+TEST(XmlDocumentTest, CharactersGbkLacksSaveAsReferences) {
+  CXMLDOMDocument2 doc = NewDocument();
+  ASSERT_EQ(-1, doc.LoadXML("<?xml version=\"1.0\" encoding=\"GBK\"?>"
+                            "<a>&#127988;&#917607;&#917602;&#917631;A&#917504;</a>"));
+  TempFile path_file("xml_saved_tags.xml");
+  const std::string& path = path_file.path();
+  doc.Save(_variant_t(path.c_str()));
+  EXPECT_EQ(std::string("<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n") +
+                "<a>&#127988;&#917607;&#917602;&#917631;A&#917504;</a>\r\n",
+            ReadFile(path));
+}
+
 TEST(XmlDocumentTest, GbkSourceFileLoads) {
   TempFile path_file("xml_gbk_source.xml");
   const std::string& path = path_file.path();

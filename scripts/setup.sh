@@ -17,7 +17,7 @@ packages=(
   libssl-dev libxml2-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fontconfig fonts-noto-cjk librsvg2-bin
-  xdotool x11-utils x11-apps netpbm libxcb1-dev dbus-daemon qtkeychain-qt5-dev gnome-keyring
+  xdotool x11-utils x11-apps netpbm libxcb1-dev dbus-daemon qtkeychain-qt5-dev gnome-keyring openbox
 )
 # Node.js may come from elsewhere than Debian; only ask apt for it when it is absent.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

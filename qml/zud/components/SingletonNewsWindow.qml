@@ -30,5 +30,7 @@ QtObject {
             window.visibility = 2 /* Window.Windowed */;
         window.load(news, newsType, obj);
         window.show();
+        // An open window behind the main window would take the news unseen.
+        window.raise();
     }
 }

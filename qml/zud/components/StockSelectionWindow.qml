@@ -47,6 +47,8 @@ FrameLessWindow {
             y = (Screen.height - height) / 2;
             show();
         }
+        // An open window behind the main window would change its tool unseen.
+        raise();
     }
 
     onVisibleChanged: {

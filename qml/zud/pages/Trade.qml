@@ -1,5 +1,5 @@
 import QtQuick 2.15
-import QtQuick.Window 2.2
+import QtQuick.Window 2.15
 import QtQuick.Dialogs 1.2
 import Zud.Data 1.0
 import Zud.AppLauncher 1.0
@@ -24,14 +24,24 @@ Window {
     readonly property string servicePhone: String(Channel.getConfigValue("WEB", "serviceTelephone")
                                                   || "")
 
+    objectName: "tradeWindow"
     title: "快捷委托设置"
     width: 500
     height: 304
-    flags: Qt.Window | Qt.FramelessWindowHint | Qt.WindowSystemMenuHint
+    // A dialog of the main window: the window manager keeps it above its parent, so the window
+    // that holds the parent's input can never hide behind it.
+    flags: Qt.Dialog | Qt.FramelessWindowHint | Qt.WindowSystemMenuHint
     modality: Qt.WindowModal
     color: theme.backgroundColor
 
-    Component.onCompleted: requestActivate()
+    Component.onCompleted: {
+        var parentWindow = transientParent;
+        if (parentWindow) {
+            x = parentWindow.x + Math.round((parentWindow.width - width) / 2);
+            y = parentWindow.y + Math.round((parentWindow.height - height) / 2);
+        }
+        requestActivate();
+    }
 
     function _parse(text) {
         try {

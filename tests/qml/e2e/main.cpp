@@ -16,6 +16,7 @@
 #include "testlogcapture.h"
 #include "testprograms.h"
 #include "testscreengrab.h"
+#include "testwindowmanager.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ class EndToEndSetup : public QObject {
     QtWebEngine::initialize();
     qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
     qmlRegisterType<TestPrograms>("ZudTest", 1, 0, "TestPrograms");
+    qmlRegisterType<TestWindowManager>("ZudTest", 1, 0, "TestWindowManager");
   }
 
   // A run that ends before the tests (no files, a bad argument) skips cleanupTestCase.

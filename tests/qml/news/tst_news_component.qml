@@ -33,10 +33,12 @@ TestCase {
             property int visibility: 2
             property var loads: []
             property int shows: 0
+            property int raises: 0
             property int clears: 0
             signal closing()
             function load(news, newsType, obj) { loads.push([news, newsType, obj]) }
             function show() { ++shows }
+            function raise() { ++raises }
             function clearWebView() { ++clears }
         }
     }
@@ -154,5 +156,6 @@ TestCase {
         compare(shared.visibility, 2);
         compare(shared.loads[1][0], "http://h/r/m.pdf");
         compare(shared.shows, 2);
+        compare(shared.raises, 2, "brought to the front at each opening");
     }
 }

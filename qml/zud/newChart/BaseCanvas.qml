@@ -368,8 +368,18 @@ ContextComponent {
         event.accepted = true
     }
 
-    onChartArrayChanged: _sortCharts()
-    on_IndicatorChartsChanged: _bindIndicators()
+    // Sorting and binding the charts changes their sizes and visibility: while the screen is
+    // still being built, a binding that reads one of them would loop back into itself, so they
+    // wait for the screen to be complete.
+    property bool _complete: false
+    onChartArrayChanged: {
+        if (_complete)
+            _sortCharts()
+    }
+    on_IndicatorChartsChanged: {
+        if (_complete)
+            _bindIndicators()
+    }
     onVisibleChanged: {
         if (visible && forceFocus)
             forceActiveFocus()
@@ -579,6 +589,8 @@ ContextComponent {
 
     onCommonChartsChanged: _placeCharts()
     Component.onCompleted: {
+        _complete = true
+        _sortCharts()
         _bindIndicators()
         if (visible && forceFocus)
             forceActiveFocus()

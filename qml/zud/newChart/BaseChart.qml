@@ -119,6 +119,10 @@ Drawable {
         width: baseChart.width
         visible: baseChart.topComponentModel.length > 0 && sourceComponent !== null
         active: visible
+        // Made after the change that shows it: the new row changes the chart's layout, which
+        // the header models of a main area follow, and a row made while its visibility is
+        // still being set would loop back into it.
+        asynchronous: true
         sourceComponent: baseChart.topComponent
     }
 

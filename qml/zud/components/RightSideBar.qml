@@ -328,16 +328,26 @@ ContextComponent {
             objectName: "detailScroll"
             clip: true
             contentWidth: width
-            contentHeight: Math.max(height, detailColumn.implicitHeight)
+            contentHeight: detailColumn.height
             boundsBehavior: Flickable.StopAtBounds
             interactive: contentHeight > height
+
+            onHeightChanged: detailColumn.fit()
 
             ColumnLayout {
                 id: detailColumn
                 objectName: "detailBody"
                 width: detailScroll.width
-                height: detailScroll.contentHeight
                 spacing: 0
+
+                // At least the view's height. Set on changes rather than bound: the layout
+                // works its implicit height out when it is first read, and a binding reading it
+                // would see it change while being evaluated.
+                function fit() {
+                    height = Math.max(detailScroll.height, implicitHeight);
+                }
+                onImplicitHeightChanged: fit()
+                Component.onCompleted: fit()
 
                 BuySellComponent {
                     objectName: "detailOrderBook"

@@ -182,6 +182,33 @@ TEST_F(QuoteEndToEnd, PortfolioMarketListSortAndDetailInTheProgram) {
   screenshot(QStringLiteral("program-detail.png"));
 }
 
+// "是" in the exit question after a detail page ends the program; while it ends, the windows go
+// before the theme they read, so its console shows no script error (checked in TearDown).
+TEST_F(QuoteEndToEnd, ExitQuestionAfterTheDetailPageEndsCleanly) {
+  startTerminal();
+  loginWithTypedCredentials();
+  ASSERT_TRUE(waitForLoginWindow(false));
+  ASSERT_TRUE(waitForRequest(QStringLiteral("/stkdata"), [](const Request& r) {
+    return r.value(QStringLiteral("obj")) == kDefaultCodes.join(QLatin1Char(','));
+  }));
+  spinFor(500);
+  const int mark = frameCount();
+  clickMain(QPoint(kRowX, kFirstRowY + 3 * 30));
+  spinFor(300);
+  key(QStringLiteral("Return"));
+  ASSERT_TRUE(waitForRequest(
+      QStringLiteral("/quote/min"),
+      [](const Request& r) { return r.value(QStringLiteral("obj")) == kDefaultCodes.at(3); },
+      mark));
+  const int windows = visibleWindows().size();
+  clickMain(QPoint(mainWindow().rect.width() - 15, 17));
+  ASSERT_TRUE(spinUntil([&] { return visibleWindows().size() > windows; }, 10000))
+      << "the exit question";
+  spinFor(500);
+  key(QStringLiteral("Return"));
+  EXPECT_EQ(waitForExit(), 0);
+}
+
 // Monday 14:50 exchange time: no nine-turn signal of the day yet.
 class PickDotEndToEnd : public QuoteEndToEnd {
  protected:

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJSValue>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -125,6 +126,23 @@ void stopChannel(DataChannel* channel, QThread* channelThread) {
   }
 }
 
+namespace {
+
+// Destroys the windows that the screens' scripts made over another window (the news window,
+// the stock-picking window and the like), each as its own destroy() does, once the event loop
+// has ended. Left to the engine, they would go after its singletons, the theme among them, and
+// their bindings would read a theme that is gone.
+void destroyWindowsOverWindows(QQmlEngine* engine) {
+  QList<QWindow*> windows;
+  for (QWindow* window : QGuiApplication::topLevelWindows())
+    if (qmlEngine(window) == engine && qobject_cast<QWindow*>(window->parent())) windows << window;
+  QJSValue destroy = engine->evaluate(QStringLiteral("(function (window) { window.destroy() })"));
+  for (QWindow* window : windows) destroy.call({engine->newQObject(window)});
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
 int runClient(QGuiApplication& app, const QUrl& rootDocument) {
   // Read before the application object existed, when it could not be logged; logged here, in
   // its place in the start-up.
@@ -155,6 +173,7 @@ int runClient(QGuiApplication& app, const QUrl& rootDocument) {
     engine.load(rootDocument);
     exitCode = app.exec();
 
+    destroyWindowsOverWindows(&engine);
     stopChannel(channel, &channelThread);
   }
   return exitCode;

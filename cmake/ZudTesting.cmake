@@ -46,9 +46,16 @@ include([==[${PROJECT_SOURCE_DIR}/cmake/ZudGTestSuites.cmake]==])
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
-# zud_add_qml_tests(<name> RUNNER <exe> DIR <dir> [XVFB]): one Qt Quick Test run over a folder.
+# A console line of the project's own QML that no clean run prints: a binding loop or a script
+# TypeError in a file under qrc:/zud/.
+set(ZUD_QML_CONSOLE_FAULT
+  "qrc:/zud/[^ :]+[.](qml|js):[0-9:]* (QML [^:]*: Binding loop detected|TypeError)")
+
+# zud_add_qml_tests(<name> RUNNER <exe> DIR <dir> [XVFB] [CLEAN_CONSOLE]): one Qt Quick Test run
+# over a folder. A run on a real screen (XVFB), or one marked CLEAN_CONSOLE, fails when the
+# console shows a binding loop or a TypeError of the project's own QML, at exit included.
 function(zud_add_qml_tests name)
-  cmake_parse_arguments(A "XVFB" "RUNNER;DIR" "" ${ARGN})
+  cmake_parse_arguments(A "XVFB;CLEAN_CONSOLE" "RUNNER;DIR" "" ${ARGN})
   if(ZUD_SANITIZE AND NOT ZUD_SANITIZED_QML)
     return()
   endif()
@@ -59,6 +66,9 @@ function(zud_add_qml_tests name)
   else()
     add_test(NAME ${name} COMMAND ${A_RUNNER} -input ${A_DIR})
     set_tests_properties(${name} PROPERTIES LABELS "qml" ENVIRONMENT "${ZUD_TEST_ENV}")
+  endif()
+  if(A_XVFB OR A_CLEAN_CONSOLE)
+    set_tests_properties(${name} PROPERTIES FAIL_REGULAR_EXPRESSION "${ZUD_QML_CONSOLE_FAULT}")
   endif()
   # A fresh checkout has no timings of earlier runs, and CTest would start these whole-folder
   # runs after the short suites, one after another at the end; a cost starts them first.

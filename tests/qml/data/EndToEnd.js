@@ -83,3 +83,15 @@ function linesWithoutOwnReconnect(testCase, gateway, channel, connects, act) {
                      + made + " connections where " + connects + " were made)");
     }
 }
+
+// Destroys the windows that the screens keep for the whole run (the shared news window, the
+// stock-picking window), while the theme and the other singletons that they read still exist:
+// the engine of a test file would delete them only after its singletons.
+function destroySharedWindows(testCase, windows) {
+    windows.forEach(function(window) {
+        if (window)
+            window.destroy();
+    });
+    // The deletions wait for the event loop.
+    testCase.wait(0);
+}

@@ -5,6 +5,7 @@ import Zud.Data 1.0
 import ZudTest 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/core/data"
+import "qrc:/zud/components" as Components
 import "qrc:/zud/util"
 import "../data/EndToEnd.js" as EndToEnd
 
@@ -140,6 +141,8 @@ TestCase {
     }
 
     function cleanupTestCase() {
+        EndToEnd.destroySharedWindows(testCase, [ApplicationContext.commonNewsWindow,
+            Components.SingletonStockSelectionWindow.stockSelectionWindow]);
         main.visible = false;
         login.visible = false;
         DataChannel.closeChannel();

@@ -5,6 +5,7 @@ import Zud.Data 1.0
 import ZudTest 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/core/data"
+import "qrc:/zud/components" as Components
 import "../data"
 import "../data/EndToEnd.js" as EndToEnd
 
@@ -92,6 +93,8 @@ TestCase {
     }
 
     function cleanupTestCase() {
+        EndToEnd.destroySharedWindows(testCase, [ApplicationContext.commonNewsWindow,
+            Components.SingletonStockSelectionWindow.stockSelectionWindow]);
         TradeSetting.tradeList = "[]";
         TradeSetting.defaultTradeName = "";
     }

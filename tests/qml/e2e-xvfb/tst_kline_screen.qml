@@ -2,7 +2,9 @@ import QtQuick 2.7
 import QtQuick.Window 2.2
 import QtTest 1.1
 import Zud.Data 1.0
+import "qrc:/zud/core"
 import "qrc:/zud/core/data"
+import "qrc:/zud/components" as Components
 import "../data"
 import "../data/EndToEnd.js" as EndToEnd
 
@@ -49,6 +51,8 @@ TestCase {
     }
 
     function cleanupTestCase() {
+        EndToEnd.destroySharedWindows(testCase, [ApplicationContext.commonNewsWindow,
+            Components.SingletonStockSelectionWindow.stockSelectionWindow]);
         page.visible = false
         DataChannel.closeChannel()
     }

@@ -5,6 +5,7 @@ import Zud.Data 1.0
 import ZudTest 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/core/data"
+import "qrc:/zud/components" as Components
 import "qrc:/zud/util"
 import "../data/EndToEnd.js" as EndToEnd
 
@@ -64,6 +65,8 @@ TestCase {
 
     // The next suite of the run logs in anew over a closed channel.
     function cleanupTestCase() {
+        EndToEnd.destroySharedWindows(testCase, [ApplicationContext.commonNewsWindow,
+            Components.SingletonStockSelectionWindow.stockSelectionWindow]);
         main.visible = false;
         login.visible = false;
         DataChannel.closeChannel();

@@ -2,17 +2,21 @@ import QtQuick 2.7
 import QtQuick.Window 2.2
 import QtTest 1.1
 import Zud.Data 1.0
+import ZudTest 1.0
+import "qrc:/zud/core"
 import "qrc:/zud/core/data"
+import "qrc:/zud/components" as Components
 import "../data"
 import "../data/EndToEnd.js" as EndToEnd
 
 // The minute screen and the history-minute pop-up against the simulated market through the
 // real channel and core: a stock over one day, then three and six days with one history query,
 // the auction minutes, an index with its lead line and bull/bear bars, the indicator tabs of a
-// stock and of a fund, the pop-up opened, moved and closed from the K-line screen's day bars,
-// and a futures contract laid out over its night session and three day sessions; screenshots
-// minute-one-day.png, minute-six-days.png, minute-index.png, history-min-popup.png and
-// minute-night.png in the test's build folder.
+// stock and of a fund with the minute DDX kept inside its pane, the pop-up opened, moved and
+// closed from the K-line screen's day bars, and a futures contract laid out over its night
+// session and three day sessions; screenshots minute-one-day.png, minute-six-days.png,
+// minute-index.png, history-min-popup.png and minute-night.png in the test's build folder, and
+// minute-ddx.png (the whole screen) in screenshots/.
 TestCase {
     id: testCase
     name: "MinuteScreenEndToEnd"
@@ -40,6 +44,8 @@ TestCase {
         }
     }
 
+    TestScreenGrab { id: grab }
+
     QtObject {
         id: picker
         property bool inited: true
@@ -60,6 +66,8 @@ TestCase {
     }
 
     function cleanupTestCase() {
+        EndToEnd.destroySharedWindows(testCase, [ApplicationContext.commonNewsWindow,
+            Components.SingletonStockSelectionWindow.stockSelectionWindow]);
         page.visible = false
         DataChannel.closeChannel()
     }
@@ -150,6 +158,65 @@ TestCase {
         tryVerify(function () { return screen.ddxChart.chartData.length > 0 }, 20000, "DDX rows")
         verify(sent("/indicator/calc").some(function (p) { return p.name === "DDXMIN" }))
         save("minute-one-day.png")
+    }
+
+    // The vertical extent [top, bottom] of a figure of a chart.
+    function verticalExtent(figure) {
+        if (figure.name === "Rect")
+            return [Math.min(figure.y, figure.y + figure.height),
+                    Math.max(figure.y, figure.y + figure.height)]
+        if (figure.name === "Line")
+            return [Math.min(figure.y1, figure.y2), Math.max(figure.y1, figure.y2)]
+        var ys = figure.points.map(function (p) { return p[1] })
+        return [Math.min.apply(Math, ys), Math.max.apply(Math, ys)]
+    }
+
+    // The figures of `chart` that reach out of its own pane: the chart's place in its canvas
+    // below its header row.
+    function figuresOutsideThePane(chart) {
+        var top = chart.mapToItem(chart.canvas, 0, 0).y + chart.topComponentHeight
+        var bottom = chart.mapToItem(chart.canvas, 0, chart.height).y
+        return chart.figureData.filter(function (f) {
+            var extent = verticalExtent(f)
+            return extent[0] < top - 1 || extent[1] > bottom + 1
+        }).map(function (f) {
+            return f.name + " " + verticalExtent(f) + " outside " + [top, bottom]
+        })
+    }
+
+    // The values of both columns (DDX and its running total) that lie outside the value range.
+    function valuesOutsideTheRange(chart) {
+        var axis = chart.yAxis
+        var outside = []
+        chart.chartData.forEach(function (row) {
+            for (var c = 0; c < 2; ++c) {
+                var value = row.JieGuo[c]
+                if (value > axis.max || value < axis.min)
+                    outside.push(row.ShiJian + ": " + value + " outside " + [axis.min, axis.max])
+            }
+        })
+        return outside
+    }
+
+    // The range of the minute DDX covers both of its columns, and every bar and the running total
+    // lie inside the DDX pane, also as the day's minutes come in.
+    function test_1a_ddx_figures_stay_inside_their_pane() {
+        var screen = page.minScreen
+        var chart = screen.ddxChart
+        tryVerify(function () { return paths(chart).length === 1 }, 10000, "the running total")
+        freshFrame()
+        compare(valuesOutsideTheRange(chart), [])
+        compare(figuresOutsideThePane(chart), [])
+        for (var step = 0; step < 3; ++step) {
+            var before = chart.chartData.length
+            gateway.stepMarket(120)
+            gateway.pushMarketNow()
+            tryVerify(function () { return chart.chartData.length > before }, 20000, "pushed")
+            freshFrame()
+            compare(valuesOutsideTheRange(chart), [], "after " + (step + 1) + " pushes")
+            compare(figuresOutsideThePane(chart), [], "after " + (step + 1) + " pushes")
+        }
+        verify(grab.saveScreen("minute-ddx.png") !== "")
     }
 
     // The auction band of one day: indicative prices from 09:15, the opening match at 09:25 with

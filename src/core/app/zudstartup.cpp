@@ -128,14 +128,21 @@ void stopChannel(DataChannel* channel, QThread* channelThread) {
 
 namespace {
 
-// Destroys the windows that the screens' scripts made over another window (the news window,
-// the stock-picking window and the like), each as its own destroy() does, once the event loop
-// has ended. Left to the engine, they would go after its singletons, the theme among them, and
-// their bindings would read a theme that is gone.
-void destroyWindowsOverWindows(QQmlEngine* engine) {
+// Destroys the windows that the screens' scripts made, with no parent or over the main window
+// (the news window, the stock-picking window and the like), each as its own destroy() does,
+// once the event loop has ended. Left to the engine, they would go after its singletons, the
+// theme among them, and their bindings would read a theme that is gone. Windows declared inside
+// another window go with it, and the main window goes with the engine.
+void destroyScriptWindows(QQmlApplicationEngine* engine) {
+  const QList<QObject*> roots = engine->rootObjects();
   QList<QWindow*> windows;
-  for (QWindow* window : QGuiApplication::topLevelWindows())
-    if (qmlEngine(window) == engine && qobject_cast<QWindow*>(window->parent())) windows << window;
+  for (QWindow* window : QGuiApplication::topLevelWindows()) {
+    // The object that owns the window, not the window it is embedded in.
+    QObject* parent = static_cast<QObject*>(window)->parent();
+    if (qmlEngine(window) == engine && !roots.contains(window) &&
+        !dynamic_cast<ZUDMainWindow*>(window) && (!parent || dynamic_cast<ZUDMainWindow*>(parent)))
+      windows << window;
+  }
   QJSValue destroy = engine->evaluate(QStringLiteral("(function (window) { window.destroy() })"));
   for (QWindow* window : windows) destroy.call({engine->newQObject(window)});
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -173,7 +180,7 @@ int runClient(QGuiApplication& app, const QUrl& rootDocument) {
     engine.load(rootDocument);
     exitCode = app.exec();
 
-    destroyWindowsOverWindows(&engine);
+    destroyScriptWindows(&engine);
     stopChannel(channel, &channelThread);
   }
   return exitCode;

@@ -5,6 +5,7 @@ import Zud.Data 1.0
 import ZudTest 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/core/data"
+import "qrc:/zud/components" as Components
 import "qrc:/zud/themes"
 import "../data/EndToEnd.js" as EndToEnd
 
@@ -127,6 +128,11 @@ TestCase {
         verify(main !== null);
         nav = main.navigator;
         waitForRendering(login.contentItem);
+    }
+
+    function cleanupTestCase() {
+        EndToEnd.destroySharedWindows(testCase, [ApplicationContext.commonNewsWindow,
+            Components.SingletonStockSelectionWindow.stockSelectionWindow]);
     }
 
     function test_1_login_reaches_the_main_window_with_live_tickers() {

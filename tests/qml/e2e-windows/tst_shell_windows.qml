@@ -50,6 +50,8 @@ TestCase {
     function cleanupTestCase() {
         if (login)
             login.logout();
+        EndToEnd.destroySharedWindows(testCase, [ApplicationContext.commonNewsWindow,
+                                                 SingletonStockSelectionWindow.stockSelectionWindow]);
     }
 
     // A point of the main window's grid, away from every dialog of the table.

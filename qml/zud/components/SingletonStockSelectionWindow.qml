@@ -3,12 +3,13 @@ import QtQuick 2.0
 import "../core"
 import "../core/common"
 
-// Owns the one stock-picking window of the program, made hidden as soon as the singleton is
-// first used, so that the first opening is quick.
+// Owns the one stock-picking window of the program, made at the first opening of a tool: its web
+// view starts the web engine's helper processes, which a user who never picks stocks should not
+// pay for.
 QtObject {
     id: owner
 
-    // True once the window has been made, or is waiting for its component to be ready.
+    // True once the singleton exists; the window is made at the first openWindow.
     property bool inited: false
     property var stockSelectionWindow: null
     // The key of webUrlMap opened last.
@@ -67,8 +68,5 @@ QtObject {
         stockSelectionWindow.open(entry);
     }
 
-    Component.onCompleted: {
-        inited = true;
-        _whenReady(_create);
-    }
+    Component.onCompleted: inited = true
 }

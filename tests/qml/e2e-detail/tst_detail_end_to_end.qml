@@ -12,7 +12,8 @@ import "../data/EndToEnd.js" as EndToEnd
 // The detail page in the program's own main window on a real screen against the simulated
 // market: demo/demo logs in, the market list opens the page with Enter, the charts, the book and
 // the ticks follow the market clock, Page Down and the wheel step through the left list, F10 and
-// Escape, a dropped connection, leaving the page, the account without Level-2 and logging out.
+// Escape (the web engine starts with that first web page, not before), a dropped connection,
+// leaving the page, the account without Level-2 and logging out.
 // Screenshots detail-*.png go to screenshots/ of this build folder.
 TestCase {
     id: testCase
@@ -20,6 +21,9 @@ TestCase {
     when: windowShown
 
     TestScreenGrab { id: screen }
+    TestProcesses { id: processes }
+
+    readonly property string webEngineHelper: "QtWebEngineProcess"
 
     property var login: null
     property var main: null
@@ -397,6 +401,16 @@ TestCase {
         tryCompare(main, "visibility", Window.Maximized, 5000);
     }
 
+    // The pages so far showed no web page: the web engine and its helper processes wait for one.
+    function test_3c_no_web_engine_before_a_web_page() {
+        var page = detail();
+        page.chart = "min";
+        tryVerify(function() { return chartRows(page) > 0; }, 20000, "minutes shown");
+        EndToEnd.roundTrip(testCase, DataChannel);
+        EndToEnd.freshFrame(testCase, main);
+        compare(processes.childrenNamed(webEngineHelper), 0, "no web engine helper yet");
+    }
+
     function test_4_f10_and_back() {
         var page = detail();
         page.obj = page.leftSideBar.totalData[0].Obj;
@@ -407,6 +421,7 @@ TestCase {
             return page.f10View && !page.f10View.webView.loading
                     && page.f10View.webView.loadProgress === 100;
         }, 20000, "the fundamentals page loaded");
+        verify(processes.childrenNamed(webEngineHelper) > 0, "the web page started the helpers");
         shot("detail-stock-f10.png");
         page.forceActiveFocus();
         keyClick(Qt.Key_Return);

@@ -14,6 +14,7 @@
 #include "gatewaycontrol.h"
 #include "settings/configuresetting.h"
 #include "testlogcapture.h"
+#include "testprocesses.h"
 #include "testprograms.h"
 #include "testscreengrab.h"
 #include "testwindowmanager.h"
@@ -43,6 +44,7 @@ class EndToEndSetup : public QObject {
     QtWebEngine::initialize();
     qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
     qmlRegisterType<TestPrograms>("ZudTest", 1, 0, "TestPrograms");
+    qmlRegisterType<TestProcesses>("ZudTest", 1, 0, "TestProcesses");
     qmlRegisterType<TestWindowManager>("ZudTest", 1, 0, "TestWindowManager");
   }
 

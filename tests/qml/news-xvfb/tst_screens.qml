@@ -157,8 +157,8 @@ TestCase {
     }
 
     function test_stock_selection_window() {
-        tryVerify(function() { return SingletonStockSelectionWindow.stockSelectionWindow !== null });
         SingletonStockSelectionWindow.openWindow("hongjiu");
+        tryVerify(function() { return SingletonStockSelectionWindow.showing });
         var win = SingletonStockSelectionWindow.stockSelectionWindow;
         tryVerify(function() { return win.webView.loadProgress === 100
                                       && String(win.webView.url).indexOf("stzb") > 0 }, 10000);

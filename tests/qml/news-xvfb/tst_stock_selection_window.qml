@@ -5,7 +5,7 @@ import Zud.Data 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/components"
 
-// The stock-picking window and its singleton: made hidden on first use, opened on an entry of
+// The stock-picking window and its singleton: made at the first opening, opened on an entry of
 // the web page table with a fresh cloud token, restored when minimised, centred only when
 // hidden, Escape hides it and a hidden window holds a blank page.
 TestCase {
@@ -33,17 +33,27 @@ TestCase {
         wait(0);
     }
 
+    // The window, made by opening a tool and hidden again.
     function window() {
-        tryVerify(function() { return SingletonStockSelectionWindow.stockSelectionWindow !== null });
-        return SingletonStockSelectionWindow.stockSelectionWindow;
+        SingletonStockSelectionWindow.openWindow("yitu");
+        tryVerify(function() { return SingletonStockSelectionWindow.showing });
+        var win = SingletonStockSelectionWindow.stockSelectionWindow;
+        win.hide();
+        return win;
     }
 
-    function test_1_made_hidden_on_first_use() {
+    // Its web view starts the web engine: nothing is made before a tool is opened, however long
+    // the singleton has been in use.
+    function test_1_made_at_the_first_opening() {
         verify(SingletonStockSelectionWindow.inited);
-        var win = window();
-        verify(!win.visible);
+        tryVerify(function() {
+            var component = SingletonStockSelectionWindow._component;
+            return !component || component.status !== Component.Loading;
+        });
+        compare(SingletonStockSelectionWindow.stockSelectionWindow, null);
         verify(!SingletonStockSelectionWindow.showing);
-        compare(win.title, "选股");
+        var win = window();
+        verify(!SingletonStockSelectionWindow.showing);
         compare(win.width, 900);
         compare(win.height, 540);
         verify(win.isSelectedWebViewState);

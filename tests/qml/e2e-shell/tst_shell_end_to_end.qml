@@ -135,9 +135,39 @@ TestCase {
             Components.SingletonStockSelectionWindow.stockSelectionWindow]);
     }
 
+    // The /stkdata lines among `recorded` that ask for exactly the codes in `objs`.
+    function linesFor(objs, recorded) {
+        var wanted = "obj=" + objs.map(encodeURIComponent).join("%2C") + "&";
+        return lines("/stkdata", recorded).filter(function(line) {
+            return (line + "&").indexOf(wanted) >= 0;
+        });
+    }
+
     function test_1_login_reaches_the_main_window_with_live_tickers() {
         verify(!main.visible, "hidden until logged in");
-        logIn();
+        var portfolio = [];
+        var recorded = EndToEnd.linesWithoutOwnReconnect(testCase, gateway, DataChannel, 1,
+                                                         function() {
+            if (login.state !== login.stateNoLogin) {
+                login.logout();
+                tryCompare(login, "state", login.stateNoLogin, 10000);
+            }
+            gateway.markRequests();
+            logIn();
+            var table = nav.currentPage.currentTable;
+            tryVerify(function() { return table && table.stockTable.model.length > 0; }, 20000,
+                      "the portfolio's rows");
+            portfolio = table.stockTable.model.map(function(row) { return row.Obj; });
+        });
+        // One request per change: the portfolio's order and its rows' fields are each
+        // subscribed once, and nothing is cancelled.
+        var asked = linesFor(portfolio, recorded);
+        var order = asked.filter(function(line) { return line.indexOf("&field=") < 0; });
+        var fields = asked.filter(function(line) { return line.indexOf("&field=") >= 0; });
+        compare(order.length, 1, "one subscription of the portfolio's order: " + order);
+        compare(fields.length, 1, "one subscription of its rows' fields: " + fields);
+        verify(order[0].indexOf("sub=1") >= 0 && fields[0].indexOf("sub=1") >= 0, asked);
+        compare(lines("/cancel", recorded), [], "nothing cancelled at login");
         compare(main.visibility, Window.Maximized);
         compare(nav.currentPage.path, "/zixuanguliebiao");
         tryVerify(tickersLive, 20000, "three tickers from the market's pushes");

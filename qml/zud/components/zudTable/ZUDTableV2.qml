@@ -139,12 +139,20 @@ ContextComponent {
         } else if (!_present(requestObj)) {
             params.orderBy = "JiaoYiDaiMa";
         }
-        if (withCount) {
-            params.count = stockTable.height > 0 ? stockTable.showRowCount
-                                                 : Math.floor(Screen.height
-                                                              / stockTable.minimumRowHeight);
-        }
+        if (withCount)
+            params.count = _screenRows();
         return params;
+    }
+
+    function _screenRows() {
+        return stockTable.height > 0 ? stockTable.showRowCount
+                                     : Math.floor(Screen.height / stockTable.minimumRowHeight);
+    }
+
+    // A code list that fits on one screen comes whole from a request limited to a screen, so a
+    // second request without the limit would only repeat it.
+    function _limitLeavesRowsOut() {
+        return !_present(requestObj) || String(requestObj).split(",").length > _screenRows();
     }
 
     // Replaces the list subscription when its parameters changed; the first request after a
@@ -164,7 +172,7 @@ ContextComponent {
         if (key === _listKey)
             return;
         _listKey = key;
-        _firstRequest = firstRequestOpimizeEnabled;
+        _firstRequest = firstRequestOpimizeEnabled && _limitLeavesRowsOut();
         provider.params = _listParams(_firstRequest);
         provider.cancel();
         provider.query();

@@ -1,5 +1,6 @@
 import QtQuick 2.0
 import QtQuick.Window 2.2
+import Zud.Data 1.0
 import Zud.MainWindow 1.0
 import "core"
 import "core/common"
@@ -27,9 +28,12 @@ MainWindow {
     readonly property string kickoffMessage: "你的帐号已经在别的终端中登录"
     // The kick-off watch ends with the connection: a reconnect while logged in makes it again.
     property bool _kickoffWatched: false
+    // The first preload has ended before the connection was open: shown when it opens.
+    property bool _finishOnOpen: false
 
     // The post-login sequence; every step is reported to the login window.
     function postLoad() {
+        _finishOnOpen = false;
         if (!visible) {
             // Lays the pages out at the size they will be shown at.
             showMaximized();
@@ -59,8 +63,18 @@ MainWindow {
         if (_preloadStarted)
             return;
         _preloadStarted = true;
-        navigator.pageInitializeFinished.connect(loadFinish);
+        navigator.pageInitializeFinished.connect(_finishWhenOpen);
         navigator.pageInitialize();
+    }
+
+    // Pages built before the login end the preload at once: the window's first frame then waits
+    // for the connection and for the shown page's requests made on its turns, so that it is
+    // drawn while they are answered, not before they go out.
+    function _finishWhenOpen() {
+        if (DataChannel.state === Channel.Connected)
+            loadFinish();
+        else
+            _finishOnOpen = true;
     }
 
     // Starts building the preloaded pages in the background, long before the first login needs
@@ -200,6 +214,12 @@ MainWindow {
         target: DataChannel
         function onClose() { mainWindow._kickoffWatched = false; }
         function onError() { mainWindow._kickoffWatched = false; }
+        function onOpen() {
+            if (mainWindow._finishOnOpen) {
+                mainWindow._finishOnOpen = false;
+                DataChannel.setTimeout(mainWindow.loadFinish, 1);
+            }
+        }
         function onReconnect() {
             if (!mainWindow._kickoffWatched && loginWindow.state === loginWindow.stateLogined)
                 mainWindow._watchKickoff();

@@ -230,7 +230,20 @@ Item {
     }
 
     function pageInitialize() {
+        // Pages that preloadPages has built already leave nothing to wait for.
+        if (preloadedPagesReady()) {
+            isInitialized = true;
+            pageInitializeFinished();
+            return;
+        }
         loaderTimer.start();
+    }
+
+    // True iff all five preloaded pages have loaded.
+    function preloadedPagesReady() {
+        return _preloadedLoaders().every(function(loader) {
+            return loader.status === Loader.Ready;
+        });
     }
 
     function _preloadedLoaders() {

@@ -142,6 +142,28 @@ TestCase {
         compare(kickoffSubscriptions().length, 1);
     }
 
+    // The preload may end before the connection is open: the window shows once it is, so that
+    // its first frame is drawn while the first requests are answered, not before they go out.
+    function test_first_login_shows_the_window_once_the_channel_is_open() {
+        makeLogin();
+        Channel.simulateClose();
+        loginAndWait(login.stateLoading);
+        nav.finishPreload();
+        verify(!main.visible, "hidden while the connection is made");
+        compare(login.state, login.stateLoading);
+        compare(kickoffSubscriptions().length, 0);
+        Channel.simulateOpen();
+        tryCompare(login, "state", login.stateLogined);
+        verify(main.visible);
+        verify(!login.visible);
+        compare(kickoffSubscriptions().length, 1, "one kick-off watch");
+        Channel.simulateClose();
+        Channel.simulateOpen();
+        EventLoop.settle(testCase);
+        compare(progressSeen().filter(function(p) { return p.indexOf("100 ") === 0 }).length, 1,
+                "finished once");
+    }
+
     function blockQueries() {
         return Channel.sentTo("/stkdata").filter(function(s) {
             return decodeURIComponent(String(s.params.gql)).indexOf("block=") === 0;
@@ -311,7 +333,8 @@ TestCase {
 
     function test_real_navigator_over_the_stand_in_pages() {
         makeLogin(true);
-        loginAndWait(login.stateLoading);
+        // Pages built in the background before the login may finish it at its answer.
+        login.login();
         tryCompare(login, "state", login.stateLogined, 10000);
         verify(main.visible);
         verify(main.navigator.isInitialized);

@@ -361,4 +361,24 @@ TestCase {
         var created = allEvents().filter(function(e) { return e.indexOf(" created") > 0 });
         compare(created.length, 6, "each page once");
     }
+
+    // All five built in the background before the login: the preload has nothing to wait for
+    // and finishes at the call, once.
+    function test_preloading_of_pages_all_built_finishes_at_the_call() {
+        var finished = 0;
+        nav.pageInitializeFinished.connect(function() { ++finished });
+        go("/zixuanguliebiao?type=1");
+        nav.preloadPages();
+        var preloaded = nav._preloadedLoaders();
+        tryVerify(function() {
+            return preloaded.every(function(loader) { return loader.status === Loader.Ready });
+        }, 10000, "every page built before any login");
+        nav.pageInitialize();
+        compare(nav.isInitialized, true, "no wait for the timer");
+        compare(finished, 1);
+        EventLoop.settle(testCase);
+        compare(finished, 1);
+        var created = allEvents().filter(function(e) { return e.indexOf(" created") > 0 });
+        compare(created.length, 6, "each page once");
+    }
 }

@@ -1,5 +1,5 @@
 import QtQuick 2.9
-import QtQuick.Window 2.2
+import QtQuick.Window 2.15
 import Zud.Data 1.0
 import Zud.OwnerOnlySettings 1.0
 import "../core"
@@ -15,12 +15,17 @@ Window {
 
     width: 620
     height: 366
-    flags: Qt.Window | Qt.FramelessWindowHint | Qt.WindowSystemMenuHint
+    flags: (window && window.visible ? Qt.Dialog : Qt.Window) | Qt.FramelessWindowHint
+           | Qt.WindowSystemMenuHint
     visible: true
     title: "岚湾-星桨版"
     color: "white"
     // Qt applies a window's modality when it is shown: the binding changes it while hidden.
     modality: window && window.visible ? Qt.ApplicationModal : Qt.NonModal
+    // Over the working main window it is that window's dialog (flags and transient parent, both
+    // applied when it is shown), so that the window manager keeps it above: a click on the main
+    // window must not hide the window that holds the whole program's input.
+    transientParent: window && window.visible ? window : null
 
     property var window: null
     readonly property int stateNoLogin: 0
@@ -183,9 +188,13 @@ Window {
     }
 
     // Shown again over the main window (account switch, kick-off, reconnection failure), it comes
-    // to the front with the keyboard.
+    // to the front with the keyboard, in the middle of the main window where the user looks.
     onVisibleChanged: {
         if (visible) {
+            if (window && window.visible) {
+                x = window.x + Math.round((window.width - width) / 2);
+                y = window.y + Math.round((window.height - height) / 2);
+            }
             raise();
             requestActivate();
         }

@@ -182,4 +182,16 @@ TestCase {
             window.hide();
         }
     }
+
+    // An account switch shows the login window again over the working main window: it holds the
+    // whole program's input, so it must sit on the main window and stay above it.
+    function test_5_login_window_of_an_account_switch() {
+        part("toolbar").myMenu.items[1].trigger();
+        tryVerify(function() { return login.visible }, 10000, "the login window shown");
+        compare(login.modality, Qt.ApplicationModal);
+        verifyCentred(login, "the login window");
+        verifyAboveAfterClick(login, "the login window");
+        login.hide();
+        tryVerify(function() { return !login.visible }, 10000);
+    }
 }

@@ -23,18 +23,11 @@ command -v xdotool >/dev/null || { echo "detail_memory: xdotool is missing" >&2;
 scratch=$(mktemp -d)
 folder=$(dirname "$terminal")
 ini="$folder/zuzavu.ini"
-[ -f "$ini" ] && cp "$ini" "$scratch/kept.ini"
-gateway_pid=""
-cleanup() {
-  [ -n "$gateway_pid" ] && kill "$gateway_pid" 2>/dev/null || true
-  if [ -f "$scratch/kept.ini" ]; then cp "$scratch/kept.ini" "$ini"; else rm -f "$ini"; fi
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+. "$top/bench/startup/local_gateway.sh"
+keep_program_settings "$folder" "$scratch"
 export LC_ALL=C TZ=Asia/Shanghai
 [ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 
-. "$top/bench/startup/local_gateway.sh"
 start_local_gateway "$gateway" "$folder" "$scratch" ||
   { echo "detail_memory: the gateway did not start" >&2; exit 1; }
 # The fundamentals pages come from the gateway too, so that F10 shows a real web page.

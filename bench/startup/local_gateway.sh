@@ -20,3 +20,22 @@ start_local_gateway() {
   host=$(sed -n 's/^listening //p' "$scratch/gateway.out")
   [ -n "$host" ]
 }
+
+# keep_program_settings <program folder> <scratch>: the zuzavu.ini beside the program, which the
+# runs replace, is kept; when the script exits it is put back, the gateway stopped and the scratch
+# folder removed.
+keep_program_settings() {
+  kept_folder=$1 kept_scratch=$2 gateway_pid=""
+  if [ -f "$kept_folder/zuzavu.ini" ]; then cp "$kept_folder/zuzavu.ini" "$kept_scratch/kept.ini"; fi
+  trap restore_program_settings EXIT
+}
+
+restore_program_settings() {
+  [ -n "$gateway_pid" ] && kill "$gateway_pid" 2>/dev/null || true
+  if [ -f "$kept_scratch/kept.ini" ]; then
+    cp "$kept_scratch/kept.ini" "$kept_folder/zuzavu.ini"
+  else
+    rm -f "$kept_folder/zuzavu.ini"
+  fi
+  rm -rf "$kept_scratch"
+}

@@ -21,19 +21,12 @@ mkdir -p "$out"
 scratch=$(mktemp -d)
 folder=$(dirname "$terminal")
 ini="$folder/zuzavu.ini"
-[ -f "$ini" ] && cp "$ini" "$scratch/kept.ini"
-gateway_pid=""
-cleanup() {
-  [ -n "$gateway_pid" ] && kill "$gateway_pid" 2>/dev/null || true
-  if [ -f "$scratch/kept.ini" ]; then cp "$scratch/kept.ini" "$ini"; else rm -f "$ini"; fi
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+. "$top/bench/startup/local_gateway.sh"
+keep_program_settings "$folder" "$scratch"
 export LC_ALL=C TZ=Asia/Shanghai
 [ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 unset QT_QUICK_BACKEND
 
-. "$top/bench/startup/local_gateway.sh"
 start_local_gateway "$gateway" "$folder" "$scratch" ||
   { echo "market_list_cpu: the gateway did not start" >&2; exit 1; }
 

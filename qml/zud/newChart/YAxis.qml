@@ -18,7 +18,15 @@ Drawable {
     property real mouseY: canvas ? canvas.mouseY : -1
     property real lineY: mouseY > yOffset && mouseY < yOffset + height && !(chart && chart.skip)
                          ? mouseY : -1
-    property string _geometry: chart ? [chart.width, chart.height, chart.x, chart.y,
+    // The chart's top in the canvas, where its band is measured: a column holding the chart
+    // can move it while its own place in that column stays.
+    readonly property real _canvasY: {
+        var y = 0
+        for (var item = chart; item && item !== canvas; item = item.parent)
+            y += item.y
+        return y
+    }
+    property string _geometry: chart ? [chart.width, chart.height, chart.x, _canvasY,
                                         chart.topComponentHeight].join(",") : ""
 
     objectName: "yAxis"

@@ -219,6 +219,46 @@ TestCase {
         verify(grab.saveScreen("minute-ddx.png") !== "")
     }
 
+    // The lower panes (volume and DDX) lie in a column below the price area: each value axis
+    // keeps its band at its pane's place in the canvas, also when the column alone moves (the
+    // price area above it changed height while the panes kept their size) and as the window is
+    // resized with the DDX tab open, so that every figure stays inside its own pane.
+    function test_1a_lower_panes_follow_their_column() {
+        var screen = page.minScreen
+        var charts = [screen.volChart, screen.ddxChart]
+        var main = screen.chartContainer.children[0]
+        tryVerify(function () { return paths(screen.ddxChart).length === 1 }, 10000,
+                  "the running total")
+        function check(where) {
+            freshFrame()
+            for (var c = 0; c < charts.length; ++c) {
+                var chart = charts[c]
+                var top = chart.mapToItem(chart.canvas, 0, 0).y + chart.topComponentHeight
+                var name = chart.objectName + " " + where
+                verify(Math.abs(chart.yAxis.yOffset - top) <= 1,
+                       name + ": band from " + chart.yAxis.yOffset + ", pane from " + top)
+                compare(figuresOutsideThePane(chart), [], name)
+            }
+        }
+        check("at first")
+        var shared = main.height
+        main.height = shared - 60
+        tryVerify(function () {
+            return screen.volChart.mapToItem(screen, 0, 0).y === main.height
+        }, 5000, "the column moved up")
+        check("with the column moved up")
+        main.height = Qt.binding(function () { return screen.heightPerChart * main.flex })
+        tryCompare(main, "height", shared)
+        check("with the column back")
+        var sizes = [[1000, 600], [1200, 760], [1000, 600], [1400, 900], [1200, 760]]
+        for (var s = 0; s < sizes.length; ++s) {
+            window.width = sizes[s][0]
+            window.height = sizes[s][1]
+            tryCompare(page, "height", sizes[s][1])
+            check("at " + sizes[s])
+        }
+    }
+
     // The auction band of one day: indicative prices from 09:15, the opening match at 09:25 with
     // the first trade's volume, the opening price to 09:30, shaded and drawn.
     function test_1b_auction_band_of_one_day() {

@@ -31,6 +31,14 @@ ContextComponent {
     property var _ownProvider: null
     property var _followed: null
     property bool _completed: false
+    // The number of row items. A hidden order book keeps the rows it has until it is shown:
+    // the Level-2 right arriving at login would otherwise rebuild them on pages nobody sees.
+    property int _rowCount: 0
+
+    function _fitRows() {
+        if (visible || _rowCount === 0)
+            _rowCount = rows.length;
+    }
 
     focusAvailable: false
     implicitHeight: column.implicitHeight
@@ -70,6 +78,8 @@ ContextComponent {
         if (_ownProvider)
             _ownProvider.obj = obj;
     }
+    onRowsChanged: _fitRows()
+    onVisibleChanged: _fitRows()
     onShowLevelCountChanged: selectedIndex = -1
     on_ShowLevelCountChanged: selectedIndex = -1
     onDataProviderChanged: {
@@ -79,6 +89,7 @@ ContextComponent {
 
     Component.onCompleted: {
         _completed = true;
+        _fitRows();
         if (!dataProvider) {
             _ownProvider = ownProviderComponent.createObject(root);
             _ownProvider.obj = obj;
@@ -102,7 +113,7 @@ ContextComponent {
 
         Repeater {
             // Rows stay while only their values change.
-            model: root.rows.length
+            model: root._rowCount
             delegate: Item {
                 objectName: "bookRow" + index
                 readonly property var level: root.rows[index] || ({})

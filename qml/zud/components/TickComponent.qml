@@ -32,6 +32,9 @@ ContextComponent {
     property string _serviceUrl: "/quote/tick"
     property bool _settingY: false
     property bool _completed: false
+    // The number of row items: a hidden list builds them when it is shown, so that laying out a
+    // page nobody sees (the first frame after login lays out every preloaded page) makes none.
+    property int _rowCount: 0
     readonly property alias dataProvider: provider
     readonly property alias flickable: flick
 
@@ -53,6 +56,11 @@ ContextComponent {
         } else {
             selectedTime = row.time;
         }
+    }
+
+    function _fitRows() {
+        if (visible)
+            _rowCount = showCount;
     }
 
     function rebuild() {
@@ -88,7 +96,9 @@ ContextComponent {
     onShowCountChanged: {
         _hold();
         rebuild();
+        _fitRows();
     }
+    onVisibleChanged: _fitRows()
     onStockCountUnitChanged: rebuild()
     onObjChanged: {
         tickData = [];
@@ -100,6 +110,7 @@ ContextComponent {
     }
     Component.onCompleted: {
         _completed = true;
+        _fitRows();
         provider.params = { start: -100 };
         provider.obj = obj;
     }
@@ -137,7 +148,7 @@ ContextComponent {
         spacing: 0
 
         Repeater {
-            model: root.showCount
+            model: root._rowCount
             delegate: Item {
                 id: rowItem
                 objectName: "tickRow" + index

@@ -66,6 +66,46 @@ TestCase {
         compare(book.rows[19].label, "买十");
     }
 
+    Component {
+        id: hiddenPage
+        Item { visible: false; width: 260; height: 600 }
+    }
+
+    function rowCount(book) {
+        var n = 0;
+        while (rowItem(book, n))
+            ++n;
+        return n;
+    }
+
+    // The Level-2 right arrives at login: a shown book gets its ten levels at once, a book on
+    // a hidden page keeps its row items until the page is shown.
+    function test_level2_rows_built_when_shown() {
+        var shown = createTemporaryObject(bookComponent, stage.contentItem,
+                                          { obj: "SH600000", showLevelCount: 10 });
+        var page = createTemporaryObject(hiddenPage, stage.contentItem);
+        var hidden = bookComponent.createObject(page, { obj: "SH600000", showLevelCount: 10 });
+        compare(rowCount(hidden), 10);
+        var firstRow = rowItem(hidden, 0);
+        fixture.setLevel2(true);
+        compare(rowCount(shown), 20);
+        compare(rowItem(shown, 0).labelText, "卖十");
+        compare(rowCount(hidden), 10, "no rows built on a hidden page");
+        verify(rowItem(hidden, 0) === firstRow, "the hidden rows stay");
+        page.visible = true;
+        compare(rowCount(hidden), 20);
+        fixture.requests("/stkdata", { obj: "SH600000" }).forEach(function(request) {
+            fixture.reply(request, [fixture.snapshot("SH600000", { ZuoShou: 10 })]);
+        });
+        compare(hidden.implicitHeight, shown.implicitHeight);
+        for (var i = 0; i < 20; ++i) {
+            compare(rowItem(hidden, i).labelText, rowItem(shown, i).labelText);
+            compare(rowItem(hidden, i).priceText, rowItem(shown, i).priceText);
+        }
+        compare(rowItem(hidden, 19).labelText, "买十");
+        compare(rowItem(hidden, 15).priceText, "9.94");
+    }
+
     function test_levels_texts_and_colours() {
         fixture.setLevel2(true);
         var book = createTemporaryObject(bookComponent, stage.contentItem, { obj: "SH600000" });

@@ -73,6 +73,33 @@ TestCase {
         compare(list.tickData.length, 5, "a first answer replaces");
     }
 
+    Component {
+        id: hiddenPage
+        Item { visible: false; width: 260; height: 400 }
+    }
+
+    // The first frame after login lays out the preloaded pages: a list on a hidden page gets its
+    // height then but builds its rows only when the page is shown.
+    function test_rows_built_when_shown() {
+        var page = createTemporaryObject(hiddenPage, stage.contentItem);
+        var list = tickComponent.createObject(page, { obj: "SH600000", height: 0 });
+        list.height = 240;
+        compare(list.showCount, 10);
+        verify(!row(list, 0), "no rows on a hidden page");
+        page.visible = true;
+        verify(row(list, 9));
+        verify(!row(list, 10));
+        fixture.reply(fixture.last("/quote/tick"), ticks(many(100)));
+        compare(row(list, 9).priceText, list.showData[9].price.toFixed(2));
+        list.height = 120;
+        verify(!row(list, 5), "a shown list follows its height");
+        page.visible = false;
+        list.height = 240;
+        verify(!row(list, 5));
+        page.visible = true;
+        verify(row(list, 9));
+    }
+
     function test_only_the_visible_slice_is_built() {
         var list = createTemporaryObject(tickComponent, stage.contentItem, { obj: "SH600000" });
         fixture.reply(fixture.last("/quote/tick"), ticks(many(100)));

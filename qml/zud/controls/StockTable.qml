@@ -652,12 +652,16 @@ BaseComponent {
 
                     Rectangle {
                         id: band
+                        objectName: "groupBand" + index
                         visible: headerCell.column.groupTitle !== ""
                         height: header.height / 2
                         color: (headerCell.column.backgroundColors || {}).normal || "transparent"
                         anchors.right: parent.right
                         anchors.rightMargin: 1
                         width: {
+                            // A band not shown (no group, a hidden page) walks no columns.
+                            if (!visible)
+                                return 0;
                             var w = 0;
                             for (var i = index; i >= 0; --i) {
                                 var c = table._columns[i];

@@ -363,6 +363,15 @@ TestCase {
         rateColumn.height = 40;
         compare(grid.tableHeaderHeight, 40);
         verify(!rateColumn.draggable, "grouped columns stay in place");
+        // The band over the group ends at its last column and spans the group's cells.
+        var price = grid._columns.indexOf(priceColumn);
+        var rate = grid._columns.indexOf(rateColumn);
+        compare(rate, price + 1);
+        var band = findChild(grid, "groupBand" + rate);
+        verify(band.visible);
+        compare(band.width, grid._cellWidth(priceColumn) + grid._cellWidth(rateColumn) - 2);
+        compare(findChild(grid, "groupBand" + price).width, grid._cellWidth(priceColumn) - 1);
+        verify(!findChild(grid, "groupBand0").visible, "no band without a group");
         rateColumn.height = 30;
         priceColumn.groupTitle = "";
         rateColumn.groupTitle = "";

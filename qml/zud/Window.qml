@@ -34,6 +34,8 @@ MainWindow {
     // The post-login sequence; every step is reported to the login window.
     function postLoad() {
         _finishOnOpen = false;
+        // First: the channel's thread connects while this one shows the window.
+        DataChannel.openChannel();
         if (!visible) {
             // Lays the pages out at the size they will be shown at.
             showMaximized();
@@ -41,7 +43,6 @@ MainWindow {
             // The brief showing must not leave the login window without the keyboard.
             loginWindow.requestActivate();
         }
-        DataChannel.openChannel();
         loginWindow.load(30, "初始化中……");
         navigator.push(ApplicationConfigure.routePathSelfStock, { type: 1 });
         loginWindow.load(50, "资源预加载中……");

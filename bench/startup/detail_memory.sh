@@ -41,12 +41,7 @@ terminal=$1 log=$2
 "$terminal" >"$log" 2>&1 &
 pid=$!
 . "$ZUD_BENCH_STARTUP/type_login.sh"
-type_demo_login
-xdotool key Return
-for _ in $(seq 600); do
-  grep -q "MainWindow: shown" "$log" && break
-  sleep 0.1
-done
+demo_login_until_shown "$log"
 # The terminal and every process below it, at any depth.
 tree() {
   local p=$1 c

@@ -22,27 +22,16 @@ done
 command -v xdotool >/dev/null || { echo "login_bench: xdotool is missing" >&2; exit 1; }
 
 scratch=$(mktemp -d)
-gateway_pid=""
-cleanup() {
-  [ -n "$gateway_pid" ] && kill "$gateway_pid" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+folder=$(dirname "$terminal")
+ini="$folder/zuzavu.ini"
+. "$top/bench/startup/local_gateway.sh"
+keep_program_settings "$folder" "$scratch"
 export LC_ALL=C TZ=Asia/Shanghai
 [ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 
 # The gateway with made-up credentials; the terminal reads its address beside the program.
-folder=$(dirname "$terminal")
-. "$top/bench/startup/local_gateway.sh"
 start_local_gateway "$gateway" "$folder" "$scratch" ||
   { echo "login_bench: the gateway did not start" >&2; exit 1; }
-ini="$folder/zuzavu.ini"
-[ -f "$ini" ] && cp "$ini" "$scratch/zuzavu.ini.kept"
-restore() {
-  if [ -f "$scratch/zuzavu.ini.kept" ]; then cp "$scratch/zuzavu.ini.kept" "$ini"; else rm -f "$ini"; fi
-  cleanup
-}
-trap restore EXIT
 # QT_QUICK_BACKEND, when set, reaches the terminal and overrides its own choice of renderer.
 printf '[ZuzAvu]\nservice=%s\n' "$host" >"$ini"
 

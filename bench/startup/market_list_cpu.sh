@@ -37,13 +37,8 @@ terminal=$1 watch_s=$2 shots=$3
 "$terminal" >"$shots.log" 2>&1 &
 pid=$!
 . "$ZUD_BENCH_STARTUP/type_login.sh"
-type_demo_login
-xdotool key Return
 # The main window shows once the login has finished; a click on it gives it the keyboard.
-for _ in $(seq 600); do
-  grep -q "MainWindow: shown" "$shots.log" && break
-  sleep 0.1
-done
+demo_login_until_shown "$shots.log"
 sleep 2
 xdotool mousemove 900 700 click 1
 sleep 0.3

@@ -18,3 +18,14 @@ type_demo_login() {
   xdotool key Tab
   xdotool type --delay 20 demo
 }
+
+# Logs in as demo and waits for the main window, whose showing the terminal writes to its log
+# <log>.
+demo_login_until_shown() {
+  type_demo_login
+  xdotool key Return
+  for _ in $(seq 600); do
+    grep -q "MainWindow: shown" "$1" && break
+    sleep 0.1
+  done
+}

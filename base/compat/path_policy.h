@@ -18,6 +18,10 @@ constexpr size_t kMaxPath = 260;
 
 inline bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
 
+// Returns true iff `path` holds a zero byte. The operating system reads a name only up to it,
+// so such a text never reaches it: a check of the whole text would judge another name.
+inline bool HoldsNul(const std::string& path) { return path.find('\0') != std::string::npos; }
+
 // Returns true iff `path` starts with a drive letter and a colon.
 bool HasDriveColon(const char* path);
 // Returns true iff `path` starts with a separator or a drive colon.

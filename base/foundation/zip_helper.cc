@@ -117,9 +117,11 @@ std::wstring EntryNameText(const std::string& raw, uLong flags, const unsigned c
 // The elements of an entry name, each in the operating system's form (UTF-8). A '\' separates
 // like '/', also after a byte that read as '?', so that no name reaches the disk holding a '\'.
 // Empty and "." elements are dropped; a name that ends with a separator names a folder.
-// False for an absolute name or a ".." element.
+// False for an absolute name, a ".." element or a NUL anywhere: the system would read an
+// element only up to its NUL, so "..\0" would pass as three characters and climb as "..".
 bool EntryElements(const std::wstring& wide, std::vector<std::string>* elements, bool* folder) {
   auto separator = [](wchar_t c) { return c == L'/' || c == L'\\'; };
+  if (wide.find(L'\0') != std::wstring::npos) return false;
   const bool drive = wide.size() > 1 && wide[0] < 0x80 &&
                      std::isalpha(static_cast<unsigned char>(wide[0])) && wide[1] == L':';
   *folder = !wide.empty() && separator(wide.back());
@@ -225,7 +227,9 @@ bool ExtractEntries(unzFile uf, const std::string& check, const std::string& des
                                             std::min<size_t>(info.size_file_extra, 0x10000));
     std::vector<std::string> elements;
     bool folder = false;
-    const bool inside = EntryElements(text, &elements, &folder);
+    // A NUL in the raw name counts even where the reading hides it (a GBK lead byte before it,
+    // or a Unicode path field that names the entry otherwise).
+    const bool inside = !HoldsNul(name) && EntryElements(text, &elements, &folder);
     // Folder entries are skipped: folders are made for the files they hold.
     if (folder || (inside && elements.empty())) continue;
     ok = inside;

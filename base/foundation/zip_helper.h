@@ -3,8 +3,9 @@
 // Extraction reads a name as UTF-8 when the entry flags it so (general purpose bit 11) or holds
 // an Info-ZIP Unicode path field made for it, as GBK otherwise (a byte that is no valid GBK
 // reads as '?'), '/' and '\' separating. Extraction refuses an entry whose name is absolute or
-// holds a ".." element and never writes through a link the destination holds: nothing is
-// written outside the destination folder. Stateless: every operation may run on any thread.
+// holds a ".." element or a NUL (raw or as read) and never writes through a link the
+// destination holds: nothing is written outside the destination folder. Stateless: every
+// operation may run on any thread.
 #ifndef ZUD_BASE_FOUNDATION_ZIP_HELPER_H_
 #define ZUD_BASE_FOUNDATION_ZIP_HELPER_H_
 

@@ -21,6 +21,12 @@ namespace {
 
 const std::string kGbkName = "\xD6\xD0\xCE\xC4";
 
+std::string Le16(unsigned value) {
+  return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+}
+
+std::string Le32(uLong value) { return Le16(value & 0xFFFF) + Le16((value >> 16) & 0xFFFF); }
+
 class ZipHelperTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,6 +84,26 @@ class ZipHelperTest : public ::testing::Test {
     }
     ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
   }
+  // The bytes of a stored archive written by hand, so that a name may hold any byte, NUL
+  // included, which the zip library's writer cuts off. Each entry holds its raw name.
+  static std::string HandMadeArchive(const std::vector<RawEntry>& entries) {
+    std::string archive;
+    std::string directory;
+    for (const RawEntry& e : entries) {
+      const uLong crc =
+          crc32(0, reinterpret_cast<const Bytef*>(e.name.data()), static_cast<uInt>(e.name.size()));
+      const uLong offset = archive.size();
+      // Version 2.0, the flags, stored, 1980-01-01 00:00, the CRC, both sizes, name and extra.
+      const std::string common = Le16(20) + Le16(e.flags) + Le16(0) + Le16(0) + Le16(0x21) +
+                                 Le32(crc) + Le32(e.name.size()) + Le32(e.name.size()) +
+                                 Le16(e.name.size()) + Le16(e.extra.size());
+      archive += "PK\x03\x04" + common + e.name + e.extra + e.name;
+      directory += "PK\x01\x02" + Le16(20) + common + Le16(0) + Le16(0) + Le16(0) + Le32(0) +
+                   Le32(offset) + e.name + e.extra;
+    }
+    return archive + directory + "PK\x05\x06" + Le16(0) + Le16(0) + Le16(entries.size()) +
+           Le16(entries.size()) + Le32(directory.size()) + Le32(archive.size()) + Le16(0);
+  }
   std::string root_;
 };
 
@@ -87,10 +113,6 @@ std::string ReadNative(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "<none>";
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string Le16(unsigned value) {
-  return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
 }
 
 // The Info-ZIP Unicode path field: id 0x7075, size, version, the CRC-32 of the raw name in
@@ -287,6 +309,58 @@ TEST_F(ZipHelperTest, NamesReadAsUtf8WhenFlaggedOrGivenInTheUnicodePathField) {
         EXPECT_EQ(ReadNative(Path("evil.txt")), "<none>");
         EXPECT_EQ(ReadNative("/tmp/evil.txt"), "<none>");
       }
+      ASSERT_TRUE(DirHelper::DeleteDir(Path("d").c_str()));
+    }
+  }
+}
+
+// The operating system reads a name up to its first NUL: "..\0" would pass the ".." check as
+// three characters and then climb as "..". A name that holds a NUL anywhere, raw or as read, is
+// refused like a parent step, whichever way the entry names itself.
+TEST_F(ZipHelperTest, NamesHoldingANulAreRefused) {
+  const std::string nul(1, '\0');
+  const uLong kUtf8Flag = 1 << 11;
+  const std::string climb_two = ".." + nul + "/.." + nul + "/evil.txt";
+  const std::string gbk_climb = "\xD6\xD0\xCE\xC4" + nul + "/.." + nul + "/.." + nul + "/evil.txt";
+  struct Case {
+    RawEntry entry;
+    const char* why;
+  } cases[] = {
+      {{climb_two, 0, ""}, "a GBK name climbing two folders behind NULs"},
+      {{gbk_climb, 0, ""}, "Chinese GBK text, then NULs"},
+      {{climb_two, kUtf8Flag, ""}, "a name flagged UTF-8"},
+      {{"ok.txt", 0, UnicodePathField("ok.txt", climb_two)}, "the Unicode path field's name"},
+      {{climb_two, 0, UnicodePathField(climb_two, "fine.txt")},
+       "a raw name with NULs behind a harmless field"},
+      {{".." + nul + "x/evil.txt", 0, ""}, "NUL followed by text"},
+      {{".." + nul + "x/evil.txt", kUtf8Flag, ""}, "NUL followed by text, UTF-8"},
+      {{"evil.txt" + nul + "junk", 0, ""}, "NUL after a name that stays inside"},
+      {{"\xD6" + nul + "evil.txt", 0, ""}, "a GBK lead byte before the NUL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string bytes = HandMadeArchive({{"first.txt", 0, ""}, c.entry});
+    const std::string zip = Path("nul.zip");
+    {
+      std::ofstream out(zip, std::ios::binary | std::ios::trunc);
+      out << bytes;
+    }
+    std::vector<unsigned char> memory(bytes.begin(), bytes.end());
+    for (const bool from_memory : {false, true}) {
+      SCOPED_TRACE(from_memory ? "from memory" : "from a file");
+      const std::string dest = Path("d/e/f");
+      ASSERT_TRUE(DirHelper::CreateDir(dest.c_str()));
+      const bool ok = from_memory
+                          ? ZipHelper::UnZipFile(memory.data(), static_cast<int>(memory.size()),
+                                                 nullptr, dest.c_str(), true)
+                          : ZipHelper::UnZipFile(zip.c_str(), nullptr, dest.c_str(), true);
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(ReadNative(dest + "/first.txt"), "first.txt") << "the archive itself reads";
+      for (const std::string& folder : {dest, Path("d/e"), Path("d"), root_}) {
+        EXPECT_EQ(ReadNative(folder + "/evil.txt"), "<none>") << folder;
+        EXPECT_EQ(ReadNative(folder + "/fine.txt"), "<none>") << folder;
+      }
+      unlink((root_ + "/evil.txt").c_str());
       ASSERT_TRUE(DirHelper::DeleteDir(Path("d").c_str()));
     }
   }

@@ -11,9 +11,19 @@
 #include "compat/path_policy.h"
 
 namespace zud_base {
+namespace {
+
+// False, with errno EINVAL, for a path that the system would read only up to a NUL.
+bool Nameable(const std::string& path) {
+  if (!HoldsNul(path)) return true;
+  errno = EINVAL;
+  return false;
+}
+
+}  // namespace
 
 bool StatPath(const std::string& path, struct stat* info) {
-  if (path.empty()) return false;
+  if (path.empty() || !Nameable(path)) return false;
   return stat(ToNativePath(path).c_str(), info) == 0;
 }
 
@@ -24,6 +34,7 @@ PathKind GetPathKind(const std::string& path) {
 }
 
 bool ListFolder(const std::string& dir, std::vector<FolderEntry>& entries) {
+  if (!Nameable(dir)) return false;
   std::string native = ToNativePath(dir);
   DIR* d = opendir(native.c_str());
   if (!d) return false;
@@ -42,19 +53,24 @@ bool ListFolder(const std::string& dir, std::vector<FolderEntry>& entries) {
 }
 
 int OpenPath(const std::string& path, int flags, mode_t mode) {
-  if (path.empty()) return -1;
+  if (path.empty() || !Nameable(path)) return -1;
   return open(ToNativePath(path).c_str(), flags | O_CLOEXEC, mode);
 }
 
 bool MakeFolder(const std::string& path) {
-  return mkdir(ToNativePath(path).c_str(), 0777) == 0;
+  return Nameable(path) && mkdir(ToNativePath(path).c_str(), 0777) == 0;
 }
 
-bool RemoveFolder(const std::string& path) { return rmdir(ToNativePath(path).c_str()) == 0; }
+bool RemoveFolder(const std::string& path) {
+  return Nameable(path) && rmdir(ToNativePath(path).c_str()) == 0;
+}
 
-bool RemoveFile(const std::string& path) { return unlink(ToNativePath(path).c_str()) == 0; }
+bool RemoveFile(const std::string& path) {
+  return Nameable(path) && unlink(ToNativePath(path).c_str()) == 0;
+}
 
 void MakeWritable(const std::string& path) {
+  if (!Nameable(path)) return;
   std::string native = ToNativePath(path);
   struct stat info;
   if (lstat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR)) {
@@ -63,6 +79,7 @@ void MakeWritable(const std::string& path) {
 }
 
 bool RenamePath(const std::string& from, const std::string& to, bool replace) {
+  if (!Nameable(from) || !Nameable(to)) return false;
   std::string native_from = ToNativePath(from);
   std::string native_to = ToNativePath(to);
   if (replace) return rename(native_from.c_str(), native_to.c_str()) == 0;

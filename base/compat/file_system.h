@@ -1,5 +1,6 @@
 // The disk calls of the file helpers, taking GBK paths and applying the path policy
-// (path_policy.h) on the way to the operating system. Thread-safe; no state.
+// (path_policy.h) on the way to the operating system. A path that holds a NUL names nothing:
+// every call on it fails (errno EINVAL). Thread-safe; no state.
 #ifndef ZUD_BASE_COMPAT_FILE_SYSTEM_H_
 #define ZUD_BASE_COMPAT_FILE_SYSTEM_H_
 

@@ -199,6 +199,37 @@ TEST_F(FileHelpersTest, DeleteDirRemovesEveryNativeName) {
   EXPECT_EQ(Read(Path("outside/keep.txt")), "keep") << "nothing behind a link is touched";
 }
 
+// A path text that holds a NUL names nothing on the disk: the system would read it only up to
+// the NUL, a shorter name than the one given, so a path object never acts on that prefix.
+TEST_F(FileHelpersTest, PathsHoldingANulNameNothing) {
+  const std::string nul(1, '\0');
+  Write(Path("tree/keep.txt"), "keep");
+  Write(Path("file.txt"), "file");
+  struct Case {
+    std::string path;
+    const char* why;
+  } cases[] = {
+      {Path("tree") + nul + "junk", "a folder's name, then a NUL"},
+      {Path("tree") + nul + "/../x", "a folder's name, a NUL and a parent step"},
+      {Path("file.txt") + nul + ".bak", "a file's name, then a NUL"},
+      {Path("tree/keep.txt") + nul, "a trailing NUL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const GPath path(c.path);
+    EXPECT_FALSE(path.Exist());
+    EXPECT_FALSE(path.CopyTo(Path("copy").c_str(), true));
+    EXPECT_FALSE(path.MoveTo(Path("moved").c_str(), true));
+    EXPECT_FALSE(path.Delete());
+    EXPECT_EQ(Read(Path("tree/keep.txt")), "keep");
+    EXPECT_EQ(Read(Path("file.txt")), "file");
+    EXPECT_FALSE(DirHelper::IsDirValid(Path("copy").c_str()));
+    EXPECT_FALSE(FileHelper::IsFileExist(Path("copy").c_str()));
+    EXPECT_FALSE(FileHelper::IsFileExist(Path("moved").c_str()));
+    EXPECT_FALSE(DirHelper::IsDirValid(Path("moved").c_str()));
+  }
+}
+
 TEST_F(FileHelpersTest, DeleteDirOnALinkRemovesOnlyTheLink) {
   Write(Path("outside/keep.txt"), "keep");
   ASSERT_EQ(symlink(Path("outside").c_str(), Path("link").c_str()), 0);

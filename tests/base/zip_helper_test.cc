@@ -173,6 +173,9 @@ TEST_F(ZipHelperTest, AddsToAnExistingArchiveAndCreatesAMissingOne) {
   EXPECT_EQ(Read(Path("g") + root_ + "/y.txt"), "y");
   std::vector<std::string> missing = {Path("missing.txt")};
   EXPECT_FALSE(ZipHelper::ZipFiles(Path("bad.zip").c_str(), missing, true));
+  // The system would read the path only up to the NUL, and the entry would be named so too.
+  std::vector<std::string> cut = {Path("x.txt") + std::string(1, '\0') + ".bak"};
+  EXPECT_FALSE(ZipHelper::ZipFiles(Path("cut.zip").c_str(), cut, true));
 }
 
 TEST_F(ZipHelperTest, WithoutOverwriteSkipsWritableFilesInTheCheckFolder) {

@@ -580,8 +580,9 @@ void CZudFile::ExportDirFiles(std::vector<std::string>& failed, const char* fold
   for (const std::string& key : keys) {
     std::string below = key.substr(prefix.size());
     std::string checked;
-    // A store written elsewhere may hold keys that would climb out of the disk folder.
-    if (!MakeKeyPath(below.c_str(), std::string(), &checked) ||
+    // A store written elsewhere may hold keys that would climb out of the disk folder, or hold
+    // a NUL where the disk would cut the name.
+    if (HoldsNul(below) || !MakeKeyPath(below.c_str(), std::string(), &checked) ||
         !ExportOne(key, base + ToForwardSlashes(below))) {
       std::string name = FullName(key);
       Log(kLogError, kExportFailed, name.c_str());

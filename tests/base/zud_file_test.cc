@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "compat/path_policy.h"
 #include "death_test_child.h"
 #include "foundation/dir_helper.h"
 #include "gtest/gtest.h"
@@ -403,20 +405,38 @@ TEST_F(ZudFileTest, SingleFileImportAndExport) {
 }
 
 TEST_F(ZudFileTest, ExportNeverLeavesTheDiskFolder) {
-  // A store written elsewhere may hold a key that climbs; it is reported, not followed.
+  // A store written elsewhere may hold a key that climbs, or one that holds a NUL, which the
+  // disk would read only up to the NUL; each is reported, not followed.
+  const std::string nul(1, '\0');
+  struct Planted {
+    std::string below;  // the key below the exported folder
+    const char* why;
+  } planted[] = {
+      {"..\\..\\escaped.txt", "a parent step"},
+      {"fine.txt" + nul + "junk", "another stored file's name, then a NUL"},
+      {"sub" + nul + "\\..\\..\\escaped.txt", "a NUL, then parent steps"},
+      {"..\\" + nul, "a parent step with a NUL"},
+  };
   CZudFileSystem* fs = CZudFileSystem::GetInstance();
-  int handle = fs->Open(area_ + "out\\..\\..\\escaped.txt", CZudFileSystem::kWrite,
-                        CZudFileSystem::kCreateNew);
-  ASSERT_GE(handle, 0);
-  uint64_t count = 0;
-  ASSERT_TRUE(fs->Write(handle, "x", 1, &count));
-  ASSERT_TRUE(fs->Close(handle));
+  for (const Planted& p : planted) {
+    int handle =
+        fs->Open(area_ + "out\\" + p.below, CZudFileSystem::kWrite, CZudFileSystem::kCreateNew);
+    ASSERT_GE(handle, 0) << p.why;
+    uint64_t count = 0;
+    ASSERT_TRUE(fs->Write(handle, "x", 1, &count));
+    ASSERT_TRUE(fs->Close(handle));
+  }
   Put("out\\fine.txt", "ok");
   std::vector<std::string> failed;
   CZudFile::ExportDirFiles(failed, Stored("out").c_str(), (disk_ + "a/b").c_str(), "*.*", true);
-  ASSERT_EQ(failed.size(), 1u);
-  EXPECT_NE(failed[0].find("escaped.txt"), std::string::npos);
+  std::vector<std::string> expected;
+  for (const Planted& p : planted)
+    expected.push_back(Program() + ToForwardSlashes(area_ + "out\\" + p.below));
+  std::sort(expected.begin(), expected.end());
+  std::sort(failed.begin(), failed.end());
+  EXPECT_EQ(failed, expected);
   EXPECT_EQ(ReadFile(disk_ + "a/b/out/fine.txt"), "ok");
+  EXPECT_FALSE(FileExists(disk_ + "a/b/out/sub")) << "no folder made for a refused key";
   EXPECT_FALSE(FileExists(disk_ + "a/escaped.txt"));
   EXPECT_FALSE(FileExists(disk_ + "escaped.txt"));
 }

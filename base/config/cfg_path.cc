@@ -147,7 +147,7 @@ bool CPathService::GetUnifiedRootPath(std::string& out, int level) {
 }
 
 std::string CPathService::MakeFullPath(std::string path, int level) {
-  if (zud_base::HasParentElement(path)) return std::string();
+  if (zud_base::HasParentElement(path) || zud_base::HoldsNul(path)) return std::string();
   if (path.find(':') != std::string::npos || zud_base::IsAbsolutePath(path.c_str()))
     return ToForwardSlashes(path);
   auto it = levels_.find(level);
@@ -156,7 +156,7 @@ std::string CPathService::MakeFullPath(std::string path, int level) {
 }
 
 bool CPathService::GetUnifiedFullPath(std::string& out, const sPathNode& node, int level) {
-  if (zud_base::HasParentElement(node.path)) return false;
+  if (zud_base::HasParentElement(node.path) || zud_base::HoldsNul(node.path)) return false;
   if (level == node.category) {
     out = MakeFullPath(node.path, level);
     return !out.empty();
@@ -288,7 +288,8 @@ bool CCfgPath::GetExistConfigPath(std::string& out) {
 }
 
 bool CCfgPath::IsConfigExitByMode(const std::string& mode) {
-  if (mode.empty() || zud_base::HasParentElement(mode) || zud_base::HasParentElement(node_.path))
+  if (mode.empty() || zud_base::HasParentElement(mode) || zud_base::HasParentElement(node_.path) ||
+      zud_base::HoldsNul(mode) || zud_base::HoldsNul(node_.path))
     return false;
   CPathService& service = CPathManager::GetInstance()->service_;
   for (int level = modify_mode_; level >= 0; --level) {

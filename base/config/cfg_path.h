@@ -8,8 +8,8 @@
 // backup, so that a failed or interrupted save leaves the old or the new
 // content, never a broken file. With the storage "leveldb" the same paths live
 // in the virtual file system. Paths handed back use '/'. A path with a ".."
-// element is refused. Thread-safety: none; the level table must not change
-// while configurations open or save.
+// element or a NUL is refused. Thread-safety: none; the level table must not
+// change while configurations open or save.
 #ifndef ZUD_BASE_CONFIG_CFG_PATH_H_
 #define ZUD_BASE_CONFIG_CFG_PATH_H_
 

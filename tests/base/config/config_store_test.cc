@@ -270,6 +270,51 @@ TEST_F(StoreTest, SaveOfANewFileCreatesItsFolders) {
   EXPECT_STREQ(back.RootElement()->Value(), "fresh");
 }
 
+// The system reads a path only up to a NUL, so a path holding one would name another file than
+// the one checked: it is refused as a parent step is, and no file of its prefix is read or
+// written.
+TEST_F(StoreTest, PathsHoldingANulAreRefused) {
+  const std::string nul(1, '\0');
+  struct Case {
+    std::string path;
+    const char* why;
+  } cases[] = {
+      {"quote/set.xml" + nul, "an existing file behind a trailing NUL"},
+      {"quote/set.xml" + nul + ".bak", "an existing file, a NUL and more"},
+      {"deep/fresh.xml" + nul + "junk", "a new file, a NUL and more"},
+      {".." + nul + "/x.xml", "a parent step with a NUL"},
+  };
+  CPathService service;
+  service.SetRootPath(Root());
+  service.SetUnifiedPath(0, "cfg/system/");
+  service.SetUnifiedPath(1, "cfg/user/");
+  const std::string system_text = ReadFile(SystemFile("quote/set.xml"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(service.MakeFullPath(c.path, 1), "");
+    sPathNode node("", 0);
+    node.path = c.path;
+    std::string out;
+    EXPECT_FALSE(service.GetUnifiedFullPath(out, node, 1));
+    EXPECT_FALSE(service.GetUnifiedFullPath(out, node, 0));
+    CCfgPath path(node, 1);
+    EXPECT_FALSE(path.GetPath(out));
+    TiXmlDocument read;
+    EXPECT_FALSE(path.OpenTinyXML(read, TIXML_DEFAULT_ENCODING));
+    EXPECT_FALSE(path.IsConfigExitByMode("night"));
+    TiXmlDocument doc;
+    doc.Parse("<written/>");
+    EXPECT_FALSE(path.SaveTinyXML(doc));
+    EXPECT_FALSE(FileExists(UserFile("quote/set.xml")));
+    EXPECT_FALSE(FileExists(UserFile("deep/fresh.xml")));
+    EXPECT_EQ(ReadFile(SystemFile("quote/set.xml")), system_text);
+  }
+  // A mode that holds a NUL names no mode folder.
+  CCfgPath existing(sPathNode("quote/set.xml", 0), 1);
+  EXPECT_TRUE(existing.IsConfigExitByMode("night"));
+  EXPECT_FALSE(existing.IsConfigExitByMode("night" + nul + "x"));
+}
+
 // A child killed at any moment of repeated saves leaves the old or the new file, whole.
 TEST_F(StoreTest, KilledSaverNeverLeavesAMissingOrTruncatedFile) {
   const std::string target = SystemFile("quote/sys.xml");

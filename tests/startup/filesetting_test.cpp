@@ -217,6 +217,16 @@ TEST_F(FileSettingTest, NamesWithControlCharactersAreRefused) {
   EXPECT_EQ(QDir(folder() + "/config").entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
             QStringList());
 
+  // Nor is a downloaded picture stored under the name before the NUL.
+  OneAnswerServer server(200, "image/png", pngBytes());
+  errors.clear();
+  file.setSource("cache/login.png" + nul + ".txt");
+  file.setUrl(server.url("/adv.png"));
+  file.request();
+  ASSERT_TRUE(spinUntil([&] { return responses.count() == 1; }));
+  EXPECT_EQ(errorTexts(), QStringList{"source holds a control character"});
+  EXPECT_FALSE(QFileInfo::exists(folder() + "/cache/login.png"));
+
   // Names with spaces and Chinese characters are ordinary names.
   file.setSource(QStringLiteral("config/短线 精灵.txt"));
   EXPECT_TRUE(file.write(QStringLiteral("ok")));

@@ -156,6 +156,20 @@ TEST_F(DownloaderTest, AServerThatIgnoresTheRangeRestartsTheFile) {
   EXPECT_EQ(ReadFile(target_), server_.content()) << "not the old bytes followed by the file";
 }
 
+// The target is a C string: text after a NUL in the caller's buffer is no part of it, so the
+// file and its side file are named by what comes before the NUL and nothing lands elsewhere.
+TEST_F(DownloaderTest, TheTargetNameEndsAtItsNul) {
+  const std::string buffer = target_ + std::string(1, '\0') + "/../../../evil.dat";
+  out_.done.Reset();
+  ASSERT_TRUE(down_.DownUrl(server_.Url("/file").c_str(), 30, 1, buffer.data(), "v1"));
+  ASSERT_TRUE(out_.done.Wait(30000));
+  EXPECT_EQ(out_.status.load(), DOWN_FIN_SUCCESS);
+  EXPECT_EQ(ReadFile(target_), server_.content());
+  EXPECT_FALSE(FileExists(side_));
+  EXPECT_FALSE(FileExists(scratch_.path() + "/evil.dat"));
+  EXPECT_FALSE(FileExists(scratch_.path() + "/sub/evil.dat"));
+}
+
 TEST_F(DownloaderTest, NotFoundFailsAtOnceAndKeepsTheSideFile) {
   auto start = Clock::now();
   ASSERT_EQ(Download("/missing", 3, "v1"), DOWN_FIN_FAIL);

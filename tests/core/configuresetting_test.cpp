@@ -145,6 +145,14 @@ TEST_F(ConfigureSettingTest, UserNamesThatAreNotOneFolderNameUseTheSharedFile) {
   }
   EXPECT_FALSE(QDir(mFolder.filePath(QStringLiteral("outside"))).exists());
   EXPECT_FALSE(QDir(mFolder.filePath(QStringLiteral("1/a"))).exists());
+  // The system would read a folder name only up to a NUL.
+  const QString nul(QChar(0));
+  for (const QString& name : {".." + nul, "alice" + nul + "x", nul}) {
+    settings()->setSettingUserInfo(name);
+    EXPECT_EQ(settings()->getThreadCount(), 2) << name.toStdString();
+  }
+  const QDir program(mFolder.filePath(QStringLiteral("1")));
+  EXPECT_EQ(program.entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(ConfigureSettingTest, CredentialSetsComeFromTheirOwnFile) {

@@ -124,10 +124,12 @@ void ConfigureSetting::replaceSettings(const QString& path) {
 
 void ConfigureSetting::setSettingUserInfo(const QString& userName) {
   qInfo() << "ConfigureSetting::setSettingUserInfo user:" << userName;
-  // The name comes from QML and names a sub-folder: it must stay one plain folder name.
+  // The name comes from QML and names a sub-folder: it must stay one plain folder name, and
+  // hold no NUL, where the system would cut it.
   QString user = userName;
   if (user == QLatin1String(".") || user == QLatin1String("..") ||
-      user.contains(QLatin1Char('/')) || user.contains(QLatin1Char('\\'))) {
+      user.contains(QLatin1Char('/')) || user.contains(QLatin1Char('\\')) ||
+      user.contains(QChar(0))) {
     qWarning() << "ConfigureSetting::setSettingUserInfo user name is not a folder name,so use"
                << kIniName;
     user.clear();

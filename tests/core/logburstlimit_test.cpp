@@ -42,8 +42,37 @@ TEST(LogBurstLimit, WhatMakesAKindOfLine) {
       {QtWarningMsg, "default", "x", QtInfoMsg, "default", "x", false, "the levels differ"},
       {QtWarningMsg, "qml", "x", QtWarningMsg, "default", "x", false, "the categories differ"},
       {QtWarningMsg, "default", "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ one", QtWarningMsg,
-       "default", "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ two", true,
-       "they differ only after 32 characters"},
+       "default", "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ two", false,
+       "the words differ, however late in the line"},
+      {QtWarningMsg, "default", "\"10:12:21.123\" QWebSocket onTimeOut to reconnect: 0",
+       QtWarningMsg, "default",
+       "\"10:12:21.456\" QWebSocket refused a frame or message over 67108864 bytes: \"\"", false,
+       "the same quoted time of day in front of two call sites"},
+      {QtWarningMsg, "default", "\"10:12:21.123\" QWebSocket onTimeOut to reconnect: 0",
+       QtWarningMsg, "default", "\"23:59:01.999\" QWebSocket onTimeOut to reconnect: 2", true,
+       "one call site at another time"},
+      {QtWarningMsg, "qml",
+       "qrc:/zud/components/RightSideBar.qml:55:9: QML Column: Binding loop detected for "
+       "property \"height\"",
+       QtWarningMsg, "qml",
+       "qrc:/zud/components/RightSideBar.qml:120: TypeError: Cannot read property 'width' of "
+       "null",
+       false, "one QML file, two faults"},
+      {QtWarningMsg, "qml",
+       "qrc:/zud/components/RightSideBar.qml:55:9: QML Column: Binding loop detected for "
+       "property \"height\"",
+       QtWarningMsg, "qml",
+       "qrc:/zud/components/RightSideBar.qml:61:13: QML Column: Binding loop detected for "
+       "property \"width\"",
+       true, "one fault at other lines of the file"},
+      {QtWarningMsg, "default", "DataProcess parse UA failed. \"a\\\"b\" \"x\" tail", QtWarningMsg,
+       "default", "DataProcess parse UA failed. \"c\" \"y\\\\\" tail", true,
+       "quotes and backslashes escaped inside quoted texts"},
+      {QtWarningMsg, "default", "QQuickItem(0x55d5c0a0ff10) destroyed", QtWarningMsg, "default",
+       "QQuickItem(0x7f1eab00) destroyed", true, "addresses are numbers"},
+      {QtWarningMsg, "default", "DataChannel ParseFromString false. qid: \"Q-abc\" size: 9",
+       QtWarningMsg, "default", "DataChannel ParseFromString false. qid: \"zz\" size: 70", true,
+       "a peer's qid"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(LogBurstLimit::kindOf(c.typeA, c.categoryA, QString::fromUtf8(c.a)) ==
@@ -101,6 +130,80 @@ TEST(LogBurstLimit, TheEndOfABurstIsCountedWithTheNextLineOfAnyKind) {
   EXPECT_EQ(lines[1].message, QStringLiteral("later"));
   EXPECT_TRUE(limit.take(QtInfoMsg, kNone, QStringLiteral("again"), at(1600)).size() == 1)
       << "nothing is counted twice";
+}
+
+// With no later line, `due` gives out the end of the burst once its second has come, and
+// `msUntilDue` says when that is.
+TEST(LogBurstLimit, TheEndOfABurstIsDueASecondLaterWithoutAnotherLine) {
+  LogBurstLimit limit;
+  EXPECT_EQ(limit.msUntilDue(at(0)), -1);
+  for (int i = 0; i < 15; ++i)
+    limit.take(QtWarningMsg, kNone, QStringLiteral("bad %1").arg(i), at(i));
+  EXPECT_TRUE(limit.holdsBack());
+  EXPECT_EQ(limit.msUntilDue(at(14)), 986);
+  EXPECT_TRUE(limit.due(at(999)).isEmpty());
+  EXPECT_EQ(limit.msUntilDue(at(999)), 1);
+  const auto lines = limit.due(at(1000));
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_EQ(lines[0].message,
+            QStringLiteral("bad 14 ") + ellipsis() + QStringLiteral(" and 4 more like it"));
+  EXPECT_EQ(lines[0].time, at(14));
+  EXPECT_FALSE(limit.holdsBack());
+  EXPECT_EQ(limit.msUntilDue(at(1000)), -1);
+  EXPECT_TRUE(limit.due(at(5000)).isEmpty()) << "nothing is counted twice";
+}
+
+// At the end everything held back goes out with its count, whatever the allowances, so the
+// lines given and the lines written plus their counts agree.
+TEST(LogBurstLimit, DrainAccountsForEveryLineGiven) {
+  LogBurstLimit limit;
+  const struct {
+    const char* kind;
+    int lines;
+  } bursts[] = {{"alpha", 2000}, {"bravo", 11}, {"charlie", 10}, {"delta", 37}};
+  int given = 0;
+  qint64 accounted = 0;
+  auto account = [&](const QVector<LogBurstLimit::Line>& lines) {
+    for (const LogBurstLimit::Line& line : lines) {
+      ++accounted;
+      const int more = line.message.indexOf(QStringLiteral(" and "));
+      if (more >= 0)
+        accounted += line.message.mid(more + 5)
+                         .section(QLatin1Char(' '), 0, 0)
+                         .remove(QLatin1Char(','))
+                         .toLongLong();
+    }
+  };
+  for (int i = 0; i < 2000; ++i) {
+    for (const auto& b : bursts) {
+      if (i >= b.lines) continue;
+      ++given;
+      account(limit.take(QtWarningMsg, kNone, QString::fromLatin1(b.kind), at(i / 4)));
+    }
+  }
+  const auto rest = limit.drain();
+  ASSERT_EQ(rest.size(), 3) << "alpha, bravo and delta were held back";
+  for (int i = 1; i < rest.size(); ++i) EXPECT_LE(rest[i - 1].time, rest[i].time);
+  account(rest);
+  EXPECT_EQ(accounted, given);
+  EXPECT_FALSE(limit.holdsBack());
+  EXPECT_TRUE(limit.drain().isEmpty());
+}
+
+// The channel logs each request it sends; at login more than ten go out in a second.
+TEST(LogBurstLimit, TheProgramsOwnRequestLinesAreNeverHeldBack) {
+  LogBurstLimit limit;
+  const QMessageLogContext request(nullptr, 0, nullptr, lcRequest().categoryName());
+  for (int i = 0; i < 50; ++i) {
+    const auto lines =
+        limit.take(QtDebugMsg, request,
+                   QStringLiteral("\"10:00:00.%1\" QWebSocket Send Request: \"/stkdata?qid=%2\"")
+                       .arg(i)
+                       .arg(i),
+                   at(i));
+    ASSERT_EQ(lines.size(), 1) << i;
+  }
+  EXPECT_FALSE(limit.holdsBack());
 }
 
 TEST(LogBurstLimit, HeldBackLinesGoOutOldestFirst) {

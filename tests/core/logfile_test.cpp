@@ -1,13 +1,51 @@
-// The client log: line format, level filter, daily file names and pruning.
+// The client log: line format, level filter, daily file names and pruning, and the burst
+// limit seen through the file: which lines are one kind, and every line accounted for.
 #include "settings/logfile.h"
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "settings/configuresetting.h"
+
 namespace {
+
+// The lines of a log text plus the counts they carry ("… and 1,989 more like it"): the lines
+// that were given to the log.
+qint64 linesAccountedFor(const QByteArray& text) {
+  static const QRegularExpression count(QStringLiteral(" \u2026 and ([0-9,]+) more like it File:"));
+  qint64 total = 0;
+  for (const QByteArray& line : text.split('\n')) {
+    if (line.isEmpty()) continue;
+    ++total;
+    const QRegularExpressionMatch m = count.match(QString::fromUtf8(line));
+    if (m.hasMatch()) total += m.captured(1).remove(QLatin1Char(',')).toLongLong();
+  }
+  return total;
+}
+
+// The message that Qt's debug stream makes of `parts`, quoting strings as the program's own
+// lines do.
+template <typename... Parts>
+QString debugText(const Parts&... parts) {
+  QString text;
+  {
+    QDebug stream(&text);
+    (void)std::initializer_list<int>{((void)(stream << parts), 0)...};
+  }
+  // A message handler gets the text without the space the stream puts after its last part.
+  if (text.endsWith(QLatin1Char(' '))) text.chop(1);
+  return text;
+}
 
 QDateTime at(const char* text) {
   return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -134,6 +172,175 @@ TEST_F(LogFileTest, ABurstOfOneKindKeepsItsFirstLinesAndThenCountsWhatWasLeftOut
   EXPECT_EQ(lines[10],
             "(2024-05-20 10:00:01 Mon) Warning: DataChannel ParseFromString false. qid: none "
             "size: 2000 \xE2\x80\xA6 and 1,990 more like it File:() Line:(0)\r");
+}
+
+// A burst of one kind fills its allowance; a line of another kind in the same second is
+// still written, a line of the same kind is not.
+TEST_F(LogFileTest, WhatIsOneKindSeenThroughTheFile) {
+  const QString reconnect =
+      debugText(QStringLiteral("10:12:21.123"), "QWebSocket onTimeOut to reconnect:", 0);
+  const QString bindingLoop = QStringLiteral(
+      "qrc:/zud/components/RightSideBar.qml:55:9: QML Column: Binding loop detected for "
+      "property \"height\"");
+  const struct {
+    QtMsgType type;
+    const char* category;
+    QString burst;
+    QString next;
+    bool written;
+    const char* why;
+  } cases[] = {
+      {QtWarningMsg, "default", reconnect,
+       debugText(QStringLiteral("10:12:21.456"), "QWebSocket refused a frame or message over",
+                 67108864, "bytes:", QStringLiteral("")),
+       true, "a quoted time of day in front of another call site"},
+      {QtWarningMsg, "default", reconnect,
+       debugText(QStringLiteral("10:12:21.999"), "QWebSocket onTimeOut to reconnect:", 2), false,
+       "the same call site at another time"},
+      {QtWarningMsg, "qml", bindingLoop,
+       QStringLiteral("qrc:/zud/components/RightSideBar.qml:120: TypeError: Cannot read property "
+                      "'width' of null"),
+       true, "another fault of the same QML file"},
+      {QtWarningMsg, "qml", bindingLoop,
+       QStringLiteral("qrc:/zud/components/RightSideBar.qml:61:13: QML Column: Binding loop "
+                      "detected for property \"width\""),
+       false, "the same fault at another place of the file"},
+      {QtWarningMsg, "default",
+       debugText("DataProcess parse UA failed.", QStringLiteral("q1"),
+                 QStringLiteral("no such \"code\"")),
+       debugText("DataProcess parse UA failed.", QStringLiteral("q77"), QStringLiteral("other")),
+       false, "quoted texts differ"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const QString name = QStringLiteral("case%1").arg(n++);
+    ASSERT_TRUE(QDir(mFolder.path()).mkpath(name));
+    LogFile log(path(name));
+    const QMessageLogContext context(nullptr, 0, nullptr, c.category);
+    const QDateTime second = at("2024-05-20 10:12:21");
+    for (int i = 0; i < LogBurstLimit::kBurst + 2; ++i) log.write(c.type, context, c.burst, second);
+    log.write(c.type, context, c.next, second.addMSecs(900));
+    const QByteArray text = read(name + QStringLiteral("/log/2024-05-20.log"));
+    EXPECT_EQ(text.contains(c.next.toLocal8Bit() + " File:"), c.written) << text.constData();
+  }
+}
+
+// Every request the channel sends is logged at Debug; more than ten go out in a second at
+// every login, and none of their lines may be missing.
+TEST_F(LogFileTest, TheProgramsOwnRequestLinesAreAllWritten) {
+  gLogOutputLevel = 4;
+  LogFile log(mFolder.path());
+  const QMessageLogContext request(nullptr, 0, nullptr, lcRequest().categoryName());
+  const QDateTime second = at("2024-05-20 10:00:00");
+  for (int i = 0; i < 50; ++i) {
+    log.write(QtDebugMsg, request,
+              debugText(QStringLiteral("10:00:00.%1").arg(i, 3, 10, QLatin1Char('0')),
+                        "QWebSocket Send Request:", QStringLiteral("/stkdata?qid=%1").arg(i)),
+              second.addMSecs(i * 20));
+  }
+  const QList<QByteArray> lines = read(QStringLiteral("log/2024-05-20.log")).split('\n');
+  ASSERT_EQ(lines.size(), 51);
+  for (int i = 0; i < 50; ++i)
+    EXPECT_TRUE(lines[i].contains(QStringLiteral("/stkdata?qid=%1\"").arg(i).toLatin1())) << i;
+}
+
+// 2,000 warnings of one kind in a second and then nothing: the log's flush, driven as its
+// timer drives it, writes the rest within about a second; a normal exit after it adds nothing.
+TEST_F(LogFileTest, ABurstFollowedBySilenceIsAccountedForWithinASecond) {
+  LogFile log(mFolder.path());
+  const QDateTime start = at("2024-05-20 10:00:00");
+  for (int i = 0; i < 2000; ++i) {
+    log.write(QtWarningMsg, none, QStringLiteral("refused frame %1").arg(i), start.addMSecs(i / 2));
+  }
+  const QDateTime end = start.addMSecs(999);
+  QDateTime now = end;
+  int ticks = 0;
+  for (qint64 wait = log.flush(now); wait >= 0; wait = log.flush(now)) {
+    ASSERT_LT(++ticks, 10) << "the flush keeps asking for more time";
+    EXPECT_LE(wait, LogBurstLimit::kPeriodMs);
+    now = now.addMSecs(wait);
+  }
+  EXPECT_LE(end.msecsTo(now), 1000);
+  const QByteArray text = read(QStringLiteral("log/2024-05-20.log"));
+  EXPECT_EQ(linesAccountedFor(text), 2000) << text.constData();
+  EXPECT_TRUE(text.contains("refused frame 1999 \xE2\x80\xA6 and 1,989 more like it File:"));
+  log.close(now.addSecs(5));
+  EXPECT_EQ(read(QStringLiteral("log/2024-05-20.log")), text);
+}
+
+// A normal exit in the middle of bursts of several kinds writes what each held back, and
+// lines that come after it are written as they come.
+TEST_F(LogFileTest, ANormalExitAccountsForEveryLine) {
+  LogFile log(mFolder.path());
+  const QDateTime start = at("2024-05-20 10:00:00");
+  for (int i = 0; i < 2000; ++i) {
+    log.write(QtWarningMsg, none, QStringLiteral("refused frame %1").arg(i), start.addMSecs(i / 2));
+    if (i < 300) log.write(QtInfoMsg, none, QStringLiteral("reply %1").arg(i), start.addMSecs(i));
+  }
+  log.close(start.addMSecs(1000));
+  const QByteArray text = read(QStringLiteral("log/2024-05-20.log"));
+  EXPECT_EQ(linesAccountedFor(text), 2300) << text.constData();
+  EXPECT_TRUE(
+      text.endsWith("refused frame 1999 \xE2\x80\xA6 and 1,989 more like it File:() "
+                    "Line:(0)\r\n"))
+      << "held-back lines go out oldest first";
+  for (int i = 0; i < 20; ++i)
+    log.write(QtWarningMsg, none, QStringLiteral("late %1").arg(i), start.addMSecs(1001));
+  EXPECT_EQ(linesAccountedFor(read(QStringLiteral("log/2024-05-20.log"))), 2320);
+}
+
+// The log's own timer, on the real clock: the end of a burst is written with nothing after it.
+TEST_F(LogFileTest, TheFlushTimerWritesTheEndOfABurstOnItsOwn) {
+  LogFile log(mFolder.path());
+  log.startFlushTimer();
+  const QDateTime start = QDateTime::currentDateTime();
+  for (int i = 0; i < 20; ++i)
+    log.write(QtWarningMsg, none, QStringLiteral("refused frame %1").arg(i), start);
+  // The flush may come after midnight, into the next day's file.
+  auto logs = [&] {
+    QByteArray text;
+    for (const QString& name : QDir(path(QStringLiteral("log"))).entryList({"*.log"}, QDir::Files))
+      text += read(QStringLiteral("log/") + name);
+    return text;
+  };
+  // Generous: the timer waits a second; a busy machine may take longer to run it.
+  for (int i = 0; i < 3000 && !logs().contains("and 9 more like it"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(linesAccountedFor(logs()), 20) << logs().constData();
+}
+
+// A program in short: its application object, a burst through the file handler and a normal
+// exit.
+[[noreturn]] void burstThenNormalExit(const QString& folder) {
+  int argc = 1;
+  char name[] = "core_tests";
+  char* argv[] = {name, nullptr};
+  {
+    QCoreApplication app(argc, argv);
+    ConfigureSetting::instance()->useApplicationFolder(folder);
+    gLogOutputLevel = 3;
+    const QMessageLogContext none;
+    for (int i = 0; i < 2000; ++i)
+      fileMessageHandler(QtWarningMsg, none, QStringLiteral("refused frame %1").arg(i));
+  }
+  std::exit(0);
+}
+
+// The program's normal exit through the file handler: the end of the application object writes
+// what the burst limit still held back. Run in a child process, which owns its application.
+TEST_F(LogFileTest, TheApplicationsEndWritesWhatTheFileHandlerHeldBack) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child runs this test again from its start, with a temporary folder of its own: the
+  // parent's is handed down in the environment.
+  const char* kFolder = "ZUD_TEST_LOG_EXIT_FOLDER";
+  if (!qEnvironmentVariableIsSet(kFolder)) qputenv(kFolder, mFolder.path().toLocal8Bit());
+  EXPECT_EXIT(burstThenNormalExit(qEnvironmentVariable(kFolder)), ::testing::ExitedWithCode(0), "");
+  qunsetenv(kFolder);
+  QByteArray text;
+  for (const QString& name : QDir(path(QStringLiteral("log"))).entryList({"*.log"}, QDir::Files))
+    text += read(QStringLiteral("log/") + name);
+  EXPECT_EQ(linesAccountedFor(text), 2000) << text.constData();
 }
 
 TEST_F(LogFileTest, WithoutALogFolderTheProgramFolderIsUsed) {

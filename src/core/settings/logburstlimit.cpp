@@ -3,24 +3,46 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cstring>
+
+Q_LOGGING_CATEGORY(lcRequest, "zud.request")
 
 namespace {
 
-// How many characters of a message's beginning tell its kind.
-const int kHeadLength = 32;
+bool isHexDigit(QChar c) {
+  return c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+         (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
 
 }  // namespace
 
 QString LogBurstLimit::kindOf(QtMsgType type, const char* category, const QString& message) {
-  // A message begins with what its call site wrote; the numbers and quoted texts that follow
-  // may come from a peer and change from line to line, so they do not make a kind of their own.
-  QString head;
-  for (const QChar c : message) {
-    if (c == QLatin1Char('"') || head.size() == kHeadLength) break;
-    if (!c.isDigit()) head += c;
+  // What a call site writes stays from line to line; the numbers and quoted texts in between
+  // change, and may come from a peer. Qt's debug stream quotes strings and escapes a quote or
+  // a backslash inside them with a backslash.
+  QString words;
+  words.reserve(message.size());
+  const int size = message.size();
+  for (int i = 0; i < size; ++i) {
+    const QChar c = message.at(i);
+    if (c == QLatin1Char('"')) {
+      for (++i; i < size && message.at(i) != QLatin1Char('"'); ++i) {
+        if (message.at(i) == QLatin1Char('\\')) ++i;
+      }
+    } else if (c.isDigit()) {
+      // An address ("0x55d5c0a0") is a number too.
+      if (c == QLatin1Char('0') && i + 2 < size &&
+          (message.at(i + 1) == QLatin1Char('x') || message.at(i + 1) == QLatin1Char('X')) &&
+          isHexDigit(message.at(i + 2))) {
+        for (i += 2; i + 1 < size && isHexDigit(message.at(i + 1)); ++i) {
+        }
+      }
+    } else {
+      words += c;
+    }
   }
   return QString::number(int(type)) + QLatin1Char('|') + QLatin1String(category ? category : "") +
-         QLatin1Char('|') + head;
+         QLatin1Char('|') + words;
 }
 
 QVector<LogBurstLimit::Line> LogBurstLimit::take(QtMsgType type, const QMessageLogContext& context,
@@ -28,25 +50,12 @@ QVector<LogBurstLimit::Line> LogBurstLimit::take(QtMsgType type, const QMessageL
   const qint64 nowMs = now.toMSecsSinceEpoch();
   Line line{type, now, message, QByteArray(context.file), context.line};
   QVector<Line> lines;
-  Kind* kind =
-      type == QtFatalMsg ? nullptr : &kindFor(kindOf(type, context.category, message), nowMs);
+  const bool unlimited =
+      type == QtFatalMsg ||
+      (context.category && std::strcmp(context.category, lcRequest().categoryName()) == 0);
+  Kind* kind = unlimited ? nullptr : &kindFor(kindOf(type, context.category, message), nowMs);
   // Lines of other kinds held back at the end of their burst go out once their second has come.
-  if (mWaiting > (kind && kind->leftOut > 0 ? 1 : 0)) {
-    auto release = [&](Kind& other) {
-      if (&other == kind || other.leftOut == 0) return;
-      refill(other, nowMs);
-      if (other.allowance == 0) return;
-      --other.allowance;
-      other.last.message = withCount(other.last.message, other.leftOut - 1);
-      lines.append(other.last);
-      other.leftOut = 0;
-      --mWaiting;
-    };
-    for (Kind& other : mKinds) release(other);
-    release(mOverflow);
-    std::sort(lines.begin(), lines.end(),
-              [](const Line& a, const Line& b) { return a.time < b.time; });
-  }
+  if (mWaiting > (kind && kind->leftOut > 0 ? 1 : 0)) release(nowMs, kind, lines);
   if (!kind) {
     lines.append(line);
     return lines;
@@ -65,6 +74,60 @@ QVector<LogBurstLimit::Line> LogBurstLimit::take(QtMsgType type, const QMessageL
     kind->last = line;
   }
   return lines;
+}
+
+QVector<LogBurstLimit::Line> LogBurstLimit::due(const QDateTime& now) {
+  QVector<Line> lines;
+  if (mWaiting > 0) release(now.toMSecsSinceEpoch(), nullptr, lines);
+  return lines;
+}
+
+qint64 LogBurstLimit::msUntilDue(const QDateTime& now) const {
+  if (mWaiting == 0) return -1;
+  const qint64 nowMs = now.toMSecsSinceEpoch();
+  qint64 soonest = kPeriodMs;
+  auto consider = [&](const Kind& kind) {
+    if (kind.leftOut == 0) return;
+    // A clock set back counts from now (refill), so a kind is never further off than a period.
+    const qint64 at = kind.allowance > 0 ? nowMs : kind.refilledMs + kPeriodMs;
+    soonest = std::min(soonest, std::max<qint64>(at - nowMs, 1));
+  };
+  for (const Kind& kind : mKinds) consider(kind);
+  consider(mOverflow);
+  return soonest;
+}
+
+QVector<LogBurstLimit::Line> LogBurstLimit::drain() {
+  QVector<Line> lines;
+  for (Kind& kind : mKinds)
+    if (kind.leftOut > 0) giveOut(kind, lines);
+  if (mOverflow.leftOut > 0) giveOut(mOverflow, lines);
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const Line& a, const Line& b) { return a.time < b.time; });
+  return lines;
+}
+
+void LogBurstLimit::release(qint64 nowMs, const Kind* except, QVector<Line>& lines) {
+  const int first = lines.size();
+  auto releaseOne = [&](Kind& kind) {
+    if (&kind == except || kind.leftOut == 0) return;
+    refill(kind, nowMs);
+    if (kind.allowance == 0) return;
+    --kind.allowance;
+    giveOut(kind, lines);
+  };
+  for (Kind& kind : mKinds) releaseOne(kind);
+  releaseOne(mOverflow);
+  std::stable_sort(lines.begin() + first, lines.end(),
+                   [](const Line& a, const Line& b) { return a.time < b.time; });
+}
+
+void LogBurstLimit::giveOut(Kind& kind, QVector<Line>& lines) {
+  kind.last.message = withCount(kind.last.message, kind.leftOut - 1);
+  lines.append(kind.last);
+  kind.last = Line();
+  kind.leftOut = 0;
+  --mWaiting;
 }
 
 void LogBurstLimit::refill(Kind& kind, qint64 nowMs) {

@@ -1,5 +1,6 @@
 #include "settings/logfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,13 +55,10 @@ QString formatLogLine(const QDateTime& now, const char* levelWord,
   return line;
 }
 
-void fileMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg) {
-  if (!logLevelOf(type).passes) return;
-  LogFile::instance()->write(type, context, msg, QDateTime::currentDateTime());
-}
+namespace {
 
 // The lines `take` let through, each ended by `end`.
-static QByteArray logLines(const QVector<LogBurstLimit::Line>& lines, const char* end) {
+QByteArray logLines(const QVector<LogBurstLimit::Line>& lines, const char* end) {
   QByteArray text;
   for (const LogBurstLimit::Line& line : lines) {
     const QMessageLogContext context(line.file.isEmpty() ? nullptr : line.file.constData(),
@@ -72,22 +70,70 @@ static QByteArray logLines(const QVector<LogBurstLimit::Line>& lines, const char
   return text;
 }
 
+// Standard output, each line ended by a newline and flushed.
+class ConsoleLog : public LogOutput {
+ public:
+  ~ConsoleLog() override { stopFlushTimer(); }
+
+ protected:
+  void output(const QVector<LogBurstLimit::Line>& lines, const QDateTime&) override {
+    const QByteArray text = logLines(lines, "\n");
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    std::fflush(stdout);
+  }
+};
+
+// The handlers' outputs once made.
+std::atomic<LogOutput*> gFileOutput{nullptr};
+std::atomic<LogOutput*> gConsoleOutput{nullptr};
+
+// The program's normal exit, when the application object goes: what the handlers' burst
+// limits still hold back is written, and their flush timers end while Qt is still whole.
+void closeClientLog() {
+  const QDateTime now = QDateTime::currentDateTime();
+  for (LogOutput* log : {gFileOutput.load(), gConsoleOutput.load()})
+    if (log) log->close(now);
+}
+
+// Starts the flush timer of a handler's output and has it closed at the normal exit.
+void keepUntilExit(std::atomic<LogOutput*>& slot, LogOutput* log) {
+  log->startFlushTimer();
+  slot.store(log);
+  static const bool sRegistered = (qAddPostRoutine(closeClientLog), true);
+  Q_UNUSED(sRegistered);
+}
+
+ConsoleLog* consoleLog() {
+  static ConsoleLog* sInstance = [] {
+    auto* log = new ConsoleLog;
+    keepUntilExit(gConsoleOutput, log);
+    return log;
+  }();
+  return sInstance;
+}
+
+}  // namespace
+
+void fileMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg) {
+  if (!logLevelOf(type).passes) return;
+  LogFile::instance()->write(type, context, msg, QDateTime::currentDateTime());
+}
+
 void consoleMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg) {
   if (!logLevelOf(type).passes) return;
-  static std::mutex sLock;
-  static LogBurstLimit sBurstLimit;  // guarded by sLock
-  std::lock_guard<std::mutex> locker(sLock);
-  const QByteArray text =
-      logLines(sBurstLimit.take(type, context, msg, QDateTime::currentDateTime()), "\n");
-  if (text.isEmpty()) return;
-  std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-  std::fflush(stdout);
+  consoleLog()->write(type, context, msg, QDateTime::currentDateTime());
 }
 
 LogFile::LogFile(const QString& applicationFolder) : mApplicationFolder(applicationFolder) {}
 
+LogFile::~LogFile() { stopFlushTimer(); }
+
 LogFile* LogFile::instance() {
-  static LogFile* sInstance = new LogFile(ConfigureSetting::instance()->applicationFolder());
+  static LogFile* sInstance = [] {
+    auto* log = new LogFile(ConfigureSetting::instance()->applicationFolder());
+    keepUntilExit(gFileOutput, log);
+    return log;
+  }();
   return sInstance;
 }
 
@@ -96,12 +142,8 @@ QString LogFile::folder() {
   return mFolder;
 }
 
-void LogFile::write(QtMsgType type, const QMessageLogContext& context, const QString& msg,
-                    const QDateTime& now) {
-  if (!logLevelOf(type).passes) return;
-  std::lock_guard<std::mutex> locker(mLock);
-  const QByteArray text = logLines(mBurstLimit.take(type, context, msg, now), "\r\n");
-  if (text.isEmpty()) return;
+void LogFile::output(const QVector<LogBurstLimit::Line>& lines, const QDateTime& now) {
+  const QByteArray text = logLines(lines, "\r\n");
   if (mFolder.isEmpty()) {
     mFolder = mApplicationFolder + QLatin1Char('/');
     if (QDir(mFolder).mkpath(QStringLiteral("log"))) mFolder += QLatin1String("log/");

@@ -7,13 +7,14 @@
 #include <QtGlobal>
 
 #include <atomic>
-#include <mutex>
 
-#include "settings/logburstlimit.h"
+#include "settings/logoutput.h"
 
 // The client log: Qt message handlers that filter by the log level and write one line per
 // message, to standard output or to a file per day in the folder "log" beside the program.
-// Bursts of one kind of line are bounded (LogBurstLimit).
+// Bursts of one kind of line are bounded (LogBurstLimit); what they held back is written
+// within about a second of their end, and at the program's normal exit, when the application
+// object goes.
 
 // Highest level written (0 Fatal … 4 Debug). Written on the GUI thread, read by every thread
 // that logs; relaxed, since a reader may see the old or the new value around a change and
@@ -34,29 +35,29 @@ void fileMessageHandler(QtMsgType type, const QMessageLogContext& context, const
 void consoleMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg);
 
 // Daily log files in one folder, pruned of files 11 or more days old when the day changes.
-// Thread-safe: one lock serialises the folder set-up, pruning, the burst limit and every write.
-class LogFile {
+// Thread-safe: LogOutput's lock serialises the folder set-up, pruning, the burst limit and
+// every write.
+class LogFile : public LogOutput {
  public:
   // The folder "log" inside applicationFolder (created on the first line) holds the files.
   explicit LogFile(const QString& applicationFolder);
-  // The process-wide log file of the program folder.
+  ~LogFile() override;
+  // The process-wide log file of the program folder, with its flush timer running; closed
+  // when the application object goes.
   static LogFile* instance();
 
-  // Writes the message as logged at `now`, unless its kind is over its burst.
-  void write(QtMsgType type, const QMessageLogContext& context, const QString& msg,
-             const QDateTime& now);
   QString folder();
+
+ protected:
+  void output(const QVector<LogBurstLimit::Line>& lines, const QDateTime& now) override;
 
  private:
   void prune(const QDate& today);
 
-  // Guards everything below and every file operation. A standard mutex, so that thread
-  // checkers see the ordering it gives.
-  std::mutex mLock;
+  // Guarded by mLock.
   QString mApplicationFolder;
   QString mFolder;       // empty until the first line is written
   QString mCurrentDate;  // "yyyy-MM-dd" of the current file; also the day of the last pruning
-  LogBurstLimit mBurstLimit;
 };
 
 #endif  // LOGFILE_H

@@ -1,6 +1,8 @@
-// Lines written from several threads at once arrive whole, one per line, none lost.
+// Lines written from several threads at once arrive whole, one per line, none lost or left
+// unaccounted for.
 #include "settings/logfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -52,6 +54,44 @@ TEST(LogFileThreaded, LinesFromSeveralThreadsNeverInterleave) {
     const int t = m.captured(1).at(0).unicode() - 'a';
     EXPECT_EQ(m.captured(2).toInt(), next[size_t(t)]++);
   }
+}
+
+// Bursts from several threads while the log's own timer writes what they hold back, then the
+// normal exit: every line given is accounted for, as a line or in a count.
+TEST(LogFileThreaded, BurstsFromSeveralThreadsWithTheFlushTimerAreAllAccounted) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  LogFile log(folder.path());
+  log.startFlushTimer();
+  const int kThreads = 6;
+  const int kLines = 3000;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      const QMessageLogContext none;
+      for (int i = 0; i < kLines; ++i) {
+        log.write(QtWarningMsg, none,
+                  QStringLiteral("t%1 refused frame %2").arg(QChar('a' + t)).arg(i),
+                  QDateTime::currentDateTime());
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  log.close(QDateTime::currentDateTime());
+
+  const QRegularExpression count(QStringLiteral(" \u2026 and ([0-9,]+) more like it File:"));
+  qint64 accounted = 0;
+  for (const QString& name : QDir(folder.filePath(QStringLiteral("log"))).entryList({"*.log"})) {
+    QFile file(folder.filePath(QStringLiteral("log/") + name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      if (line.isEmpty()) continue;
+      ++accounted;
+      const QRegularExpressionMatch m = count.match(QString::fromUtf8(line));
+      if (m.hasMatch()) accounted += m.captured(1).remove(QLatin1Char(',')).toLongLong();
+    }
+  }
+  EXPECT_EQ(accounted, qint64(kThreads) * kLines);
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#include "settings/logoutput.h"
+
+#include "settings/logfile.h"
+
+LogOutput::~LogOutput() { stopFlushTimer(); }
+
+void LogOutput::write(QtMsgType type, const QMessageLogContext& context, const QString& msg,
+                      const QDateTime& now) {
+  if (!logLevelOf(type).passes) return;
+  std::lock_guard<std::mutex> locker(mLock);
+  QVector<LogBurstLimit::Line> lines;
+  if (mClosed) {
+    lines.append({type, now, msg, QByteArray(context.file), context.line});
+  } else {
+    const bool heldBack = mBurstLimit.holdsBack();
+    lines = mBurstLimit.take(type, context, msg, now);
+    // The timer runs until nothing is held back; it needs waking only when that changes.
+    if (!heldBack && mBurstLimit.holdsBack() && mFlushTimer) mFlushTimer->wake();
+  }
+  if (!lines.isEmpty()) output(lines, now);
+}
+
+qint64 LogOutput::flush(const QDateTime& now) {
+  std::lock_guard<std::mutex> locker(mLock);
+  const QVector<LogBurstLimit::Line> lines = mBurstLimit.due(now);
+  if (!lines.isEmpty()) output(lines, now);
+  return mBurstLimit.msUntilDue(now);
+}
+
+void LogOutput::close(const QDateTime& now) {
+  // Outside mLock: the timer's thread may be waiting for it in flush.
+  stopFlushTimer();
+  std::lock_guard<std::mutex> locker(mLock);
+  mClosed = true;
+  const QVector<LogBurstLimit::Line> lines = mBurstLimit.drain();
+  if (!lines.isEmpty()) output(lines, now);
+}
+
+void LogOutput::startFlushTimer() {
+  std::lock_guard<std::mutex> locker(mLock);
+  if (mFlushTimer || mClosed) return;
+  mFlushTimer.reset(new LogFlushTimer([this] { return flush(QDateTime::currentDateTime()); }));
+}
+
+void LogOutput::stopFlushTimer() {
+  LogFlushTimer* timer = nullptr;
+  {
+    std::lock_guard<std::mutex> locker(mLock);
+    timer = mFlushTimer.get();
+  }
+  if (timer) timer->stop();
+}

@@ -164,7 +164,7 @@ void DataChannel::send(QString url, QJsonObject params) {
 
 void DataChannel::sendNews(QString url) {
   mHttpNews.sendNews(url);
-  qDebug() << "DataChannel sendNews " << timeOfDay();
+  qCDebug(lcRequest) << "DataChannel sendNews " << timeOfDay();
 }
 
 int DataChannel::getState() { return mState; }
@@ -292,8 +292,6 @@ void DataChannel::logUnparsedFrame(int size, const zuzavu::UAResponse& ua,
                                    const zud::FrameFault& fault) {
   // The qid, when the envelope got that far, finds the request; the size and the compression
   // tell a cut frame from a compression mismatch or a hostile claim.
-  const QString qid =
-      ua.qid().empty() ? QStringLiteral("none") : DataProcess::bytesForLog(ua.qid().data(), ua.qid().size());
   QString compression = mNoCompress ? QStringLiteral("none") : QStringLiteral("snappy");
   if (fault.claimedLength >= 0)
     compression += QStringLiteral(", claims %1 bytes").arg(fault.claimedLength);
@@ -301,8 +299,15 @@ void DataChannel::logUnparsedFrame(int size, const zuzavu::UAResponse& ua,
     compression += QStringLiteral(" (refused: over %1 times the frame or %2 bytes)")
                        .arg(zud::kSnappyMaxExpansion)
                        .arg(zud::kMaxReplyBytes);
-  qWarning().noquote() << "DataChannel ParseFromString false. qid:" << qid << "size:" << size
-                       << "compression:" << compression;
+  QDebug line = qWarning().noquote();
+  line << "DataChannel ParseFromString false. qid:";
+  // A qid from the gateway is quoted like every string a line carries, so that frames that
+  // differ only in it are one kind of line to the log's burst limit.
+  if (ua.qid().empty())
+    line << "none";
+  else
+    line.quote() << DataProcess::bytesForLog(ua.qid().data(), ua.qid().size());
+  line.noquote() << "size:" << size << "compression:" << compression;
 }
 
 void DataChannel::onMessage(QJsonValue data) { emit message(data); }

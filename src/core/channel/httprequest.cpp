@@ -7,6 +7,7 @@
 
 #include "channel/timeofday.h"
 #include "channel/transportstate.h"
+#include "settings/logburstlimit.h"
 
 HttpRequest::HttpRequest(QObject* parent) : QObject(parent), mState(TransportState::Ready) {}
 
@@ -33,7 +34,7 @@ bool HttpRequest::sendNews(const QString& url) {
     return false;
   }
   mManager->get(QNetworkRequest(target));
-  qInfo() << "Http Send Request News" << timeOfDay() << " Request:" << url << timeOfDay();
+  qCInfo(lcRequest) << "Http Send Request News" << timeOfDay() << " Request:" << url << timeOfDay();
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "channel/timeofday.h"
 #include "pb2json/replyparse.h"
 #include "settings/configuresetting.h"
+#include "settings/logburstlimit.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ bool WebSocketRequest::send(const QString& url, const QJsonObject& params) {
   QString qid;
   const QByteArray line = requestLine(url, params, mNoCompress, &qid);
   const QString text = requestText(url, params, mNoCompress);
-  qDebug() << timeOfDay() << "QWebSocket Send Request:" << text;
+  qCDebug(lcRequest) << timeOfDay() << "QWebSocket Send Request:" << text;
   QidRegistry::record(qid, text);
   mSocket.sendBinaryMessage(line);
   return true;

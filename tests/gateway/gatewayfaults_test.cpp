@@ -5,12 +5,14 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <malloc.h>
+#include <snappy.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -80,6 +82,25 @@ QByteArray refusedFrame() {
   QByteArray claim("\x80\x80\x80\x20", 4);
   claim += QByteArray(16, '\0');
   return FaultProxy::binaryFrame(claim);
+}
+
+// A frame whose envelope holds `qid` and nothing else: it decompresses, and does not parse for
+// want of the fields it requires.
+QByteArray envelopeWithOnlyAQid(const QByteArray& qid) {
+  const std::string envelope = "\x0A" + std::string(1, char(qid.size())) + qid.toStdString();
+  std::string compressed;
+  snappy::Compress(envelope.data(), envelope.size(), &compressed);
+  return FaultProxy::binaryFrame(QByteArray::fromStdString(compressed));
+}
+
+// The client log's file in `folder`, and what it says of its size.
+QByteArray clientLog(const QTemporaryDir& folder) {
+  QFile file(folder.filePath(QStringLiteral("log/2024-05-20.log")));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void printLogSize(const char* what, const QByteArray& log) {
+  std::printf("%s: %d bytes, %d lines\n", what, int(log.size()), int(log.count('\n')));
 }
 
 // Resident memory of this process in MiB.
@@ -225,9 +246,9 @@ TEST_F(GatewayFaultsTest, ABurstOfRefusedFramesLeavesAShortClientLog) {
   proxy->inject(refusedFrame());
   // The worker logs before its envelope reaches the screens.
   ASSERT_TRUE(waitFor([&] { return messages.size() >= 2001; }, 30000));
-  QFile file(folder.filePath(QStringLiteral("log/2024-05-20.log")));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QList<QByteArray> lines = file.readAll().split('\n');
+  const QByteArray log = clientLog(folder);
+  printLogSize("client log of 2,001 refused frames", log);
+  const QList<QByteArray> lines = log.split('\n');
   const struct {
     const char* kind;
     const char* time;   // of the kind's last line
@@ -256,6 +277,63 @@ TEST_F(GatewayFaultsTest, ABurstOfRefusedFramesLeavesAShortClientLog) {
 }
 
 // The flood lasts ZUD_FLOOD_SECONDS (default 10) seconds: a screen that takes each envelope
+// A gateway that names a qid of its own in every frame that does not parse: the lines differ in
+// that qid only, and the log keeps them as short as when frames name none.
+TEST_F(GatewayFaultsTest, RefusedFramesThatEachNameAnotherQidLeaveAShortClientLog) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  LogFile fileLog(folder.path());
+  const QDateTime logStart = QDateTime::fromString(QStringLiteral("2024-05-20 10:00:00"),
+                                                   QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  setLogClock(logStart);
+  DataChannel channel;
+  start(channel);
+  FileLogScope scope(&fileLog);
+  QSignalSpy messages(&channel, &DataChannel::message);
+  QByteArray frames;
+  for (int i = 0; i < 2000; ++i)
+    frames += envelopeWithOnlyAQid(QByteArray("hostile-") + QByteArray(1, char('a' + i % 26)) +
+                                   QByteArray(1, char('a' + i / 26 % 26)));
+  proxy->inject(frames);
+  ASSERT_TRUE(waitFor([&] { return messages.size() >= 2000; }, 60000)) << messages.size();
+  const QByteArray log = clientLog(folder);
+  printLogSize("client log of 2,000 unparsed frames of other qids", log);
+  EXPECT_EQ(log.count("DataChannel ParseFromString false. qid: \"hostile-"), LogBurstLimit::kBurst)
+      << log.left(4000).constData();
+  EXPECT_LT(log.count('\n'), 40) << "no other lines but a few of the link's and the workers'";
+  channel.onStopDataChannel();
+}
+
+// Every request the channel sends is logged at Debug, and at login more than ten go out in a
+// second: all of their lines are written, whatever the burst limit holds back.
+TEST_F(GatewayFaultsTest, EveryRequestTheChannelSendsIsLoggedInABurst) {
+  writeSettings(QStringLiteral("heartTime=1000\nthreadCount=2\n[ZudLog]\nlogOutputLevel=4\n"),
+                proxy->host());
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  LogFile fileLog(folder.path());
+  setLogClock(QDateTime::fromString(QStringLiteral("2024-05-20 10:00:00"),
+                                    QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+  DataChannel channel;
+  start(channel);
+  ASSERT_EQ(gLogOutputLevel.load(), 4);
+  FileLogScope scope(&fileLog);
+  for (int qid = 1; qid <= 50; ++qid) channel.send(QStringLiteral("/stkdata"), {{"qid", qid}});
+  const QByteArray log = clientLog(folder);
+  QList<QByteArray> requests;
+  for (const QByteArray& line : log.split('\n'))
+    if (line.contains("QWebSocket Send Request: \"/stkdata?")) requests.append(line);
+  ASSERT_EQ(requests.size(), 50) << log.left(4000).constData();
+  const QRegularExpression qidItem(QStringLiteral("[?&]qid=(\\d+)[&\"]"));
+  for (int i = 0; i < requests.size(); ++i) {
+    const QRegularExpressionMatch m = qidItem.match(QString::fromUtf8(requests[i]));
+    ASSERT_TRUE(m.hasMatch()) << requests[i].constData();
+    EXPECT_EQ(m.captured(1).toInt(), i + 1);
+  }
+  channel.onStopDataChannel();
+  gLogOutputLevel = 3;
+}
+
 // slower than the proxy writes frames. Bounds: resident memory at most 160 MiB above its level
 // before the flood while it lasts and at most 32 MiB above it once the replies are taken;
 // the GUI thread keeps serving a 50 ms timer throughout; the last push is the one shown. How

@@ -305,9 +305,18 @@ TEST_F(LogFileTest, TheFlushTimerWritesTheEndOfABurstOnItsOwn) {
     return text;
   };
   // Generous: the timer waits a second; a busy machine may take longer to run it.
-  for (int i = 0; i < 3000 && !logs().contains("and 9 more like it"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  auto waitForCount = [&](const char* count) {
+    for (int i = 0; i < 3000 && !logs().contains(count); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
+  waitForCount("frame 19 \xE2\x80\xA6 and 9 more like it");
   EXPECT_EQ(linesAccountedFor(logs()), 20) << logs().constData();
+  // The timer went back to sleep with nothing held back; the next burst wakes it again.
+  for (int i = 0; i < 15; ++i)
+    log.write(QtWarningMsg, none, QStringLiteral("dropped link %1").arg(i),
+              QDateTime::currentDateTime());
+  waitForCount("link 14 \xE2\x80\xA6 and 4 more like it");
+  EXPECT_EQ(linesAccountedFor(logs()), 35) << logs().constData();
 }
 
 // A program in short: its application object, a burst through the file handler and a normal

@@ -1,6 +1,7 @@
 #include "settings/logflushtimer.h"
 
 #include <chrono>
+#include <system_error>
 
 LogFlushTimer::LogFlushTimer(std::function<qint64()> flush) : mFlush(std::move(flush)) {}
 
@@ -10,10 +11,16 @@ void LogFlushTimer::wake() {
   std::lock_guard<std::mutex> locker(mLock);
   if (mStopping) return;
   mPending = true;
-  if (!mThread.joinable())
-    mThread = std::thread([this] { run(); });
-  else
+  if (mThread.joinable()) {
     mChanged.notify_one();
+    return;
+  }
+  try {
+    mThread = std::thread([this] { run(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: what is held back goes out with a later line or at the exit, and
+    // the next wake() tries again.
+  }
 }
 
 void LogFlushTimer::stop() {

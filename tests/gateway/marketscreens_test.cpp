@@ -211,6 +211,84 @@ TEST_F(ScreensTest, TheDaysMinutesAddUpToTheSnapshotAuctionRowsIncluded) {
   }
 }
 
+// Over a whole day every trade and every fill of a trade is at least one lot of its instrument
+// (100 shares, fund units or contracts; an index's or a plate's volume is its members' shares, one
+// by one), the fills carry the trade's side in their sign and add up to its volume, and the day's
+// fills add up to the day's volume. Small trades are the ones a split into parts can empty.
+TEST_F(ScreensTest, EveryFillOfTheDayIsAtLeastALotAndTheFillsOfATradeAddUpToIt) {
+  MarketService whole(7, market::MarketClock(QDate(2026, 3, 2), market::kSessionSeconds));
+  const QString login = whole.login(QStringLiteral("demo"), nullptr);
+  auto rows = [&](const QString& line) {
+    return data(whole.answer(
+        ServiceRequest::parse((line + QStringLiteral("&yoxtoken=") + login).toUtf8())))[0]
+        .toObject();
+  };
+  struct Case {
+    QString obj;
+    double lot;
+  };
+  QVector<Case> cases;
+  const market::Universe& universe = whole.market().universe();
+  for (const market::Instrument& s : universe.all())
+    if (s.kind == market::Kind::AShare && cases.size() < 20) cases << Case{s.obj, 100};
+  for (const market::Kind kind : {market::Kind::BShare, market::Kind::Fund}) {
+    for (const market::Instrument& s : universe.all()) {
+      if (s.kind != kind) continue;
+      cases << Case{s.obj, 100};
+      break;
+    }
+  }
+  cases << Case{QStringLiteral("SQAU9999"), 100} << Case{QStringLiteral("SH000001"), 1}
+        << Case{QStringLiteral("B$991001"), 1};
+  int smallTrades = 0;  // of two lots or less: the ones an even split into parts empties
+  for (const Case& c : cases) {
+    const std::string obj = c.obj.toStdString();
+    QHash<qint64, double> tradeVolume;
+    QHash<qint64, bool> tradeBought;
+    for (const QJsonValue v :
+         rows(QStringLiteral("/quote/tick?start=0&obj=") + c.obj)[QStringLiteral("Data")]
+             .toArray()) {
+      const QJsonObject t = v.toObject();
+      const qint64 id = qint64(t[QStringLiteral("Id")].toDouble());
+      const double volume = t[QStringLiteral("DanCiChengJiaoLiang")].toDouble();
+      EXPECT_GE(volume, c.lot) << obj << " trade " << id;
+      EXPECT_EQ(std::fmod(volume, c.lot), 0) << obj << " trade " << id;
+      tradeVolume.insert(id, volume);
+      tradeBought.insert(id, t[QStringLiteral("MaiMaiFangXiang")].toInt() == 1);
+    }
+    ASSERT_FALSE(tradeVolume.isEmpty()) << obj;
+    QHash<qint64, double> filled;
+    QHash<qint64, int> fillCount;
+    double dayFilled = 0;
+    const QJsonArray fills =
+        rows(QStringLiteral("/quote/report?start=0&obj=") + c.obj)[QStringLiteral("Data")]
+            .toArray();
+    for (const QJsonValue v : fills) {
+      const QJsonObject f = v.toObject();
+      const qint64 trade = qint64(f[QStringLiteral("ZhubiId")].toDouble()) / 4;
+      const double volume = f[QStringLiteral("ChengJiaoLiang")].toDouble();
+      ASSERT_TRUE(tradeVolume.contains(trade)) << obj << " fill of trade " << trade;
+      EXPECT_GE(std::fabs(volume), c.lot) << obj << " fill of trade " << trade;
+      EXPECT_EQ(std::fmod(std::fabs(volume), c.lot), 0) << obj << " fill of trade " << trade;
+      EXPECT_EQ(volume > 0, tradeBought.value(trade)) << obj << " fill of trade " << trade;
+      filled[trade] += std::fabs(volume);
+      ++fillCount[trade];
+      dayFilled += std::fabs(volume);
+    }
+    for (auto it = tradeVolume.constBegin(); it != tradeVolume.constEnd(); ++it) {
+      EXPECT_EQ(filled.value(it.key()), it.value()) << obj << " trade " << it.key();
+      EXPECT_GE(fillCount.value(it.key()), 1) << obj << " trade " << it.key();
+      EXPECT_LE(fillCount.value(it.key()), 3) << obj << " trade " << it.key();
+      if (c.lot == 100 && it.value() <= 2 * c.lot) ++smallTrades;
+    }
+    const double dayVolume = rows(QStringLiteral("/stkdata?field=ChengJiaoLiang&obj=") +
+                                  c.obj)[QStringLiteral("ChengJiaoLiang")]
+                                 .toDouble();
+    EXPECT_EQ(dayFilled, dayVolume) << obj;
+  }
+  EXPECT_GT(smallTrades, 0) << "the day has the small trades this is about";
+}
+
 // Tick-by-tick volumes carry the side that took the trade, as the trade ticks' direction does:
 // a falling stock shows sells, a rising one buys, and both show some of each.
 TEST_F(ScreensTest, TickByTickVolumesAreSignedByTheActiveSide) {

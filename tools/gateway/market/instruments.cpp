@@ -246,6 +246,7 @@ Universe::Universe(uint32_t seed) : mSeed(seed) {
       b.obj = QStringLiteral("B$") + b.code;
       b.kind = Kind::Block;
       b.leiXing = 0;
+      b.lot = 1;
       b.decimals = 2;
       b.key = mix(seed, qHash(b.obj));
       b.name =
@@ -298,6 +299,7 @@ Universe::Universe(uint32_t seed) : mSeed(seed) {
     x.initials = QLatin1String(d.initials);
     x.kind = Kind::Index;
     x.leiXing = 0;
+    x.lot = 1;
     x.decimals = 2;
     x.key = mix(seed, qHash(x.obj));
     x.listPrice = d.level;

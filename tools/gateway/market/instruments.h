@@ -29,6 +29,9 @@ struct Instrument {
   int leiXing = 1;       // 0 index and block, 1 stock, 2/10/11 funds
   int decimals = 2;      // of prices
   double limitRate = 0;  // daily price limit (0: none)
+  // What every trade and every order is a whole number of: 100 shares, fund units or contracts;
+  // an index's or a block's volume is its members' shares, so 1.
+  double lot = 100;
   bool st = false;
   bool margin = false;
   double listPrice = 10;     // first previous close

@@ -23,7 +23,7 @@ struct Step {
 
 // The trades of a minute: the first at the open, the last at the close, one each at the
 // high and the low, so that their OHLC is the minute's.
-void minuteSteps(const Bar& bar, uint64_t key, bool lots, double tickSize,
+void minuteSteps(const Bar& bar, uint64_t key, double unit, double tickSize,
                  std::array<Step, kStepsPerMinute>* out) {
   const uint64_t h = mix(key);
   constexpr uint64_t inner = kStepsPerMinute - 2;
@@ -33,7 +33,6 @@ void minuteSteps(const Bar& bar, uint64_t key, bool lots, double tickSize,
   double weights[kStepsPerMinute];
   double total = 0;
   for (int j = 0; j < kStepsPerMinute; ++j) total += weights[j] = 0.5 + uniform(key + 100 + j);
-  const double unit = lots ? 100 : 1;
   double left = bar.volume;
   for (int j = 0; j < kStepsPerMinute; ++j) {
     Step& s = (*out)[size_t(j)];
@@ -389,8 +388,8 @@ void Market::makeTrades(int i, const QDate& day, int minute, const QVector<Bar>&
   const Instrument& s = mUniverse.at(i);
   const Bar& bar = minutes.at(minute);
   std::array<Step, kStepsPerMinute> steps;
-  minuteSteps(bar, mix(s.key, uint64_t(day.toJulianDay()) * 1000 + uint64_t(minute)),
-              s.kind != Kind::Index && s.kind != Kind::Block, tick(i), &steps);
+  minuteSteps(bar, mix(s.key, uint64_t(day.toJulianDay()) * 1000 + uint64_t(minute)), s.lot,
+              tick(i), &steps);
   double previous = minute == 0 ? prevClose(i, day) : minutes.at(minute - 1).close;
   const int64_t minuteStart = sessions(i).minuteTime(day, minute) - 60;
   for (int j = 0; j < kStepsPerMinute; ++j) {
@@ -646,7 +645,8 @@ void Market::updateBook(int i, Live& live, int steps) {
   const uint64_t bookKey = mix(s.key, uint64_t(snap.day.toJulianDay()), uint64_t(steps));
   const double bestBid = live.lastBuy ? snap.price - t : snap.price;
   const double bestAsk = live.lastBuy ? snap.price : snap.price + t;
-  const double unit = s.kind == Kind::Index || s.kind == Kind::Block ? 0 : 100;
+  // Indexes and blocks are not traded: no book.
+  const double unit = s.kind == Kind::Index || s.kind == Kind::Block ? 0 : s.lot;
   for (int l = 0; l < kBookLevels; ++l) {
     const double bid = roundPrice(i, bestBid - l * t);
     const double ask = roundPrice(i, bestAsk + l * t);

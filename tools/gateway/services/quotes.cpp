@@ -278,10 +278,13 @@ ServiceReply quoteReport(ServiceContext& ctx, const ServiceRequest& r, PushState
   QVector<Fill> fills;
   const market::Instrument& s = ctx.market.universe().at(i);
   for (const market::Trade& t : trades) {
-    const int parts = 1 + int(market::mix(s.key, uint64_t(t.id)) % 3);
+    // Every fill is a whole number of lots, at least one: a trade of fewer lots than its draw
+    // of parts has one fill per lot.
+    const double lots = std::max(1.0, std::round(t.volume / s.lot));
+    const int parts = int(std::min(lots, double(1 + market::mix(s.key, uint64_t(t.id)) % 3)));
     double left = t.volume;
     for (int p = 0; p < parts; ++p) {
-      const double v = p == parts - 1 ? left : std::floor(t.volume / parts / 100) * 100;
+      const double v = p == parts - 1 ? left : std::floor(lots / parts) * s.lot;
       left -= v;
       fills << Fill{t.id * 4 + p, &t, v};
     }
@@ -335,7 +338,7 @@ ServiceReply quoteQueue(ServiceContext& ctx, const ServiceRequest& r, PushState*
     while (left > 0 && orders < 50) {
       const double lots =
           1 + std::floor(market::uniform(market::mix(s.key, salt, uint64_t(orders))) * 20);
-      const double v = orders == 49 ? left : std::min(left, lots * 100);
+      const double v = orders == 49 ? left : std::min(left, lots * s.lot);
       sizes[orders] = packInteger(int64_t(v));
       left -= v;
       ++orders;

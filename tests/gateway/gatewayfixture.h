@@ -48,6 +48,7 @@ class GatewayFixture : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(mFolder.isValid());
     gateway.setCredentials(fakeCredentials());
+    gateway.setRecording(true);
     ASSERT_TRUE(gateway.listen());
     writeCredentials();
     writeSettings(QString());

@@ -2,6 +2,7 @@
 #include "testgateway.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -260,6 +261,105 @@ TEST_F(TestGatewayTest, CountersStartAtOneForEveryRequestAndCountItsPushes) {
   socket.close();
   ASSERT_TRUE(waitFor([&] { return gateway.market()->subscriptionCount() == 0; }))
       << "a closed connection leaves no subscription behind";
+}
+
+// Recording keeps the newest frames within its limits, the oldest dropped first; a mark taken
+// before still finds the frames after it, and recording off forgets them all.
+TEST_F(TestGatewayTest, RecordingKeepsTheNewestFramesWithinItsLimits) {
+  gateway.setRecordingLimits(5, 1000);
+  QWebSocket socket;
+  socket.open(QUrl(QStringLiteral("ws://") + gateway.host() + QStringLiteral("/ws?token=") +
+                   GatewayToken::instance()->getToken()));
+  ASSERT_TRUE(waitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+  auto line = [](int n, int size) {
+    const QByteArray head = "/quiet?qid=" + QByteArray::number(n) + "&pad=";
+    return head + QByteArray(std::max(0, size - head.size()), 'x');
+  };
+  gateway.setSilent(QStringLiteral("/quiet"));
+  auto send = [&](int first, int count, int size) {
+    const qint64 before = gateway.recordedFrames();
+    for (int n = first; n < first + count; ++n) socket.sendBinaryMessage(line(n, size));
+    return waitFor([&] { return gateway.recordedFrames() == before + count; });
+  };
+  struct Case {
+    const char* why;
+    int count;
+    int size;
+    int mark;  // recorded frames before the mark
+    QList<int> kept;
+    QList<int> sinceMark;
+  };
+  const Case cases[] = {
+      {"within the limits everything is kept", 3, 10, 1, {0, 1, 2}, {1, 2}},
+      {"beyond the count the oldest go", 9, 10, 7, {7, 8, 9, 10, 11}, {7, 8, 9, 10, 11}},
+      {"beyond the bytes the oldest go", 3, 400, 13, {13, 14}, {13, 14}},
+      {"a frame larger than the bytes is kept alone", 1, 3000, 14, {15}, {15}},
+  };
+  int next = 0;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(send(next, c.count, c.size)) << c.why;
+    next += c.count;
+    QList<QByteArray> expected;
+    for (int n : c.kept) expected << line(n, n >= 15 ? 3000 : n >= 12 ? 400 : 10);
+    EXPECT_EQ(gateway.frames(), expected) << c.why;
+    QList<QByteArray> since;
+    for (int n : c.sinceMark) since << line(n, n >= 15 ? 3000 : n >= 12 ? 400 : 10);
+    EXPECT_EQ(gateway.framesSince(c.mark), since) << c.why;
+  }
+  EXPECT_EQ(gateway.recordedFrames(), next);
+
+  gateway.setRecording(false);
+  EXPECT_TRUE(gateway.frames().isEmpty());
+  EXPECT_TRUE(gateway.tokens().isEmpty());
+  const int handshakes = gateway.handshakeCount();
+  QWebSocket second;
+  second.open(QUrl(QStringLiteral("ws://") + gateway.host() + QStringLiteral("/ws?token=") +
+                   GatewayToken::instance()->getToken()));
+  ASSERT_TRUE(waitFor([&] { return second.state() == QAbstractSocket::ConnectedState; }));
+  EXPECT_EQ(gateway.handshakeCount(), handshakes + 1) << "handshakes are counted all the same";
+  EXPECT_TRUE(gateway.tokens().isEmpty());
+}
+
+// A gateway that no test asked to record, as the program runs it all day, keeps nothing of the
+// requests, handshakes and HTTP targets it served, and a client that leaves takes its
+// connection and subscriptions with it.
+TEST(TestGatewayAlone, KeepsNothingOfWhatItServedAndForgetsAClientThatLeft) {
+  TestGateway alone;
+  alone.setCredentials(fakeCredentials());
+  alone.attachMarket(7, market::MarketClock(QDate(2026, 3, 2), 600), false);
+  ASSERT_TRUE(alone.listen());
+  const QByteArray token = alone.market()->login(QStringLiteral("demo"), nullptr).toUtf8();
+  const QString credential =
+      TestGateway::tokenOf(fakeCredentials().last(), QDateTime::currentSecsSinceEpoch() + 3600);
+  QNetworkAccessManager manager;
+  QNetworkReply* page = manager.get(
+      QNetworkRequest(QUrl(QStringLiteral("http://") + alone.host() + QStringLiteral("/none"))));
+  ASSERT_TRUE(waitFor([&] { return page->isFinished(); }));
+  page->deleteLater();
+
+  QWebSocket socket;
+  int answers = 0;
+  QObject::connect(&socket, &QWebSocket::binaryMessageReceived, [&answers] { ++answers; });
+  socket.open(QUrl(QStringLiteral("ws://") + alone.host() + QStringLiteral("/ws?token=") +
+                   QString::fromLatin1(QUrl::toPercentEncoding(credential))));
+  ASSERT_TRUE(waitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+  constexpr int kRequests = 300;
+  const QByteArray padding(1024, 'p');
+  for (int n = 0; n < kRequests; ++n)
+    socket.sendBinaryMessage("/quote/queue?output=pb&obj=SH600000&qid=" + QByteArray::number(n) +
+                             "&pad=" + padding + "&yoxtoken=" + token);
+  socket.sendBinaryMessage("/quote/tick?output=pb&obj=SH600000&start=-5&sub=1&qid=t&yoxtoken=" +
+                           token);
+  ASSERT_TRUE(waitFor([&] { return answers == kRequests + 1; }));
+  EXPECT_EQ(alone.market()->subscriptionCount(), 1);
+  EXPECT_TRUE(alone.frames().isEmpty()) << alone.frames().size() << " request frames kept";
+  EXPECT_TRUE(alone.tokens().isEmpty());
+  EXPECT_TRUE(alone.httpTargets().isEmpty());
+
+  socket.close();
+  ASSERT_TRUE(waitFor([&] { return alone.openSocketCount() == 0; }));
+  EXPECT_EQ(alone.market()->subscriptionCount(), 0);
+  EXPECT_EQ(alone.subscriptionCount(QStringLiteral("t")), 0);
 }
 
 }  // namespace

@@ -113,11 +113,10 @@ TEST_F(LoginEndToEnd, KickOffDuringThePreloadStillReachesTheUser) {
   EXPECT_TRUE(spinUntil([&] { return kickoffRequests() == 2; }, kPatience));
 }
 
-// The request lines the gateway received from the frame numbered from on that hold text.
-int framesWith(const TestGateway& gateway, const QByteArray& text, int from) {
+// The request lines the gateway received after the mark that hold text.
+int framesWith(const TestGateway& gateway, const QByteArray& text, qint64 from) {
   int count = 0;
-  const QList<QByteArray> frames = gateway.frames();
-  for (int i = from; i < frames.size(); ++i) count += frames.at(i).contains(text) ? 1 : 0;
+  for (const QByteArray& frame : gateway.framesSince(from)) count += frame.contains(text) ? 1 : 0;
   return count;
 }
 
@@ -138,7 +137,7 @@ TEST_F(LoginEndToEnd, GatewayThatForgetsTheSessionIsLoggedInAgain) {
   ASSERT_EQ(loginRequests(mGateway), 1);
 
   const int mark = mOutput.size();
-  const int restart = mGateway.frames().size();
+  const qint64 restart = mGateway.recordedFrames();
   mGateway.dropAll();
   mGateway.attachMarket(7, mStartClock, false);
   ASSERT_TRUE(waitForOutput(QStringLiteral("UserService: logged in again"), 60000));

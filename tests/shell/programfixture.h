@@ -117,6 +117,7 @@ class ProgramEndToEnd : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(mRoot.isValid());
     mGateway.setCredentials(TestGateway::fakeCredentials());
+    mGateway.setRecording(true);
     mGateway.setAccount(QStringLiteral("demo"), md5(QStringLiteral("demo")), QString());
     mGateway.attachMarket(7, mStartClock, false);
     ASSERT_TRUE(mGateway.listen());

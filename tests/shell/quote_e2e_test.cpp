@@ -51,12 +51,11 @@ class QuoteEndToEnd : public ProgramEndToEnd {
     mGateway.market()->accounts().setPortfolio(QStringLiteral("demo"), kDefaultCodes);
   }
 
-  // The requests of a path the gateway received from the frame index from on.
+  // The requests of a path the gateway received after the mark from frameCount.
   QList<Request> requests(const QString& path, int from = 0) const {
     QList<Request> found;
-    const QList<QByteArray> frames = mGateway.frames();
-    for (int i = from; i < frames.size(); ++i) {
-      const Request r = parseRequest(frames.at(i));
+    for (const QByteArray& frame : mGateway.framesSince(from)) {
+      const Request r = parseRequest(frame);
       if (r.path == path) found << r;
     }
     return found;
@@ -77,7 +76,7 @@ class QuoteEndToEnd : public ProgramEndToEnd {
         timeoutMs);
   }
 
-  int frameCount() const { return mGateway.frames().size(); }
+  int frameCount() const { return int(mGateway.recordedFrames()); }
 
   void clickMain(const QPoint& at) {
     const WindowBox w = mainWindow();

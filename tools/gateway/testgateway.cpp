@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 
 #include "httpmessage.h"
 #include "marketservice.h"
@@ -145,6 +146,43 @@ void TestGateway::setAccount(const QString& userName, const QString& passwordMd5
 void TestGateway::setBasicAccount(const QString& userName, const QString& passwordMd5) {
   mBasicUserName = userName;
   mBasicPasswordMd5 = passwordMd5;
+}
+
+void TestGateway::setRecording(bool on) {
+  mRecording = on;
+  if (on) return;
+  mFrames = QList<QByteArray>();
+  mTokens = QStringList();
+  mHttpTargets = QStringList();
+  mFrameBytes = 0;
+  mDroppedFrames = 0;
+}
+
+void TestGateway::setRecordingLimits(int frames, qint64 bytes) {
+  mRecordedLimit = std::max(1, frames);
+  mRecordedBytesLimit = std::max<qint64>(0, bytes);
+}
+
+QList<QByteArray> TestGateway::framesSince(qint64 mark) const {
+  const qint64 skip = std::max<qint64>(0, mark - mDroppedFrames);
+  return skip >= mFrames.size() ? QList<QByteArray>() : mFrames.mid(int(skip));
+}
+
+void TestGateway::record(const QByteArray& frame) {
+  if (!mRecording) return;
+  mFrames << frame;
+  mFrameBytes += frame.size();
+  while (mFrames.size() > 1 &&
+         (mFrames.size() > mRecordedLimit || mFrameBytes > mRecordedBytesLimit)) {
+    mFrameBytes -= mFrames.takeFirst().size();
+    ++mDroppedFrames;
+  }
+}
+
+void TestGateway::recordText(QStringList* texts, const QString& text) {
+  if (!mRecording) return;
+  *texts << text;
+  while (texts->size() > mRecordedLimit) texts->removeFirst();
 }
 
 int TestGateway::subscriptionCount(const QString& qid) const {
@@ -362,7 +400,8 @@ void TestGateway::handleHead(Connection& c, const QByteArray& head) {
     return;
   }
   const QString token = QUrlQuery(url).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);
-  mTokens << token;
+  ++mHandshakeCount;
+  recordText(&mTokens, token);
   switch (gateway::handshakeRefusal(request)) {
     case 0:
       break;
@@ -396,7 +435,7 @@ void TestGateway::handleHead(Connection& c, const QByteArray& head) {
 
 void TestGateway::handleHttp(Connection& c, const QString& target,
                              const gateway::HttpHead& request) {
-  mHttpTargets << target;
+  recordText(&mHttpTargets, target);
   const QUrl url(QStringLiteral("http://gateway") + target);
   QByteArray response;
   if (gateway::answerUserCentre(request, mUserName, mPasswordMd5, &response)) {
@@ -483,6 +522,8 @@ void TestGateway::handleFrames(Connection& c) {
     if (!mSockets.contains(socket)) return;
   }
   c.buffer.remove(0, offset);
+  // A client that sent one large message does not keep its room for as long as it stays.
+  if (c.buffer.capacity() > 4 * kReadSlice && c.buffer.size() <= kReadSlice) c.buffer.squeeze();
 }
 
 void TestGateway::handleFrame(Connection& c, const gateway::ClientFrame& frame) {
@@ -538,7 +579,7 @@ void TestGateway::handleFrame(Connection& c, const gateway::ClientFrame& frame) 
 }
 
 void TestGateway::handleRequest(Connection& c, const QByteArray& frame) {
-  mFrames << frame;
+  record(frame);
   emit frameReceived(frame);
   const QString line = QString::fromUtf8(frame);
   const int mark = line.indexOf(QLatin1Char('?'));

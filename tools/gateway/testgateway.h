@@ -26,13 +26,13 @@ struct ClientFrame;
 
 // A quote gateway for tests and local runs: one port on 127.0.0.1 serves the WebSocket
 // "/ws?token=" (token checked against the configured credential sets) and plain HTTP (the
-// account service "/usr/crm" and news bodies). It records every request frame, answers
-// with scripted UAResponse frames (snappy-compressed when the request asks for it), pushes
-// updates to subscriptions, honours "/cancel" and can be put into fault modes. With a market
-// attached, requests without a scripted reply are answered by the simulated market, each
-// login gets a token of its own and subscriptions get the market's pushes. A reply's
-// Counter is 1 for the first answer of a request and counts up with each push. Lives on the
-// thread that created it; nothing here is thread-safe.
+// account service "/usr/crm" and news bodies). When a test asks, it records the request frames
+// (see setRecording), answers with scripted UAResponse frames (snappy-compressed when the request
+// asks for it), pushes updates to subscriptions, honours "/cancel" and can be put into fault modes.
+// With a market attached, requests without a scripted reply are answered by the simulated market,
+// each login gets a token of its own and subscriptions get the market's pushes. A reply's Counter
+// is 1 for the first answer of a request and counts up with each push. Lives on the thread that
+// created it; nothing here is thread-safe.
 class TestGateway : public QObject {
   Q_OBJECT
 
@@ -109,9 +109,28 @@ class TestGateway : public QObject {
   // An account of "/usr/crm" without the Level-2 right: the name and the MD5 of the password.
   void setBasicAccount(const QString& userName, const QString& passwordMd5);
 
+  // What a test may read of what clients sent: request frames, handshake tokens and HTTP
+  // targets. Nothing is kept unless recording is on, so a gateway that serves all day does not
+  // grow with its requests. Turning it off forgets what was kept.
+  void setRecording(bool on);
+  bool recording() const { return mRecording; }
+  // What recording keeps: the newest frames request frames, handshake tokens and HTTP targets
+  // of each, and of the request frames no more than bytes together, the newest always; the
+  // oldest are dropped first.
+  void setRecordingLimits(int frames, qint64 bytes);
+  static constexpr int kRecordedFrames = 100000;
+  static constexpr qint64 kRecordedBytes = 64 * 1024 * 1024;
+
+  // The kept request frames, oldest first.
   QList<QByteArray> frames() const { return mFrames; }
+  // Request frames recorded so far, dropped ones included: a mark for framesSince.
+  qint64 recordedFrames() const { return mDroppedFrames + mFrames.size(); }
+  // The kept frames of those recorded after the mark, oldest first.
+  QList<QByteArray> framesSince(qint64 mark) const;
   QStringList tokens() const { return mTokens; }
   QStringList httpTargets() const { return mHttpTargets; }
+  // WebSocket handshakes asked for so far, recorded or not.
+  int handshakeCount() const { return mHandshakeCount; }
   int pingCount() const { return mPingCount; }
   int openSocketCount() const { return mSockets.size(); }
   int subscriptionCount(const QString& qid) const;
@@ -163,6 +182,8 @@ class TestGateway : public QObject {
   void closeConnection(QTcpSocket* socket);
   template <typename Pushes>
   void deliver(const Pushes& pushes);
+  void record(const QByteArray& frame);
+  void recordText(QStringList* texts, const QString& text);
 
   QTcpServer mServer;
   quint16 mPort = 0;
@@ -177,9 +198,15 @@ class TestGateway : public QObject {
   QString mBasicUserName;
   QString mBasicPasswordMd5;
   QHash<QTcpSocket*, Connection*> mSockets;
-  QList<QByteArray> mFrames;
+  bool mRecording = false;
+  int mRecordedLimit = kRecordedFrames;
+  qint64 mRecordedBytesLimit = kRecordedBytes;
+  QList<QByteArray> mFrames;  // kept while recording
+  qint64 mFrameBytes = 0;     // their sizes together
+  qint64 mDroppedFrames = 0;  // recorded, then dropped for the limits
   QStringList mTokens;
   QStringList mHttpTargets;
+  int mHandshakeCount = 0;
   int mPingCount = 0;
   std::unique_ptr<services::MarketService> mMarket;
   QTimer mMarketTimer;

@@ -37,6 +37,7 @@ bool GatewayControl::start(const QList<TestGateway::Credentials>& credentials) {
   const QString basicUser = basicUserName();
   const bool listening = call([&](TestGateway& g) {
     g.setCredentials(credentials);
+    g.setRecording(true);
     const QByteArray md5 = QCryptographicHash::hash(kPassword, QCryptographicHash::Md5).toHex();
     g.setAccount(user, QString::fromLatin1(md5), QString());
     g.setBasicAccount(
@@ -64,14 +65,15 @@ QString GatewayControl::userToken() const {
 }
 
 QStringList GatewayControl::requestLines() const {
-  const QList<QByteArray> frames = call([](TestGateway& g) { return g.frames(); });
+  const qint64 mark = mMark;
+  const QList<QByteArray> frames = call([mark](TestGateway& g) { return g.framesSince(mark); });
   QStringList lines;
-  for (int i = mMark; i < frames.size(); ++i) lines << QString::fromUtf8(frames[i]);
+  for (const QByteArray& frame : frames) lines << QString::fromUtf8(frame);
   return lines;
 }
 
 void GatewayControl::markRequests() {
-  mMark = call([](TestGateway& g) { return g.frames().size(); });
+  mMark = call([](TestGateway& g) { return g.recordedFrames(); });
 }
 
 int GatewayControl::subscriptionCount(const QString& qid) const {

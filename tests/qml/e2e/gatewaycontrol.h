@@ -70,7 +70,7 @@ class GatewayControl : public QObject {
   Q_INVOKABLE int subscriptionCount(const QString& qid) const;
   // WebSocket handshakes asked of the gateway so far: each connect and reconnect adds one.
   Q_INVOKABLE int handshakeCount() const {
-    return call([](TestGateway& g) { return int(g.tokens().size()); });
+    return call([](TestGateway& g) { return g.handshakeCount(); });
   }
 
   Q_INVOKABLE void setReply(const QString& path, const QString& data, int err);
@@ -116,7 +116,7 @@ class GatewayControl : public QObject {
   QObject* mAnchor = nullptr;       // lives on mThread: the context of every call
   TestGateway* mGateway = nullptr;  // made, used and deleted on mThread only
   QString mHost;
-  int mMark = 0;
+  qint64 mMark = 0;  // of the gateway's recorded frames
 };
 
 #endif  // GATEWAYCONTROL_H

@@ -126,14 +126,15 @@ ContextComponent {
         rebuild();
     }
 
-    // The first alert on screen, from the view's position as it is now.
+    // The first alert on screen, from the view's position as it is now; showStartIndex may not
+    // have followed a move yet inside a handler of that move.
     function _startIndex() {
         return QuotePanels.startIndex(flick.contentY, flick.contentHeight, tickData.length);
     }
 
     function rebuild() {
         var rows = [];
-        var first = _startIndex();
+        var first = showStartIndex;
         if (showCount > 0 && tickData.length > 0) {
             var end = Math.min(tickData.length, first + showCount);
             for (var i = first; i < end; ++i) {
@@ -174,6 +175,10 @@ ContextComponent {
         _hold();
         rebuild();
     }
+    // The rows follow the position, also where it moves with no scroll movement: a handler of
+    // new data may run before the flickable's content height has followed that data, and the
+    // view is then held at the bottom only once it has.
+    onShowStartIndexChanged: rebuild()
     onShowCountChanged: {
         _hold();
         rebuild();

@@ -468,6 +468,134 @@ TestCase {
         }
     }
 
+    // The gateway's answer to a one-shot request.
+    function answerOf(path, params) {
+        var answers = [];
+        DataChannel.query(path, params, function(data) { answers.push(data); });
+        tryVerify(function() { return answers.length === 1; }, 20000, path + " answered");
+        verify(Array.isArray(answers[0]), path + " failed: " + answers[0]);
+        return answers[0];
+    }
+
+    // The rows of the alert feed in view, "time obj" each, top to bottom.
+    function alertRowsInView(feed) {
+        var shown = [];
+        for (var i = 0; i < feed.showCount; ++i) {
+            var item = findChild(feed, "alertRow" + i);
+            if (item && item.row)
+                shown.push(item.row.time + " " + item.row.obj);
+        }
+        return shown;
+    }
+
+    function verifyAtTheBottom(flick, message) {
+        compare(flick.contentY, Math.max(0, flick.contentHeight - flick.height),
+                message + ": the view at the bottom");
+    }
+
+    // Shows the feed and, once its first answer is in, finds in view the newest alerts the
+    // gateway holds; then again after a pushed answer.
+    function verifyFeedShowsTheNewest(page, message) {
+        var feed = page.leftSideBar.alertView.feed;
+        compare(feed.tickData.length, 0, message + ": the hidden feed holds nothing");
+        page.leftSideBar.topButtonIndex = 0;
+        tryVerify(function() { return feed.tickData.length > 0; }, 20000, message + ": alerts");
+        var newest = function() {
+            return answerOf("/dxspirit", { notice: feed.tongZhiList, gql: feed.blockSelector,
+                                           start: -feed.showCount }).map(function(alert) {
+                return alert.ShiJian + " " + alert.Obj;
+            });
+        };
+        verify(feed.tickData.length > feed.showCount, message + ": more alerts than rows");
+        verifyAtTheBottom(feed.flickable, message);
+        compare(alertRowsInView(feed), newest(), message + ": the newest alerts in view");
+        var held = feed.tickData[feed.tickData.length - 1];
+        gateway.stepMarket(120);
+        gateway.pushMarketNow();
+        tryVerify(function() { return feed.tickData[feed.tickData.length - 1] !== held; }, 20000,
+                  message + ": newer alerts pushed");
+        // Every push of the step has come in once the marker's answer has.
+        EndToEnd.roundTrip(testCase, DataChannel);
+        verifyAtTheBottom(feed.flickable, message + ", pushed");
+        compare(alertRowsInView(feed), newest(), message + ": the newest alerts in view, pushed");
+    }
+
+    // The feed shows the market's newest alerts from its first answer on, each time it is
+    // shown, while the market's clock runs between showings; in a small window too.
+    function test_5a_alert_feed_newest_when_shown() {
+        var page = detail();
+        try {
+            page.leftSideBar.topButtonIndex = 1;
+            gateway.stepMarket(600);
+            verifyFeedShowsTheNewest(page, "first showing");
+            shot("detail-alert-feed-first.png");
+            page.leftSideBar.topButtonIndex = 1;
+            gateway.stepMarket(360);
+            verifyFeedShowsTheNewest(page, "shown again");
+            shot("detail-alert-feed-again.png");
+            page.leftSideBar.topButtonIndex = 1;
+            main.showNormal();
+            tryCompare(main, "visibility", Window.Windowed, 5000);
+            main.width = 1000;
+            main.height = 600;
+            tryCompare(main.contentItem, "height", 600, 5000);
+            activateMain();
+            gateway.stepMarket(360);
+            verifyFeedShowsTheNewest(page, "small window");
+            shot("detail-alert-feed-small-window.png");
+        } finally {
+            page.leftSideBar.topButtonIndex = 1;
+            main.showMaximized();
+            tryCompare(main, "visibility", Window.Maximized, 5000);
+        }
+    }
+
+    // The trade lists of the side bar, shown again after the clock ran, start from the newest
+    // trade at the bottom.
+    function test_5b_trade_lists_newest_when_shown_again() {
+        var page = detail();
+        var tabs = findChild(page.rightSideBar, "tickTabBar");
+        // From 逐笔 shown: each step switches the tab.
+        var lists = [{ tab: 1, name: "tickList", path: "/quote/tick" },
+                     { tab: 0, name: "reportList", path: "/quote/report" }];
+        try {
+            for (var round = 0; round < 2; ++round) {
+                lists.forEach(function(entry) {
+                    var list = findChild(page.rightSideBar, entry.name);
+                    var message = entry.name + " showing " + (round + 1);
+                    gateway.stepMarket(90);
+                    gateway.markRequests();
+                    tabs.currentIndex = entry.tab;
+                    tryVerify(function() {
+                        return sent(entry.path).some(function(p) {
+                            return p.obj === list.obj && p.sub === "1";
+                        });
+                    }, 20000, message + ": subscribed");
+                    // The first answer comes ahead of the marker's.
+                    EndToEnd.roundTrip(testCase, DataChannel);
+                    verify(list.visible && list.tickData.length > 0, message + ": trades");
+                    var records = answerOf(entry.path, { obj: list.obj, start: -1 })[0].Data;
+                    var newest = records[records.length - 1];
+                    verifyAtTheBottom(list.flickable, message);
+                    var rows = [];
+                    for (var i = 0; i < list.showCount; ++i) {
+                        var item = findChild(list, "tickRow" + i);
+                        if (item && item.row)
+                            rows.push(item.row);
+                    }
+                    verify(rows.length > 0, message + ": rows in view");
+                    var last = rows[rows.length - 1];
+                    verify(last.last, message + ": the newest held at the bottom");
+                    compare(last.time, newest.ShiJian, message + ": the market's newest trade");
+                    if (entry.path === "/quote/report")
+                        compare(last.id, newest.ShiJian + "_" + newest.ZhubiId, message);
+                });
+            }
+        } finally {
+            tabs.currentIndex = 0;
+        }
+    }
+
     function test_6_index_plate_fund() {
         var page = detail();
         nav.push("/liebiao/xiangxi", { obj: "SH000001", type: 7, market: "CYINX" });

@@ -194,6 +194,73 @@ TestCase {
         compare(panel.feed.tickData.length, 105, "keeps growing after scrolling up");
     }
 
+    // The rows in view, "time obj" each, top to bottom.
+    function rowsInView(feed) {
+        var shown = [];
+        for (var i = 0; i < feed.showCount; ++i) {
+            var item = findChild(feed, "alertRow" + i);
+            if (item && item.row)
+                shown.push(item.row.time + " " + item.row.obj);
+        }
+        return shown;
+    }
+
+    // Following the newest, the view is at the bottom and its rows are the newest alerts held.
+    function verifyNewestInView(feed, message) {
+        var flick = feed.flickable;
+        compare(flick.contentY, Math.max(0, flick.contentHeight - flick.height),
+                message + ": at the bottom");
+        var held = feed.tickData;
+        var newest = held.slice(Math.max(0, held.length - feed.showCount));
+        compare(rowsInView(feed), newest.map(function(alert) {
+            return alert.ShiJian + " " + alert.Obj;
+        }), message);
+    }
+
+    function test_newest_alerts_in_view_data() {
+        return [
+            { tag: "first answer", height: 22 + 26 * 10, held: 100, hide: false },
+            { tag: "fewer alerts than rows", height: 22 + 26 * 10, held: 6, hide: false },
+            { tag: "shown again", height: 22 + 26 * 10, held: 100, hide: true },
+            // A height that is no multiple of the row height leaves part of a row below.
+            { tag: "a low feed shown again", height: 22 + 26 * 4 + 13, held: 100, hide: true }
+        ];
+    }
+
+    // The first answer after the feed is shown puts the newest alerts in view at once, not only
+    // once the next answer comes; so does a pushed one.
+    function test_newest_alerts_in_view(data) {
+        var panel = create();
+        panel.height = data.height;
+        var feed = panel.feed;
+        tryCompare(feed, "showCount", Math.floor((data.height - 22) / 26));
+        fixture.reply(live(), alerts(data.held, 1000));
+        if (data.hide) {
+            panel.visible = false;
+            panel.visible = true;
+            fixture.reply(live(), alerts(data.held, 5000));
+        }
+        verifyNewestInView(feed, "the first answer");
+        fixture.reply(live(), alerts(3, 9000), 2);
+        verifyNewestInView(feed, "a pushed answer");
+    }
+
+    // Scrolled up, the rows stay those at the view's position while pushed alerts grow the list.
+    function test_scrolled_up_rows_follow_the_position() {
+        var panel = create();
+        var feed = panel.feed;
+        tryCompare(feed, "showCount", 10);
+        var request = live();
+        fixture.reply(request, alerts(100, 1000));
+        feed.flickable.contentY = 26 * 40;
+        verify(!feed.following);
+        fixture.reply(request, alerts(30, 5000), 2);
+        compare(feed.tickData.length, 130);
+        compare(feed.flickable.contentY, 26 * 40, "the view stays");
+        compare(rowsInView(feed)[0], feed.tickData[40].ShiJian + " " + feed.tickData[40].Obj,
+                "the alert at the view's position on top");
+    }
+
     function test_older_pages_and_their_stop() {
         var panel = create();
         var request = live();

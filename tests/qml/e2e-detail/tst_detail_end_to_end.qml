@@ -494,8 +494,8 @@ TestCase {
     }
 
     // Shows the feed and, once its first answer is in, finds in view the newest alerts the
-    // gateway holds; then again after a pushed answer.
-    function verifyFeedShowsTheNewest(page, message) {
+    // gateway holds (and saves the screen as shotName); then again after a pushed answer.
+    function verifyFeedShowsTheNewest(page, message, shotName) {
         var feed = page.leftSideBar.alertView.feed;
         compare(feed.tickData.length, 0, message + ": the hidden feed holds nothing");
         page.leftSideBar.topButtonIndex = 0;
@@ -509,6 +509,7 @@ TestCase {
         verify(feed.tickData.length > feed.showCount, message + ": more alerts than rows");
         verifyAtTheBottom(feed.flickable, message);
         compare(alertRowsInView(feed), newest(), message + ": the newest alerts in view");
+        shot(shotName);
         var held = feed.tickData[feed.tickData.length - 1];
         gateway.stepMarket(120);
         gateway.pushMarketNow();
@@ -521,28 +522,29 @@ TestCase {
     }
 
     // The feed shows the market's newest alerts from its first answer on, each time it is
-    // shown, while the market's clock runs between showings; in a small window too.
+    // shown, while the market's clock runs between showings; in a full-screen and a small
+    // window.
     function test_5a_alert_feed_newest_when_shown() {
         var page = detail();
+        var sizes = [{ width: 1920, height: 1080 }, { width: 1000, height: 600 }];
         try {
-            page.leftSideBar.topButtonIndex = 1;
-            gateway.stepMarket(600);
-            verifyFeedShowsTheNewest(page, "first showing");
-            shot("detail-alert-feed-first.png");
-            page.leftSideBar.topButtonIndex = 1;
-            gateway.stepMarket(360);
-            verifyFeedShowsTheNewest(page, "shown again");
-            shot("detail-alert-feed-again.png");
-            page.leftSideBar.topButtonIndex = 1;
-            main.showNormal();
-            tryCompare(main, "visibility", Window.Windowed, 5000);
-            main.width = 1000;
-            main.height = 600;
-            tryCompare(main.contentItem, "height", 600, 5000);
-            activateMain();
-            gateway.stepMarket(360);
-            verifyFeedShowsTheNewest(page, "small window");
-            shot("detail-alert-feed-small-window.png");
+            sizes.forEach(function(size) {
+                var tag = size.width + "x" + size.height;
+                page.leftSideBar.topButtonIndex = 1;
+                main.showNormal();
+                tryCompare(main, "visibility", Window.Windowed, 5000);
+                main.width = size.width;
+                main.height = size.height;
+                tryCompare(main.contentItem, "height", size.height, 5000);
+                activateMain();
+                gateway.stepMarket(300);
+                verifyFeedShowsTheNewest(page, tag + ", first showing",
+                                         "detail-alert-feed-first-" + tag + ".png");
+                page.leftSideBar.topButtonIndex = 1;
+                gateway.stepMarket(240);
+                verifyFeedShowsTheNewest(page, tag + ", shown again",
+                                         "detail-alert-feed-again-" + tag + ".png");
+            });
         } finally {
             page.leftSideBar.topButtonIndex = 1;
             main.showMaximized();

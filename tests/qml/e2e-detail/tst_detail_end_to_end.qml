@@ -11,7 +11,8 @@ import "../data/EndToEnd.js" as EndToEnd
 
 // The detail page in the program's own main window on a real screen against the simulated
 // market: demo/demo logs in, the market list opens the page with Enter, the charts, the book and
-// the ticks follow the market clock, Page Down and the wheel step through the left list, F10 and
+// the ticks follow the market clock, the alert feed and the trade lists start from the newest
+// each time they are shown, Page Down and the wheel step through the left list, F10 and
 // Escape (the web engine starts with that first web page, not before), a dropped connection,
 // leaving the page, the account without Level-2 and logging out.
 // Screenshots detail-*.png go to screenshots/ of this build folder.

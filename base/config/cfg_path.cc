@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "compat/path_policy.h"
 #include "config/config_operater.h"
@@ -385,8 +387,21 @@ bool CCfgPath::OpenTinyXML(TiXmlDocument& document, TiXmlEncoding encoding) {
       return zud_base::CZudXMLHlp::LoadFile(document, path.c_str(), encoding);
     });
   }
-  return ReadLevels(
-      [&](const std::string& path) { return zud_base::LoadTinyXmlFile(document, path, encoding); });
+  // A file that is there and refused tells more than a lower level without the file: when no
+  // level reads, the document keeps the first such failure (its value stays the last path).
+  std::unique_ptr<TiXmlDocument> telling;
+  const bool read = ReadLevels([&](const std::string& path) {
+    if (zud_base::LoadTinyXmlFile(document, path, encoding)) return true;
+    if (!telling && document.ErrorId() != TiXmlBase::TIXML_ERROR_OPENING_FILE)
+      telling = std::make_unique<TiXmlDocument>(document);
+    return false;
+  });
+  if (!read && telling) {
+    const std::string last = document.ValueStr();
+    document = *telling;
+    document.SetValue(last);
+  }
+  return read;
 }
 
 bool CCfgPath::SaveTinyXML(TiXmlDocument& document) {

@@ -86,9 +86,9 @@ bool CZudXMLHlp::LoadFile(TiXmlDocument& document, const char* path, TiXmlEncodi
   if (!path || !file.Open(path, kOpenRead)) return false;
   std::string text;
   if (ReadWhole(file, text)) {
-    ParseTinyXml(text.data(), text.size(), document, TIXML_DEFAULT_ENCODING);
+    ParseTinyXml(text.data(), text.size(), document, TIXML_DEFAULT_ENCODING, path);
   } else {
-    document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+    SetTinyXmlRefusal(document, XmlLimitBreach::kSize, path, 0, 0);
   }
   file.Close();
   return true;

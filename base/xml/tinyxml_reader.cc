@@ -21,7 +21,7 @@ namespace zud_base {
 namespace {
 
 // Zeros after the text: TinyXML's reads past the end land on them and end the parse there.
-constexpr size_t kPadding = 8;
+constexpr size_t kPadding = kXmlPaddingBytes;
 // Up to this many attributes an element's names are compared one by one.
 constexpr size_t kFewAttributes = 16;
 
@@ -37,6 +37,8 @@ class NestingScanner {
   int Run(const char* p, TiXmlEncoding encoding);
   // Returns true iff the scan stopped at an element with more than the attributes allowed.
   bool crowded() const { return crowded_; }
+  // The '<' of the element where the scan stopped for a limit; null when it did not.
+  const char* stop() const { return stop_; }
 
  private:
   enum class Kind { kNone, kDeclaration, kComment, kCData, kUnknown, kElement };
@@ -76,6 +78,7 @@ class NestingScanner {
   const int limit_;
   const size_t max_attributes_;
   bool crowded_ = false;
+  const char* stop_ = nullptr;
   TiXmlEncoding encoding_ = TIXML_ENCODING_UNKNOWN;
   int deepest_ = 0;
 };
@@ -371,9 +374,13 @@ const char* NestingScanner::ParseElement(const char* p) {
       // TinyXML has made and linked the element, and entered its parse, before it reads a byte.
       const int depth = static_cast<int>(open.size()) + 1;
       if (depth > deepest_) deepest_ = depth;
-      if (depth > limit_) return nullptr;
       p = SkipWhiteSpace(p);
+      if (depth > limit_) {
+        stop_ = p;
+        return nullptr;
+      }
       if (!p || !*p || *p != '<') return nullptr;
+      const char* tag = p;
       p = SkipWhiteSpace(p + 1);
       const char* name = p;
       p = ReadName(p);
@@ -401,6 +408,7 @@ const char* NestingScanner::ParseElement(const char* p) {
         if (!fresh_name(attribute)) return nullptr;
         if (names.size() > max_attributes_) {
           crowded_ = true;
+          stop_ = tag;
           return nullptr;
         }
       }
@@ -453,20 +461,49 @@ const char* NestingScanner::ParseElement(const char* p) {
 }  // namespace
 
 int TinyXmlNestingDepth(const char* text, size_t size, TiXmlEncoding encoding, int limit) {
-  std::string padded(text, strnlen(text, size));
-  const size_t length = padded.size();
+  const size_t length = strnlen(text, size);
+  std::string padded;
+  padded.reserve(length + kPadding);
+  padded.assign(text, length);
   padded.append(kPadding, '\0');
   return NestingScanner(padded.data() + length, limit, SIZE_MAX).Run(padded.data(), encoding);
 }
 
 namespace {
 
+// TinyXML names a document's error only from its own fixed table ("Error", "Failed to open
+// file") and keeps the text and place private; a refusal names its limit, so it writes them
+// itself. An explicit instantiation may name private members: it hands out pointers to them.
+template <typename Tag, typename Tag::Type kMember>
+struct ExposeMember {
+  friend typename Tag::Type Member(Tag) { return kMember; }
+};
+struct ErrorText {
+  using Type = TIXML_STRING TiXmlDocument::*;
+  friend Type Member(ErrorText);
+};
+struct ErrorPlace {
+  using Type = TiXmlCursor TiXmlDocument::*;
+  friend Type Member(ErrorPlace);
+};
+template struct ExposeMember<ErrorText, &TiXmlDocument::errorDesc>;
+template struct ExposeMember<ErrorPlace, &TiXmlDocument::errorLocation>;
+
 // ParseTinyXml of `size` bytes at `padded`, which end at a NUL followed by kPadding - 1 more.
-bool ParsePadded(const char* padded, size_t size, TiXmlDocument& document, TiXmlEncoding encoding) {
+bool ParsePadded(const char* padded, size_t size, TiXmlDocument& document, TiXmlEncoding encoding,
+                 const std::string& source) {
   document.ClearError();
   NestingScanner scanner(padded + size, kMaxXmlDepth, kMaxXmlAttributes);
-  if (scanner.Run(padded, encoding) > kMaxXmlDepth || scanner.crowded()) {
-    document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, encoding);
+  const bool deep = scanner.Run(padded, encoding) > kMaxXmlDepth;
+  if (deep || scanner.crowded()) {
+    const std::string_view text(padded, size);
+    const size_t offset = scanner.stop() ? static_cast<size_t>(scanner.stop() - padded) : 0;
+    const size_t newline = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
+    const size_t line_start = newline == std::string_view::npos ? 0 : newline + 1;
+    const int line =
+        1 + static_cast<int>(std::count(text.begin(), text.begin() + line_start, '\n'));
+    SetTinyXmlRefusal(document, deep ? XmlLimitBreach::kDepth : XmlLimitBreach::kAttributes, source,
+                      line, static_cast<int>(offset - line_start) + 1);
     return false;
   }
   document.Parse(padded, nullptr, encoding);
@@ -475,29 +512,53 @@ bool ParsePadded(const char* padded, size_t size, TiXmlDocument& document, TiXml
 
 }  // namespace
 
-bool ParseTinyXml(const char* text, size_t size, TiXmlDocument& document, TiXmlEncoding encoding) {
-  size = strnlen(text, size);
-  if (size > kMaxXmlTextBytes) {
-    document.ClearError();
-    document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, encoding);
-    return false;
-  }
-  std::string padded(text, size);
-  padded.append(kPadding, '\0');
-  return ParsePadded(padded.data(), size, document, encoding);
+void SetTinyXmlRefusal(TiXmlDocument& document, XmlLimitBreach::Kind kind,
+                       const std::string& source, int line, int position) {
+  document.ClearError();
+  document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+  std::string text = XmlLimitReason(kind);
+  text += " Refused";
+  if (line > 0)
+    text += " at line " + std::to_string(line) + ", position " + std::to_string(position);
+  if (!source.empty()) text += (line > 0 ? " of " : ": ") + source;
+  text += '.';
+  document.*Member(ErrorText()) = text;
+  TiXmlCursor& place = document.*Member(ErrorPlace());
+  place.row = line > 0 ? line - 1 : -1;
+  place.col = line > 0 ? position - 1 : -1;
 }
 
-bool ReadXmlFile(const std::string& path, std::string& bytes) {
+bool ParseTinyXml(const char* text, size_t size, TiXmlDocument& document, TiXmlEncoding encoding,
+                  const std::string& source) {
+  size = strnlen(text, size);
+  if (size > kMaxXmlTextBytes) {
+    SetTinyXmlRefusal(document, XmlLimitBreach::kSize, source, 0, 0);
+    return false;
+  }
+  std::string padded;
+  padded.reserve(size + kPadding);
+  padded.assign(text, size);
+  padded.append(kPadding, '\0');
+  return ParsePadded(padded.data(), size, document, encoding, source);
+}
+
+bool ReadXmlFile(const std::string& path, std::string& bytes, bool* too_large) {
   bytes.clear();
+  if (too_large) *too_large = false;
   // Not blocking: a named pipe in a file's place must not hang the reader.
   int fd = OpenPath(path, O_RDONLY | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat info;
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-            static_cast<uint64_t>(info.st_size) <= kMaxXmlTextBytes;
-  // Read straight into the string, with room for TinyXML's padding after the text.
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  bool large = ok && static_cast<uint64_t>(info.st_size) > kMaxXmlTextBytes;
+  ok = ok && !large;
+  // Read straight into the string, with room for TinyXML's padding after the text from the
+  // start; the byte after the text finds out whether the file grew.
   size_t length = 0;
-  if (ok) bytes.resize(static_cast<size_t>(info.st_size) + 1);
+  if (ok) {
+    bytes.reserve(static_cast<size_t>(info.st_size) + kXmlPaddingBytes);
+    bytes.resize(static_cast<size_t>(info.st_size) + 1);
+  }
   while (ok) {
     if (length == bytes.size()) bytes.resize(std::min(bytes.size() * 2, kMaxXmlTextBytes + 1));
     ssize_t n = ::read(fd, &bytes[length], bytes.size() - length);
@@ -510,12 +571,14 @@ bool ReadXmlFile(const std::string& path, std::string& bytes) {
     // The file may grow while it is read.
     if (length > kMaxXmlTextBytes) {
       ok = false;
+      large = true;
       break;
     }
   }
   bytes.resize(length);
   ::close(fd);
   if (!ok) bytes.clear();
+  if (too_large) *too_large = large;
   return ok;
 }
 
@@ -524,9 +587,14 @@ bool LoadTinyXmlFile(TiXmlDocument& document, const std::string& path, TiXmlEnco
   document.ClearError();
   document.SetValue(path.c_str());
   std::string bytes;
-  if (!ReadXmlFile(path, bytes)) {
-    document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr,
-                      TIXML_ENCODING_UNKNOWN);
+  bool too_large = false;
+  if (!ReadXmlFile(path, bytes, &too_large)) {
+    if (too_large) {
+      SetTinyXmlRefusal(document, XmlLimitBreach::kSize, path, 0, 0);
+    } else {
+      document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr,
+                        TIXML_ENCODING_UNKNOWN);
+    }
     return false;
   }
   // As TinyXML's own file load: the text ends at its first NUL, and "\r\n" and "\r" become "\n".
@@ -546,9 +614,9 @@ bool LoadTinyXmlFile(TiXmlDocument& document, const std::string& path, TiXmlEnco
                       TIXML_ENCODING_UNKNOWN);
     return false;
   }
-  // Padded in place: no second copy of the text.
+  // Padded in place, in the room ReadXmlFile left: no second copy of the text.
   bytes.append(kPadding, '\0');
-  bool parsed = ParsePadded(bytes.data(), out, document, encoding);
+  bool parsed = ParsePadded(bytes.data(), out, document, encoding, path);
   document.SetValue(path.c_str());
   return parsed;
 }

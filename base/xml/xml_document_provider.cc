@@ -333,6 +333,61 @@ bool DecodeForParser(const std::string& bytes, std::string* decoded) {
 
 void SilentError(void*, xmlErrorPtr) {}
 
+// libxml2 parses an entity's replacement text into the entity once, and a reference shows
+// those nodes below it: levels the document's own markup does not show, and a chain of
+// entities multiplies them. Counts the element levels through references, each entity's
+// height once, so that a chain costs its declarations, not its expansion.
+class EntityNesting {
+ public:
+  // The outermost reference below the document element through which elements nest deeper
+  // than kMaxXmlDepth; null when there is none.
+  const xmlNode* TooDeepReference(xmlDocPtr doc) {
+    const xmlNode* found = nullptr;
+    Walk(xmlDocGetRootElement(doc), 1, &found);
+    return found;
+  }
+
+ private:
+  // The deepest element level reached from `first` and its siblings, which stand `depth`
+  // levels deep; stops at the first reference that goes beyond the limit when `found` is
+  // given.
+  int Walk(const xmlNode* first, int depth, const xmlNode** found) {
+    int deepest = 0;
+    std::vector<std::pair<const xmlNode*, int>> pending;
+    if (first) pending.emplace_back(first, depth);
+    while (!pending.empty()) {
+      auto [node, level] = pending.back();
+      pending.pop_back();
+      if (node->next) pending.emplace_back(node->next, level);
+      if (node->type == XML_ELEMENT_NODE) {
+        deepest = std::max(deepest, level);
+        if (node->children) pending.emplace_back(node->children, level + 1);
+      } else if (node->type == XML_ENTITY_REF_NODE && node->children &&
+                 node->children->type == XML_ENTITY_DECL) {
+        const int reached = level - 1 + Height(reinterpret_cast<const xmlEntity*>(node->children));
+        deepest = std::max(deepest, reached);
+        if (found && reached > kMaxXmlDepth) {
+          *found = node;
+          return deepest;
+        }
+      }
+    }
+    return deepest;
+  }
+
+  // The element levels an entity's replacement brings, itself included; a loop counts nothing
+  // (libxml2 refuses it).
+  int Height(const xmlEntity* entity) {
+    auto [at, fresh] = heights_.emplace(entity, 0);
+    if (!fresh) return at->second;
+    const int height = Walk(entity->children, 1, nullptr);
+    heights_[entity] = height;
+    return height;
+  }
+
+  std::map<const xmlEntity*, int> heights_;
+};
+
 DOMNodeType TypeOf(xmlNodePtr node) {
   switch (node->type) {
     case XML_ELEMENT_NODE:
@@ -1627,7 +1682,8 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     char buffer[65536];
     while (file.read(buffer, sizeof(buffer)) || file.gcount() > 0) {
       bytes.append(buffer, static_cast<size_t>(file.gcount()));
-      if (bytes.size() > kMaxXmlTextBytes) return Refuse(kTooLarge, std::string(), 0, ok);
+      if (bytes.size() > kMaxXmlTextBytes)
+        return Refuse(XmlLimitReason(XmlLimitBreach::kSize), std::string(), 0, ok);
     }
     std::string decoded;
     if (DecodeForParser(bytes, &decoded)) return Parse(decoded, true, ok, &bytes);
@@ -1656,14 +1712,16 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
   HRESULT loadXML(BSTR xml, VARIANT_BOOL* ok) override {
     if (!ok) return E_POINTER;
     url.clear();
-    if (xml && SysStringLen(xml) > kMaxXmlTextBytes) return Refuse(kTooLarge, std::string(), 0, ok);
+    if (xml && SysStringLen(xml) > kMaxXmlTextBytes)
+      return Refuse(XmlLimitReason(XmlLimitBreach::kSize), std::string(), 0, ok);
     return Parse(Utf8(xml), true, ok);
   }
   // loadXML of a text already in UTF-8 whose length in UTF-16 units is `units`.
   HRESULT LoadUtf8(std::string_view xml, size_t units, VARIANT_BOOL* ok) {
     if (!ok) return E_POINTER;
     url.clear();
-    if (units > kMaxXmlTextBytes) return Refuse(kTooLarge, std::string(), 0, ok);
+    if (units > kMaxXmlTextBytes)
+      return Refuse(XmlLimitReason(XmlLimitBreach::kSize), std::string(), 0, ok);
     return Parse(xml, true, ok);
   }
   HRESULT save(VARIANT destination) override {
@@ -1737,9 +1795,6 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
 
  private:
   static constexpr HRESULT E_ACCESSDENIED_RESULT = static_cast<HRESULT>(0x80070005u);
-  static constexpr const char* kTooLarge = "The document is larger than 16 MiB.";
-  static constexpr const char* kTooDeep = "Elements nest deeper than 256 levels.";
-  static constexpr const char* kTooManyAttributes = "An element has more than 1024 attributes.";
 
   static bool KnownProperty(const std::string& key) {
     return key == "SelectionLanguage" || key == "SelectionNamespaces" || key == "ProhibitDTD" ||
@@ -1833,9 +1888,8 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     // Refused before libxml2 sees it: its time grows with the square of an element's
     // attributes, and it takes one level more than the library allows.
     XmlLimitBreach breach = FindXmlLimitBreach(bytes);
-    if (breach.kind == XmlLimitBreach::kDepth) return Refuse(kTooDeep, bytes, breach.offset, ok);
-    if (breach.kind == XmlLimitBreach::kAttributes)
-      return Refuse(kTooManyAttributes, bytes, breach.offset, ok);
+    if (breach.kind != XmlLimitBreach::kNone)
+      return Refuse(XmlLimitReason(breach.kind), bytes, breach.offset, ok);
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (!context) return E_OUTOFMEMORY;
     context->sax->serror = SilentError;
@@ -1863,6 +1917,13 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
       return S_FALSE;
     }
     xmlFreeParserCtxt(context);
+    if (parsed->intSubset || parsed->extSubset) {
+      if (const xmlNode* reference = EntityNesting().TooDeepReference(parsed)) {
+        const size_t offset = ReferenceOffset(bytes, reference);
+        xmlFreeDoc(parsed);
+        return Refuse(XmlLimitReason(XmlLimitBreach::kDepth), bytes, offset, ok);
+      }
+    }
     SetError(0, std::string(), 0, 0, 0, std::string());
     declaration = SourceDeclaration(source ? std::string_view(*source) : bytes);
     ReplaceTree(MarkUtf8(parsed));
@@ -1877,6 +1938,16 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     size_t end = bytes.find("?>", start);
     if (end == std::string::npos) return std::string();
     return Trim(std::string(bytes.substr(start + 6, end - start - 6)));
+  }
+
+  // Where `reference` is written in `bytes`: its first mention from the line of the element
+  // that holds it (libxml2 keeps no place for a reference).
+  static size_t ReferenceOffset(std::string_view bytes, const xmlNode* reference) {
+    const long line = reference->parent ? xmlGetLineNo(reference->parent) : 0;
+    const size_t from = static_cast<size_t>(Offset(bytes, line, 1));
+    const std::string mention = "&" + Utf8(reference->name) + ";";
+    const size_t at = bytes.find(mention, from);
+    return at == std::string_view::npos ? from : at;
   }
 
   static long Offset(std::string_view bytes, long line, long column) {

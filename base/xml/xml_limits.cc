@@ -164,4 +164,18 @@ bool LimitScanner::InternalSubset(size_t* at) {
 
 XmlLimitBreach FindXmlLimitBreach(std::string_view text) { return LimitScanner(text).Run(); }
 
+const char* XmlLimitReason(XmlLimitBreach::Kind kind) {
+  switch (kind) {
+    case XmlLimitBreach::kDepth:
+      return "Elements nest deeper than 256 levels.";
+    case XmlLimitBreach::kAttributes:
+      return "An element has more than 1024 attributes.";
+    case XmlLimitBreach::kSize:
+      return "The document is larger than 16 MiB.";
+    case XmlLimitBreach::kNone:
+      break;
+  }
+  return "";
+}
+
 }  // namespace zud_base

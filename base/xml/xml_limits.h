@@ -21,7 +21,7 @@ constexpr size_t kMaxXmlAttributes = 1024;
 
 // What of a text breaks the limits, and where.
 struct XmlLimitBreach {
-  enum Kind { kNone, kDepth, kAttributes } kind = kNone;
+  enum Kind { kNone, kDepth, kAttributes, kSize } kind = kNone;
   size_t offset = 0;  // the byte where the offending markup starts
 };
 
@@ -32,6 +32,10 @@ struct XmlLimitBreach {
 // like). Where the text is not well-formed the count errs towards refusing: markup a parser
 // could still take after an error is counted.
 XmlLimitBreach FindXmlLimitBreach(std::string_view text);
+
+// Returns the sentence that names the limit a breach of `kind` breaks, as both parsers report
+// it ("Elements nest deeper than 256 levels."); empty for kNone.
+const char* XmlLimitReason(XmlLimitBreach::Kind kind);
 
 }  // namespace zud_base
 

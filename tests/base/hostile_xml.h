@@ -153,6 +153,55 @@ inline std::vector<HostileXml> DocumentServiceTable(const std::string& root,
   return rows;
 }
 
+// A text that the TinyXML readers refuse, with the description they give of the refusal: as
+// a file, "{path}" standing for its path, and as a text; and where they place it (0: nowhere).
+struct RefusedXml {
+  const char* why;
+  std::string text;
+  std::string file_message;
+  std::string text_message;
+  int row;
+  int col;
+};
+
+inline std::vector<RefusedXml> RefusedXmlTable() {
+  return {
+      {"one byte beyond the size limit", OfSize("r", "", zud_base::kMaxXmlTextBytes + 1),
+       "The document is larger than 16 MiB. Refused: {path}.",
+       "The document is larger than 16 MiB. Refused.", 0, 0},
+      {"one level too deep, on the second line",
+       "<r>\n  " + Nested("n", "", zud_base::kMaxXmlDepth) + "\n</r>",
+       "Elements nest deeper than 256 levels. Refused at line 2, position 768 of {path}.",
+       "Elements nest deeper than 256 levels. Refused at line 2, position 768.", 2, 768},
+      {"one attribute too many, on the third line",
+       "<r>\n<a/>\n   " + Crowded("e", "", int{zud_base::kMaxXmlAttributes} + 1) + "\n</r>",
+       "An element has more than 1024 attributes. Refused at line 3, position 4 of {path}.",
+       "An element has more than 1024 attributes. Refused at line 3, position 4.", 3, 4},
+  };
+}
+
+// `message` with "{path}" replaced by `path`.
+inline std::string NamingFile(std::string message, const std::string& path) {
+  const size_t at = message.find("{path}");
+  if (at != std::string::npos) message.replace(at, 6, path);
+  return message;
+}
+
+// A document whose element `root` reaches, through a chain of `count` internal entities, each
+// `levels` elements deep and each holding a reference to the one before it innermost, down to
+// 1 + count * levels levels; the markup outside the declarations nests one level.
+inline std::string EntityChain(const std::string& root, int count, int levels) {
+  std::string text = "<!DOCTYPE " + root + " [\n";
+  for (int i = 0; i < count; ++i) {
+    text += "<!ENTITY e" + std::to_string(i) + " \"";
+    for (int l = 0; l < levels; ++l) text += "<a>";
+    if (i > 0) text += "&e" + std::to_string(i - 1) + ";";
+    for (int l = 0; l < levels; ++l) text += "</a>";
+    text += "\">\n";
+  }
+  return text + "]>\n<" + root + ">&e" + std::to_string(count - 1) + ";</" + root + ">";
+}
+
 }  // namespace testing_xml
 
 #endif  // ZUD_TESTS_BASE_HOSTILE_XML_H_

@@ -7,12 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "config/config_api.h"
 #include "config/rule_engine.h"
@@ -144,6 +147,80 @@ TEST(TinyXmlReader, FileLoadTurnsLineEndsAsTinyXmlDoes) {
   EXPECT_EQ(document.FirstChild(), nullptr);
 }
 
+// The reader leaves room for the zeros TinyXML reads behind a text, so that the file load pads
+// the text where it lies instead of copying it once more.
+TEST(TinyXmlReader, FilesAreReadWithRoomForThePadding) {
+  Scratch scratch(TempScratch("xml_reader_room"));
+  for (size_t size : {size_t{1}, size_t{4096}, size_t{(1 << 20) + 3}, kMaxXmlTextBytes}) {
+    std::string bytes;
+    ASSERT_TRUE(ReadXmlFile(scratch.Write("room.xml", std::string(size, 'x')), bytes)) << size;
+    EXPECT_EQ(bytes.size(), size);
+    EXPECT_GE(bytes.capacity(), size + kXmlPaddingBytes) << size;
+  }
+}
+
+// A refusal says which limit the text breaks, where and in which file; it is no "Failed to
+// open file", which sends a reader looking for a missing file or a permission, and no bare
+// "Error".
+TEST(TinyXmlReader, RefusalsNameTheLimitThePlaceAndTheFile) {
+  Scratch scratch(TempScratch("xml_reader_refusals"));
+  for (const testing_xml::RefusedXml& row : testing_xml::RefusedXmlTable()) {
+    const std::string path = scratch.Write("refused.xml", row.text);
+    TiXmlDocument from_file;
+    EXPECT_FALSE(LoadTinyXmlFile(from_file, path, TIXML_DEFAULT_ENCODING)) << row.why;
+    EXPECT_EQ(from_file.ErrorId(), TiXmlBase::TIXML_ERROR) << row.why;
+    EXPECT_EQ(std::string(from_file.ErrorDesc()), testing_xml::NamingFile(row.file_message, path))
+        << row.why;
+    EXPECT_EQ(from_file.ErrorRow(), row.row) << row.why;
+    EXPECT_EQ(from_file.ErrorCol(), row.col) << row.why;
+    EXPECT_EQ(from_file.FirstChild(), nullptr) << row.why;
+
+    TiXmlDocument from_text;
+    EXPECT_FALSE(ParseTinyXml(row.text.data(), row.text.size(), from_text, TIXML_DEFAULT_ENCODING))
+        << row.why;
+    EXPECT_EQ(std::string(from_text.ErrorDesc()), row.text_message) << row.why;
+    EXPECT_EQ(from_text.ErrorRow(), row.row) << row.why;
+    EXPECT_EQ(from_text.ErrorCol(), row.col) << row.why;
+  }
+  // A file that is not there still says so.
+  TiXmlDocument missing;
+  EXPECT_FALSE(LoadTinyXmlFile(missing, scratch.path() + "/missing.xml", TIXML_DEFAULT_ENCODING));
+  EXPECT_EQ(missing.ErrorId(), TiXmlBase::TIXML_ERROR_OPENING_FILE);
+}
+
+// The deepest element level of a TinyXML tree.
+int DeepestLevel(const TiXmlNode& top) {
+  int deepest = 0;
+  std::vector<std::pair<const TiXmlNode*, int>> pending = {{&top, 0}};
+  while (!pending.empty()) {
+    auto [node, level] = pending.back();
+    pending.pop_back();
+    for (const TiXmlElement* e = node->FirstChildElement(); e; e = e->NextSiblingElement()) {
+      deepest = std::max(deepest, level + 1);
+      pending.emplace_back(e, level + 1);
+    }
+  }
+  return deepest;
+}
+
+// TinyXML expands no entity a document declares: a reference stays text, and the declarations
+// are markup it reads as it reads any other, under the same depth guard.
+TEST(TinyXmlReader, EntitiesBringNoLevelsIntoTinyXmlTrees) {
+  // An unknown reference only loses its '&'.
+  const std::string referred = "<r>&lt;&e0;</r>";
+  TiXmlDocument text;
+  ASSERT_TRUE(ParseTinyXml(referred.data(), referred.size(), text, TIXML_DEFAULT_ENCODING));
+  EXPECT_STREQ(text.FirstChildElement()->GetText(), "<e0;");
+
+  const std::string chain = testing_xml::EntityChain("r", 10, 250);
+  TiXmlDocument document;
+  ParseTinyXml(chain.data(), chain.size(), document, TIXML_DEFAULT_ENCODING);
+  const int deepest = DeepestLevel(document);
+  EXPECT_LE(deepest, kMaxXmlDepth);
+  EXPECT_EQ(TinyXmlNestingDepth(chain.data(), chain.size(), TIXML_DEFAULT_ENCODING, kMaxXmlDepth),
+            deepest);
+}
+
 // ---- the entry points ----
 
 // A log configuration file under the program folder, removed afterwards.
@@ -273,6 +350,70 @@ TEST(HostileXml, DocumentServiceRefusalsPointAtTheElement) {
   EXPECT_FALSE(doc.LoadXML(text.c_str()));
   EXPECT_EQ(doc.GetParseError().GetFilepos(), 3 + 3 * (kMaxXmlDepth - 1));
   EXPECT_STREQ(doc.GetParseError().GetReason(), "Elements nest deeper than 256 levels.");
+}
+
+// A reference shows the elements of its entity below it: their levels count where the
+// reference stands, through every entity of a chain.
+TEST(HostileXml, DocumentServiceCountsLevelsThroughEntities) {
+  auto side_by_side = [](int references) {
+    std::string text =
+        "<!DOCTYPE r [<!ENTITY e \"" + testing_xml::Nested("a", "", 200) + "\">]><r>";
+    for (int i = 0; i < references; ++i) text += "&e;";
+    return text + "</r>";
+  };
+  struct Case {
+    const char* why;
+    std::string text;
+    bool parses;
+  } cases[] = {
+      {"ten chained entities of 250 levels each", testing_xml::EntityChain("r", 10, 250), false},
+      {"one entity up to the limit", testing_xml::EntityChain("r", 1, 255), true},
+      {"one entity one level beyond", testing_xml::EntityChain("r", 1, 256), false},
+      {"three chained entities up to the limit", testing_xml::EntityChain("r", 3, 85), true},
+      {"four chained entities one level beyond", testing_xml::EntityChain("r", 4, 64), false},
+      {"references side by side add no levels", side_by_side(300), true},
+  };
+  for (const Case& c : cases) {
+    CXMLDOMDocument2 doc;
+    ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
+    ASSERT_TRUE(doc.LoadXML("<before/>"));
+    const HostileXml row = {c.why, c.text, c.parses ? Outcome::kParses : Outcome::kRefused};
+    ExpectDocument(doc, doc.LoadXML(c.text.c_str()), row, "text");
+    if (!c.parses)
+      EXPECT_STREQ(doc.GetParseError().GetReason(), "Elements nest deeper than 256 levels.")
+          << c.why;
+  }
+}
+
+// The refusal points at the reference that brings the levels, in the document's own text.
+TEST(HostileXml, DocumentServiceRefusalThroughAnEntityPointsAtTheReference) {
+  std::string text = "<!DOCTYPE r [<!ENTITY deep \"" + testing_xml::Nested("a", "", 256) +
+                     "\">]>\n<r>\n  <c>x</c> &deep;\n</r>";
+  CXMLDOMDocument2 doc;
+  ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
+  EXPECT_FALSE(doc.LoadXML(text.c_str()));
+  CXMLDOMParseError error = doc.GetParseError();
+  EXPECT_STREQ(error.GetReason(), "Elements nest deeper than 256 levels.");
+  EXPECT_EQ(error.GetLine(), 3);
+  EXPECT_EQ(error.GetLinepos(), 12);
+  EXPECT_STREQ(error.GetSrcText(), "  <c>x</c> &deep;");
+}
+
+// Everyday entities still read as before: the predefined ones and small ones of the document's
+// own, in text and in attribute values.
+TEST(HostileXml, DocumentServiceKeepsEverydayEntities) {
+  const std::string text =
+      "<!DOCTYPE r [<!ENTITY co \"Zud &amp; Co\"><!ENTITY row \"<c n='1'>&co;</c>\">]>"
+      "<r a=\"&co;\">&lt;&co;&gt;&row;&row;</r>";
+  CXMLDOMDocument2 doc;
+  ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
+  ASSERT_TRUE(doc.LoadXML(text.c_str()));
+  CXMLDOMElement root = doc.GetDocumentElement();
+  EXPECT_STREQ(root.GetText(), "<Zud & Co>Zud & CoZud & Co");
+  VARIANT attribute = root.GetAttribute("a");
+  ASSERT_EQ(attribute.vt, VT_BSTR);
+  EXPECT_EQ(GbkFromBstr(attribute.bstrVal), "Zud & Co");
+  VariantClear(&attribute);
 }
 
 // Markup the parser reads in another encoding is held to the limits as it reads it.

@@ -740,6 +740,39 @@ TEST_F(StoreTest, XmlHelperReadsHostileFilesAsBrokenDocuments) {
   }
 }
 
+// A refused file says which limit it breaks, where and which file, through a configuration
+// path (whose read goes on down the levels, to a level without the file) and through the
+// virtual file system's helper.
+TEST_F(StoreTest, TinyXmlRefusalsNameTheLimitAndTheFile) {
+  using zud_base::CZudXMLHlp;
+  const std::string user = UserFile("quote/missing.xml");
+  const std::string stored = Root() + "vfs/refused.xml";
+  for (const testing_xml::RefusedXml& row : testing_xml::RefusedXmlTable()) {
+    WriteFile(user, row.text);
+    TiXmlDocument read;
+    EXPECT_FALSE(CCfgPath("quote\\missing").OpenTinyXML(read, TIXML_DEFAULT_ENCODING)) << row.why;
+    EXPECT_EQ(std::string(read.ErrorDesc()), testing_xml::NamingFile(row.file_message, user))
+        << row.why;
+    EXPECT_EQ(read.ErrorRow(), row.row) << row.why;
+    EXPECT_EQ(read.ErrorCol(), row.col) << row.why;
+
+    zud_base::CZudFile file;
+    ASSERT_TRUE(file.Open(stored.c_str(), 0x1002)) << row.why;
+    file.Write(row.text.data(), row.text.size());
+    file.Close();
+    TiXmlDocument helped;
+    EXPECT_TRUE(CZudXMLHlp::LoadFile(helped, stored.c_str(), TIXML_DEFAULT_ENCODING)) << row.why;
+    EXPECT_EQ(std::string(helped.ErrorDesc()), testing_xml::NamingFile(row.file_message, stored))
+        << row.why;
+    EXPECT_EQ(helped.ErrorRow(), row.row) << row.why;
+  }
+  ::unlink(user.c_str());
+  // With no level holding the file, the read says so.
+  TiXmlDocument missing;
+  EXPECT_FALSE(CCfgPath("quote\\missing").OpenTinyXML(missing, TIXML_DEFAULT_ENCODING));
+  EXPECT_EQ(missing.ErrorId(), TiXmlBase::TIXML_ERROR_OPENING_FILE);
+}
+
 // The document service's limits hold through the virtual file system's helper and through a
 // configuration path, which reads the system's file where the user's is refused.
 TEST_F(StoreTest, WindowsDocumentsKeepTheXmlLimits) {

@@ -360,13 +360,20 @@ bool CXmlConfig::_InitDocument(const char* version, const char* encoding) {
 }
 
 CXmlCfgNode* CXmlConfig::_ElementToNode(TiXmlNode* element) {
-  if (CXmlCfgNode* node = _GetNodeFromMap(element)) return node;
-  CXmlCfgNode* node = new CXmlCfgNode(static_cast<const TiXmlElement*>(nullptr), this);
-  delete node->unlinked_;
-  node->unlinked_ = nullptr;
-  node->element_ = element;
-  node->SetLock(lock_);
-  node_map_[element] = node;
+  // One lookup for both the hit and the insertion: a walk makes a node object per element.
+  auto at = node_map_.lower_bound(element);
+  if (at != node_map_.end() && at->first == element) return at->second;
+  CXmlCfgNode* node;
+  if (TiXmlElement* linked = element->ToElement()) {
+    node = new CXmlCfgNode(linked, this);
+  } else {
+    node = new CXmlCfgNode(static_cast<const TiXmlElement*>(nullptr), this);
+    delete node->unlinked_;
+    node->unlinked_ = nullptr;
+    node->element_ = element;
+  }
+  if (lock_) node->SetLock(lock_);
+  node_map_.emplace_hint(at, element, node);
   return node;
 }
 

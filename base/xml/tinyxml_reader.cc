@@ -489,12 +489,35 @@ struct ErrorPlace {
 template struct ExposeMember<ErrorText, &TiXmlDocument::errorDesc>;
 template struct ExposeMember<ErrorPlace, &TiXmlDocument::errorLocation>;
 
+// Returns true iff `text` holds at most `most` bytes `c` that are not followed by `unless`.
+bool AtMost(std::string_view text, char c, char unless, size_t most) {
+  const char* const end = text.data() + text.size();
+  size_t seen = 0;
+  for (const char* p = text.data(); p < end; ++p) {
+    p = static_cast<const char*>(std::memchr(p, c, static_cast<size_t>(end - p)));
+    if (!p) break;
+    if (p + 1 < end && p[1] == unless) continue;
+    if (++seen > most) return false;
+  }
+  return true;
+}
+
+// Returns true iff `text` cannot break the depth and attribute limits however TinyXML reads
+// it: every element it makes starts at a '<' of its own, not one of "</", and every attribute
+// takes an '=' of its own. Most configuration documents are that small, and need no scan of
+// their markup.
+bool FewEnoughMarks(std::string_view text) {
+  return AtMost(text, '<', '/', kMaxXmlDepth) && AtMost(text, '=', '\0', kMaxXmlAttributes);
+}
+
 // ParseTinyXml of `size` bytes at `padded`, which end at a NUL followed by kPadding - 1 more.
 bool ParsePadded(const char* padded, size_t size, TiXmlDocument& document, TiXmlEncoding encoding,
                  const std::string& source) {
   document.ClearError();
   NestingScanner scanner(padded + size, kMaxXmlDepth, kMaxXmlAttributes);
-  const bool deep = scanner.Run(padded, encoding) > kMaxXmlDepth;
+  bool deep = false;
+  if (!FewEnoughMarks(std::string_view(padded, size)))
+    deep = scanner.Run(padded, encoding) > kMaxXmlDepth;
   if (deep || scanner.crowded()) {
     const std::string_view text(padded, size);
     const size_t offset = scanner.stop() ? static_cast<size_t>(scanner.stop() - padded) : 0;

@@ -8,6 +8,7 @@
 #include "log/zud_log.h"
 #include "storage/zud_file.h"
 #include "xml/tinyxml_reader.h"
+#include "xml/xml_document_provider.h"
 #include "xml/xml_dom_wrappers.h"
 
 namespace zud_base {
@@ -130,8 +131,8 @@ bool CZudXMLHlp::Load(CXMLDOMDocument2& document, _variant_t path) {
   CZudFile file;
   if (!file.Open(name.c_str(), kOpenRead)) return false;
   std::string text;
-  ReadWhole(file, text);
-  document.LoadXML(text.c_str());
+  // A file too large to read is refused for its size, not parsed as the empty text.
+  if (ReadWhole(file, text) || FAILED(RefuseOversizedXml(document))) document.LoadXML(text.c_str());
   file.Close();
   return true;
 }

@@ -1724,6 +1724,13 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
       return Refuse(XmlLimitReason(XmlLimitBreach::kSize), std::string(), 0, ok);
     return Parse(xml, true, ok);
   }
+  // loadXML of a text too large to be read at all.
+  HRESULT RefuseOversized() {
+    VARIANT_BOOL ok;
+    url.clear();
+    Refuse(XmlLimitReason(XmlLimitBreach::kSize), std::string(), 0, &ok);
+    return S_OK;
+  }
   HRESULT save(VARIANT destination) override {
     if (destination.vt != VT_BSTR) return E_INVALIDARG;
     std::string path = Utf8(destination.bstrVal);
@@ -2054,6 +2061,12 @@ HRESULT LoadAsciiXml(IUnknown* document, const char* text, size_t length, VARIAN
   auto* impl = document ? dynamic_cast<DocumentImpl*>(document) : nullptr;
   if (!impl) return E_NOINTERFACE;
   return impl->LoadUtf8(std::string_view(text, length), length, ok);
+}
+
+HRESULT RefuseOversizedXml(IUnknown* document) {
+  auto* impl = document ? dynamic_cast<DocumentImpl*>(document) : nullptr;
+  if (!impl) return E_NOINTERFACE;
+  return impl->RefuseOversized();
 }
 
 HRESULT CreateXmlDocumentProvider(IUnknown* outer, REFIID iid, void** out) {

@@ -26,6 +26,11 @@ HRESULT CreateXmlDocumentProvider(IUnknown* outer, REFIID iid, void** out);
 // one of this class's documents.
 HRESULT LoadAsciiXml(IUnknown* document, const char* text, size_t length, VARIANT_BOOL* ok);
 
+// Empties `document` as loadXML of a text beyond kMaxXmlTextBytes does: the parse error names
+// the size limit. E_NOINTERFACE, doing nothing, when `document` is not one of this class's
+// documents.
+HRESULT RefuseOversizedXml(IUnknown* document);
+
 // Stores in `*text` the UTF-8 text of the attribute `name` (UTF-8) of `map`, one of this class's
 // attribute maps, as the attribute node's text would give it. Returns 1 when found, 0 when the
 // element has no such attribute, -1 (doing nothing) when `map` is not one of this class's maps.

@@ -773,6 +773,25 @@ TEST_F(StoreTest, TinyXmlRefusalsNameTheLimitAndTheFile) {
   EXPECT_EQ(missing.ErrorId(), TiXmlBase::TIXML_ERROR_OPENING_FILE);
 }
 
+// An oversized file in the virtual file system reads as refused for its size, as the document
+// service says of a text that large, not as an empty document.
+TEST_F(StoreTest, XmlHelperRefusesOversizedWindowsDocumentsForTheirSize) {
+  using zud_base::CZudXMLHlp;
+  const std::string stored = Root() + "vfs/oversized.xml";
+  const std::string text = testing_xml::OfSize("r", "", zud_base::kMaxXmlTextBytes + 1);
+  zud_base::CZudFile file;
+  ASSERT_TRUE(file.Open(stored.c_str(), 0x1002));
+  file.Write(text.data(), text.size());
+  file.Close();
+  zud_base::CXMLDOMDocument2 doc;
+  ASSERT_EQ(zud_base::CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
+  ASSERT_TRUE(doc.LoadXML("<before/>"));
+  EXPECT_TRUE(CZudXMLHlp::Load(doc, _variant_t(stored.c_str())));
+  EXPECT_TRUE(!doc.GetDocumentElement());
+  EXPECT_LT(doc.GetParseError().GetErrorCode(), 0);
+  EXPECT_STREQ(doc.GetParseError().GetReason(), "The document is larger than 16 MiB.");
+}
+
 // The document service's limits hold through the virtual file system's helper and through a
 // configuration path, which reads the system's file where the user's is refused.
 TEST_F(StoreTest, WindowsDocumentsKeepTheXmlLimits) {

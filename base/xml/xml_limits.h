@@ -30,7 +30,8 @@ struct XmlLimitBreach {
 // kind kNone when there is none. `text` is in an encoding where the bytes of '<', '>', '"',
 // '\'', '/', '!', '?', '[', ']', '-' and '=' stand only for themselves (UTF-8, GBK and the
 // like). Where the text is not well-formed the count errs towards refusing: markup a parser
-// could still take after an error is counted.
+// could still take after an error is counted. The levels that a reference to an entity of the
+// document's own brings are not counted here: the document service counts them in its tree.
 XmlLimitBreach FindXmlLimitBreach(std::string_view text);
 
 // Returns the sentence that names the limit a breach of `kind` breaks, as both parsers report

@@ -4,8 +4,8 @@
 # process below it on the portfolio page (the baseline of the run), opens detail pages through the
 # quick search one after another and measures again after 1, 5 and 20 of them, then shows the
 # fundamentals web page (F10) of the last one and measures once more. Each measurement counts the
-# web engine's helper processes too. Prints per run and as medians: MiB, MiB above the baseline,
-# the ratio to the baseline and the helpers, with the load.
+# web engine's helper processes too. Prints per run and as medians: MiB (summed RSS, and PSS),
+# MiB above the baseline, the ratio to the baseline and the helpers, with the load.
 # The zuzavu.ini beside the program is replaced for the runs and put back afterwards.
 #
 #   bench/startup/detail_memory.sh [build folder (default: build)] [runs (default: 3)]
@@ -24,6 +24,7 @@ scratch=$(mktemp -d)
 folder=$(dirname "$terminal")
 ini="$folder/zuzavu.ini"
 . "$top/bench/startup/local_gateway.sh"
+. "$top/bench/startup/process_memory.sh"
 keep_program_settings "$folder" "$scratch"
 export LC_ALL=C TZ=Asia/Shanghai
 [ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
@@ -33,7 +34,7 @@ start_local_gateway "$gateway" "$folder" "$scratch" ||
 # The fundamentals pages come from the gateway too, so that F10 shows a real web page.
 printf '[ZuzAvu]\nservice=%s\n[WEB]\nf10Host=%s\n' "$host" "$host" >"$ini"
 
-# One run inside its own X server: "<label> <KiB> <helpers>" per measurement.
+# One run inside its own X server: "<label> <RSS KiB> <helpers> <PSS KiB>" per measurement.
 export ZUD_BENCH_STARTUP="$top/bench/startup"
 cat >"$scratch/one.sh" <<'INNER'
 set -eu
@@ -42,23 +43,8 @@ terminal=$1 log=$2
 pid=$!
 . "$ZUD_BENCH_STARTUP/type_login.sh"
 demo_login_until_shown "$log"
-# The terminal and every process below it, at any depth.
-tree() {
-  local p=$1 c
-  echo "$p"
-  for c in $(pgrep -P "$p" || true); do tree "$c"; done
-}
-measure() {
-  sleep 4
-  local kib=0 helpers=0 p
-  for p in $(tree "$pid"); do
-    kib=$((kib + $(awk '/^VmRSS:/{print $2}' "/proc/$p/status" 2>/dev/null || echo 0)))
-    case "$(readlink "/proc/$p/exe" 2>/dev/null || true)" in
-      */QtWebEngineProcess) helpers=$((helpers + 1)) ;;
-    esac
-  done
-  echo "$1 $kib $helpers"
-}
+. "$ZUD_BENCH_STARTUP/process_memory.sh"
+measure() { measure_tree "$1" "$pid"; }
 xdotool mousemove 900 700 click 1
 measure baseline
 # The quick search opens the detail page of the first instrument matching the code.
@@ -87,25 +73,5 @@ for ((n = 0; n < runs; ++n)); do
 done
 
 echo "load: $(cut -d" " -f1-3 /proc/loadavg); runs: $runs"
-# Medians per measurement of MiB, MiB above the run's baseline, ratio to it, and helpers.
-awk '
-  { kib[$2, $1] = $3; helpers[$2, $1] = $4; if ($2 == "baseline") base[$1] = $3; runs[$1] = 1 }
-  function median(list, n,    i, j, t) {
-    for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (list[j] < list[i]) {
-      t = list[i]; list[i] = list[j]; list[j] = t }
-    return n % 2 ? list[(n + 1) / 2] : (list[n / 2] + list[n / 2 + 1]) / 2
-  }
-  END {
-    split("baseline detail-1 detail-5 detail-20 f10", labels, " ")
-    for (l = 1; l <= 5; ++l) {
-      label = labels[l]; n = 0
-      for (r in runs) if ((label, r) in kib && r in base) {
-        ++n; m[n] = kib[label, r] / 1024; d[n] = (kib[label, r] - base[r]) / 1024
-        q[n] = kib[label, r] / base[r]; h[n] = helpers[label, r]
-      }
-      if (n == 0) continue
-      printf "%-10s median %6.1f MiB, +%6.1f MiB over the baseline, %.2fx, helpers %d\n",
-        label, median(m, n), median(d, n), median(q, n), median(h, n)
-    }
-    print "goal: at most 300 MiB after 20 detail pages, no helper before the F10 page"
-  }' "$scratch/runs"
+memory_medians "$scratch/runs"
+echo "goal: at most 300 MiB after 20 detail pages, no helper before the F10 page"

@@ -1,0 +1,56 @@
+# Sourced by the memory benchmarks. Inside a run: measure_tree <label> <pid> prints
+# "<label> <RSS KiB> <web-engine helpers> <PSS KiB>" for the process and every process below it,
+# after 4 s for the screen to settle. RSS counts pages shared between the processes (the web
+# engine's libraries) once per process; PSS splits them among the processes that share them.
+# After the runs: memory_medians <runs file> prints the medians per label, in the order of the
+# labels' first appearance, against each run's "baseline".
+
+# The process and every process below it, at any depth.
+process_tree() {
+  local p=$1 c
+  echo "$p"
+  for c in $(pgrep -P "$p" || true); do process_tree "$c"; done
+}
+
+measure_tree() {
+  sleep 4
+  local rss=0 pss=0 helpers=0 p
+  for p in $(process_tree "$2"); do
+    rss=$((rss + $(awk '/^VmRSS:/{print $2}' "/proc/$p/status" 2>/dev/null || echo 0)))
+    pss=$((pss + $(awk '/^Pss:/{print $2}' "/proc/$p/smaps_rollup" 2>/dev/null || echo 0)))
+    case "$(readlink "/proc/$p/exe" 2>/dev/null || true)" in
+      */QtWebEngineProcess) helpers=$((helpers + 1)) ;;
+    esac
+  done
+  echo "$1 $rss $helpers $pss"
+}
+
+# Lines of the runs file: "<run> <label> <RSS KiB> <helpers> [<PSS KiB>]".
+memory_medians() {
+  awk '
+    !(($2) in seen) { seen[$2] = 1; labels[++nlabels] = $2 }
+    { kib[$2, $1] = $3; helpers[$2, $1] = $4; pss[$2, $1] = $5
+      if ($2 == "baseline") { base[$1] = $3; pssBase[$1] = $5 }
+      runs[$1] = 1 }
+    function median(list, n,    i, j, t) {
+      for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (list[j] < list[i]) {
+        t = list[i]; list[i] = list[j]; list[j] = t }
+      return n % 2 ? list[(n + 1) / 2] : (list[n / 2] + list[n / 2 + 1]) / 2
+    }
+    END {
+      for (l = 1; l <= nlabels; ++l) {
+        label = labels[l]; n = 0; withPss = 1
+        for (r in runs) if ((label, r) in kib && r in base) {
+          ++n; m[n] = kib[label, r] / 1024; d[n] = (kib[label, r] - base[r]) / 1024
+          q[n] = kib[label, r] / base[r]; h[n] = helpers[label, r]
+          if (pss[label, r] == "" || pssBase[r] == "") withPss = 0
+          else { p[n] = pss[label, r] / 1024; pd[n] = (pss[label, r] - pssBase[r]) / 1024 }
+        }
+        if (n == 0) continue
+        printf "%-14s RSS median %6.1f MiB, +%6.1f MiB over the baseline, %.2fx, helpers %d",
+          label, median(m, n), median(d, n), median(q, n), median(h, n)
+        if (withPss) printf "; PSS %6.1f MiB, +%6.1f", median(p, n), median(pd, n)
+        printf "\n"
+      }
+    }' "$1"
+}

@@ -31,6 +31,8 @@ class QmlTestSetup : public QObject {
       qputenv(name, mHome.path().toUtf8());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qputenv("QT_QUICK_CONTROLS_STYLE", "Base");
+    // The web pages run on the web engine's processes as in the program.
+    shareWebEngineRenderer();
     QtWebEngine::initialize();
     qmlRegisterType<TestHttpServer>("ZudTest", 1, 0, "TestHttpServer");
     qmlRegisterType<TestFileInfo>("ZudTest", 1, 0, "TestFileInfo");

@@ -50,4 +50,41 @@ TEST(RendererChoice, SoftwareRendererForTheSettingOrASoftwareRasteriser) {
         << c.why;
 }
 
+// The program's web pages share one renderer; a limit that the user gives the web engine stays.
+TEST(WebEngineRenderer, OneSharedRendererUnlessTheFlagsSetALimit) {
+  const struct {
+    const char* flags;
+    const char* expected;
+    const char* why;
+  } cases[] = {
+      {"", "--renderer-process-limit=1", "no flags"},
+      {"  ", "--renderer-process-limit=1", "only blanks"},
+      {"--enable-logging --v=1", "--enable-logging --v=1 --renderer-process-limit=1",
+       "the user's other switches stay"},
+      {"--renderer-process-limit=4", "--renderer-process-limit=4", "the user's own limit"},
+      {"--v=1 --renderer-process-limit", "--v=1 --renderer-process-limit", "a limit without value"},
+      {"--renderer-process-limit-x=2", "--renderer-process-limit-x=2 --renderer-process-limit=1",
+       "another switch that begins alike"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(withSharedWebEngineRenderer(c.flags), QByteArray(c.expected)) << c.why;
+}
+
+TEST_F(StartupAttributes, WebEngineFlagsAskForTheSharedRenderer) {
+  const bool wasSet = qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS");
+  const QByteArray kept = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--enable-logging");
+  prepareApplicationAttributes(folder());
+  EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"),
+            QByteArray("--enable-logging --renderer-process-limit=1"));
+  prepareApplicationAttributes(folder());
+  EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"),
+            QByteArray("--enable-logging --renderer-process-limit=1"))
+      << "a second start-up step adds nothing";
+  if (wasSet)
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", kept);
+  else
+    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+}
+
 }  // namespace

@@ -77,7 +77,22 @@ SoftwareOpenGLSetting prepareApplicationAttributes(const QString& folder) {
     QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
   }
   ZUDUrlSchemeHandler::registerScheme();
+  shareWebEngineRenderer();
   return setting;
+}
+
+QByteArray withSharedWebEngineRenderer(const QByteArray& flags) {
+  static const QByteArray kLimit = QByteArrayLiteral("--renderer-process-limit");
+  const QList<QByteArray> switches = flags.simplified().split(' ');
+  for (const QByteArray& given : switches)
+    if (given == kLimit || given.startsWith(kLimit + '=')) return flags;
+  const QByteArray shared = kLimit + QByteArrayLiteral("=1");
+  return flags.trimmed().isEmpty() ? shared : flags.trimmed() + ' ' + shared;
+}
+
+void shareWebEngineRenderer() {
+  static const char kFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+  qputenv(kFlags, withSharedWebEngineRenderer(qgetenv(kFlags)));
 }
 
 void registerChartTypes() {

@@ -1,6 +1,7 @@
 #ifndef ZUDSTARTUP_H
 #define ZUDSTARTUP_H
 
+#include <QByteArray>
 #include <QString>
 
 #include "app/rendererchoice.h"
@@ -19,9 +20,19 @@ QString programFolder();
 
 // Sets what must be set before the application object exists: high-DPI scaling, OpenGL
 // contexts shared with the web engine, software OpenGL and Qt Quick's software renderer when
-// zuzavu.ini in the folder asks for it (group ZudClient, isSoftwareOpenGL), and the "zud" command
-// scheme of the web engine. Returns the setting as read, for chooseQuickRenderer().
+// zuzavu.ini in the folder asks for it (group ZudClient, isSoftwareOpenGL), the "zud" command
+// scheme of the web engine and its one shared renderer (shareWebEngineRenderer()). Returns the
+// setting as read, for chooseQuickRenderer().
 SoftwareOpenGLSetting prepareApplicationAttributes(const QString& folder = programFolder());
+
+// Returns the web engine's switches flags (the text of QTWEBENGINE_CHROMIUM_FLAGS) with a limit
+// of one renderer process added, unless flags already set a renderer limit of their own.
+QByteArray withSharedWebEngineRenderer(const QByteArray& flags);
+
+// Makes every web page of the program share one renderer process of the web engine: without
+// it each page and window keeps a renderer of its own after it is left. Sets
+// QTWEBENGINE_CHROMIUM_FLAGS, which the web engine reads when it starts, at the first web page.
+void shareWebEngineRenderer();
 
 // Registers the native parts of the controls and base components, version 1.0: LabelFormat
 // (module Zud.LabelFormat) of the Label control, ContextLink and the singleton ContextRelay

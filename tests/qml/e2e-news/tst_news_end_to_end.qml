@@ -13,7 +13,8 @@ import "../data/EndToEnd.js" as EndToEnd
 // program runs them, on a real screen against the local gateway: demo/demo logs in, the menus
 // open the pages on the gateway's web pages, a tab click enters the history and Back leaves,
 // five logo clicks show the gateway host, an added program becomes the default that F12 starts,
-// and a program that has gone gives the order-entry hint. Screenshots go to the build tree.
+// and a program that has gone gives the order-entry hint; the web screens after the first add no
+// web-engine helper process. Screenshots go to the build tree.
 TestCase {
     id: testCase
     name: "NewsEndToEnd"
@@ -21,6 +22,15 @@ TestCase {
 
     TestScreenGrab { id: screen }
     TestPrograms { id: programs }
+    TestProcesses { id: processes }
+
+    readonly property string webEngineHelper: "QtWebEngineProcess"
+    // The web engine's helpers once the first web page has loaded: the pages after it share them.
+    property int helpersOfTheFirstPage: 0
+
+    function webEngineHelpers() {
+        return processes.descendantsNamed(webEngineHelper);
+    }
 
     Component { id: testWindowOf; NewsF10Window { } }
 
@@ -109,6 +119,8 @@ TestCase {
         tryVerify(function() { return loaded(page.webEngineView, "http://" + gateway.host
                                              + "/news/dianbao?from=ZVB") }, 15000);
         shot("e2e-news-page.png");
+        helpersOfTheFirstPage = webEngineHelpers();
+        verify(helpersOfTheFirstPage > 0, "the first web page started the web engine's helpers");
         var count = nav.historyList.count;
         findChild(page, "newsTabBar").clickAt(1);
         compare(nav.historyList.count, count + 1);
@@ -134,6 +146,8 @@ TestCase {
                           + UserService.userId + "&system=windows") }, 15000);
         verify(UserService.userId !== "");
         shot("e2e-pick-stock-page.png");
+        compare(webEngineHelpers(), helpersOfTheFirstPage,
+                "the stock-picking page shares the news page's helpers");
     }
 
     function test_3_about_shows_the_gateway_after_five_clicks() {
@@ -209,6 +223,8 @@ TestCase {
                   10000);
         tryVerify(function() { return win.webView.loadProgress === 100 }, 10000);
         shot("e2e-news-window.png", window);
+        compare(webEngineHelpers(), helpersOfTheFirstPage,
+                "the news window shares the pages' helpers");
         var clicked = false;
         win.webView.runJavaScript("document.querySelector('a[href^=\"ZUD\"]').click(); true",
                                   function() { clicked = true });

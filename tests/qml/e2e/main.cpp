@@ -40,6 +40,8 @@ class EndToEndSetup : public QObject {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qputenv("QT_QUICK_CONTROLS_STYLE", "Base");
     qmlRegisterType<TestLogCapture>("ZudTest", 1, 0, "TestLogCapture");
+    // The web pages run on the web engine's processes as in the program.
+    shareWebEngineRenderer();
     // The news window and the fundamentals view are web pages.
     QtWebEngine::initialize();
     qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");

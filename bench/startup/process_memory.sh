@@ -1,7 +1,8 @@
 # Sourced by the memory benchmarks. Inside a run: measure_tree <label> <pid> prints
 # "<label> <RSS KiB> <web-engine helpers> <PSS KiB>" for the process and every process below it,
 # after 4 s for the screen to settle. RSS counts pages shared between the processes (the web
-# engine's libraries) once per process; PSS splits them among the processes that share them.
+# engine's libraries) once per process; PSS splits them among the processes that share them,
+# those of other programs on the machine included, so it moves with what else runs.
 # After the runs: memory_medians <runs file> prints the medians per label, in the order of the
 # labels' first appearance, against each run's "baseline".
 

@@ -46,14 +46,15 @@ include([==[${PROJECT_SOURCE_DIR}/cmake/ZudGTestSuites.cmake]==])
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
-# A console line of the project's own QML that no clean run prints: a binding loop or a script
-# TypeError in a file under qrc:/zud/.
+# A console line of the project's own QML that no clean run prints: a binding loop, a script
+# TypeError or a value a property cannot take, in a file under qrc:/zud/.
 set(ZUD_QML_CONSOLE_FAULT
-  "qrc:/zud/[^ :]+[.](qml|js):[0-9:]* (QML [^:]*: Binding loop detected|TypeError)")
+  "qrc:/zud/[^ :]+[.](qml|js):[0-9:]* (QML [^:]*: Binding loop detected|TypeError|Unable to assign)")
 
 # zud_add_qml_tests(<name> RUNNER <exe> DIR <dir> [XVFB] [CLEAN_CONSOLE]): one Qt Quick Test run
 # over a folder. A run on a real screen (XVFB), or one marked CLEAN_CONSOLE, fails when the
-# console shows a binding loop or a TypeError of the project's own QML, at exit included.
+# console shows a binding loop, a TypeError or a failed assignment of the project's own QML, at
+# exit included.
 function(zud_add_qml_tests name)
   cmake_parse_arguments(A "XVFB;CLEAN_CONSOLE" "RUNNER;DIR" "" ${ARGN})
   if(ZUD_SANITIZE AND NOT ZUD_SANITIZED_QML)

@@ -200,6 +200,50 @@ TEST_F(LoginEndToEnd, SystemCloseOfTheMainWindowLogsOutAndEnds) {
   EXPECT_TRUE(loggedOut);
 }
 
+// The demo account has the Level-2 right: "退出登录" from "我的" > "账号切换" takes it from the
+// pages made at the login, hidden ones included, and so does the logout at exit. The console stays
+// clean through both (checked in TearDown).
+TEST_F(LoginEndToEnd, LogoutAndExitOfTheLevel2AccountLeaveTheConsoleClean) {
+  startTerminal();
+  loginWithTypedCredentials();
+  ASSERT_TRUE(waitForLoginWindow(false));
+  ASSERT_TRUE(spinUntil([&] { return kickoffRequests() == 1; }, kPatience));
+  spinFor(500);
+
+  // "我的", left of the three window buttons of the tool bar; its second item is "账号切换".
+  const WindowBox main = mainWindow();
+  xdotool({QStringLiteral("mousemove"), QString::number(main.rect.x() + main.rect.width() - 130),
+           QString::number(main.rect.y() + 17), QStringLiteral("click"), QStringLiteral("1")});
+  spinFor(500);
+  xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+  xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(waitForLoginWindow(true)) << "the login window of the account switch";
+  spinFor(500);
+  screenshot(QStringLiteral("login-before-logout.png"));
+
+  // "退出登录" is the main button while logged in.
+  const int mark = mOutput.size();
+  clickMainButton();
+  ASSERT_TRUE(spinUntil(
+      [&] {
+        for (const QString& target : mGateway.httpTargets())
+          if (target.contains(QStringLiteral("cmd=logout"))) return true;
+        return false;
+      },
+      kPatience))
+      << "logged out";
+  spinFor(500);
+  screenshot(QStringLiteral("login-after-logout.png"));
+
+  // Logged in again with the filled form, then the system's close logs out and ends.
+  clickMainButton();
+  ASSERT_TRUE(spinUntil(
+      [&] { return progressSince(mark).contains(QStringLiteral("100 登录成功")); }, kPatience));
+  ASSERT_TRUE(waitForLoginWindow(false));
+  EXPECT_EQ(closeMainWindow(), 0);
+}
+
 TEST_F(LoginEndToEnd, CloseWhileLoggedOutEnds) {
   startTerminal();
   ASSERT_TRUE(waitForLoginWindow(true));

@@ -173,9 +173,11 @@ class ProgramEndToEnd : public ::testing::Test {
     EXPECT_FALSE(all.contains(QRegularExpression(QStringLiteral("token=(?!\\*\\*\\*)[^&\\s\"]"))))
         << "a token query item was logged";
     EXPECT_FALSE(all.contains(QStringLiteral("upass="))) << "a password item was logged";
-    // A clean run of the program prints no binding loop and no script error of its own QML.
-    const QRegularExpression consoleFault(QStringLiteral(
-        "qrc:/zud/[^ :]+[.](qml|js):[0-9:]* (QML [^:]*: Binding loop detected|TypeError).*"));
+    // A clean run of the program prints no binding loop, no script error and no failed
+    // assignment of its own QML.
+    const QRegularExpression consoleFault(
+        QStringLiteral("qrc:/zud/[^ :]+[.](qml|js):[0-9:]* (QML [^:]*: Binding loop "
+                       "detected|TypeError|Unable to assign).*"));
     EXPECT_FALSE(all.contains(consoleFault))
         << "the console shows: " << consoleFault.match(all).captured(0).toStdString();
   }

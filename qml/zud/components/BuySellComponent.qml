@@ -34,6 +34,8 @@ ContextComponent {
     // The number of row items. A hidden order book keeps the rows it has until it is shown:
     // the Level-2 right arriving at login would otherwise rebuild them on pages nobody sees.
     property int _rowCount: 0
+    // What a kept row past the levels shows: nothing (a hidden book after the right went).
+    readonly property var _noLevel: ({ price: NaN, volume: NaN, change: NaN, label: "" })
 
     function _fitRows() {
         if (visible || _rowCount === 0)
@@ -116,7 +118,7 @@ ContextComponent {
             model: root._rowCount
             delegate: Item {
                 objectName: "bookRow" + index
-                readonly property var level: root.rows[index] || ({})
+                readonly property var level: root.rows[index] || root._noLevel
                 width: column.width
                 height: row.implicitHeight + theme.buySellComponentRowTopMargin
                         + theme.buySellComponentRowBottomMargin

@@ -2,6 +2,7 @@ import QtQuick 2.7
 import QtQuick.Window 2.2
 import QtTest 1.1
 import Zud.Data 1.0
+import ZudTest 1.0
 import "qrc:/zud/components"
 import "../fixtures"
 
@@ -11,6 +12,7 @@ TestCase {
     when: windowShown
 
     QuoteFixture { id: fixture }
+    TestLogCapture { id: log }
 
     Window {
         id: stage
@@ -104,6 +106,30 @@ TestCase {
         }
         compare(rowItem(hidden, 19).labelText, "买十");
         compare(rowItem(hidden, 15).priceText, "9.94");
+    }
+
+    // The right goes at logout: a book on a hidden page keeps its twenty row items, the ten past
+    // the five levels a side show nothing and the console stays clean; shown, it has ten rows.
+    function test_level2_right_lost_on_a_hidden_page() {
+        fixture.setLevel2(true);
+        var page = createTemporaryObject(hiddenPage, stage.contentItem);
+        var hidden = bookComponent.createObject(page, { obj: "SH600000", showLevelCount: 10 });
+        compare(rowCount(hidden), 20);
+        log.start();
+        fixture.setLevel2(false);
+        var lines = log.stop().filter(function(line) {
+            return line.indexOf("BuySellComponent.qml") >= 0;
+        });
+        compare(lines, [], "console lines of the order book");
+        compare(rowCount(hidden), 20, "the hidden rows stay");
+        for (var i = 10; i < 20; ++i) {
+            compare(rowItem(hidden, i).labelText, "", "row " + i);
+            compare(rowItem(hidden, i).priceText, "--", "row " + i);
+        }
+        page.visible = true;
+        compare(rowCount(hidden), 10);
+        compare(rowItem(hidden, 0).labelText, "卖五");
+        compare(rowItem(hidden, 9).labelText, "买五");
     }
 
     function test_levels_texts_and_colours() {

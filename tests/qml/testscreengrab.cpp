@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QQuickWindow>
 #include <QScreen>
 
 TestScreenGrab::TestScreenGrab(QObject* parent) : QObject(parent) {}
@@ -26,4 +27,8 @@ QString TestScreenGrab::pixelColor(int x, int y) const {
   const QImage shot = screen->grabWindow(0, x, y, 1, 1).toImage();
   if (shot.isNull()) return QString();
   return shot.pixelColor(0, 0).name();
+}
+
+bool TestScreenGrab::isExposed(QQuickItem* item) const {
+  return item && item->window() && item->window()->isExposed();
 }

@@ -2,6 +2,7 @@
 #define TESTSCREENGRAB_H
 
 #include <QObject>
+#include <QQuickItem>
 #include <QString>
 
 // Saves what the primary screen shows, every top-level window and pop-up included, as a PNG in
@@ -21,6 +22,9 @@ class TestScreenGrab : public QObject {
                                  int height = -1) const;
   // The colour ("#rrggbb") that the screen shows at (x, y); empty when nothing can be grabbed.
   Q_INVOKABLE QString pixelColor(int x, int y) const;
+  // Returns true iff item is in a window that the display has exposed: the render thread draws
+  // a window, and a grab of it holds pixels, only from then on.
+  Q_INVOKABLE bool isExposed(QQuickItem* item) const;
 };
 
 #endif  // TESTSCREENGRAB_H

@@ -97,10 +97,10 @@ TestCase {
         return path;
     }
 
-    // The screen shows colour at (x, y) once the X server has the frame: waited for, then compared
-    // for the message.
+    // The screen shows colour at (x, y) once the X server has the frame: waited for, however long
+    // a loaded machine takes to draw it, then compared for the message.
     function comparePixel(x, y, colour, message) {
-        tryVerify(function() { return grab.pixelColor(x, y) === colour }, 10000, message);
+        tryVerify(function() { return grab.pixelColor(x, y) === colour }, 60000, message);
         compare(grab.pixelColor(x, y), colour, message);
     }
 

@@ -6,6 +6,7 @@ import "qrc:/zud/core"
 import "qrc:/zud/core/common"
 import "qrc:/zud/themes"
 import "qrc:/zud/controls"
+import "../shared/WindowGrab.js" as WindowGrab
 
 // Every control in its states, a dialog and a title bar with its control box on a real screen,
 // saved as screenshots at the pixel ratio of the run, with the colours that matter checked.
@@ -139,7 +140,6 @@ TestCase {
         tryVerify(function() { return window.visibility !== Window.Hidden }, 5000);
         mouseMove(hoveredButton, 10, 10);
         highlight.showHighlight();
-        waitForRendering(window.contentItem, 5000);
         var shot = null;
         // The colour at (x, y) of item, read from the grab of the whole window: a grab of an item
         // that is not at the window's top left comes from the wrong place, and at ratio 2 the
@@ -151,11 +151,14 @@ TestCase {
             return shot.pixel(Math.floor(at.x * scale + scale / 2 - 0.5),
                               Math.floor(at.y * scale + scale / 2 - 0.5));
         };
-        // Grabbed again until the hover shows, however long the machine takes to get there.
+        // Grabbed again until the hover shows, however long the machine takes to show the window
+        // and get there.
         tryVerify(function() {
+            if (!screenGrab.isExposed(window.contentItem))
+                return false;
             shot = grabImage(window.contentItem);
-            return shot !== null && Qt.colorEqual(pixel(hoveredButton, 4, 4), "#aec1da");
-        }, 10000, "hovered");
+            return shot.width > 0 && Qt.colorEqual(pixel(hoveredButton, 4, 4), "#aec1da");
+        }, 60000, "hovered");
         verify(screenGrab.saveScreen("controls" + suffix, 0, 0, 640, 520) !== "",
                "screenshot in " + screenGrab.folder);
         verify(Qt.colorEqual(pixel(plainButton, 2, 2), "#dde9f8"), "normal background");
@@ -181,12 +184,9 @@ TestCase {
         dialog.show();
         dialog.requestActivate();
         tryCompare(dialog, "active", true, 5000);
-        waitForRendering(dialog.contentItem, 5000);
+        var image = WindowGrab.exposedGrab(testCase, screenGrab, dialog.contentItem,
+                                           "the dialog grabbed");
         verify(screenGrab.saveScreen("dialog" + suffix, 100, 100, 300, 150) !== "");
-        // The dialog's window takes grabs once it is up on the display.
-        var image = null;
-        tryVerify(function() { image = grabImage(dialog.contentItem); return image !== null },
-                  10000, "the dialog grabbed");
         var scale = image.width / dialog.width;
         verify(Qt.colorEqual(image.pixel(0, 100 * scale), Light.toolbarColor), "left frame");
         verify(Qt.colorEqual(image.pixel(150 * scale, 10 * scale), Light.toolbarColor), "title bar");

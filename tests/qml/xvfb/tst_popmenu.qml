@@ -5,6 +5,7 @@ import QtTest 1.1
 import ZudTest 1.0
 import "qrc:/zud/controls"
 import "qrc:/zud/themes"
+import "../shared/WindowGrab.js" as WindowGrab
 
 // The themed pop-up menu on a real screen: an open checkable menu with an open sub-menu, saved as
 // a screenshot, and the frame, strip and highlight colours of its items.
@@ -57,11 +58,15 @@ TestCase {
     }
 
     function test_open_checkable_menu_with_a_sub_menu() {
-        tryVerify(function() { return window.visibility !== Window.Hidden }, 5000);
+        // The menu opens over the active window, as a click in it opens it: the keyboard grabs of
+        // the menus hand the focus back to a window of the test, and the application stays active
+        // (every open menu closes when it is not).
+        window.requestActivate();
+        tryCompare(window, "active", true, 60000);
         menu.__popup(Qt.rect(window.x + 40, window.y + 40, 0, 0), -1);
         tryCompare(menu, "__popupVisible", true, 5000);
         var content = popupItem(menu);
-        waitForRendering(content, 5000);
+        tryVerify(function() { return screenGrab.isExposed(content) }, 60000, "the menu shown");
         // The sub-menu's row becomes current and opens its menu, as hovering it does.
         var row = rowOf(content, subMenu);
         verify(row !== null);
@@ -69,14 +74,13 @@ TestCase {
         menu.__currentIndex = row.__menuItemIndex;
         row.__showSubMenu(true);
         tryCompare(subMenu, "__popupVisible", true, 5000);
-        waitForRendering(popupItem(subMenu), 5000);
+        tryVerify(function() { return screenGrab.isExposed(popupItem(subMenu)) }, 60000,
+                  "the sub-menu shown");
+
+        var image = WindowGrab.exposedGrab(testCase, screenGrab, content, "the menu grabbed");
+        verify(menu.__popupVisible && subMenu.__popupVisible, "both menus open at the grab");
         var path = screenGrab.saveScreen("popmenu-checkable-submenu.png", 0, 0, 480, 360);
         verify(path !== "", "screenshot saved in " + screenGrab.folder);
-
-        // The popup's window takes grabs once it is up on the display, however long that takes.
-        var image = null;
-        tryVerify(function() { image = grabImage(content); return image !== null }, 10000,
-                  "the menu grabbed");
         verify(Qt.colorEqual(image.pixel(0, content.height / 2), Light.popMenuBorderColor), "frame");
         // An unchecked row: the strip without a check mark, then the item's background.
         var plain = rowOf(content, uncheckedItem);

@@ -8,11 +8,7 @@
 #include <QDateTime>
 #include <QSemaphore>
 #include <QThread>
-#include <QUrl>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,7 +17,7 @@
 #include <thread>
 
 #include "ratio_reporter.h"
-#include "rawwebsocket.h"
+#include "rawwebsocketclient.h"
 #include "testgateway.h"
 
 namespace {
@@ -52,48 +48,7 @@ class GatewayThread : public QThread {
 
 GatewayThread* gGateway = nullptr;
 
-bool writeAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    data += n;
-    size -= size_t(n);
-  }
-  return true;
-}
-
-// An open WebSocket to the gateway, or -1.
-int openSocket() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(gGateway->port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const int one = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  const QByteArray head =
-      rawws::handshake("127.0.0.1", "/ws?token=" + QUrl::toPercentEncoding(gGateway->token));
-  if (!writeAll(fd, head.constData(), size_t(head.size()))) return -1;
-  QByteArray answer;
-  char buffer[4096];
-  // One byte at a time: nothing after the head may be taken from the socket here.
-  while (!answer.endsWith("\r\n\r\n")) {
-    if (::recv(fd, buffer, 1, 0) != 1) {
-      ::close(fd);
-      return -1;
-    }
-    answer.append(buffer[0]);
-  }
-  if (!answer.startsWith("HTTP/1.1 101")) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
+int openSocket() { return rawws::openSocket(gGateway->port, gGateway->token); }
 
 // Writes empty pings on a WebSocket of its own and reads what comes back, until stopped.
 class Flood {
@@ -102,7 +57,7 @@ class Flood {
     mFd = openSocket();
     mWriter = std::thread([this] {
       const QByteArray pings = rawws::finalFrame(0x9).repeated(kFloodChunk / 6);
-      while (!mStop.load() && writeAll(mFd, pings.constData(), size_t(pings.size())))
+      while (!mStop.load() && rawws::writeAll(mFd, pings.constData(), size_t(pings.size())))
         mWritten += pings.size();
     });
     mReader = std::thread([this] {
@@ -134,7 +89,7 @@ class Flood {
 // One ping and its pong on the socket; false when the link failed.
 bool roundTrip(int fd) {
   const QByteArray ping = rawws::finalFrame(0x9, "rtt");
-  if (!writeAll(fd, ping.constData(), size_t(ping.size()))) return false;
+  if (!rawws::writeAll(fd, ping.constData(), size_t(ping.size()))) return false;
   QByteArray in;
   char buffer[256];
   for (;;) {

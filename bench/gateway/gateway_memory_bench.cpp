@@ -10,11 +10,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QThread>
-#include <QUrl>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,7 +23,7 @@
 #include <thread>
 
 #include "marketservice.h"
-#include "rawwebsocket.h"
+#include "rawwebsocketclient.h"
 #include "testgateway.h"
 #include "websocketframe.h"
 
@@ -62,48 +58,7 @@ double residentMiB() {
   return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-bool writeAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    data += n;
-    size -= size_t(n);
-  }
-  return true;
-}
-
-// An open WebSocket to the gateway, or -1.
-int openSocket() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(gGateway->port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const int one = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  const QByteArray head =
-      rawws::handshake("127.0.0.1", "/ws?token=" + QUrl::toPercentEncoding(gGateway->token));
-  if (!writeAll(fd, head.constData(), size_t(head.size()))) return -1;
-  QByteArray answer;
-  char byte = 0;
-  // One byte at a time: nothing after the head may be taken from the socket here.
-  while (!answer.endsWith("\r\n\r\n")) {
-    if (::recv(fd, &byte, 1, 0) != 1) {
-      ::close(fd);
-      return -1;
-    }
-    answer.append(byte);
-  }
-  if (!answer.startsWith("HTTP/1.1 101")) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
+int openSocket() { return rawws::openSocket(gGateway->port, gGateway->token); }
 
 // A market request line of exactly size bytes.
 QByteArray requestLine(int n, int size) {
@@ -164,7 +119,7 @@ void oneClient(benchmark::State& state, const char* name, int count, int size, i
     while (answered < count) {
       while (sent < count && sent - answered < window) {
         const QByteArray frame = rawws::finalFrame(0x2, requestLine(sent, size));
-        if (!writeAll(fd, frame.constData(), size_t(frame.size()))) break;
+        if (!rawws::writeAll(fd, frame.constData(), size_t(frame.size()))) break;
         ++sent;
       }
       if (!readAnswers(fd, &in, &answered, std::min(count, answered + 1))) {
@@ -176,7 +131,7 @@ void oneClient(benchmark::State& state, const char* name, int count, int size, i
     Run run;
     run.connected = now();
     const QByteArray close = rawws::finalFrame(0x8, rawws::closePayload(1000));
-    writeAll(fd, close.constData(), size_t(close.size()));
+    rawws::writeAll(fd, close.constData(), size_t(close.size()));
     ::shutdown(fd, SHUT_RDWR);
     ::close(fd);
     waitUntilAlone();
@@ -207,7 +162,7 @@ void runClients(int argc, char** argv) {
   int answered = 0;
   for (int n = 0; n < 20 && fd >= 0; ++n) {
     const QByteArray frame = rawws::finalFrame(0x2, requestLine(n, 1024));
-    writeAll(fd, frame.constData(), size_t(frame.size()));
+    rawws::writeAll(fd, frame.constData(), size_t(frame.size()));
   }
   if (fd >= 0) {
     readAnswers(fd, &in, &answered, 20);

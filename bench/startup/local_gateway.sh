@@ -1,6 +1,7 @@
 # Sourced by the benchmarks: start_local_gateway <gateway> <program folder> <scratch> starts the
 # test gateway with made-up credentials (written once beside the program, owner-only) and the
-# demo account, and sets gateway_pid and host ("127.0.0.1:<port>").
+# demo account, and sets gateway_pid and host ("127.0.0.1:<port>"). It may be called once per
+# program folder; every gateway started is stopped at the exit.
 start_local_gateway() {
   local gateway=$1 folder=$2 scratch=$3
   local credentials="$folder/zuzavu-credentials.ini"
@@ -14,28 +15,37 @@ start_local_gateway() {
       done >"$credentials"
     )
   fi
-  "$gateway" --credentials "$credentials" --account demo:demo >"$scratch/gateway.out" &
+  local out="$scratch/gateway.${#gateway_pids[@]}.out"
+  "$gateway" --credentials "$credentials" --account demo:demo >"$out" &
   gateway_pid=$!
-  for _ in $(seq 100); do grep -q '^listening ' "$scratch/gateway.out" && break; sleep 0.1; done
-  host=$(sed -n 's/^listening //p' "$scratch/gateway.out")
+  gateway_pids+=("$gateway_pid")
+  for _ in $(seq 100); do grep -q '^listening ' "$out" && break; sleep 0.1; done
+  host=$(sed -n 's/^listening //p' "$out")
   [ -n "$host" ]
 }
 
 # keep_program_settings <program folder> <scratch>: the zuzavu.ini beside the program, which the
-# runs replace, is kept; when the script exits it is put back, the gateway stopped and the scratch
-# folder removed.
+# runs replace, is kept; when the script exits it is put back, the gateways stopped and the
+# scratch folder removed. May be called once per program folder, with the same scratch.
+gateway_pids=()
+kept_folders=()
 keep_program_settings() {
-  kept_folder=$1 kept_scratch=$2 gateway_pid=""
-  if [ -f "$kept_folder/zuzavu.ini" ]; then cp "$kept_folder/zuzavu.ini" "$kept_scratch/kept.ini"; fi
+  local n=${#kept_folders[@]}
+  kept_folders+=("$1")
+  kept_scratch=$2
+  if [ -f "$1/zuzavu.ini" ]; then cp "$1/zuzavu.ini" "$kept_scratch/kept.$n.ini"; fi
   trap restore_program_settings EXIT
 }
 
 restore_program_settings() {
-  [ -n "$gateway_pid" ] && kill "$gateway_pid" 2>/dev/null || true
-  if [ -f "$kept_scratch/kept.ini" ]; then
-    cp "$kept_scratch/kept.ini" "$kept_folder/zuzavu.ini"
-  else
-    rm -f "$kept_folder/zuzavu.ini"
-  fi
+  local pid n
+  for pid in "${gateway_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for n in "${!kept_folders[@]}"; do
+    if [ -f "$kept_scratch/kept.$n.ini" ]; then
+      cp "$kept_scratch/kept.$n.ini" "${kept_folders[$n]}/zuzavu.ini"
+    else
+      rm -f "${kept_folders[$n]}/zuzavu.ini"
+    fi
+  done
   rm -rf "$kept_scratch"
 }

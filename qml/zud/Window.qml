@@ -34,15 +34,11 @@ MainWindow {
     // The post-login sequence; every step is reported to the login window.
     function postLoad() {
         _finishOnOpen = false;
-        // First: the channel's thread connects while this one shows the window.
+        // First: the connection is made while the portfolio page is pushed. The window is not
+        // shown and hidden here: it already has the size it shows at without a window manager,
+        // and a window manager maximises it only once it stays mapped, so a brief showing laid
+        // nothing out and only made the manager map and withdraw it before the real showing.
         DataChannel.openChannel();
-        if (!visible) {
-            // Lays the pages out at the size they will be shown at.
-            showMaximized();
-            hide();
-            // The brief showing must not leave the login window without the keyboard.
-            loginWindow.requestActivate();
-        }
         loginWindow.load(30, "初始化中……");
         navigator.push(ApplicationConfigure.routePathSelfStock, { type: 1 });
         loginWindow.load(50, "资源预加载中……");

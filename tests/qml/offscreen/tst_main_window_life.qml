@@ -127,8 +127,8 @@ TestCase {
         compare(nav.initializations, 1);
         compare(progressSeen(), ["0 登录中", "30 初始化中……", "50 资源预加载中……",
                                  "90 资源预加载中……"]);
-        // The brief maximised showing lays the pages out; the window stays hidden meanwhile.
-        compare(main.maximizedShowings, 1);
+        // The window stays hidden, not even shown and hidden again, until it is shown for good.
+        compare(main.maximizedShowings, 0);
         verify(!main.visible);
         verify(login.visible);
         compare(kickoffSubscriptions().length, 0);
@@ -138,6 +138,7 @@ TestCase {
         compare(login.state, login.stateLogined);
         verify(main.visible);
         compare(main.visibility, Window.Maximized);
+        compare(main.maximizedShowings, 1, "shown maximised once");
         verify(!login.visible);
         compare(kickoffSubscriptions().length, 1);
     }

@@ -124,8 +124,7 @@ int main(int argc, char** argv) {
   int result = 1;
   while (nowMs() - start < allowedMs) {
     xcb_get_image_reply_t* image = xcb_get_image_reply(
-        x,
-        xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, width, height, ~0u),
+        x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, width, height, ~0u),
         nullptr);
     if (!image) break;
     const double at = nowMs() - start;

@@ -34,11 +34,9 @@ MainWindow {
     // The post-login sequence; every step is reported to the login window.
     function postLoad() {
         _finishOnOpen = false;
-        // First: the connection is made while the portfolio page is pushed. The window is not
-        // shown and hidden here: it already has the size it shows at without a window manager,
-        // and a window manager maximises it only once it stays mapped, so a brief showing laid
-        // nothing out and only made the manager map and withdraw it before the real showing.
+        // First: the connection is made while the portfolio page is pushed.
         DataChannel.openChannel();
+        _layOutHidden();
         loginWindow.load(30, "初始化中……");
         navigator.push(ApplicationConfigure.routePathSelfStock, { type: 1 });
         loginWindow.load(50, "资源预加载中……");
@@ -77,8 +75,21 @@ MainWindow {
     // Starts building the preloaded pages in the background, long before the first login needs
     // them; the login window calls it once this window exists.
     function preloadPages() {
+        _layOutHidden();
         if (typeof navigator.preloadPages === "function")
             navigator.preloadPages();
+    }
+
+    // Lays the pages out at the window's size while it is hidden, so that they are built and
+    // laid out before the login, not after its answer. A hidden window's content has no size
+    // until the window is first mapped; showing and hiding it at once would give it one, but
+    // under a window manager it makes the manager map and withdraw the window, and the
+    // maximised size comes only once the window stays mapped anyway.
+    function _layOutHidden() {
+        if (visible)
+            return;
+        contentItem.width = width;
+        contentItem.height = height;
     }
 
     function loadFinish() {

@@ -119,6 +119,20 @@ TestCase {
         verify(ApplicationContext.pageNavigator === main.navigator);
     }
 
+    // The pages are laid out at the window's size before the login, while the window is hidden:
+    // the login's answer leaves neither that work nor a showing of the window to the window
+    // manager before its real showing.
+    function test_pages_are_laid_out_hidden_before_the_login() {
+        makeLogin();
+        verify(!main.visible);
+        compare(main.contentItem.width, main.width);
+        compare(main.contentItem.height, main.height);
+        loginAndWait(login.stateLoading);
+        verify(!main.visible);
+        compare(main.maximizedShowings, 0, "not shown before the preload ends");
+        compare(main.contentItem.width, main.width);
+    }
+
     function test_first_login() {
         makeLogin();
         loginAndWait(login.stateLoading);

@@ -34,5 +34,7 @@ pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+# The main window asks the X display whether a window manager will maximise it.
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core DBus Gui Network Qml Quick QuickTest WebSockets WebEngine)

@@ -80,16 +80,18 @@ MainWindow {
             navigator.preloadPages();
     }
 
-    // Lays the pages out at the window's size while it is hidden, so that they are built and
-    // laid out before the login, not after its answer. A hidden window's content has no size
-    // until the window is first mapped; showing and hiding it at once would give it one, but
-    // under a window manager it makes the manager map and withdraw the window, and the
-    // maximised size comes only once the window stays mapped anyway.
+    // Lays the pages out while the window is hidden at the size it will show at, so that they
+    // are built and laid out before the login, not after its answer. A hidden window's content
+    // has no size until the window is first mapped; showing and hiding it at once would give it
+    // one, but under a window manager it makes the manager map and withdraw the window, and the
+    // maximised size comes only once the window stays mapped. Under a window manager that
+    // maximises it that size is known at once; the window keeps its own size for a restore.
     function _layOutHidden() {
         if (visible)
             return;
-        contentItem.width = width;
-        contentItem.height = height;
+        var maximized = maximizedSize();
+        contentItem.width = maximized.width > 0 ? maximized.width : width;
+        contentItem.height = maximized.height > 0 ? maximized.height : height;
     }
 
     function loadFinish() {

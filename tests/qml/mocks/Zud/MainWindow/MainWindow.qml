@@ -9,6 +9,9 @@ Window {
 
     signal webViewKeyEventTrigger(int key)
 
+    // No window manager maximises the stand-in: showing it maximised keeps its size.
+    function maximizedSize() { return Qt.size(-1, -1) }
+
     visible: false
     width: 800
     height: 600

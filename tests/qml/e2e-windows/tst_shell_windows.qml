@@ -22,6 +22,8 @@ TestCase {
     property bool managed: false
     property var login: null
     property var main: null
+    // Sizes seen while the main window was still hidden before the login.
+    property var hiddenLayout: null
 
     function part(name) {
         return findChild(main, name);
@@ -37,6 +39,12 @@ TestCase {
         login = component.createObject(null, {});
         tryVerify(function() { return login.window !== null }, 20000);
         main = login.window;
+        // Hidden, the main window is laid out at the size it will show at: under the window
+        // manager the maximised one, while it keeps its own size for a restore.
+        var maximized = main.maximizedSize();
+        hiddenLayout = { maximized: maximized, content: Qt.size(main.contentItem.width,
+                                                                main.contentItem.height),
+                         window: Qt.size(main.width, main.height) };
         waitForRendering(login.contentItem);
         login.userName = gateway.userName;
         login.password = gateway.password;
@@ -185,6 +193,37 @@ TestCase {
 
     // An account switch shows the login window again over the working main window: it holds the
     // whole program's input, so it must sit on the main window and stay above it.
+    function test_0_pages_laid_out_hidden_at_the_size_shown() {
+        if (managed) {
+            verify(hiddenLayout.maximized.width > 0, "the window manager maximises");
+            compare(hiddenLayout.content, hiddenLayout.maximized, "content at the maximised size");
+            verify(hiddenLayout.window.width < hiddenLayout.maximized.width,
+                   "the window keeps its own size: " + hiddenLayout.window);
+        } else {
+            verify(!(hiddenLayout.maximized.width > 0), "no window manager: no maximised size");
+            compare(hiddenLayout.content, hiddenLayout.window, "content at the window's size");
+        }
+        compare(Qt.size(main.contentItem.width, main.contentItem.height),
+                Qt.size(main.width, main.height), "shown: content at the window's size");
+    }
+
+    // Restored from the maximised state the window comes back to its own size, with its content.
+    function test_6_restore_after_the_first_showing() {
+        if (!managed)
+            return;
+        var own = hiddenLayout.window;
+        main.showNormal();
+        tryVerify(function() { return main.width === own.width && main.height === own.height },
+                  10000, "restored to " + own + ": " + main.width + "x" + main.height);
+        tryVerify(function() {
+            return main.contentItem.width === own.width && main.contentItem.height === own.height;
+        }, 10000, "content follows the restore");
+        main.showMaximized();
+        tryVerify(function() { return main.width === hiddenLayout.maximized.width }, 10000);
+        compare(main.contentItem.width, main.width);
+        EndToEnd.freshFrame(testCase, main);
+    }
+
     function test_5_login_window_of_an_account_switch() {
         part("toolbar").myMenu.items[1].trigger();
         tryVerify(function() { return login.visible }, 10000, "the login window shown");

@@ -21,7 +21,8 @@ builds=("$(cd "${1:-$top/build}" && pwd)")
 runs=${2:-9}
 typing=${3:-2}
 for extra in "${@:4}"; do builds+=("$(cd "$extra" && pwd)"); done
-settings=(plain wm)
+# LOGIN_BENCH_SETTINGS="wm" (or "plain") limits the runs to one setting.
+read -r -a settings <<<"${LOGIN_BENCH_SETTINGS:-plain wm}"
 for build in "${builds[@]}"; do
   for f in "$build/bench/screenwatch" "$build/src/core/QZud3" "$build/tools/gateway/zud_gateway"; do
     [ -x "$f" ] || { echo "login_bench: $f is not built" >&2; exit 1; }

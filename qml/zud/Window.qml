@@ -87,7 +87,8 @@ MainWindow {
     // maximised size comes only once the window stays mapped. Under a window manager that
     // maximises it that size is known at once; the window keeps its own size for a restore.
     function _layOutHidden() {
-        if (visible)
+        // Once laid out, the login's answer does not ask the display again.
+        if (visible || (contentItem.width > 0 && contentItem.height > 0))
             return;
         var maximized = maximizedSize();
         contentItem.width = maximized.width > 0 ? maximized.width : width;

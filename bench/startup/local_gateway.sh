@@ -35,6 +35,9 @@ keep_program_settings() {
   kept_scratch=$2
   if [ -f "$1/zuzavu.ini" ]; then cp "$1/zuzavu.ini" "$kept_scratch/kept.$n.ini"; fi
   trap restore_program_settings EXIT
+  # A benchmark stopped by a signal puts the settings back too.
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
 }
 
 restore_program_settings() {

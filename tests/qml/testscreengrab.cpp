@@ -32,3 +32,7 @@ QString TestScreenGrab::pixelColor(int x, int y) const {
 bool TestScreenGrab::isExposed(QQuickItem* item) const {
   return item && item->window() && item->window()->isExposed();
 }
+
+bool TestScreenGrab::takesKeys(QQuickItem* item) const {
+  return item && item->window() && item->window() == QGuiApplication::focusWindow();
+}

@@ -25,6 +25,9 @@ class TestScreenGrab : public QObject {
   // Returns true iff item is in a window that the display has exposed: the render thread draws
   // a window, and a grab of it holds pixels, only from then on.
   Q_INVOKABLE bool isExposed(QQuickItem* item) const;
+  // Returns true iff item's window is the one keys go to. A window's "active" says less: a
+  // dialog counts as active while only its transient parent has the focus.
+  Q_INVOKABLE bool takesKeys(QQuickItem* item) const;
 };
 
 #endif  // TESTSCREENGRAB_H

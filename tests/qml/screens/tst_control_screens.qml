@@ -190,10 +190,9 @@ TestCase {
         var scale = image.width / dialog.width;
         verify(Qt.colorEqual(image.pixel(0, 100 * scale), Light.toolbarColor), "left frame");
         verify(Qt.colorEqual(image.pixel(150 * scale, 10 * scale), Light.toolbarColor), "title bar");
-        // Keys go to the window that has the focus now; the display may have moved it while
-        // the grab waited.
+        // Keys go to the window that has the focus; the display hands it over after the request.
         dialog.requestActivate();
-        tryVerify(function() { return dialog.active && dialog.activeFocusItem !== null }, 60000,
+        tryVerify(function() { return screenGrab.takesKeys(dialog.contentItem) }, 60000,
                   "the dialog takes the keys");
         keyClick(Qt.Key_Escape);
         compare(dialog.visible, false);

@@ -5,6 +5,9 @@
 # those of other programs on the machine included, so it moves with what else runs.
 # After the runs: memory_medians <runs file> prints the medians per label, in the order of the
 # labels' first appearance, against each run's "baseline".
+# Before the runs: start_memory_bench <name> <build folder> sets build, terminal, gateway, scratch,
+# folder and ini, keeps the program's settings (put back at the end) and starts the local
+# gateway ($host); <name> prefixes its complaints.
 
 # The process and every process below it, at any depth.
 process_tree() {
@@ -54,4 +57,24 @@ memory_medians() {
         printf "\n"
       }
     }' "$1"
+}
+
+start_memory_bench() {
+  local name=$1 f
+  build=$(cd "$2" && pwd)
+  terminal="$build/src/core/QZud3"
+  gateway="$build/tools/gateway/zud_gateway"
+  for f in "$terminal" "$gateway"; do
+    [ -x "$f" ] || { echo "$name: $f is not built" >&2; exit 1; }
+  done
+  command -v xdotool >/dev/null || { echo "$name: xdotool is missing" >&2; exit 1; }
+  scratch=$(mktemp -d)
+  folder=$(dirname "$terminal")
+  ini="$folder/zuzavu.ini"
+  . "$top/bench/startup/local_gateway.sh"
+  keep_program_settings "$folder" "$scratch"
+  export LC_ALL=C TZ=Asia/Shanghai
+  [ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
+  start_local_gateway "$gateway" "$folder" "$scratch" ||
+    { echo "$name: the gateway did not start" >&2; exit 1; }
 }

@@ -14,26 +14,9 @@
 #   bench/startup/web_memory.sh [build folder (default: build)] [runs (default: 3)]
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-build=$(cd "${1:-$top/build}" && pwd)
 runs=${2:-3}
-terminal="$build/src/core/QZud3"
-gateway="$build/tools/gateway/zud_gateway"
-for f in "$terminal" "$gateway"; do
-  [ -x "$f" ] || { echo "web_memory: $f is not built" >&2; exit 1; }
-done
-command -v xdotool >/dev/null || { echo "web_memory: xdotool is missing" >&2; exit 1; }
-
-scratch=$(mktemp -d)
-folder=$(dirname "$terminal")
-ini="$folder/zuzavu.ini"
-. "$top/bench/startup/local_gateway.sh"
 . "$top/bench/startup/process_memory.sh"
-keep_program_settings "$folder" "$scratch"
-export LC_ALL=C TZ=Asia/Shanghai
-[ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
-
-start_local_gateway "$gateway" "$folder" "$scratch" ||
-  { echo "web_memory: the gateway did not start" >&2; exit 1; }
+start_memory_bench web_memory "${1:-$top/build}"
 # The gateway serves the news feed and every web page.
 {
   printf '[ZuzAvu]\nservice=%s\n[WEB]\n' "$host"

@@ -380,9 +380,9 @@ class EntityNesting {
   int Height(const xmlEntity* entity) {
     auto [at, fresh] = heights_.emplace(entity, 0);
     if (!fresh) return at->second;
-    const int height = Walk(entity->children, 1, nullptr);
-    heights_[entity] = height;
-    return height;
+    // A map's iterators outlive the insertions of the walk.
+    at->second = Walk(entity->children, 1, nullptr);
+    return at->second;
   }
 
   std::map<const xmlEntity*, int> heights_;

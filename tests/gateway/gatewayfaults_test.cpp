@@ -99,6 +99,12 @@ QByteArray clientLog(const QTemporaryDir& folder) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Where the log's clock starts in the suites that read the log file.
+QDateTime logDayStart() {
+  return QDateTime::fromString(QStringLiteral("2024-05-20 10:00:00"),
+                               QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
 void printLogSize(const char* what, const QByteArray& log) {
   std::printf("%s: %d bytes, %d lines\n", what, int(log.size()), int(log.count('\n')));
 }
@@ -174,7 +180,8 @@ class GatewayFaultsTest : public GatewayFixture {
             QString::number(qid))
           return true;
       return false;
-    })) << "qid " << qid;
+    })) << "qid "
+        << qid;
   }
 
   std::unique_ptr<FaultProxy> proxy;
@@ -231,8 +238,7 @@ TEST_F(GatewayFaultsTest, ABurstOfRefusedFramesLeavesAShortClientLog) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   LogFile fileLog(folder.path());
-  const QDateTime logStart = QDateTime::fromString(QStringLiteral("2024-05-20 10:00:00"),
-                                                   QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  const QDateTime logStart = logDayStart();
   setLogClock(logStart);
   DataChannel channel;
   start(channel);
@@ -276,15 +282,13 @@ TEST_F(GatewayFaultsTest, ABurstOfRefusedFramesLeavesAShortClientLog) {
   channel.onStopDataChannel();
 }
 
-// The flood lasts ZUD_FLOOD_SECONDS (default 10) seconds: a screen that takes each envelope
 // A gateway that names a qid of its own in every frame that does not parse: the lines differ in
 // that qid only, and the log keeps them as short as when frames name none.
 TEST_F(GatewayFaultsTest, RefusedFramesThatEachNameAnotherQidLeaveAShortClientLog) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   LogFile fileLog(folder.path());
-  const QDateTime logStart = QDateTime::fromString(QStringLiteral("2024-05-20 10:00:00"),
-                                                   QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  const QDateTime logStart = logDayStart();
   setLogClock(logStart);
   DataChannel channel;
   start(channel);
@@ -312,8 +316,7 @@ TEST_F(GatewayFaultsTest, EveryRequestTheChannelSendsIsLoggedInABurst) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   LogFile fileLog(folder.path());
-  setLogClock(QDateTime::fromString(QStringLiteral("2024-05-20 10:00:00"),
-                                    QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+  setLogClock(logDayStart());
   DataChannel channel;
   start(channel);
   ASSERT_EQ(gLogOutputLevel.load(), 4);
@@ -334,6 +337,7 @@ TEST_F(GatewayFaultsTest, EveryRequestTheChannelSendsIsLoggedInABurst) {
   gLogOutputLevel = 3;
 }
 
+// The flood lasts ZUD_FLOOD_SECONDS (default 10) seconds: a screen that takes each envelope
 // slower than the proxy writes frames. Bounds: resident memory at most 160 MiB above its level
 // before the flood while it lasts and at most 32 MiB above it once the replies are taken;
 // the GUI thread keeps serving a 50 ms timer throughout; the last push is the one shown. How
@@ -352,7 +356,8 @@ TEST_F(GatewayFaultsTest, APushFloodKeepsMemoryBoundedAndTheGuiThreadAnswering) 
     if (e.value(QStringLiteral("Qid")).toString() != QStringLiteral("5")) return;
     ++shown;
     lastCounter = e.value(QStringLiteral("Counter")).toInt();
-    lastPrice = e.value(QStringLiteral("Data"))[0].toObject().value(QStringLiteral("ZuiXinJia")).toDouble();
+    lastPrice =
+        e.value(QStringLiteral("Data"))[0].toObject().value(QStringLiteral("ZuiXinJia")).toDouble();
     // A screen that rebuilds its rows: slower per envelope than the proxy writes them.
     QElapsedTimer t;
     t.start();
@@ -389,9 +394,10 @@ TEST_F(GatewayFaultsTest, APushFloodKeepsMemoryBoundedAndTheGuiThreadAnswering) 
   EXPECT_TRUE(closed.isEmpty()) << "pushes that give way never fill the queue";
   EXPECT_EQ(channel.queuedBytes(), 0);
   const double after = residentMiB();
-  std::printf("flood %d s: %lld frames written, %d taken, %d shown; resident %.0f MiB before, "
-              "%.0f peak, %.0f after; GUI timer at most %lld ms late\n",
-              seconds, proxy->floodFrames(), frames, shown, before, peak, after, worstLate);
+  std::printf(
+      "flood %d s: %lld frames written, %d taken, %d shown; resident %.0f MiB before, "
+      "%.0f peak, %.0f after; GUI timer at most %lld ms late\n",
+      seconds, proxy->floodFrames(), frames, shown, before, peak, after, worstLate);
   EXPECT_GT(frames, shown) << "the flood outran the screen, or the test proves nothing";
   if (!kQuarantinesFreedMemory) {
     EXPECT_LT(peak - before, 160.0);

@@ -11,6 +11,7 @@ namespace {
 
 using shell_e2e::ProgramEndToEnd;
 using shell_e2e::run;
+using shell_e2e::grabScreen;
 using shell_e2e::spinFor;
 using shell_e2e::spinUntil;
 using shell_e2e::WindowBox;
@@ -100,7 +101,9 @@ TEST_F(LoginEndToEnd, KickOffDuringThePreloadStillReachesTheUser) {
   ASSERT_TRUE(waitForLoginWindow(true));
   ASSERT_TRUE(waitForOutput(QStringLiteral("DataChannel onStopDataChannel")));
   EXPECT_TRUE(spinUntil(
-      [&] { return messageIsRed(screenshot(QStringLiteral("login-kicked-off-while-loading.png"))); },
+      [&] {
+        return messageIsRed(screenshot(QStringLiteral("login-kicked-off-while-loading.png")));
+      },
       kPatience));
 
   // Logging in again works, without the preload.
@@ -208,21 +211,30 @@ TEST_F(LoginEndToEnd, LogoutAndExitOfTheLevel2AccountLeaveTheConsoleClean) {
   loginWithTypedCredentials();
   ASSERT_TRUE(waitForLoginWindow(false));
   ASSERT_TRUE(spinUntil([&] { return kickoffRequests() == 1; }, kPatience));
-  spinFor(500);
 
-  // "我的", left of the three window buttons of the tool bar; its second item is "账号切换".
+  // "我的", left of the three window buttons of the tool bar, once the tool bar is drawn there;
+  // its menu is a window of its own, and its second item is "账号切换".
   const WindowBox main = mainWindow();
-  xdotool({QStringLiteral("mousemove"), QString::number(main.rect.x() + main.rect.width() - 130),
-           QString::number(main.rect.y() + 17), QStringLiteral("click"), QStringLiteral("1")});
-  spinFor(500);
+  const QPoint mine(main.rect.x() + main.rect.width() - 130, main.rect.y() + 17);
+  ASSERT_TRUE(
+      spinUntil([&] { return grabScreen().pixelColor(mine) != QColor(Qt::black); }, kPatience))
+      << "the tool bar drawn";
+  const int windows = visibleWindows().size();
+  xdotool({QStringLiteral("mousemove"), QString::number(mine.x()), QString::number(mine.y()),
+           QStringLiteral("click"), QStringLiteral("1")});
+  ASSERT_TRUE(spinUntil([&] { return visibleWindows().size() > windows; }, kPatience))
+      << "the menu of 我的";
   xdotool({QStringLiteral("key"), QStringLiteral("Down")});
   xdotool({QStringLiteral("key"), QStringLiteral("Down")});
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   ASSERT_TRUE(waitForLoginWindow(true)) << "the login window of the account switch";
-  spinFor(500);
+  int loggedInInk = 0;
+  ASSERT_TRUE(spinUntil([&] { return (loggedInInk = mainButtonInk()) > 0; }, kPatience))
+      << "the login window drawn";
   screenshot(QStringLiteral("login-before-logout.png"));
 
-  // "退出登录" is the main button while logged in.
+  // "退出登录" is the main button while logged in; once logged out it reads "登　录", two
+  // characters where there were four.
   const int mark = mOutput.size();
   clickMainButton();
   ASSERT_TRUE(spinUntil(
@@ -233,7 +245,8 @@ TEST_F(LoginEndToEnd, LogoutAndExitOfTheLevel2AccountLeaveTheConsoleClean) {
       },
       kPatience))
       << "logged out";
-  spinFor(500);
+  ASSERT_TRUE(spinUntil([&] { return mainButtonInk() * 4 < loggedInInk * 3; }, kPatience))
+      << "the main button reads 登　录";
   screenshot(QStringLiteral("login-after-logout.png"));
 
   // Logged in again with the filled form, then the system's close logs out and ends.

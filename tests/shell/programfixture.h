@@ -126,8 +126,8 @@ class ProgramEndToEnd : public ::testing::Test {
     // A runtime folder of the test's own: the one-instance check of a terminal started by
     // another run on this machine cannot turn this run's terminal away.
     ASSERT_TRUE(QDir().mkpath(runtime()));
-    ASSERT_TRUE(QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                     QFileDevice::ExeOwner));
+    ASSERT_TRUE(QFile::setPermissions(
+        runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     ASSERT_TRUE(QFile::copy(QStringLiteral(QZUD3_PROGRAM), folder() + QStringLiteral("/QZud3")));
     QFile ini(folder() + QStringLiteral("/zuzavu.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
@@ -149,8 +149,8 @@ class ProgramEndToEnd : public ::testing::Test {
           windows += " " + w.id.toStdString() + "@" + std::to_string(w.rect.width()) + "x" +
                      std::to_string(w.rect.height());
       }
-      std::cout << "program state " << mTerminal->state() << ", exit code "
-                << mTerminal->exitCode() << ", visible windows:" << windows << "\n"
+      std::cout << "program state " << mTerminal->state() << ", exit code " << mTerminal->exitCode()
+                << ", visible windows:" << windows << "\n"
                 << "its last output:\n"
                 << lines.mid(std::max(0, lines.size() - 60)).join(QLatin1Char('\n')).toStdString()
                 << std::endl;
@@ -305,6 +305,21 @@ class ProgramEndToEnd : public ::testing::Test {
 
   // The main button of the login window, at the middle of its 190 x 28 area.
   void clickMainButton() { clickLogin(195, 338); }
+
+  // The white pixels of the main button's label on the screen: the label's length, 0 while the
+  // login window is not painted.
+  int mainButtonInk() const {
+    const WindowBox w = loginWindow();
+    if (w.id.isEmpty()) return 0;
+    const QImage shot = grabScreen();
+    int ink = 0;
+    for (int x = 100; x < 290; ++x)
+      for (int y = 326; y < 350; ++y) {
+        const QColor c = shot.pixelColor(w.rect.x() + x, w.rect.y() + y);
+        if (c.red() > 230 && c.green() > 230 && c.blue() > 230) ++ink;
+      }
+    return ink;
+  }
 
   // The whole screen, saved as name in the screenshot folder.
   QImage screenshot(const QString& name) {

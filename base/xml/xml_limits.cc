@@ -172,6 +172,10 @@ const char* XmlLimitReason(XmlLimitBreach::Kind kind) {
       return "An element has more than 1024 attributes.";
     case XmlLimitBreach::kSize:
       return "The document is larger than 16 MiB.";
+    case XmlLimitBreach::kExpansion:
+      return "Entity references expand the document beyond 16 MiB.";
+    case XmlLimitBreach::kDefaults:
+      return "Attribute defaults give the elements more attributes than the document may hold.";
     case XmlLimitBreach::kNone:
       break;
   }

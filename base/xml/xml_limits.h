@@ -21,7 +21,9 @@ constexpr size_t kMaxXmlAttributes = 1024;
 
 // What of a text breaks the limits, and where.
 struct XmlLimitBreach {
-  enum Kind { kNone, kDepth, kAttributes, kSize } kind = kNone;
+  // The document service's own counts: what entity references expand to, and what the
+  // attribute defaults its DTD declares cost all elements together.
+  enum Kind { kNone, kDepth, kAttributes, kSize, kExpansion, kDefaults } kind = kNone;
   size_t offset = 0;  // the byte where the offending markup starts
 };
 

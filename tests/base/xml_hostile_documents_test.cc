@@ -416,6 +416,132 @@ TEST(HostileXml, DocumentServiceKeepsEverydayEntities) {
   VariantClear(&attribute);
 }
 
+// A document whose DTD gives `<a>` `count` attribute defaults, declared over `lists`
+// ATTLIST declarations, with `elements` elements `<a/>` below `<r>`.
+std::string Defaulted(int count, int lists, int elements, const std::string& written = "") {
+  std::string text = "<!DOCTYPE r [\n";
+  for (int list = 0; list < lists; ++list) {
+    text += "<!ATTLIST a";
+    for (int i = list; i < count; i += lists) text += " x" + std::to_string(i) + " CDATA \"v\"";
+    text += ">\n";
+  }
+  text += "]>\n<r>";
+  for (int i = 0; i < elements; ++i) text += "<a" + written + "/>";
+  return text + "</r>";
+}
+
+// A document that declares `declarations` and whose `<r>` carries `attribute` and `content`.
+std::string WithEntities(const std::string& declarations, const std::string& attribute,
+                         const std::string& content) {
+  return "<!DOCTYPE r [" + declarations + "]><r a=\"" + attribute + "\">" + content + "</r>";
+}
+
+std::string Repeated(const std::string& what, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += what;
+  return text;
+}
+
+// What references to a document's own entities and the defaults of its DTD give its elements
+// is held to the limits as the written markup is: libxml2 keeps a reference as one node and
+// expands it at every reading of the text, and gives each element every default its DTD
+// declares, with time that grows with their square. Each row fails the old way by taking
+// minutes, not by its result.
+TEST(HostileXml, DocumentServiceCountsWhatEntitiesAndDefaultsGive) {
+  const std::string big = "<!ENTITY e \"" + std::string(100 * 1000, 'x') + "\">";
+  // e1 is 100 references to a 10 kB e0: 1 MB for each reference to e1.
+  const std::string nested = "<!ENTITY e0 \"" + std::string(10 * 1000, 'y') + "\"><!ENTITY e1 \"" +
+                             Repeated("&e0;", 100) + "\">";
+  // w1 is 10 references to a 100 kB w0.
+  const std::string wide = "<!ENTITY w0 \"" + std::string(100 * 1000, 'z') + "\"><!ENTITY w1 \"" +
+                           Repeated("&w0;", 10) + "\">";
+  const std::string mib = "<!ENTITY m \"" + std::string(size_t{1} << 20, 'm') + "\">";
+  auto written = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += " w" + std::to_string(i) + "='v'";
+    return text;
+  };
+  const char* const kExpands = "Entity references expand the document beyond 16 MiB.";
+  const char* const kCrowded = "An element has more than 1024 attributes.";
+  struct Case {
+    const char* why;
+    std::string text;
+    const char* reason;  // null: the document loads
+    size_t root_text;    // the length of <r>'s text when it loads
+  } cases[] = {
+      {"a 100 kB entity referenced 10,000 times in content",
+       WithEntities(big, "", Repeated("&e;", 10000)), kExpands, 0},
+      {"a 100 kB entity referenced 10,000 times in an attribute",
+       WithEntities(big, Repeated("&e;", 10000), ""), kExpands, 0},
+      {"nested entities, 20 MB in content", WithEntities(nested, "", Repeated("&e1;", 20)),
+       kExpands, 0},
+      {"nested entities, 20 MB in an attribute", WithEntities(wide, Repeated("&w1;", 20), ""),
+       kExpands, 0},
+      {"a 1 MiB entity referenced 17 times", WithEntities(mib, "", Repeated("&m;", 17)), kExpands,
+       0},
+      {"1,025 defaults in one declaration", Defaulted(1025, 1, 1), kCrowded, 0},
+      {"1,025 defaults over five declarations", Defaulted(1025, 5, 1), kCrowded, 0},
+      {"20,000 defaults and 100 elements", Defaulted(20000, 1, 100), kCrowded, 0},
+      {"20,000 defaults over 40 declarations", Defaulted(20000, 40, 100), kCrowded, 0},
+      {"600 defaults and 600 written attributes", Defaulted(600, 1, 1, written(600)), kCrowded, 0},
+      {"1,000 defaults and 10,000 elements", Defaulted(1000, 1, 10000),
+       "Attribute defaults give the elements more attributes than the document may hold.", 0},
+      {"100 defaults and 120,000 elements", Defaulted(100, 1, 120000),
+       "Attribute defaults give the elements more attributes than the document may hold.", 0},
+      // Controls.
+      {"a small entity referenced a few times", WithEntities(big, "&e;", "&e;&e;&amp;"), nullptr,
+       200001},
+      {"nested entities, 3 MB", WithEntities(nested, "", "&e1;&e1;&e1;"), nullptr, 3000000},
+      {"a 1 MiB entity referenced 12 times", WithEntities(mib, "", Repeated("&m;", 12)), nullptr,
+       12u << 20},
+      {"1,000 defaults and 100 elements", Defaulted(1000, 1, 100), nullptr, 0},
+      {"1,000 defaults over four declarations", Defaulted(1000, 4, 100), nullptr, 0},
+      {"100 defaults and 10,000 elements", Defaulted(100, 1, 10000), nullptr, 0},
+      {"24 defaults and 1,000 written attributes", Defaulted(24, 1, 1, written(1000)), nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    CXMLDOMDocument2 doc;
+    ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
+    ASSERT_TRUE(doc.LoadXML("<before/>"));
+    const int loaded = doc.LoadXML(c.text.c_str());
+    if (c.reason) {
+      // An accepted one is not read: that takes minutes.
+      EXPECT_FALSE(loaded);
+      if (loaded) continue;
+      EXPECT_STREQ(doc.GetParseError().GetReason(), c.reason);
+      EXPECT_GT(doc.GetParseError().GetLine(), 0);
+      EXPECT_TRUE(!doc.GetDocumentElement());
+      continue;
+    }
+    ASSERT_TRUE(loaded) << doc.GetParseError().GetReason();
+    CXMLDOMElement root = doc.GetDocumentElement();
+    EXPECT_EQ(static_cast<size_t>(root.GetText().GetLength()), c.root_text);
+    if (c.root_text == 200001) {
+      VARIANT attribute = root.GetAttribute("a");
+      ASSERT_EQ(attribute.vt, VT_BSTR);
+      EXPECT_EQ(GbkFromBstr(attribute.bstrVal), std::string(100 * 1000, 'x'));
+      VariantClear(&attribute);
+    }
+  }
+}
+
+// The refusal of an expansion points at the reference that passes the limit.
+TEST(HostileXml, DocumentServiceExpansionRefusalPointsAtTheReference) {
+  // The declaration is 1 MiB of the text: the 15th reference passes the limit.
+  const std::string text = "<!DOCTYPE r [<!ENTITY m \"" + std::string(size_t{1} << 20, 'm') +
+                           "\">]>\n<r>\n" + Repeated("<c>&m;</c>\n", 14) +
+                           "  <c>&m;</c>\n<c>&m;</c>\n</r>";
+  CXMLDOMDocument2 doc;
+  ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
+  ASSERT_FALSE(doc.LoadXML(text.c_str()));
+  CXMLDOMParseError error = doc.GetParseError();
+  EXPECT_STREQ(error.GetReason(), "Entity references expand the document beyond 16 MiB.");
+  EXPECT_EQ(error.GetLine(), 17);
+  EXPECT_EQ(error.GetLinepos(), 6);
+  EXPECT_STREQ(error.GetSrcText(), "  <c>&m;</c>");
+}
+
 // Markup the parser reads in another encoding is held to the limits as it reads it.
 TEST(HostileXml, DocumentServiceFilesInOtherEncodings) {
   Scratch scratch(TempScratch("hostile_encodings"));

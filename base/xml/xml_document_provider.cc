@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "compat/msxml.h"
+#include "compat/path_policy.h"
 #include "xml/xml_limits.h"
 
 namespace zud_base {
@@ -1810,12 +1811,17 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     std::string path = Utf8(source.bstrVal);
     url = path;
     if (path.compare(0, 7, "file://") == 0) path = path.substr(7);
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    // The system would read the path only up to a NUL, and name another file.
+    const bool nameable = !HoldsNul(path);
+    std::ifstream file;
+    if (nameable) file.open(path, std::ios::binary);
+    if (!file.is_open()) {
       ReplaceTree(NewTree());
       declaration.clear();
       SetError(static_cast<long>(static_cast<int32_t>(0x800C0005u)),
-               "The system cannot locate the resource specified.", 0, 0, 0, std::string());
+               nameable ? "The system cannot locate the resource specified."
+                        : "The path holds a NUL and names no file.",
+               0, 0, 0, std::string());
       return S_FALSE;
     }
     std::string bytes;
@@ -1874,6 +1880,7 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
   HRESULT save(VARIANT destination) override {
     if (destination.vt != VT_BSTR) return E_INVALIDARG;
     std::string path = Utf8(destination.bstrVal);
+    if (HoldsNul(path)) return E_ACCESSDENIED_RESULT;
     std::string bytes;
     std::string encoding = DeclarationItem(DeclarationText(), "encoding");
     if (!Encode(Serialise(), encoding, &bytes)) return E_FAIL;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -540,6 +541,38 @@ TEST(HostileXml, DocumentServiceExpansionRefusalPointsAtTheReference) {
   EXPECT_EQ(error.GetLine(), 17);
   EXPECT_EQ(error.GetLinepos(), 6);
   EXPECT_STREQ(error.GetSrcText(), "  <c>&m;</c>");
+}
+
+// A path holding a NUL names no file: the system would read it only up to the NUL.
+TEST(HostileXml, DocumentServicePathsHoldingANulNameNothing) {
+  Scratch scratch(TempScratch("nul_paths"));
+  const std::string file = scratch.Write("doc.xml", "<kept/>");
+  auto bstr = [](const std::string& ascii) {
+    std::u16string wide(ascii.begin(), ascii.end());
+    return SysAllocStringLen(wide.data(), static_cast<unsigned>(wide.size()));
+  };
+  const std::string nul(1, '\0');
+  for (const std::string& path :
+       {file + nul + ".bak", scratch.path() + "/out.xml" + nul + ".bak", file + nul}) {
+    SCOPED_TRACE(path.substr(path.find('\0') - 7));
+    CXMLDOMDocument2 doc;
+    ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
+    ASSERT_TRUE(doc.LoadXML("<saved/>"));
+    VARIANT target;
+    VariantInit(&target);
+    target.vt = VT_BSTR;
+    target.bstrVal = bstr(path);
+    EXPECT_TRUE(FAILED(doc.GetP()->save(target)));
+    VARIANT_BOOL ok = VARIANT_TRUE;
+    EXPECT_EQ(doc.GetP()->load(target, &ok), S_FALSE);
+    EXPECT_EQ(ok, VARIANT_FALSE);
+    EXPECT_TRUE(!doc.GetDocumentElement());
+    EXPECT_STREQ(doc.GetParseError().GetReason(), "The path holds a NUL and names no file.");
+    VariantClear(&target);
+  }
+  EXPECT_FALSE(std::filesystem::exists(scratch.path() + "/out.xml"));
+  std::ifstream kept(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "<kept/>");
 }
 
 // Markup the parser reads in another encoding is held to the limits as it reads it.

@@ -114,6 +114,12 @@ bool CLevelDbImp::open(const std::string &path) {
     return false;
   }
   log_->OutputA(LogFormat{kLogMessage}, kOpening, path_.c_str());
+  // LevelDB names its files by the path up to a NUL: another store, made or destroyed there.
+  if (HoldsNul(path_)) {
+    log_->OutputA(LogFormat{kLogError}, kOpenFailed, path_.c_str(),
+                  leveldb::Status::InvalidArgument("the path holds a NUL").ToString().c_str());
+    return false;
+  }
   if (max_size_ != UINT64_MAX) {
     uint64_t size = FolderSize(path_);
     log_->OutputA(LogFormat{kLogMessage}, kCurrentSize, path_.c_str(),
@@ -168,10 +174,12 @@ void CLevelDbImp::close() {
 }
 
 bool CLevelDbImp::repair(const std::string &path) {
+  if (HoldsNul(path)) return false;
   return leveldb::RepairDB(ToNativePath(path), leveldb::Options()).ok();
 }
 
 bool CLevelDbImp::destory(const std::string &path) {
+  if (HoldsNul(path)) return false;
   std::string folder = path;
   while (folder.size() > 1 && IsPathSeparator(folder.back())) folder.pop_back();
   std::string side = folder + "_Temp";

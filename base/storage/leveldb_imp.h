@@ -42,13 +42,13 @@ class ZUD_BASE_EXPORT CLevelDbImp {
   // Returns true iff the database is open.
   bool isOpen();
   // Opens (creating when missing) the database in the folder `path`; true at
-  // once when open.
+  // once when open. A path holding a NUL names no folder: false.
   bool open(const std::string &path);
   // Commits the batch and closes the database when open.
   void close();
 
   // Returns true iff LevelDB's repair of the folder, with its default options,
-  // succeeds.
+  // succeeds. Here and in destory a path holding a NUL names no folder: false.
   static bool repair(const std::string &path);
   // Moves the folder aside to `path` + "_Temp" and destroys the database there;
   // returns true iff the destruction succeeds.

@@ -221,6 +221,34 @@ TEST_F(LevelDbImpTest, EmptyPathIsRefused) {
   EXPECT_FALSE(db.isOpen());
 }
 
+// The store's files are named by the path up to its NUL: a path holding one names no store,
+// and neither makes one nor destroys the store its head names.
+TEST_F(LevelDbImpTest, PathsHoldingANulNameNoStore) {
+  {
+    CLevelDbImp db(&log_);
+    ASSERT_TRUE(db.open(db_path_));
+    ASSERT_TRUE(db.put("kept", "value", false));
+  }
+  const std::string nul(1, '\0');
+  const std::string fresh = scratch_.File("fresh");
+  for (const std::string& path : {db_path_ + nul + "x", db_path_ + nul, fresh + nul + ".bak"}) {
+    SCOPED_TRACE(path.size());
+    CLevelDbImp db(&log_);
+    EXPECT_FALSE(db.open(path));
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_FALSE(CLevelDbImp::destory(path));
+    EXPECT_FALSE(CLevelDbImp::repair(path));
+  }
+  EXPECT_TRUE(Logged("the path holds a NUL"));
+  EXPECT_FALSE(FileExists(fresh));
+  EXPECT_FALSE(FileExists(fresh + "/CURRENT"));
+  CLevelDbImp db(&log_);
+  ASSERT_TRUE(db.open(db_path_));
+  std::string value;
+  EXPECT_TRUE(db.get("kept", &value));
+  EXPECT_EQ(value, "value");
+}
+
 TEST_F(LevelDbImpTest, StaticRepairAndDestroy) {
   {
     CLevelDbImp db(&log_);

@@ -110,9 +110,10 @@ bool CZudXMLHlp::OpenCFG(CXmlConfig& config, const char* path) {
   CZudFile file;
   if (!path || !file.Open(path, kOpenRead)) return false;
   std::string text;
-  ReadWhole(file, text);
+  // A file too large to read reaches no document: opened as empty, it would be saved over.
+  const bool read = ReadWhole(file, text);
   file.Close();
-  return config.LoadFromSource(text.c_str());
+  return read && config.LoadFromSource(text.c_str());
 }
 
 bool CZudXMLHlp::SaveCFG(CXmlConfig& config, const char* path) {

@@ -734,8 +734,11 @@ TEST_F(StoreTest, XmlHelperReadsHostileFilesAsBrokenDocuments) {
     EXPECT_EQ(document.Error(), !parses) << row.why;
     if (row.outcome != Outcome::kBroken)
       EXPECT_EQ(document.FirstChildElement() != nullptr, parses) << row.why;
+    // A file too large to read reaches no document: it is not opened.
     CXmlConfig config;
-    EXPECT_TRUE(CZudXMLHlp::OpenCFG(config, stored.c_str())) << row.why;
+    EXPECT_EQ(CZudXMLHlp::OpenCFG(config, stored.c_str()),
+              row.text.size() <= zud_base::kMaxXmlTextBytes)
+        << row.why;
     if (row.outcome != Outcome::kBroken) EXPECT_EQ(config.RootNode() != nullptr, parses) << row.why;
   }
 }
@@ -790,6 +793,32 @@ TEST_F(StoreTest, XmlHelperRefusesOversizedWindowsDocumentsForTheirSize) {
   EXPECT_TRUE(!doc.GetDocumentElement());
   EXPECT_LT(doc.GetParseError().GetErrorCode(), 0);
   EXPECT_STREQ(doc.GetParseError().GetReason(), "The document is larger than 16 MiB.");
+}
+
+// An oversized stored configuration is not opened as an empty one, which a save would then
+// write over the file.
+TEST_F(StoreTest, XmlHelperDoesNotOpenOversizedConfigurations) {
+  using zud_base::CZudXMLHlp;
+  const std::string stored = Root() + "vfs/oversized.cfg";
+  const std::string text = testing_xml::OfSize("r", "", zud_base::kMaxXmlTextBytes + 1);
+  zud_base::CZudFile file;
+  ASSERT_TRUE(file.Open(stored.c_str(), 0x1002));
+  file.Write(text.data(), text.size());
+  file.Close();
+  CXmlConfig config;
+  EXPECT_FALSE(CZudXMLHlp::OpenCFG(config, stored.c_str()));
+  EXPECT_EQ(config.RootNode(), nullptr);
+  CZudFileStatus status;
+  ASSERT_TRUE(zud_base::CZudFile::GetStatus(stored.c_str(), status));
+  const uint64_t size = status.size;  // a packed field: copied before it is compared
+  EXPECT_EQ(size, text.size());
+  // A file of exactly the limit is opened.
+  const std::string at_limit = testing_xml::OfSize("r", "", zud_base::kMaxXmlTextBytes);
+  ASSERT_TRUE(file.Open(stored.c_str(), 0x1002));
+  file.Write(at_limit.data(), at_limit.size());
+  file.Close();
+  EXPECT_TRUE(CZudXMLHlp::OpenCFG(config, stored.c_str()));
+  EXPECT_NE(config.RootNode(), nullptr);
 }
 
 // The document service's limits hold through the virtual file system's helper and through a

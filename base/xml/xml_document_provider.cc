@@ -454,11 +454,10 @@ class EntityExpansion {
       }
       length = Add(length, amp - from);
       const std::string name(content.substr(amp + 1, semicolon - amp - 1));
-      if (!name.empty() && name[0] != '#') {
-        length = Add(length, Expanded(xmlGetDocEntity(doc_, X(name)), depth + 1));
-      } else {
-        length = Add(length, semicolon + 1 - amp);  // a character reference: no shorter
-      }
+      const xmlEntity* named =
+          name.empty() || name[0] == '#' ? nullptr : xmlGetDocEntity(doc_, X(name));
+      // A character reference or an unknown name stays as written, or comes out shorter.
+      length = Add(length, named ? Expanded(named, depth + 1) : semicolon + 1 - amp);
       from = semicolon + 1;
     }
     // A map's iterators outlive the insertions of the count.

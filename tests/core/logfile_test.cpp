@@ -6,13 +6,17 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QJSEngine>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "settings/configuresetting.h"
@@ -45,6 +49,24 @@ QString debugText(const Parts&... parts) {
   // A message handler gets the text without the space the stream puts after its last part.
   if (text.endsWith(QLatin1Char(' '))) text.chop(1);
   return text;
+}
+
+// A gateway's error text of about `bytes` bytes in UTF-8: the words a reader needs at its head,
+// then more of the same. Holds characters outside the basic plane, so a cut may fall inside a
+// surrogate pair.
+QString peerText(int bytes) {
+  const QString head = QStringLiteral("\u884c\u60c5\u670d\u52a1\u6682\u4e0d\u53ef\u7528 (503): ");
+  const QString filler =
+      QStringLiteral("\u884c\u60c5 quote ") + QString::fromUtf8("\xF0\xA0\x80\x80 ");
+  return head + filler.repeated(bytes / filler.toUtf8().size());
+}
+
+// Returns true iff `bytes` are whole UTF-8 with no character replaced.
+bool isWholeUtf8(const QByteArray& bytes) {
+  QTextCodec::ConverterState state;
+  const QString text =
+      QTextCodec::codecForMib(106)->toUnicode(bytes.constData(), bytes.size(), &state);
+  return state.invalidChars == 0 && !text.contains(QChar::ReplacementCharacter);
 }
 
 QDateTime at(const char* text) {
@@ -210,6 +232,9 @@ TEST_F(LogFileTest, WhatIsOneKindSeenThroughTheFile) {
                  QStringLiteral("no such \"code\"")),
        debugText("DataProcess parse UA failed.", QStringLiteral("q77"), QStringLiteral("other")),
        false, "quoted texts differ"},
+      {QtWarningMsg, "default", QStringLiteral("DataChannel error: ") + QString(5000, 'w') + " one",
+       QStringLiteral("DataChannel error: ") + QString(5000, 'w') + " two", false,
+       "words past the head of a long message, which the line leaves out"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -223,7 +248,77 @@ TEST_F(LogFileTest, WhatIsOneKindSeenThroughTheFile) {
     log.write(c.type, context, c.next, second.addMSecs(900));
     const QByteArray text = read(name + QStringLiteral("/log/2024-05-20.log"));
     EXPECT_EQ(text.contains(c.next.toLocal8Bit() + " File:"), c.written) << text.constData();
+    EXPECT_EQ(text.count('\n'), LogBurstLimit::kBurst + (c.written ? 1 : 0));
   }
+}
+
+// A peer's text of megabytes in a message of any level: the line keeps the message's head and
+// says how long it was, so no line grows with what a peer sends.
+TEST_F(LogFileTest, ALongMessageIsWrittenAsItsHeadAndItsLength) {
+  gLogOutputLevel = 4;
+  const QString outside = QString::fromUtf8("\xF0\xA0\x80\x80");  // one character, two units
+  const QString megabyte = peerText(1 << 20);
+  const struct {
+    QtMsgType type;
+    QString message;
+    QString head;  // what the line keeps of the message
+    const char* why;
+  } cases[] = {
+      {QtWarningMsg, QStringLiteral("Statusbar: failed: \"") + megabyte + QLatin1Char('"'),
+       (QStringLiteral("Statusbar: failed: \"") + megabyte).left(kLogMessageChars),
+       "a megabyte of a peer's text"},
+      {QtCriticalMsg, peerText(8 << 20), peerText(8 << 20).left(kLogMessageChars),
+       "eight megabytes"},
+      {QtInfoMsg, QString(kLogMessageChars - 1, 'a') + outside.repeated(3),
+       QString(kLogMessageChars - 1, 'a'), "a character of two units across the cut"},
+      {QtDebugMsg, QString(kLogMessageChars + 1, 'd'), QString(kLogMessageChars, 'd'),
+       "one character too many"},
+      {QtFatalMsg, QString(kLogMessageChars * 3, 'f'), QString(kLogMessageChars, 'f'),
+       "a fatal message"},
+      {QtWarningMsg, QString(kLogMessageChars, 'w'), QString(kLogMessageChars, 'w'),
+       "a message that fits is written whole"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const QString name = QStringLiteral("case%1").arg(n++);
+    ASSERT_TRUE(QDir(mFolder.path()).mkpath(name));
+    LogFile log(path(name));
+    const QDateTime time = at("2024-05-20 10:00:00");
+    log.write(c.type, none, c.message, time);
+    const QByteArray text = read(name + QStringLiteral("/log/2024-05-20.log"));
+    const QString said = c.head == c.message
+                             ? c.message
+                             : c.head + QStringLiteral("... (%1 characters)").arg(c.message.size());
+    const QByteArray line =
+        formatLogLine(time, logLevelOf(c.type).word, none, said).toUtf8() + "\r\n";
+    EXPECT_TRUE(text == line) << text.left(100).constData() << " ... "
+                              << text.right(100).constData();
+    EXPECT_LT(text.size(), 4 * kLogMessageChars);
+    EXPECT_TRUE(isWholeUtf8(text));
+  }
+}
+
+// A gateway that answers every request with a megabyte of error text: the burst's lines are
+// cut, and the count of what was left out still follows the cut text.
+TEST_F(LogFileTest, ABurstOfLongLinesIsCutAndStillCounted) {
+  LogFile log(mFolder.path());
+  const QDateTime start = at("2024-05-20 10:00:00");
+  const QString text = peerText(1 << 20);
+  for (int i = 0; i < 30; ++i) {
+    log.write(
+        QtWarningMsg, none,
+        QStringLiteral("Statusbar: the index subscription failed: \"%1 %2\"").arg(i).arg(text),
+        start.addMSecs(i * 10));
+  }
+  log.close(start.addSecs(1));
+  const QByteArray written = read(QStringLiteral("log/2024-05-20.log"));
+  EXPECT_EQ(linesAccountedFor(written), 30) << written.left(300).constData();
+  const QList<QByteArray> lines = written.split('\n');
+  ASSERT_EQ(lines.size(), LogBurstLimit::kBurst + 2);
+  for (const QByteArray& line : lines) EXPECT_LT(line.size(), 4 * kLogMessageChars);
+  EXPECT_TRUE(lines[LogBurstLimit::kBurst].contains(
+      " characters) \xE2\x80\xA6 and 19 more like it File:() Line:(0)\r"));
 }
 
 // Every request the channel sends is logged at Debug; more than ten go out in a second at
@@ -350,6 +445,109 @@ TEST_F(LogFileTest, TheApplicationsEndWritesWhatTheFileHandlerHeldBack) {
   for (const QString& name : QDir(path(QStringLiteral("log"))).entryList({"*.log"}, QDir::Files))
     text += read(QStringLiteral("log/") + name);
   EXPECT_EQ(linesAccountedFor(text), 2000) << text.constData();
+}
+
+// The two handlers as a child process uses them: the console handler's standard output goes to
+// a file in its folder.
+struct Handler {
+  const char* name;
+  QtMessageHandler handler;
+  bool console;
+};
+const Handler kHandlers[] = {{"file", fileMessageHandler, false},
+                             {"console", consoleMessageHandler, true}};
+
+// What the handler wrote in a child process run with `folder`.
+QByteArray loggedIn(const QString& folder, const Handler& handler) {
+  if (handler.console) {
+    QFile file(folder + QStringLiteral("/stdout.txt"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  QByteArray text;
+  const QDir log(folder + QStringLiteral("/log"));
+  for (const QString& name : log.entryList({"*.log"}, QDir::Files)) {
+    QFile file(log.filePath(name));
+    if (file.open(QIODevice::ReadOnly)) text += file.readAll();
+  }
+  return text;
+}
+
+// A program in short, in a child process: its application object and `handler` installed as
+// the data channel installs it, then `logging`, then a normal exit.
+[[noreturn]] void logInAChild(const QString& folder, const Handler& handler,
+                              const std::function<void()>& logging) {
+  int argc = 1;
+  char name[] = "core_tests";
+  char* argv[] = {name, nullptr};
+  {
+    QCoreApplication app(argc, argv);
+    ConfigureSetting::instance()->useApplicationFolder(folder);
+    gLogOutputLevel = 3;
+    if (handler.console &&
+        !std::freopen(QFile::encodeName(folder + QStringLiteral("/stdout.txt")).constData(), "w",
+                      stdout))
+      std::exit(3);
+    qInstallMessageHandler(handler.handler);
+    logging();
+  }
+  std::exit(0);
+}
+
+// The child runs the test again from its start, with a temporary folder of its own: the
+// parent's is handed down in the environment. Returns the folder for `handler`.
+QString childFolder(const QString& parent, const Handler& handler) {
+  const char* kFolder = "ZUD_TEST_LOG_CHILD_FOLDER";
+  if (!qEnvironmentVariableIsSet(kFolder)) qputenv(kFolder, parent.toLocal8Bit());
+  const QString folder = qEnvironmentVariable(kFolder) + QLatin1Char('/') + handler.name;
+  QDir().mkpath(folder);
+  return folder;
+}
+
+// What the status bar and a native call site write of a gateway's error reply of 1 and 8 MB,
+// through the real handlers: each line is cut, keeps its head and says the message's length.
+TEST_F(LogFileTest, APeersLongErrorTextMakesBoundedLinesThroughTheHandlers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const QString site = QStringLiteral("Statusbar: the index subscription failed:");
+  const QString native = QStringLiteral("DataChannel the gateway's error text:");
+  for (const Handler& handler : kHandlers) {
+    SCOPED_TRACE(handler.name);
+    const QString folder = childFolder(mFolder.path(), handler);
+    EXPECT_EXIT(logInAChild(folder, handler,
+                            [&] {
+                              QJSEngine engine;
+                              engine.installExtensions(QJSEngine::ConsoleExtension);
+                              for (int bytes : {1 << 20, 8 << 20}) {
+                                const QString text = peerText(bytes);
+                                // As DataChannel.qml makes an error of the reply's Data.
+                                engine.globalObject().setProperty(QStringLiteral("data"), text);
+                                engine.evaluate(
+                                    QStringLiteral("var error = new Error(JSON.stringify(data));"
+                                                   "console.warn('%1', error.message)")
+                                        .arg(site));
+                                qWarning() << native.toUtf8().constData() << text;
+                              }
+                            }),
+                ::testing::ExitedWithCode(0), "");
+    const QByteArray text = loggedIn(folder, handler);
+    const QList<QByteArray> lines = text.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 4) << text.left(300).constData();
+    static const QRegularExpression said(QStringLiteral("\\.\\.\\. \\((\\d+) characters\\) File:"));
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      const QString line = QString::fromUtf8(lines[i]);
+      const int size = peerText(i < 2 ? 1 << 20 : 8 << 20).size();
+      EXPECT_LT(lines[i].size(), 4 * kLogMessageChars) << line.left(200).toStdString();
+      EXPECT_TRUE(isWholeUtf8(lines[i]));
+      EXPECT_TRUE(line.contains(i % 2 == 0 ? site : native)) << "the error is named";
+      EXPECT_TRUE(line.contains(peerText(0) + peerText(600).mid(peerText(0).size())))
+          << "the head of the peer's text is kept";
+      const QRegularExpressionMatch m = said.match(line);
+      ASSERT_TRUE(m.hasMatch()) << line.right(200).toStdString();
+      EXPECT_GE(m.captured(1).toInt(), size + 2);
+      EXPECT_LE(m.captured(1).toInt(), size + 2 + native.size() + site.size());
+    }
+  }
+  qunsetenv("ZUD_TEST_LOG_CHILD_FOLDER");
 }
 
 TEST_F(LogFileTest, WithoutALogFolderTheProgramFolderIsUsed) {

@@ -79,11 +79,7 @@ QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParse
     envelope.insert(QStringLiteral("Err"), ua->err());
     const QString request = QidRegistry::lookup(qid);
     if (!request.isEmpty())
-      qWarning() << "DataProcess parse UA failed." << qid
-                 << (text.size() <= kLogBytes ? text
-                                              : text.left(kLogBytes) +
-                                                    QStringLiteral("... (%1 characters)")
-                                                        .arg(text.size()))
+      qWarning() << "DataProcess parse UA failed." << qid << logTextHead(text, kLogBytes)
                  << " url:" << request;
     return envelope;
   }

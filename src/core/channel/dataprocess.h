@@ -20,6 +20,8 @@
 #include <mutex>
 #include <vector>
 
+#include "settings/logfile.h"
+
 class PushSlots;
 class ReplyMailbox;
 
@@ -40,7 +42,8 @@ class DataProcess : public QObject {
 
   // Reply bytes as a log line shows them: the first kLogBytes as text and, when there are
   // more, the total size; a broken reply of many megabytes must not become a log line as long.
-  static constexpr int kLogBytes = 4096;
+  // Half of what the log keeps of a line, so that the request named after it stays.
+  static constexpr int kLogBytes = kLogMessageChars / 2;
   static QString bytesForLog(const char* data, size_t size);
 
   // Sends the envelopes into mailbox rather than only through message, and takes each reply's

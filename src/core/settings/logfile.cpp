@@ -38,6 +38,13 @@ LogLevel logLevelOf(QtMsgType type) {
   return {word, level <= gLogOutputLevel.load(std::memory_order_relaxed)};
 }
 
+QString logTextHead(const QString& text, int chars) {
+  if (text.size() <= chars) return text;
+  int head = chars;
+  if (head > 0 && text.at(head - 1).isHighSurrogate()) --head;
+  return text.left(head) + QStringLiteral("... (%1 characters)").arg(text.size());
+}
+
 QString formatLogLine(const QDateTime& now, const char* levelWord,
                       const QMessageLogContext& context, const QString& message) {
   const QString time = QLocale::system().toString(now, QStringLiteral("yyyy-MM-dd hh:mm:ss ddd"));

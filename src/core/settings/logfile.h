@@ -27,6 +27,14 @@ struct LogLevel {
 };
 LogLevel logLevelOf(QtMsgType type);
 
+// The most characters of a message that a line keeps: a peer's text of megabytes makes a line
+// of a few kilobytes that still says how long the message was.
+constexpr int kLogMessageChars = 4096;
+
+// `text` itself when it has at most `chars` characters, else its first `chars` (fewer by one
+// rather than half of a surrogate pair) followed by "... (N characters)", N its whole length.
+QString logTextHead(const QString& text, int chars = kLogMessageChars);
+
 // The whole line, without its line end, built in one pass so that "%2" in a message stays.
 QString formatLogLine(const QDateTime& now, const char* levelWord,
                       const QMessageLogContext& context, const QString& message);

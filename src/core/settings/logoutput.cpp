@@ -7,13 +7,16 @@ LogOutput::~LogOutput() { stopFlushTimer(); }
 void LogOutput::write(QtMsgType type, const QMessageLogContext& context, const QString& msg,
                       const QDateTime& now) {
   if (!logLevelOf(type).passes) return;
+  // Cut before anything else looks at it, the burst limit's kind included: whatever the call
+  // site, a peer's text costs a line of a few kilobytes and work to match.
+  const QString message = logTextHead(msg);
   std::lock_guard<std::mutex> locker(mLock);
   QVector<LogBurstLimit::Line> lines;
   if (mClosed) {
-    lines.append({type, now, msg, QByteArray(context.file), context.line});
+    lines.append({type, now, message, QByteArray(context.file), context.line});
   } else {
     const bool heldBack = mBurstLimit.holdsBack();
-    lines = mBurstLimit.take(type, context, msg, now);
+    lines = mBurstLimit.take(type, context, message, now);
     // The timer runs until nothing is held back; it needs waking only when that changes.
     if (!heldBack && mBurstLimit.holdsBack() && mFlushTimer) mFlushTimer->wake();
   }

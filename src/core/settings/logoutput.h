@@ -24,7 +24,8 @@ class LogOutput {
  public:
   virtual ~LogOutput();
 
-  // Writes the message as logged at `now`, unless its kind is over its burst.
+  // Writes the message as logged at `now`, unless its kind is over its burst; a message of
+  // more than kLogMessageChars characters as its head and its length (logTextHead).
   void write(QtMsgType type, const QMessageLogContext& context, const QString& msg,
              const QDateTime& now);
 

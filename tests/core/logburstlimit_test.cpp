@@ -223,13 +223,33 @@ TEST(LogBurstLimit, HeldBackLinesGoOutOldestFirst) {
   EXPECT_EQ(lines.last().message, QStringLiteral("later"));
 }
 
-TEST(LogBurstLimit, FatalLinesAndAClockSetBack) {
+// Qt aborts after a fatal line, before any flush or exit path runs: what is held back goes out
+// first, with its count, whatever the allowances.
+TEST(LogBurstLimit, AFatalLineComesAfterEverythingHeldBack) {
   LogBurstLimit limit;
-  for (int i = 0; i < 20; ++i) {
-    EXPECT_EQ(limit.take(QtFatalMsg, kNone, QStringLiteral("fatal"), at(0)).size(), 1)
-        << "a fatal line is the last word of the process";
-    limit.take(QtWarningMsg, kNone, QStringLiteral("burst"), at(0));
+  int written = 0;
+  for (int i = 0; i < 30; ++i) {
+    written += limit.take(QtWarningMsg, kNone, QStringLiteral("refused frame %1").arg(i), at(2 * i))
+                   .size();
+    written += limit.take(QtCriticalMsg, kNone, QStringLiteral("bad table"), at(2 * i + 1)).size();
   }
+  EXPECT_EQ(written, 2 * LogBurstLimit::kBurst);
+  const auto lines = limit.take(QtFatalMsg, kNone, QStringLiteral("out of memory"), at(100));
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0].message, QStringLiteral("refused frame 29 ") + ellipsis() +
+                                  QStringLiteral(" and 19 more like it"));
+  EXPECT_EQ(lines[1].message,
+            QStringLiteral("bad table ") + ellipsis() + QStringLiteral(" and 19 more like it"));
+  EXPECT_EQ(lines[2].message, QStringLiteral("out of memory"));
+  EXPECT_EQ(lines[2].type, QtFatalMsg);
+  EXPECT_FALSE(limit.holdsBack());
+  EXPECT_EQ(limit.take(QtFatalMsg, kNone, QStringLiteral("again"), at(101)).size(), 1)
+      << "a fatal line on its own";
+}
+
+TEST(LogBurstLimit, AClockSetBack) {
+  LogBurstLimit limit;
+  for (int i = 0; i < 20; ++i) limit.take(QtWarningMsg, kNone, QStringLiteral("burst"), at(0));
   // An hour back: the kind's next line is due a second after that, not an hour later.
   EXPECT_TRUE(limit.take(QtWarningMsg, kNone, QStringLiteral("burst"), at(-3600000)).isEmpty());
   const auto lines = limit.take(QtWarningMsg, kNone, QStringLiteral("burst"), at(-3599000));

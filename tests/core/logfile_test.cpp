@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -546,6 +548,33 @@ TEST_F(LogFileTest, APeersLongErrorTextMakesBoundedLinesThroughTheHandlers) {
       EXPECT_GE(m.captured(1).toInt(), size + 2);
       EXPECT_LE(m.captured(1).toInt(), size + 2 + native.size() + site.size());
     }
+  }
+  qunsetenv("ZUD_TEST_LOG_CHILD_FOLDER");
+}
+
+// A burst and then qFatal, through the real handlers in a child process that Qt aborts: the
+// lines held back are written with their counts before the fatal line.
+TEST_F(LogFileTest, AFatalMessageWritesWhatWasHeldBackFirst) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const Handler& handler : kHandlers) {
+    SCOPED_TRACE(handler.name);
+    const QString folder = childFolder(mFolder.path(), handler);
+    EXPECT_DEATH(logInAChild(folder, handler,
+                             [] {
+                               // No core file of the abort Qt makes of it.
+                               const rlimit none{0, 0};
+                               setrlimit(RLIMIT_CORE, &none);
+                               for (int i = 0; i < 30; ++i) qWarning("refused frame %d", i);
+                               qInfo("dropped link");
+                               qFatal("out of memory");
+                             }),
+                 "");
+    const QByteArray text = loggedIn(folder, handler);
+    EXPECT_EQ(linesAccountedFor(text), 32) << text.constData();
+    EXPECT_TRUE(text.contains("refused frame 29 \xE2\x80\xA6 and 19 more like it File:"))
+        << text.constData();
+    EXPECT_TRUE(text.trimmed().endsWith("Fatal: out of memory File:() Line:(0)"))
+        << text.constData();
   }
   qunsetenv("ZUD_TEST_LOG_CHILD_FOLDER");
 }

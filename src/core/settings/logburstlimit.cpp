@@ -55,7 +55,12 @@ QVector<LogBurstLimit::Line> LogBurstLimit::take(QtMsgType type, const QMessageL
       (context.category && std::strcmp(context.category, lcRequest().categoryName()) == 0);
   Kind* kind = unlimited ? nullptr : &kindFor(kindOf(type, context.category, message), nowMs);
   // Lines of other kinds held back at the end of their burst go out once their second has come.
-  if (mWaiting > (kind && kind->leftOut > 0 ? 1 : 0)) release(nowMs, kind, lines);
+  if (type == QtFatalMsg) {
+    // Qt aborts after this line, before any flush or exit: what is held back goes out first.
+    if (mWaiting > 0) lines = drain();
+  } else if (mWaiting > (kind && kind->leftOut > 0 ? 1 : 0)) {
+    release(nowMs, kind, lines);
+  }
   if (!kind) {
     lines.append(line);
     return lines;

@@ -39,7 +39,8 @@ class LogBurstLimit {
 
   // The lines to write, oldest first, for `message` logged at `now`: the message itself
   // unless its kind is over its burst, after the last left-out line of any other kind whose
-  // next second has come. Fatal messages and those of lcRequest are always written.
+  // next second has come. Fatal messages and those of lcRequest are always written; a fatal
+  // message after every line held back, with their counts, since the process ends with it.
   QVector<Line> take(QtMsgType type, const QMessageLogContext& context, const QString& message,
                      const QDateTime& now);
 

@@ -263,6 +263,39 @@ TEST_F(TestGatewayTest, CountersStartAtOneForEveryRequestAndCountItsPushes) {
       << "a closed connection leaves no subscription behind";
 }
 
+// A gateway in trouble answers the matching subscriptions with error texts, again and again;
+// other requests are answered as before.
+TEST_F(TestGatewayTest, ErrorPushesGoToTheMatchingSubscriptionsOnly) {
+  const QByteArray text(3000, 'e');
+  gateway.setErrorPushes(QStringLiteral("obj=SH000001,SZ399001"), text, 50);
+  QWebSocket socket;
+  QList<Envelope> answers;
+  QList<QByteArray> data;
+  QObject::connect(&socket, &QWebSocket::binaryMessageReceived, [&](const QByteArray& f) {
+    answers << envelopeOf(f);
+    zuzavu::UAResponse ua;
+    ua.ParseFromArray(f.constData(), f.size());
+    data << QByteArray::fromStdString(ua.data());
+  });
+  socket.open(QUrl(QStringLiteral("ws://") + gateway.host() + QStringLiteral("/ws?token=") +
+                   GatewayToken::instance()->getToken()));
+  ASSERT_TRUE(waitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+  socket.sendBinaryMessage("/stkdata?output=pb&qid=1&obj=SH000001%2CSZ399001&sub=1");
+  socket.sendBinaryMessage("/stkdata?output=pb&qid=2&obj=SH600000&sub=1");
+  socket.sendBinaryMessage("/stkdata?output=pb&qid=3&obj=SH000001,SZ399001");
+  ASSERT_TRUE(waitFor([&] { return answers.size() >= 6; }));
+  int pushes = 0;
+  for (int i = 0; i < answers.size(); ++i) {
+    if (answers[i].counter < 2) continue;
+    ++pushes;
+    EXPECT_EQ(answers[i].qid, QStringLiteral("1")) << "only a matching subscription";
+    EXPECT_EQ(answers[i].err, 500);
+    EXPECT_EQ(data[i], text);
+  }
+  EXPECT_GE(pushes, 3);
+  gateway.setErrorPushes(QString(), QByteArray(), 0);
+}
+
 // Recording keeps the newest frames within its limits, the oldest dropped first; a mark taken
 // before still finds the frames after it, and recording off forgets them all.
 TEST_F(TestGatewayTest, RecordingKeepsTheNewestFramesWithinItsLimits) {

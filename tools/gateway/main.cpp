@@ -38,7 +38,13 @@ int main(int argc, char* argv[]) {
       QStringLiteral("time"));
   QCommandLineOption noMarketOption(QStringLiteral("no-market"),
                                     QStringLiteral("Serve scripted replies only, no market."));
+  QCommandLineOption errorPushesOption(
+      QStringLiteral("error-pushes"),
+      QStringLiteral("Also answer every subscription whose request line holds MATCH with an "
+                     "error text of BYTES bytes RATE times a second."),
+      QStringLiteral("BYTES:RATE:MATCH"));
   parser.addOption(portOption);
+  parser.addOption(errorPushesOption);
   parser.addOption(seedOption);
   parser.addOption(startOption);
   parser.addOption(noMarketOption);
@@ -95,6 +101,25 @@ int main(int argc, char* argv[]) {
       clock = market::MarketClock::at(start);
     }
     gateway.attachMarket(seed, clock, true);
+  }
+  if (parser.isSet(errorPushesOption)) {
+    const QString value = parser.value(errorPushesOption);
+    bool bytesOk = false;
+    bool rateOk = false;
+    const int bytes = value.section(QLatin1Char(':'), 0, 0).toInt(&bytesOk);
+    const int rate = value.section(QLatin1Char(':'), 1, 1).toInt(&rateOk);
+    const QString match = value.section(QLatin1Char(':'), 2);
+    if (!bytesOk || !rateOk || bytes < 0 || rate <= 0 || match.isEmpty()) {
+      std::fprintf(stderr, "gateway: --error-pushes takes BYTES:RATE:MATCH\n");
+      return 2;
+    }
+    // A readable head, then words of two scripts, as a service's own error page may be.
+    QByteArray text = "quote service unavailable: ";
+    const QByteArray words =
+        QStringLiteral("\u884c\u60c5\u670d\u52a1\u6682\u4e0d\u53ef\u7528 retry later ").toUtf8();
+    while (text.size() < bytes) text += words;
+    text.truncate(bytes);
+    gateway.setErrorPushes(match, text, rate);
   }
   if (!gateway.listen(quint16(parser.value(portOption).toUInt()))) {
     std::fprintf(stderr, "gateway: cannot listen on 127.0.0.1:%s\n",

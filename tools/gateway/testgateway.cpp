@@ -41,8 +41,9 @@ constexpr int kCloseWaitMs = 1000;
 
 struct TestGateway::Subscription {
   bool compress = false;
-  quint32 counter = 0;  // answers sent so far
-  quint64 key = 0;      // the market's key of the subscription
+  quint32 counter = 0;       // answers sent so far
+  quint64 key = 0;           // the market's key of the subscription
+  bool errorPushes = false;  // its request matched setErrorPushes
 };
 
 struct TestGateway::Connection {
@@ -63,6 +64,7 @@ struct TestGateway::Connection {
 TestGateway::TestGateway(QObject* parent) : QObject(parent) {
   connect(&mServer, &QTcpServer::newConnection, this, &TestGateway::onNewConnection);
   connect(&mMarketTimer, &QTimer::timeout, this, [this] { stepMarket(1); });
+  connect(&mErrorTimer, &QTimer::timeout, this, &TestGateway::pushErrors);
 }
 
 void TestGateway::attachMarket(quint32 seed, const market::MarketClock& clock, bool realTime) {
@@ -82,6 +84,24 @@ void TestGateway::deliver(const Pushes& pushes) {
                   replyFrame(it.key(), push.reply.err, ++it.value().counter, push.reply.data,
                              it.value().compress));
       }
+    }
+  }
+}
+
+void TestGateway::setErrorPushes(const QString& match, const QByteArray& text, int perSecond) {
+  mErrorMatch = perSecond > 0 ? match : QString();
+  mErrorText = text;
+  mErrorTimer.stop();
+  if (!mErrorMatch.isEmpty()) mErrorTimer.start(std::max(1, 1000 / perSecond));
+}
+
+void TestGateway::pushErrors() {
+  for (Connection* c : qAsConst(mSockets)) {
+    if (c->kind != Connection::WebSocket) continue;
+    for (auto it = c->subscriptions.begin(); it != c->subscriptions.end(); ++it) {
+      if (!it.value().errorPushes) continue;
+      sendFrame(*c, gateway::kBinary,
+                replyFrame(it.key(), 500, ++it.value().counter, mErrorText, it.value().compress));
     }
   }
 }
@@ -599,6 +619,9 @@ void TestGateway::handleRequest(Connection& c, const QByteArray& frame) {
     const Subscription earlier = c.subscriptions.value(qid);
     if (mMarket && earlier.key) mMarket->cancel(earlier.key);
     sub = &c.subscriptions.insert(qid, Subscription{compress, 0, 0}).value();
+    // Matched as a reader sees the line, whatever the client encoded.
+    sub->errorPushes =
+        !mErrorMatch.isEmpty() && QUrl::fromPercentEncoding(frame).contains(mErrorMatch);
   }
   if (mSilent.contains(path)) return;
   const auto it = mReplies.constFind(path);

@@ -78,6 +78,10 @@ class TestGateway : public QObject {
     mReplies.remove(path);
     mSilent.remove(path);
   }
+  // From then on, every subscription whose request line contains `match` is also sent an error
+  // reply (Err 500, Data `text`) perSecond times a second, as a gateway in trouble may answer
+  // every push. An empty match ends it.
+  void setErrorPushes(const QString& match, const QByteArray& text, int perSecond);
   // Sends an update to every open subscription (a request with sub=1) of the qid.
   int push(const QString& qid, const QByteArray& data);
   // Sends raw bytes as one binary frame to every open WebSocket.
@@ -182,6 +186,7 @@ class TestGateway : public QObject {
   void closeConnection(QTcpSocket* socket);
   template <typename Pushes>
   void deliver(const Pushes& pushes);
+  void pushErrors();
   void record(const QByteArray& frame);
   void recordText(QStringList* texts, const QString& text);
 
@@ -211,6 +216,9 @@ class TestGateway : public QObject {
   std::unique_ptr<services::MarketService> mMarket;
   QTimer mMarketTimer;
   quint64 mNextSubscriptionKey = 1;
+  QString mErrorMatch;  // of setErrorPushes; empty: none
+  QByteArray mErrorText;
+  QTimer mErrorTimer;
   QString mLastUserToken;
 };
 

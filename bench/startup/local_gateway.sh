@@ -1,7 +1,8 @@
-# Sourced by the benchmarks: start_local_gateway <gateway> <program folder> <scratch> starts the
-# test gateway with made-up credentials (written once beside the program, owner-only) and the
-# demo account, and sets gateway_pid and host ("127.0.0.1:<port>"). It may be called once per
-# program folder; every gateway started is stopped at the exit.
+# Sourced by the benchmarks: start_local_gateway <gateway> <program folder> <scratch> [option…]
+# starts the test gateway with made-up credentials (written once beside the program,
+# owner-only), the demo account and the gateway options given, and sets gateway_pid and host
+# ("127.0.0.1:<port>"). It may be called once per program folder; every gateway started is
+# stopped at the exit.
 start_local_gateway() {
   local gateway=$1 folder=$2 scratch=$3
   local credentials="$folder/zuzavu-credentials.ini"
@@ -16,7 +17,7 @@ start_local_gateway() {
     )
   fi
   local out="$scratch/gateway.${#gateway_pids[@]}.out"
-  "$gateway" --credentials "$credentials" --account demo:demo >"$out" &
+  "$gateway" --credentials "$credentials" --account demo:demo "${@:4}" >"$out" &
   gateway_pid=$!
   gateway_pids+=("$gateway_pid")
   for _ in $(seq 100); do grep -q '^listening ' "$out" && break; sleep 0.1; done

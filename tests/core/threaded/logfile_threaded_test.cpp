@@ -56,42 +56,55 @@ TEST(LogFileThreaded, LinesFromSeveralThreadsNeverInterleave) {
   }
 }
 
-// Bursts from several threads while the log's own timer writes what they hold back, then the
-// normal exit: every line given is accounted for, as a line or in a count.
+// Bursts from several threads, some of a peer's long texts, while the log's own timer writes
+// what they hold back; then the normal exit, or a fatal line, after which nothing else runs:
+// every line given is accounted for, as a line or in a count.
 TEST(LogFileThreaded, BurstsFromSeveralThreadsWithTheFlushTimerAreAllAccounted) {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  LogFile log(folder.path());
-  log.startFlushTimer();
-  const int kThreads = 6;
-  const int kLines = 3000;
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      const QMessageLogContext none;
-      for (int i = 0; i < kLines; ++i) {
-        log.write(QtWarningMsg, none,
-                  QStringLiteral("t%1 refused frame %2").arg(QChar('a' + t)).arg(i),
-                  QDateTime::currentDateTime());
-      }
-    });
-  }
-  for (std::thread& th : threads) th.join();
-  log.close(QDateTime::currentDateTime());
-
-  const QRegularExpression count(QStringLiteral(" \u2026 and ([0-9,]+) more like it File:"));
-  qint64 accounted = 0;
-  for (const QString& name : QDir(folder.filePath(QStringLiteral("log"))).entryList({"*.log"})) {
-    QFile file(folder.filePath(QStringLiteral("log/") + name));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    for (const QByteArray& line : file.readAll().split('\n')) {
-      if (line.isEmpty()) continue;
-      ++accounted;
-      const QRegularExpressionMatch m = count.match(QString::fromUtf8(line));
-      if (m.hasMatch()) accounted += m.captured(1).remove(QLatin1Char(',')).toLongLong();
+  for (const bool fatal : {false, true}) {
+    SCOPED_TRACE(fatal ? "a fatal line" : "the normal exit");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    LogFile log(folder.path());
+    log.startFlushTimer();
+    const int kThreads = 6;
+    const int kLines = 3000;
+    const QString peerText(2 * kLogMessageChars, QLatin1Char('p'));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        const QMessageLogContext none;
+        for (int i = 0; i < kLines; ++i) {
+          log.write(QtWarningMsg, none,
+                    QStringLiteral("t%1 refused frame %2 %3")
+                        .arg(QChar('a' + t))
+                        .arg(i)
+                        .arg(t % 2 ? peerText : QString()),
+                    QDateTime::currentDateTime());
+        }
+      });
     }
+    for (std::thread& th : threads) th.join();
+    if (fatal)
+      log.write(QtFatalMsg, QMessageLogContext(), QStringLiteral("the end"),
+                QDateTime::currentDateTime());
+    else
+      log.close(QDateTime::currentDateTime());
+
+    const QRegularExpression count(QStringLiteral(" \u2026 and ([0-9,]+) more like it File:"));
+    qint64 accounted = 0;
+    for (const QString& name : QDir(folder.filePath(QStringLiteral("log"))).entryList({"*.log"})) {
+      QFile file(folder.filePath(QStringLiteral("log/") + name));
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.isEmpty()) continue;
+        EXPECT_LT(line.size(), 2 * kLogMessageChars);
+        ++accounted;
+        const QRegularExpressionMatch m = count.match(QString::fromUtf8(line));
+        if (m.hasMatch()) accounted += m.captured(1).remove(QLatin1Char(',')).toLongLong();
+      }
+    }
+    EXPECT_EQ(accounted, qint64(kThreads) * kLines + (fatal ? 1 : 0));
   }
-  EXPECT_EQ(accounted, qint64(kThreads) * kLines);
 }
 
 }  // namespace

@@ -209,8 +209,10 @@ TestCase {
 
     // Restored from the maximised state the window comes back to its own size, with its content.
     function test_6_restore_after_the_first_showing() {
-        if (!managed)
-            return;
+        if (!managed) {
+            verify(!manager.required(), "a window manager to maximise and restore the window");
+            skip("no window manager: nothing maximises the window to restore it from");
+        }
         var own = hiddenLayout.window;
         main.showNormal();
         tryVerify(function() { return main.width === own.width && main.height === own.height },

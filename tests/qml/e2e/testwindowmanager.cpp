@@ -109,6 +109,10 @@ bool TestWindowManager::start() {
   return waitFor(managed);
 }
 
+bool TestWindowManager::required() const {
+  return !qEnvironmentVariableIsEmpty("ZUD_REQUIRE_WINDOW_MANAGER");
+}
+
 QString TestWindowManager::idOf(QObject* window) const {
   const xcb_window_t id = nativeId(window);
   return id == XCB_WINDOW_NONE ? QString() : hexId(id);

@@ -19,6 +19,10 @@ class TestWindowManager : public QObject {
   // Starts openbox on the display and waits until it manages windows; returns false when it is
   // not installed or does not come up.
   Q_INVOKABLE bool start();
+  // Returns true iff the run asks for a window manager (ZUD_REQUIRE_WINDOW_MANAGER is set, as
+  // CTest sets it for the window suites): a check that needs one fails without it instead of
+  // being skipped.
+  Q_INVOKABLE bool required() const;
   // The X id ("0x…") of the window's native window; empty for anything but a created window.
   Q_INVOKABLE QString idOf(QObject* window) const;
   // The X id named by the window's WM_TRANSIENT_FOR hint; empty when it has none.

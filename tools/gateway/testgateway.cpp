@@ -652,8 +652,12 @@ int TestGateway::push(const QString& qid, const QByteArray& data) {
   return sent;
 }
 
-void TestGateway::sendRawFrame(const QByteArray& frame) {
+int TestGateway::sendRawFrame(const QByteArray& frame) {
+  int sent = 0;
   for (Connection* c : qAsConst(mSockets)) {
-    if (c->kind == Connection::WebSocket) sendFrame(*c, gateway::kBinary, frame);
+    if (c->kind != Connection::WebSocket) continue;
+    sendFrame(*c, gateway::kBinary, frame);
+    ++sent;
   }
+  return sent;
 }

@@ -84,8 +84,8 @@ class TestGateway : public QObject {
   void setErrorPushes(const QString& match, const QByteArray& text, int perSecond);
   // Sends an update to every open subscription (a request with sub=1) of the qid.
   int push(const QString& qid, const QByteArray& data);
-  // Sends raw bytes as one binary frame to every open WebSocket.
-  void sendRawFrame(const QByteArray& frame);
+  // Sends raw bytes as one binary frame to every open WebSocket; returns how many it went to.
+  int sendRawFrame(const QByteArray& frame);
   // Cuts every open connection without a close frame.
   void dropAll();
   // Ends every open WebSocket with a close frame (1001, going away), as a gateway that shuts

@@ -1,6 +1,7 @@
 #include "app/zudstartup.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJSValue>
@@ -12,12 +13,14 @@
 #include <QSettings>
 #include <QThread>
 #include <QUrl>
+#include <QWindow>
 #include <memory>
 
 #include "app/analyticssender.h"
 #include "app/applauncher.h"
 #include "app/loginpictures.h"
 #include "app/qframelesswindow.h"
+#include "app/quitonsignal.h"
 #include "app/zudmainwindow.h"
 #include "app/zudurlschemehandler.h"
 #include "app/zudwebengineprofile.h"
@@ -165,6 +168,22 @@ void destroyScriptWindows(QQmlApplicationEngine* engine) {
 
 }  // namespace
 
+void closeClientWindows(QQmlApplicationEngine* engine) {
+  bool lastClosed = false;
+  const QMetaObject::Connection watch = QObject::connect(
+      qGuiApp, &QGuiApplication::lastWindowClosed, [&lastClosed] { lastClosed = true; });
+  for (QWindow* window : QGuiApplication::topLevelWindows())
+    if (dynamic_cast<ZUDMainWindow*>(window)) window->close();
+  for (QObject* root : engine->rootObjects()) {
+    auto* window = qobject_cast<QWindow*>(root);
+    if (window && window->isVisible()) window->close();
+  }
+  QObject::disconnect(watch);
+  if (!lastClosed || !QGuiApplication::quitOnLastWindowClosed())
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
+}
+
 int runClient(QGuiApplication& app, const QUrl& rootDocument) {
   // Read before the application object existed, when it could not be logged; logged here, in
   // its place in the start-up.
@@ -172,6 +191,8 @@ int runClient(QGuiApplication& app, const QUrl& rootDocument) {
   QCoreApplication::setApplicationName(QStringLiteral("QYOX3"));
   QCoreApplication::setOrganizationName(QStringLiteral("Zud Ltd."));
   QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+  // Kept through the teardown: a signal that comes then is taken, and the teardown goes on.
+  QuitOnSignal quitOnSignal;
 
   QThread channelThread;
   DataChannel* channel = new DataChannel(&channelThread);
@@ -193,6 +214,10 @@ int runClient(QGuiApplication& app, const QUrl& rootDocument) {
     engine.rootContext()->setContextProperty(QStringLiteral("blockModel"), &blockModel);
     registerZudQmlTypes(channel, launcher.get());
     engine.load(rootDocument);
+    QObject::connect(&quitOnSignal, &QuitOnSignal::quitRequested, &engine, [&engine](int number) {
+      qInfo().noquote() << "Quitting on" << QuitOnSignal::nameOf(number);
+      closeClientWindows(&engine);
+    });
     exitCode = app.exec();
 
     destroyScriptWindows(&engine);

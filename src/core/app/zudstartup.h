@@ -9,6 +9,7 @@
 class AppLauncher;
 class DataChannel;
 class QGuiApplication;
+class QQmlApplicationEngine;
 class QThread;
 class QUrl;
 
@@ -59,11 +60,19 @@ void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher);
 // waits for it. Harmless on a stopped channel.
 void stopChannel(DataChannel* channel, QThread* channelThread);
 
+// Ends the program as the system's close of its windows does, without the exit question: the
+// main window closes first, and its closing logs the user out; then the login window when it is
+// shown (logged out, or over the main window). Closing the last window shown ends the event
+// loop; when a window is still shown after that, the loop is asked to end here.
+void closeClientWindows(QQmlApplicationEngine* engine);
+
 // Runs the client in the first instance: sets the application's identity, creates the channel
 // (its thread object as parent), the launcher, the block model and the QML engine (the login
 // window's pictures read through LoginPictureProvider), registers the QML types, loads the root
-// document and runs the event loop. Once the loop returns, the channel is stopped and every
-// thread quit and waited for before the engine is destroyed. Returns the event loop's exit code.
+// document and runs the event loop. SIGTERM, SIGINT and SIGHUP end the loop as
+// closeClientWindows() does (a second one ends the process at once). Once the loop returns, the
+// channel is stopped and every thread quit and waited for before the engine is destroyed.
+// Returns the event loop's exit code.
 int runClient(QGuiApplication& app, const QUrl& rootDocument);
 
 #endif  // ZUDSTARTUP_H

@@ -7,6 +7,8 @@
 
 #include <QDirIterator>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include "marketservice.h"
@@ -163,6 +165,31 @@ TEST_P(SignalEndToEnd, DuringAFloodEndsThroughTheProgramsOwnExit) {
   const QString history = settings.value(QStringLiteral("history/list")).toString();
   EXPECT_TRUE(history.contains(QStringLiteral("SH600000")))
       << "the history of viewed instruments: " << history.toStdString();
+}
+
+// The gateway takes connections and answers nothing: the logout request gets no reply, and the
+// program ends without one, as at the system's close.
+TEST_P(SignalEndToEnd, WithAGatewayThatAnswersNothingEndsWithoutTheLogoutsReply) {
+  startTerminal();
+  ASSERT_TRUE(waitForLoginWindow(true));
+  typeIntoLogin(QStringLiteral("demo"), QStringLiteral("demo"));
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(waitForMainWindow());
+  ASSERT_TRUE(waitForLoginWindow(false));
+
+  mGateway.setFault(TestGateway::Refuse);
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, mGateway.port()));
+  QByteArray received;
+  QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+    while (QTcpSocket* socket = silent.nextPendingConnection())
+      QObject::connect(socket, &QTcpSocket::readyRead,
+                       [&received, socket] { received += socket->readAll(); });
+  });
+  endWith(GetParam().signal);
+  EXPECT_EQ(waitForExit(), 0);
+  EXPECT_TRUE(spinUntil([&] { return received.contains("cmd=logout"); }, kPatience))
+      << "the logout asked for";
 }
 
 // Logged out, only the login window shown: the signal ends the program as the login window's

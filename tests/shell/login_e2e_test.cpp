@@ -212,49 +212,8 @@ TEST_F(LoginEndToEnd, LogoutAndExitOfTheLevel2AccountLeaveTheConsoleClean) {
   ASSERT_TRUE(waitForLoginWindow(false));
   ASSERT_TRUE(spinUntil([&] { return kickoffRequests() == 1; }, kPatience));
 
-  // "我的", left of the three window buttons of the tool bar, once the tool bar is drawn there;
-  // its menu is a window of its own, and its second item is "账号切换".
-  const WindowBox main = mainWindow();
-  const QPoint mine(main.rect.x() + main.rect.width() - 130, main.rect.y() + 17);
-  ASSERT_TRUE(
-      spinUntil([&] { return grabScreen().pixelColor(mine) != QColor(Qt::black); }, kPatience))
-      << "the tool bar drawn";
-  QStringList before;
-  for (const WindowBox& w : visibleWindows()) before << w.id;
-  xdotool({QStringLiteral("mousemove"), QString::number(mine.x()), QString::number(mine.y()),
-           QStringLiteral("click"), QStringLiteral("1")});
-  WindowBox menu;
-  ASSERT_TRUE(spinUntil(
-      [&] {
-        for (const WindowBox& w : visibleWindows())
-          if (!before.contains(w.id)) menu = w;
-        return !menu.id.isEmpty();
-      },
-      kPatience))
-      << "the menu of 我的";
-  // The menu takes the keys by a grab, not the focus, which stays with the main window; the
-  // grab is made as the menu is shown, so it holds once the menu is drawn: its frame in the
-  // theme's menu border colour around a white inside. The items are 28 pixels high under the
-  // 1-pixel frame; the one the keys chose is drawn in the selection colour.
-  auto menuDrawn = [&] {
-    const QImage shot = grabScreen();
-    const QRect& r = menu.rect;
-    const QColor frame(QStringLiteral("#6693cd"));
-    return shot.pixelColor(r.x(), r.center().y()) == frame &&
-           shot.pixelColor(r.right(), r.center().y()) == frame &&
-           shot.pixelColor(r.x() + 5, r.y() + 5) == QColor(Qt::white);
-  };
-  auto selected = [&](int item) {
-    return grabScreen().pixelColor(menu.rect.x() + 10, menu.rect.y() + 15 + 28 * item) ==
-           QColor(QStringLiteral("#ecf2ff"));
-  };
-  ASSERT_TRUE(spinUntil(menuDrawn, kPatience)) << "the menu's items drawn";
-  for (int item : {0, 1}) {
-    xdotool({QStringLiteral("key"), QStringLiteral("Down")});
-    ASSERT_TRUE(spinUntil([&] { return selected(item) && !selected(1 - item); }, kPatience))
-        << "item " << item << " chosen by the keys";
-  }
-  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  showAccountSwitch();
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(waitForLoginWindow(true)) << "the login window of the account switch";
   int loggedInInk = 0;
   ASSERT_TRUE(spinUntil([&] { return (loggedInInk = mainButtonInk()) > 0; }, kPatience))

@@ -192,6 +192,48 @@ TEST_P(SignalEndToEnd, WithAGatewayThatAnswersNothingEndsWithoutTheLogoutsReply)
       << "the logout asked for";
 }
 
+// Logged in, the login window of an account switch over the main window, holding the program's
+// input: the signal still logs the user out and ends the program.
+TEST_P(SignalEndToEnd, DuringAnAccountSwitchLogsOutAndEnds) {
+  startTerminal();
+  ASSERT_TRUE(waitForLoginWindow(true));
+  typeIntoLogin(QStringLiteral("demo"), QStringLiteral("demo"));
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(waitForMainWindow());
+  ASSERT_TRUE(waitForLoginWindow(false));
+  showAccountSwitch();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(waitForLoginWindow(true));
+  ASSERT_FALSE(mainWindow().id.isEmpty());
+  endWith(GetParam().signal);
+  EXPECT_EQ(waitForExit(), 0);
+  EXPECT_TRUE(loggedOut());
+}
+
+// Logged in, the exit question over the main window, modal: the signal ends the program without
+// an answer, and logs the user out.
+TEST_P(SignalEndToEnd, WhileTheExitQuestionIsAskedLogsOutAndEnds) {
+  startTerminal();
+  ASSERT_TRUE(waitForLoginWindow(true));
+  typeIntoLogin(QStringLiteral("demo"), QStringLiteral("demo"));
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(waitForMainWindow());
+  ASSERT_TRUE(waitForLoginWindow(false));
+  // The close button, right in the tool bar, once the tool bar is drawn there.
+  const WindowBox main = mainWindow();
+  const QPoint close(main.rect.x() + main.rect.width() - 15, main.rect.y() + 17);
+  ASSERT_TRUE(spinUntil(
+      [&] { return shell_e2e::grabScreen().pixelColor(close) != QColor(Qt::black); }, kPatience));
+  const int windows = visibleWindows().size();
+  xdotool({QStringLiteral("mousemove"), QString::number(close.x()), QString::number(close.y()),
+           QStringLiteral("click"), QStringLiteral("1")});
+  ASSERT_TRUE(spinUntil([&] { return visibleWindows().size() > windows; }, kPatience))
+      << "the exit question";
+  endWith(GetParam().signal);
+  EXPECT_EQ(waitForExit(), 0);
+  EXPECT_TRUE(loggedOut());
+}
+
 // Logged out, only the login window shown: the signal ends the program as the login window's
 // close does.
 TEST_P(SignalEndToEnd, LoggedOutEndsAsTheLoginWindowsClose) {

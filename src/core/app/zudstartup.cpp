@@ -172,12 +172,20 @@ void closeClientWindows(QQmlApplicationEngine* engine) {
   bool lastClosed = false;
   const QMetaObject::Connection watch = QObject::connect(
       qGuiApp, &QGuiApplication::lastWindowClosed, [&lastClosed] { lastClosed = true; });
-  for (QWindow* window : QGuiApplication::topLevelWindows())
-    if (dynamic_cast<ZUDMainWindow*>(window)) window->close();
+  // A window behind a modal one takes no close: the modal ones go first, the topmost first (a
+  // dialog, the login window over the main window), then a login window shown alone.
+  for (QWindow* modal = QGuiApplication::modalWindow(); modal;) {
+    modal->close();
+    QWindow* next = QGuiApplication::modalWindow();
+    if (next == modal) break;  // it stays: nothing behind it closes either
+    modal = next;
+  }
   for (QObject* root : engine->rootObjects()) {
     auto* window = qobject_cast<QWindow*>(root);
     if (window && window->isVisible()) window->close();
   }
+  for (QWindow* window : QGuiApplication::topLevelWindows())
+    if (dynamic_cast<ZUDMainWindow*>(window)) window->close();
   QObject::disconnect(watch);
   if (!lastClosed || !QGuiApplication::quitOnLastWindowClosed())
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,

@@ -61,9 +61,10 @@ void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher);
 void stopChannel(DataChannel* channel, QThread* channelThread);
 
 // Ends the program as the system's close of its windows does, without the exit question: the
-// main window closes first, and its closing logs the user out; then the login window when it is
-// shown (logged out, or over the main window). Closing the last window shown ends the event
-// loop; when a window is still shown after that, the loop is asked to end here.
+// modal windows shown close (a dialog, the login window over the main window), then the login
+// window when it is shown alone, then the main window, whose closing logs the user out. Closing
+// the last window shown ends the event loop; when a window is still shown after that, the loop
+// is asked to end here.
 void closeClientWindows(QQmlApplicationEngine* engine);
 
 // Runs the client in the first instance: sets the application's identity, creates the channel

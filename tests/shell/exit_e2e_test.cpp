@@ -42,6 +42,8 @@ struct Ending {
   const char* name;
 };
 
+void PrintTo(const Ending& ending, std::ostream* os) { *os << ending.name; }
+
 std::string endingName(const ::testing::TestParamInfo<Ending>& info) { return info.param.name; }
 
 class SignalEndToEnd : public ProgramEndToEnd, public ::testing::WithParamInterface<Ending> {

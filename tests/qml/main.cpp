@@ -16,6 +16,7 @@
 #include "testfileinfo.h"
 #include "testhttpserver.h"
 #include "testlogcapture.h"
+#include "testprocesskiller.h"
 #include "testscreengrab.h"
 
 // One engine per test file: everything the tests see is set up here, before and after the
@@ -37,6 +38,7 @@ class QmlTestSetup : public QObject {
     qmlRegisterType<TestHttpServer>("ZudTest", 1, 0, "TestHttpServer");
     qmlRegisterType<TestFileInfo>("ZudTest", 1, 0, "TestFileInfo");
     qmlRegisterType<TestLogCapture>("ZudTest", 1, 0, "TestLogCapture");
+    qmlRegisterType<TestProcessKiller>("ZudTest", 1, 0, "TestProcessKiller");
     qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
     registerControlTypes();
     qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");

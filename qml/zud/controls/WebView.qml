@@ -7,10 +7,12 @@ import "../core/common"
 import "../components" as Components
 import "../util"
 import "../js/WebCommand.js" as WebCommand
+import "../js/WebRendererEnd.js" as WebRendererEnd
 
 // The web view of every web page of the client. Pages drive the client through "zud://" command
 // URLs, which are acted on when their load starts; PDF links go to the viewer page beside the
-// program, and stock links of mobile news pages open the stock detail page.
+// program, and stock links of mobile news pages open the stock detail page. The pages share one
+// renderer: when it ends, every view loads its page again.
 WebEngineView {
     id: webView
 
@@ -40,6 +42,8 @@ WebEngineView {
 
     property bool _complete: false
     property bool _loadedOnce: false
+    // When the loads again after a renderer's end were started, within the bound's window.
+    property var _loadsAgain: []
 
     function isHttp(url) {
         return WebCommand.isHttp(url);
@@ -110,6 +114,25 @@ WebEngineView {
         } else if (loadRequest.status === WebEngineView.LoadSucceededStatus) {
             _loadedOnce = true;
         }
+    }
+
+    // A view whose renderer has gone shows nothing until it loads again. Loading the current
+    // entry again serves pages given as HTML text too (their entry holds the text).
+    onRenderProcessTerminated: {
+        if (terminationStatus === WebEngineView.NormalTerminationStatus)
+            return;
+        var step = WebRendererEnd.nextStep(_loadsAgain, Date.now());
+        _loadsAgain = step.times;
+        console.warn(WebRendererEnd.logLine(terminationStatus, exitCode, url, step));
+        if (step.reload)
+            loadAgain.start();
+    }
+
+    // Not from within the engine's own report of the end.
+    Timer {
+        id: loadAgain
+        interval: 0
+        onTriggered: webView.reload()
     }
 
     // A page that asks for a new window gets this view instead, when the user asked for it.

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtWebEngine 1.10
 import "../core"
+import "../core/common"
 import "../controls"
 import "../util"
 
@@ -95,6 +96,8 @@ ContextComponent {
 
     WebView {
         id: webView
+        // A renderer apart from the other screens' pages.
+        profile: ApplicationConfigure.fundamentalsWebProfile()
         anchors.fill: parent
         activeFocusOnPress: false
         focus: f10.focus

@@ -1,8 +1,10 @@
 # Sourced by the memory benchmarks. Inside a run: measure_tree <label> <pid> prints
-# "<label> <RSS KiB> <web-engine helpers> <PSS KiB>" for the process and every process below it,
-# after 4 s for the screen to settle. RSS counts pages shared between the processes (the web
-# engine's libraries) once per process; PSS splits them among the processes that share them,
-# those of other programs on the machine included, so it moves with what else runs.
+# "<label> <RSS KiB> <web-engine helpers> <PSS KiB> <own RSS KiB> <own anonymous KiB>" for the
+# process and every process below it, after 4 s for the screen to settle; the last two are the
+# process alone (its anonymous pages: the heaps, not the mapped libraries). RSS counts pages
+# shared between the processes (the web engine's libraries) once per process; PSS splits them
+# among the processes that share them, those of other programs on the machine included, so it
+# moves with what else runs.
 # After the runs: memory_medians <runs file> prints the medians per label, in the order of the
 # labels' first appearance, against each run's "baseline".
 # Before the runs: start_memory_bench <name> <build folder> sets build, terminal, gateway, scratch,
@@ -26,15 +28,19 @@ measure_tree() {
       */QtWebEngineProcess) helpers=$((helpers + 1)) ;;
     esac
   done
-  echo "$1 $rss $helpers $pss"
+  local own
+  own=$(awk '/^VmRSS:/ { r = $2 } /^RssAnon:/ { a = $2 } END { print r + 0, a + 0 }' \
+    "/proc/$2/status" 2>/dev/null || echo "0 0")
+  echo "$1 $rss $helpers $pss $own"
 }
 
-# Lines of the runs file: "<run> <label> <RSS KiB> <helpers> [<PSS KiB>]".
+# Lines of the runs file: "<run> <label> <RSS KiB> <helpers> [<PSS KiB> [<own RSS KiB> <own
+# anonymous KiB>]]".
 memory_medians() {
   awk '
     !(($2) in seen) { seen[$2] = 1; labels[++nlabels] = $2 }
-    { kib[$2, $1] = $3; helpers[$2, $1] = $4; pss[$2, $1] = $5
-      if ($2 == "baseline") { base[$1] = $3; pssBase[$1] = $5 }
+    { kib[$2, $1] = $3; helpers[$2, $1] = $4; pss[$2, $1] = $5; anon[$2, $1] = $7
+      if ($2 == "baseline") { base[$1] = $3; pssBase[$1] = $5; anonBase[$1] = $7 }
       runs[$1] = 1 }
     function median(list, n,    i, j, t) {
       for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (list[j] < list[i]) {
@@ -43,17 +49,20 @@ memory_medians() {
     }
     END {
       for (l = 1; l <= nlabels; ++l) {
-        label = labels[l]; n = 0; withPss = 1
+        label = labels[l]; n = 0; withPss = 1; withAnon = 1
         for (r in runs) if ((label, r) in kib && r in base) {
           ++n; m[n] = kib[label, r] / 1024; d[n] = (kib[label, r] - base[r]) / 1024
           q[n] = kib[label, r] / base[r]; h[n] = helpers[label, r]
           if (pss[label, r] == "" || pssBase[r] == "") withPss = 0
           else { p[n] = pss[label, r] / 1024; pd[n] = (pss[label, r] - pssBase[r]) / 1024 }
+          if (anon[label, r] == "" || anonBase[r] == "") withAnon = 0
+          else { a[n] = anon[label, r] / 1024; ad[n] = (anon[label, r] - anonBase[r]) / 1024 }
         }
         if (n == 0) continue
         printf "%-14s RSS median %6.1f MiB, +%6.1f MiB over the baseline, %.2fx, helpers %d",
           label, median(m, n), median(d, n), median(q, n), median(h, n)
         if (withPss) printf "; PSS %6.1f MiB, +%6.1f", median(p, n), median(pd, n)
+        if (withAnon) printf "; terminal anon %6.1f MiB, +%6.1f", median(a, n), median(ad, n)
         printf "\n"
       }
     }' "$1"

@@ -14,9 +14,10 @@
 # after the first added, at its last screen, to the terminal's heaps and to the whole.
 # WEB_MEMORY_TRIM=1 has gdb ask the C library's allocator to hand its free memory back
 # (malloc_trim) after each round and measures again ("trimmed-<round>"): what stays is held by
-# the program, what goes was only kept by the allocator. ZUD_BENCH_SHOTS=<folder> saves a
-# screenshot after each step; ZUD_BENCH_DISPLAY=<n> runs the X server as display :n (default:
-# the first free one).
+# the program, what goes was only kept by the allocator (the next round starts from the trimmed
+# heap, so its untrimmed figure grows by what the allocator keeps again).
+# ZUD_BENCH_SHOTS=<folder> saves a screenshot after each step; ZUD_BENCH_DISPLAY=<n> runs the X
+# server as display :n (default: the first free one).
 # The zuzavu.ini beside the program is replaced for the runs and put back afterwards.
 #
 #   bench/startup/web_memory.sh [build folder (default: build)] [runs (default: 3)]

@@ -1,7 +1,6 @@
 import QtQuick 2.15
 import QtWebEngine 1.10
 import "../core"
-import "../core/common"
 import "../controls"
 import "../util"
 
@@ -96,8 +95,6 @@ ContextComponent {
 
     WebView {
         id: webView
-        // A renderer apart from the other screens' pages.
-        profile: ApplicationConfigure.fundamentalsWebProfile()
         anchors.fill: parent
         activeFocusOnPress: false
         focus: f10.focus

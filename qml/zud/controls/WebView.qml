@@ -11,8 +11,8 @@ import "../js/WebRendererEnd.js" as WebRendererEnd
 
 // The web view of every web page of the client. Pages drive the client through "zud://" command
 // URLs, which are acted on when their load starts; PDF links go to the viewer page beside the
-// program, and stock links of mobile news pages open the stock detail page. The pages of a
-// profile share one renderer: when it ends, every view of the profile loads its page again.
+// program, and stock links of mobile news pages open the stock detail page. The pages share one
+// renderer: when it ends, every view loads its page again.
 WebEngineView {
     id: webView
 

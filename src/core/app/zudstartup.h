@@ -30,9 +30,8 @@ SoftwareOpenGLSetting prepareApplicationAttributes(const QString& folder = progr
 // of one renderer process added, unless flags already set a renderer limit of their own.
 QByteArray withSharedWebEngineRenderer(const QByteArray& flags);
 
-// Makes the web pages of each profile share one renderer process of the web engine (it never
-// shares one between profiles): without it each page and window keeps a renderer of its own
-// after it is left. Sets
+// Makes every web page of the program share one renderer process of the web engine: without
+// it each page and window keeps a renderer of its own after it is left. Sets
 // QTWEBENGINE_CHROMIUM_FLAGS, which the web engine reads when it starts, at the first web page.
 void shareWebEngineRenderer();
 

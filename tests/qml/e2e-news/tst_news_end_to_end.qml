@@ -223,8 +223,7 @@ TestCase {
                   10000);
         tryVerify(function() { return win.webView.loadProgress === 100 }, 10000);
         shot("e2e-news-window.png", window);
-        // The window's fundamentals view runs in a renderer of its own.
-        compare(webEngineHelpers(), helpersOfTheFirstPage + 1,
+        compare(webEngineHelpers(), helpersOfTheFirstPage,
                 "the news window shares the pages' helpers");
         var clicked = false;
         win.webView.runJavaScript("document.querySelector('a[href^=\"ZUD\"]').click(); true",

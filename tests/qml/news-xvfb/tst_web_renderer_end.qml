@@ -10,10 +10,10 @@ import "qrc:/zud/controls"
 import "qrc:/zud/components"
 import "../shared/EventLoop.js" as EventLoop
 
-// The web views when their renderer ends: the fundamentals view (loaded from an address) and the
-// news window (a page built from HTML text) are drawn again, whether the system killed their
-// renderers or a page crashed one; F10 runs in a renderer apart from the news screens; a page
-// that ends every renderer it gets is loaded again a bounded number of times, then left.
+// The web views when the renderer that their pages share ends: the fundamentals view (loaded from
+// an address) and the news window (a page built from HTML text) are drawn again, whether the
+// system killed the renderer or a page crashed it; a page that ends every renderer it gets is
+// loaded again a bounded number of times and then left as it is.
 TestCase {
     id: testCase
     name: "WebRendererEnd"
@@ -91,24 +91,31 @@ TestCase {
         return { f10: f10, win: win };
     }
 
-    // The system kills both renderers, as it does when memory runs out: both pages are drawn
-    // again, and the log names each without its query or text.
-    function test_pages_drawn_again_after_their_renderers_were_killed() {
+    function test_pages_drawn_again_after_their_renderer_ended_data() {
+        return [
+            { tag: "killed by its id, as the system does when memory runs out", how: "kill" },
+            { tag: "crashed by a page of the same renderer", how: "crash" }
+        ];
+    }
+    function test_pages_drawn_again_after_their_renderer_ended(data) {
         var shown = showBoth();
         var f10Ends = watch(shown.f10.webView);
         var newsEnds = watch(shown.win.webView);
-        var f10Renderer = shown.f10.webView.renderProcessPid;
-        var newsRenderer = shown.win.webView.renderProcessPid;
+        var first = shown.f10.webView.renderProcessPid;
+        var other = null;
         logCapture.start();
-        verify(killer.kill(f10Renderer));
-        if (newsRenderer !== f10Renderer)
-            verify(killer.kill(newsRenderer));
+        if (data.how === "kill") {
+            verify(killer.kill(first));
+        } else {
+            other = createTemporaryObject(viewOf, testCase.parent, { url: "about:blank" });
+            tryVerify(function() { return other.renderProcessPid > 0 }, 20000);
+            other.url = "chrome://crash";
+        }
         tryVerify(function() { return f10Ends.ends.length > 0 && newsEnds.ends.length > 0 },
                   20000, "both views told that their renderer ended");
         tryVerify(function() { return f10Ends.loadsAfter > 0 && newsEnds.loadsAfter > 0 }, 20000,
                   "both pages loaded again");
-        verify(shown.f10.webView.renderProcessPid !== f10Renderer);
-        verify(shown.win.webView.renderProcessPid !== newsRenderer);
+        verify(shown.f10.webView.renderProcessPid !== first);
         tryVerify(function() {
             return colourAt(shown.f10.webView, 200, 150) === fundamentalsColour }, 20000,
             "the fundamentals page drawn again");
@@ -119,31 +126,10 @@ TestCase {
         verify(lines.some(function(line) {
             return line.indexOf(", page http://" + host() + "/stockDefault.html; ") > 0 }), lines);
         verify(lines.some(function(line) { return line.indexOf(", page data:; ") > 0 }), lines);
+        // The query of an address, and the text of a page built from HTML, stay out of the log.
         verify(lines.every(function(line) {
             return line.indexOf("stockCode") < 0 && line.indexOf("正文") < 0
                     && line.indexOf("%3C") < 0 }), lines);
-    }
-
-    // A page of the news screens that crashes its renderer takes the news window down with it,
-    // which is drawn again, and leaves F10, which runs in a renderer of its own, as it was.
-    function test_news_page_that_crashes_leaves_f10_alone() {
-        var shown = showBoth();
-        var f10Ends = watch(shown.f10.webView);
-        var newsEnds = watch(shown.win.webView);
-        var f10Renderer = shown.f10.webView.renderProcessPid;
-        var other = createTemporaryObject(viewOf, testCase.parent, { url: "about:blank" });
-        tryVerify(function() { return other.renderProcessPid > 0 }, 20000);
-        compare(other.renderProcessPid, shown.win.webView.renderProcessPid,
-                "the news screens share one renderer");
-        verify(f10Renderer !== other.renderProcessPid, "F10 has one of its own");
-        other.url = "chrome://crash";
-        tryVerify(function() { return newsEnds.loadsAfter > 0 }, 20000,
-                  "the news page loaded again");
-        tryVerify(function() { return colourAt(shown.win.webView, 200, 200) === newsColour },
-                  20000, "the news page drawn again");
-        compare(f10Ends.ends.length, 0);
-        compare(shown.f10.webView.renderProcessPid, f10Renderer);
-        compare(colourAt(shown.f10.webView, 200, 150), fundamentalsColour);
     }
 
     // A page that ends its renderer as soon as it has loaded is loaded again three times, then

@@ -17,18 +17,6 @@ TestCase {
         compare(profile.httpUserAgent, "Mozilla/5.0 (Windows NT 6.2; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/50.0.2661.94 Safari/537.36");
     }
 
-    // F10 runs in a renderer of its own, which only a profile of its own gives; it persists and
-    // speaks to the pages as the shared one does.
-    function test_fundamentals_web_profile() {
-        var profile = ApplicationConfigure.fundamentalsWebProfile();
-        compare(ApplicationConfigure.fundamentalsWebProfile(), profile, "made once, then kept");
-        verify(profile !== ApplicationConfigure.sharedWebProfile());
-        compare(profile.storageName, "QYOX-F10");
-        compare(profile.offTheRecord, false);
-        compare(profile.persistentCookiesPolicy, WebEngineProfile.ForcePersistentCookies);
-        compare(profile.httpUserAgent, ApplicationConfigure.sharedWebProfile().httpUserAgent);
-    }
-
     function test_routes_data() {
         return [
             { tag: "routePathSelfStock", path: "/zixuanguliebiao", page: "/zud/pages/stockList/ZiXuan.qml" },

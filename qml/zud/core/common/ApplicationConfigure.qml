@@ -9,38 +9,25 @@ import Zud.ZUDWebEngineProfile 1.0
 QtObject {
     id: configure
 
-    // Every web view but F10's shares it, so cookies, cache and local storage persist between
-    // runs. It is made for the first web view (sharedWebProfile): making it starts the web
-    // engine's helper processes, which a user who never opens a web page should not pay for.
+    // Every web view shares it, so cookies, cache and local storage persist between runs. It is
+    // made for the first web view (sharedWebProfile): making it starts the web engine's helper
+    // processes, which a user who never opens a web page should not pay for.
     property ZUDWebEngineProfile webProfile: null
 
     // The shared profile, made at the first call. Bindings may call it: it depends on nothing
     // that changes.
     function sharedWebProfile() {
         if (!_made.webProfile) {
-            _made.webProfile = _makeProfile("QYOX");
+            _made.webProfile = _webProfileComponent.createObject(configure);
             webProfile = _made.webProfile;
         }
         return _made.webProfile;
     }
 
-    // F10's profile, made at the first call. The web engine never lets two profiles share a
-    // renderer, so a page of the other screens that stalls or ends its renderer leaves F10 drawn,
-    // and the other way round; its cookies and cache are kept in a folder of their own.
-    function fundamentalsWebProfile() {
-        if (!_made.fundamentalsWebProfile)
-            _made.fundamentalsWebProfile = _makeProfile("QYOX-F10");
-        return _made.fundamentalsWebProfile;
-    }
-
-    // The storage name is given at creation, so that the profile never opens another folder.
-    function _makeProfile(storageName) {
-        return _webProfileComponent.createObject(configure, { storageName: storageName });
-    }
-
     property var _made: ({})
     property Component _webProfileComponent: Component {
         ZUDWebEngineProfile {
+            storageName: "QYOX"
             offTheRecord: false
             // Named through our profile type: the web engine's own module is read at the first
             // view.

@@ -56,14 +56,9 @@ export ZUD_BENCH_STARTUP="$top/bench/startup"
 cat >"$scratch/one.sh" <<'INNER'
 set -eu
 terminal=$1 watch=$2 typing=$3 setting=$4 gateway=$5
-wm=""
+. "$ZUD_BENCH_STARTUP/window_manager.sh"
 if [ "$setting" = wm ]; then
-  openbox --sm-disable >/dev/null 2>&1 &
-  wm=$!
-  for _ in $(seq 400); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.05
-  done
+  start_openbox
 fi
 "$terminal" >/dev/null 2>&1 &
 pid=$!
@@ -85,7 +80,7 @@ done | sort -n | tail -n 1 | cut -d" " -f2)
 echo "$result $kib ${size:-none}"
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
-if [ -n "$wm" ]; then kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; fi
+stop_openbox
 INNER
 
 # one_run <name> <build index> <setting>: prints "<run's fields...> <load>", or fails.

@@ -59,14 +59,9 @@ export ZUD_BENCH_STARTUP="$top/bench/startup" ZUD_BENCH_SHOTS="${ZUD_BENCH_SHOTS
 cat >"$scratch/one.sh" <<'INNER'
 set -eu
 terminal=$1 log=$2 run=$3 setting=$4 rounds=$5 trim=$6
-wm=""
+. "$ZUD_BENCH_STARTUP/window_manager.sh"
 if [ "$setting" = wm ]; then
-  openbox --sm-disable >/dev/null 2>&1 &
-  wm=$!
-  for _ in $(seq 400); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.05
-  done
+  start_openbox
   # x of 一突选股, y of the indicator tab, of the news tab and of the first news row.
   pick_x=1463 indicator_y=886 news_tab_y=914 news_row_y=942
 else
@@ -122,7 +117,7 @@ for ((round = 2; round <= rounds; ++round)); do
 done
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
-if [ -n "$wm" ]; then kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; fi
+stop_openbox
 INNER
 
 # Each round after the first against the one before, at its last screen (the stock-picking

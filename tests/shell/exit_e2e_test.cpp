@@ -115,6 +115,16 @@ class SignalEndToEnd : public ProgramEndToEnd, public ::testing::WithParamInterf
     return false;
   }
 
+  // The log goes to its files, not to the output the fixture reads: the windows tell the login.
+  void startAndLogInAsDemo() {
+    startTerminal();
+    ASSERT_TRUE(waitForLoginWindow(true));
+    typeIntoLogin(QStringLiteral("demo"), QStringLiteral("demo"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitForMainWindow());
+    ASSERT_TRUE(waitForLoginWindow(false));
+  }
+
   void endWith(int signal) { ASSERT_EQ(::kill(pid_t(mTerminal->processId()), signal), 0); }
 };
 
@@ -123,12 +133,8 @@ class SignalEndToEnd : public ProgramEndToEnd, public ::testing::WithParamInterf
 // with the exit code of its own exit, the user logged out, every refused frame a line of the
 // log or counted in one, and the history saved.
 TEST_P(SignalEndToEnd, DuringAFloodEndsThroughTheProgramsOwnExit) {
-  startTerminal();
-  ASSERT_TRUE(waitForLoginWindow(true));
-  typeIntoLogin(QStringLiteral("demo"), QStringLiteral("demo"));
-  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-  ASSERT_TRUE(waitForMainWindow());
-  ASSERT_TRUE(waitForLoginWindow(false));
+  startAndLogInAsDemo();
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(spinUntil([&] { return requested("/stkdata?", "SH600000%2CSH000001"); }, kPatience))
       << "the portfolio's rows";
 
@@ -172,12 +178,8 @@ TEST_P(SignalEndToEnd, DuringAFloodEndsThroughTheProgramsOwnExit) {
 // The gateway takes connections and answers nothing: the logout request gets no reply, and the
 // program ends without one, as at the system's close.
 TEST_P(SignalEndToEnd, WithAGatewayThatAnswersNothingEndsWithoutTheLogoutsReply) {
-  startTerminal();
-  ASSERT_TRUE(waitForLoginWindow(true));
-  typeIntoLogin(QStringLiteral("demo"), QStringLiteral("demo"));
-  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-  ASSERT_TRUE(waitForMainWindow());
-  ASSERT_TRUE(waitForLoginWindow(false));
+  startAndLogInAsDemo();
+  ASSERT_FALSE(HasFatalFailure());
 
   mGateway.setFault(TestGateway::Refuse);
   QTcpServer silent;
@@ -197,12 +199,8 @@ TEST_P(SignalEndToEnd, WithAGatewayThatAnswersNothingEndsWithoutTheLogoutsReply)
 // Logged in, the login window of an account switch over the main window, holding the program's
 // input: the signal still logs the user out and ends the program.
 TEST_P(SignalEndToEnd, DuringAnAccountSwitchLogsOutAndEnds) {
-  startTerminal();
-  ASSERT_TRUE(waitForLoginWindow(true));
-  typeIntoLogin(QStringLiteral("demo"), QStringLiteral("demo"));
-  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-  ASSERT_TRUE(waitForMainWindow());
-  ASSERT_TRUE(waitForLoginWindow(false));
+  startAndLogInAsDemo();
+  ASSERT_FALSE(HasFatalFailure());
   showAccountSwitch();
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(waitForLoginWindow(true));
@@ -215,12 +213,8 @@ TEST_P(SignalEndToEnd, DuringAnAccountSwitchLogsOutAndEnds) {
 // Logged in, the exit question over the main window, modal: the signal ends the program without
 // an answer, and logs the user out.
 TEST_P(SignalEndToEnd, WhileTheExitQuestionIsAskedLogsOutAndEnds) {
-  startTerminal();
-  ASSERT_TRUE(waitForLoginWindow(true));
-  typeIntoLogin(QStringLiteral("demo"), QStringLiteral("demo"));
-  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-  ASSERT_TRUE(waitForMainWindow());
-  ASSERT_TRUE(waitForLoginWindow(false));
+  startAndLogInAsDemo();
+  ASSERT_FALSE(HasFatalFailure());
   // The close button, right in the tool bar, once the tool bar is drawn there.
   const WindowBox main = mainWindow();
   const QPoint close(main.rect.x() + main.rect.width() - 15, main.rect.y() + 17);

@@ -245,7 +245,8 @@ TEST_P(SignalEndToEnd, LoggedOutEndsAsTheLoginWindowsClose) {
 TEST_P(SignalEndToEnd, AfterTheWebEngineStartedEndsThroughTheProgramsOwnExit) {
   startTerminal();
   ASSERT_TRUE(waitForLoginWindow(true));
-  shell_e2e::spinFor(500);
+  ASSERT_TRUE(spinUntil([&] { return mainButtonInk() > 0; }, kPatience))
+      << "the login window drawn";
   // "QQ" under "其它登录方式：".
   clickLogin(430, 322);
   ASSERT_TRUE(spinUntil([&] { return webEngineRuns(); }, kPatience));

@@ -402,7 +402,8 @@ TEST_F(LoginEndToEnd, SavedAccountsLiveInTheSecretService) {
 TEST_F(LoginEndToEnd, OutsideAccountSignInEndsInTheMainWindow) {
   startTerminal();
   ASSERT_TRUE(waitForLoginWindow(true));
-  spinFor(500);
+  ASSERT_TRUE(spinUntil([&] { return mainButtonInk() > 0; }, kPatience))
+      << "the login window drawn";
   // "QQ" under "其它登录方式：".
   clickLogin(430, 322);
   WindowBox dialog;

@@ -86,6 +86,14 @@ class LogFileTest : public ::testing::Test {
 
   QString path(const QString& relative) const { return mFolder.filePath(relative); }
 
+  // The application folder of the n-th case of a table, made empty: its log goes to
+  // read(caseFolder(n) + "/log/…").
+  QString caseFolder(int n) {
+    const QString name = QStringLiteral("case%1").arg(n);
+    EXPECT_TRUE(QDir(mFolder.path()).mkpath(name));
+    return name;
+  }
+
   void touch(const QString& relative) {
     QFile file(path(relative));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -241,8 +249,7 @@ TEST_F(LogFileTest, WhatIsOneKindSeenThroughTheFile) {
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    const QString name = QStringLiteral("case%1").arg(n++);
-    ASSERT_TRUE(QDir(mFolder.path()).mkpath(name));
+    const QString name = caseFolder(n++);
     LogFile log(path(name));
     const QMessageLogContext context(nullptr, 0, nullptr, c.category);
     const QDateTime second = at("2024-05-20 10:12:21");
@@ -283,8 +290,7 @@ TEST_F(LogFileTest, ALongMessageIsWrittenAsItsHeadAndItsLength) {
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    const QString name = QStringLiteral("case%1").arg(n++);
-    ASSERT_TRUE(QDir(mFolder.path()).mkpath(name));
+    const QString name = caseFolder(n++);
     LogFile log(path(name));
     const QDateTime time = at("2024-05-20 10:00:00");
     log.write(c.type, none, c.message, time);

@@ -7,6 +7,8 @@
 #include "channel/replymailbox.h"
 #include "pb2json/tabletojson.h"
 
+#include "coreapplication.h"
+
 #include "MSG.pb.h"
 #include "yoxpbtable.pb.h"
 #include "yoxua.pb.h"
@@ -40,10 +42,7 @@ void quietLog(QtMsgType, const QMessageLogContext&, const QString&) {}
 class WorkerThreadTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "core_threaded_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    ensureCoreApplication();
     qInstallMessageHandler(quietLog);
   }
 };

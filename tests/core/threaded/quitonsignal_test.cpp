@@ -3,6 +3,8 @@
 // so that a second signal while the program quits ends it at once.
 #include "app/quitonsignal.h"
 
+#include "coreapplication.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -30,12 +32,7 @@ bool defaultAction(int number) {
 
 class QuitOnSignalTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "core_threaded_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { ensureCoreApplication(); }
 
   static bool spinUntil(const std::function<bool()>& pred) {
     QElapsedTimer t;

@@ -310,7 +310,8 @@ TestCase {
     // price alone, then over their quotes. Prices below the previous close are falling, whatever
     // the row showed before.
     function test_6_prices_first_from_the_list_then_with_their_quotes() {
-        var grid = nav.currentPage.currentTableLoader.item.stockTable;
+        var table = nav.currentPage.currentTableLoader.item;
+        var grid = table.stockTable;
         tryVerify(function() { return quoted(grid); }, 20000);
         var quotes = grid.showRowData.map(function(row) { return Object.getPrototypeOf(row); });
         verify(quotes.some(function(quote) { return quote.ZuiXinJia < quote.ZuoShou; }),
@@ -322,7 +323,11 @@ TestCase {
         });
         for (var i = 0; i < rows.length; ++i)
             model[grid.startIndex + i] = rows[i];
-        // The table puts rows over the quotes that come in, maybe before the grid formats them.
+        // The table puts rows over the quotes that come in, maybe before the grid formats them:
+        // a reply still on its way from the sorts before would end the list's state before a
+        // loaded machine draws it, so the table holds the rows apart until the grid has.
+        var positions = table._positions;
+        table._positions = {};
         var listShown = false;
         var note = function() {
             listShown = listShown || grid._showRowData.some(function(row) {
@@ -336,6 +341,7 @@ TestCase {
             tryVerify(function() { return listShown; }, 10000, "the list's rows shown");
         } finally {
             grid._showRowDataChanged.disconnect(note);
+            table._positions = positions;
         }
         EndToEnd.freshFrame(testCase, main);
         rows.forEach(function(row, r) { Object.setPrototypeOf(row, quotes[r]); });

@@ -1,9 +1,11 @@
-// The real program ended from outside, as a desktop session that ends (SIGTERM), Ctrl+C in its
-// terminal (SIGINT) or a closed terminal (SIGHUP) end it: it goes through its own exit, so the
-// log keeps every line of a flood, the settings are saved and the user is logged out.
+// The real program ended from outside, as a desktop session that ends (SIGTERM, and SIGHUP right
+// after it), Ctrl+C in its terminal (SIGINT) or a closed terminal (SIGHUP, often twice) end it:
+// it goes through its own exit, so the log keeps every line of a flood, the settings are saved
+// and the user is logged out.
 #include <signal.h>
 #include <snappy.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <QDirIterator>
 #include <QSettings>
@@ -11,6 +13,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include "app/quitonsignal.h"
 #include "marketservice.h"
 #include "programfixture.h"
 
@@ -40,6 +43,7 @@ QByteArray envelopeWithOnlyAQid(const QByteArray& qid) {
 struct Ending {
   int signal;
   const char* name;
+  int then = 0;  // a second signal 1 ms after the first, as the system sends them
 };
 
 void PrintTo(const Ending& ending, std::ostream* os) { *os << ending.name; }
@@ -125,7 +129,13 @@ class SignalEndToEnd : public ProgramEndToEnd, public ::testing::WithParamInterf
     ASSERT_TRUE(waitForLoginWindow(false));
   }
 
-  void endWith(int signal) { ASSERT_EQ(::kill(pid_t(mTerminal->processId()), signal), 0); }
+  void endWith(const Ending& ending) {
+    const pid_t pid = pid_t(mTerminal->processId());
+    ASSERT_EQ(::kill(pid, ending.signal), 0);
+    if (!ending.then) return;
+    ::usleep(1000);
+    ASSERT_EQ(::kill(pid, ending.then), 0);
+  }
 };
 
 // Logged in, a detail page just opened (which stores the instrument in the history of viewed
@@ -163,12 +173,13 @@ TEST_P(SignalEndToEnd, DuringAFloodEndsThroughTheProgramsOwnExit) {
   ASSERT_EQ(mGateway.sendRawFrame(envelopeWithOnlyAQid("after-the-flood")), 1);
   ASSERT_TRUE(
       spinUntil([&] { return clientLog().contains("qid: \"after-the-flood\""); }, kPatience));
-  endWith(GetParam().signal);
+  endWith(GetParam());
 
   EXPECT_EQ(waitForExit(), 0) << "ended as by its own exit";
   EXPECT_TRUE(loggedOut());
   EXPECT_EQ(linesAccountedFor(kRefusedLine), sent) << "refused frames written or counted";
-  EXPECT_TRUE(clientLog().contains("Quitting on " + QByteArray(GetParam().name)));
+  EXPECT_TRUE(
+      clientLog().contains("Quitting on " + QuitOnSignal::nameOf(GetParam().signal).toUtf8()));
   const QSettings settings(home() + QStringLiteral("/Zud Ltd./QYOX3.conf"), QSettings::IniFormat);
   const QString history = settings.value(QStringLiteral("history/list")).toString();
   EXPECT_TRUE(history.contains(QStringLiteral("SH600000")))
@@ -190,7 +201,7 @@ TEST_P(SignalEndToEnd, WithAGatewayThatAnswersNothingEndsWithoutTheLogoutsReply)
       QObject::connect(socket, &QTcpSocket::readyRead,
                        [&received, socket] { received += socket->readAll(); });
   });
-  endWith(GetParam().signal);
+  endWith(GetParam());
   EXPECT_EQ(waitForExit(), 0);
   EXPECT_TRUE(spinUntil([&] { return received.contains("cmd=logout"); }, kPatience))
       << "the logout asked for";
@@ -205,7 +216,7 @@ TEST_P(SignalEndToEnd, DuringAnAccountSwitchLogsOutAndEnds) {
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(waitForLoginWindow(true));
   ASSERT_FALSE(mainWindow().id.isEmpty());
-  endWith(GetParam().signal);
+  endWith(GetParam());
   EXPECT_EQ(waitForExit(), 0);
   EXPECT_TRUE(loggedOut());
 }
@@ -225,7 +236,7 @@ TEST_P(SignalEndToEnd, WhileTheExitQuestionIsAskedLogsOutAndEnds) {
            QStringLiteral("click"), QStringLiteral("1")});
   ASSERT_TRUE(spinUntil([&] { return visibleWindows().size() > windows; }, kPatience))
       << "the exit question";
-  endWith(GetParam().signal);
+  endWith(GetParam());
   EXPECT_EQ(waitForExit(), 0);
   EXPECT_TRUE(loggedOut());
 }
@@ -235,7 +246,7 @@ TEST_P(SignalEndToEnd, WhileTheExitQuestionIsAskedLogsOutAndEnds) {
 TEST_P(SignalEndToEnd, LoggedOutEndsAsTheLoginWindowsClose) {
   startTerminal();
   ASSERT_TRUE(waitForLoginWindow(true));
-  endWith(GetParam().signal);
+  endWith(GetParam());
   EXPECT_EQ(waitForExit(), 0);
   EXPECT_FALSE(loggedOut()) << "nobody was logged in";
 }
@@ -251,14 +262,16 @@ TEST_P(SignalEndToEnd, AfterTheWebEngineStartedEndsThroughTheProgramsOwnExit) {
   clickLogin(430, 322);
   ASSERT_TRUE(spinUntil([&] { return webEngineRuns(); }, kPatience));
   ASSERT_TRUE(waitForMainWindow()) << "signed in through the page";
-  endWith(GetParam().signal);
+  endWith(GetParam());
   EXPECT_EQ(waitForExit(), 0);
   EXPECT_TRUE(loggedOut());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalEndToEnd,
                          ::testing::Values(Ending{SIGTERM, "SIGTERM"}, Ending{SIGINT, "SIGINT"},
-                                           Ending{SIGHUP, "SIGHUP"}),
+                                           Ending{SIGHUP, "SIGHUP"},
+                                           Ending{SIGTERM, "SIGTERM_then_SIGHUP", SIGHUP},
+                                           Ending{SIGHUP, "SIGHUP_twice", SIGHUP}),
                          endingName);
 
 }  // namespace

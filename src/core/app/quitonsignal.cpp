@@ -19,43 +19,59 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // runs while an instance goes cannot write into a descriptor that was given out again.
 int gPipe[2] = {-1, -1};
 
-// A signal came since the handlers were last installed. Lock-free, so the handler may set it.
-std::atomic<bool> gSignalled{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+// The first signal since the handlers were last installed, 0 before it. Lock-free, so that the
+// handlers may use it.
+std::atomic<int> gFirstSignal{0};
+std::atomic<int> gExitBoundSeconds{QuitOnSignal::kExitBoundSeconds};
+static_assert(std::atomic<int>::is_always_lock_free, "used from a signal handler");
 
-void putDefaultActions() {
+void putDefaultAction(int number) {
   struct sigaction action = {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
-  for (int number : kSignals) sigaction(number, &action, nullptr);
+  sigaction(number, &action, nullptr);
 }
 
-// Async-signal-safe: sigaction, write and a lock-free atomic only.
+// The exit did not end in time: the first signal ends the process as it would have without us.
+// Async-signal-safe: write, sigaction, sigprocmask, raise and _exit only.
+extern "C" void onExitOverdue(int) {
+  static const char kText[] = "QYOX3: the exit after a signal did not end in time; ending now\n";
+  const ssize_t written = ::write(STDERR_FILENO, kText, sizeof kText - 1);
+  static_cast<void>(written);
+  const int number = gFirstSignal.load();
+  putDefaultAction(number);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, number);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(number);
+  _exit(128 + number);
+}
+
+// Async-signal-safe: sigaction, alarm, write and lock-free atomics only.
 extern "C" void onQuitSignal(int number) {
   const int savedErrno = errno;
-  putDefaultActions();
-  gSignalled.store(true);
-  const unsigned char byte = static_cast<unsigned char>(number);
-  // A pipe that is full already holds a request.
-  const ssize_t written = ::write(gPipe[1], &byte, 1);
-  static_cast<void>(written);
-  errno = savedErrno;
-}
-
-bool handlersInstalled() {
-  for (int number : kSignals) {
-    struct sigaction current = {};
-    if (sigaction(number, nullptr, &current) != 0 || current.sa_handler != onQuitSignal)
-      return false;
+  int none = 0;
+  if (gFirstSignal.compare_exchange_strong(none, number)) {
+    // From now on Ctrl+C pressed again ends the program at once.
+    putDefaultAction(SIGINT);
+    struct sigaction overdue = {};
+    overdue.sa_handler = onExitOverdue;
+    sigemptyset(&overdue.sa_mask);
+    sigaction(SIGALRM, &overdue, nullptr);
+    alarm(static_cast<unsigned>(gExitBoundSeconds.load()));
+    const unsigned char byte = static_cast<unsigned char>(number);
+    // A pipe that is full already holds a request.
+    const ssize_t written = ::write(gPipe[1], &byte, 1);
+    static_cast<void>(written);
   }
-  return true;
+  errno = savedErrno;
 }
 
 void installHandlers() {
   struct sigaction action = {};
   action.sa_handler = onQuitSignal;
-  // The three wait for one another while the handler runs: one that comes meanwhile finds the
-  // default action back.
+  // The three wait for one another while the handler runs.
   sigemptyset(&action.sa_mask);
   for (int number : kSignals) sigaddset(&action.sa_mask, number);
   action.sa_flags = SA_RESTART;
@@ -90,17 +106,20 @@ QuitOnSignal::QuitOnSignal(QObject* parent) : QObject(parent), mNotifier(nullptr
   drainPipe();
   mNotifier = new QSocketNotifier(gPipe[0], QSocketNotifier::Read, this);
   connect(mNotifier, &QSocketNotifier::activated, this, &QuitOnSignal::onPipeReadable);
-  gSignalled.store(false);
+  gFirstSignal.store(0);
   installHandlers();
 }
 
 QuitOnSignal::~QuitOnSignal() {
-  if (mNotifier && !gSignalled.load() && handlersInstalled()) putDefaultActions();
+  if (!isListening()) return;
+  for (int number : kSignals) putDefaultAction(number);
 }
 
-bool QuitOnSignal::isListening() const {
-  return mNotifier && !gSignalled.load() && handlersInstalled();
-}
+bool QuitOnSignal::isListening() const { return mNotifier && gFirstSignal.load() == 0; }
+
+int QuitOnSignal::exitBoundSeconds() { return gExitBoundSeconds.load(); }
+
+void QuitOnSignal::setExitBoundSeconds(int seconds) { gExitBoundSeconds.store(qMax(1, seconds)); }
 
 QString QuitOnSignal::nameOf(int signalNumber) {
   switch (signalNumber) {
@@ -116,8 +135,7 @@ QString QuitOnSignal::nameOf(int signalNumber) {
 }
 
 void QuitOnSignal::onPipeReadable() {
+  // The handler writes the first signal only, once per installation.
   const int number = drainPipe();
-  if (number == 0 || mRequested) return;
-  mRequested = true;
-  emit quitRequested(number);
+  if (number != 0) emit quitRequested(number);
 }

@@ -1,17 +1,17 @@
 // The signals that end the program, turned into one request on the thread of the object: each
-// of the three, from whichever thread it reaches, with errno kept and the default actions back,
-// so that a second signal while the program quits ends it at once.
+// of the three, from whichever thread it reaches. Signals that come while the program quits
+// leave its exit alone, but for SIGINT (Ctrl+C pressed again), and the exit is bounded in time.
 #include "app/quitonsignal.h"
 
 #include "coreapplication.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QList>
 #include <QThread>
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -33,6 +33,8 @@ bool defaultAction(int number) {
 class QuitOnSignalTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ensureCoreApplication(); }
+  // A signal arms the exit's bound; the process of the suite goes on.
+  void TearDown() override { alarm(0); }
 
   static bool spinUntil(const std::function<bool()>& pred) {
     QElapsedTimer t;
@@ -45,6 +47,8 @@ class QuitOnSignalTest : public ::testing::Test {
 
 using QuitOnSignalDeathTest = QuitOnSignalTest;
 
+// Each signal is one request, from the event loop of the object's thread, and the ones after it
+// (the pair an ending session sends, a second SIGHUP) are no second request.
 TEST_F(QuitOnSignalTest, EachSignalIsOneRequestOnTheObjectsThread) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -57,20 +61,21 @@ TEST_F(QuitOnSignalTest, EachSignalIsOneRequestOnTheObjectsThread) {
       thread = QThread::currentThread();
     });
     // A signal reaches any thread of the process; the handler runs on that one.
-    std::thread([&c] {
-      errno = EDOM;
-      std::raise(c.number);
-      EXPECT_EQ(errno, EDOM) << "the handler keeps errno";
-    }).join();
-    for (const Case& any : kCases)
-      EXPECT_TRUE(defaultAction(any.number)) << any.name << ": the default action is back";
+    std::thread([&c] { std::raise(c.number); }).join();
     EXPECT_FALSE(quit.isListening());
     EXPECT_TRUE(requests.isEmpty()) << "only from the event loop";
     ASSERT_TRUE(spinUntil([&] { return !requests.isEmpty(); }));
+    std::raise(SIGTERM);
+    std::thread([] { std::raise(SIGHUP); }).join();
+    std::raise(SIGHUP);
     QCoreApplication::processEvents();
     EXPECT_EQ(requests, QList<int>{c.number});
     EXPECT_EQ(thread, QThread::currentThread());
     EXPECT_EQ(QuitOnSignal::nameOf(c.number), QString::fromLatin1(c.name));
+    EXPECT_TRUE(defaultAction(SIGINT)) << "Ctrl+C again ends it at once";
+    EXPECT_FALSE(defaultAction(SIGTERM));
+    EXPECT_FALSE(defaultAction(SIGHUP));
+    alarm(0);
   }
 }
 
@@ -82,21 +87,54 @@ TEST_F(QuitOnSignalTest, WithoutASignalTheObjectPutsTheDefaultActionsBack) {
   for (const Case& c : kCases) EXPECT_TRUE(defaultAction(c.number)) << c.name;
 }
 
-// The first signal asks to quit; a second one of any of the three, while the program quits,
-// ends the process at once, as it would have without the object.
-TEST_F(QuitOnSignalDeathTest, ASecondSignalWhileQuittingEndsTheProcessAtOnce) {
+// After any first signal, SIGTERM and SIGHUP leave the exit alone (the process ends as the test
+// says), and SIGINT ends it at once.
+TEST_F(QuitOnSignalDeathTest, WhileQuittingOnlySigintEndsTheProcessAtOnce) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (const Case& second : kCases) {
-    SCOPED_TRACE(second.name);
+  for (const Case& first : kCases) {
+    SCOPED_TRACE(first.name);
     EXPECT_EXIT(
         {
           QuitOnSignal quit;
+          std::raise(first.number);
           std::raise(SIGTERM);
-          std::raise(second.number);
-          std::exit(0);
+          std::raise(SIGHUP);
+          std::raise(SIGHUP);
+          std::exit(7);
         },
-        ::testing::KilledBySignal(second.number), "");
+        ::testing::ExitedWithCode(7), "");
+    EXPECT_EXIT(
+        {
+          QuitOnSignal quit;
+          std::raise(first.number);
+          std::raise(SIGHUP);
+          std::raise(SIGINT);
+          std::exit(7);
+        },
+        ::testing::KilledBySignal(SIGINT), "");
   }
+}
+
+// An exit that does not end within its bound is ended by the first signal's default action,
+// with a line on standard error; after the object went too, as in the program's teardown.
+TEST_F(QuitOnSignalDeathTest, AnExitThatHangsEndsWithinItsBound) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const Case& first : kCases) {
+    SCOPED_TRACE(first.name);
+    for (const bool objectGone : {false, true}) {
+      EXPECT_EXIT(
+          {
+            QuitOnSignal::setExitBoundSeconds(1);
+            auto* quit = new QuitOnSignal;
+            std::raise(first.number);
+            std::raise(SIGHUP);
+            if (objectGone) delete quit;
+            for (;;) pause();
+          },
+          ::testing::KilledBySignal(first.number), "did not end in time");
+    }
+  }
+  EXPECT_EQ(QuitOnSignal::exitBoundSeconds(), QuitOnSignal::kExitBoundSeconds);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "pb2json/pb2json.h"
 #include "pb2json/replyparse.h"
 #include "pb2json/tabletojson.h"
-#include "settings/logfile.h"
+#include "settings/logline.h"
 
 #include "MSG.pb.h"
 #include "yoxua.pb.h"

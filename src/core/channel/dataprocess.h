@@ -20,7 +20,7 @@
 #include <mutex>
 #include <vector>
 
-#include "settings/logfile.h"
+#include "settings/logline.h"
 
 class PushSlots;
 class ReplyMailbox;

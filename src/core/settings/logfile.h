@@ -6,8 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <atomic>
-
+#include "settings/logline.h"
 #include "settings/logoutput.h"
 
 // The client log: Qt message handlers that filter by the log level and write one line per
@@ -15,29 +14,6 @@
 // Bursts of one kind of line are bounded (LogBurstLimit); what they held back is written
 // within about a second of their end, and at the program's normal exit, when the application
 // object goes.
-
-// Highest level written (0 Fatal … 4 Debug). Written on the GUI thread, read by every thread
-// that logs; relaxed, since a reader may see the old or the new value around a change and
-// nothing else is ordered by it.
-extern std::atomic<int> gLogOutputLevel;
-
-struct LogLevel {
-  const char* word;  // "Fatal:", "Critical:", "Warning:", "Info:" or "Debug:"
-  bool passes;       // the level is at most gLogOutputLevel
-};
-LogLevel logLevelOf(QtMsgType type);
-
-// The most characters of a message that a line keeps: a peer's text of megabytes makes a line
-// of a few kilobytes that still says how long the message was.
-constexpr int kLogMessageChars = 4096;
-
-// `text` itself when it has at most `chars` characters, else its first `chars` (fewer by one
-// rather than half of a surrogate pair) followed by "... (N characters)", N its whole length.
-QString logTextHead(const QString& text, int chars = kLogMessageChars);
-
-// The whole line, without its line end, built in one pass so that "%2" in a message stays.
-QString formatLogLine(const QDateTime& now, const char* levelWord,
-                      const QMessageLogContext& context, const QString& message);
 
 void fileMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg);
 void consoleMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg);

@@ -1,7 +1,5 @@
 #include "settings/logoutput.h"
 
-#include "settings/logfile.h"
-
 LogOutput::~LogOutput() { stopFlushTimer(); }
 
 void LogOutput::write(QtMsgType type, const QMessageLogContext& context, const QString& msg,

@@ -11,6 +11,7 @@
 
 #include "settings/logburstlimit.h"
 #include "settings/logflushtimer.h"
+#include "settings/logline.h"
 
 // One output of the client log (the day's file or standard output): the messages that pass the
 // log level go through the burst limit (LogBurstLimit) to `output`. What the limit holds back

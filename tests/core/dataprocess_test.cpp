@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cctype>
 #include <ostream>
@@ -275,6 +277,88 @@ TEST(ReplyEnvelopeDumpTest, LinesThatDumpReplyBytesAreCut) {
   }
   EXPECT_TRUE(warnings[2].contains(QStringLiteral("short\"")))
       << "a short reply is written whole: " << warnings[2].toStdString();
+}
+
+// The client log's file of a test, on a fixed clock, for the Qt log lines written while it
+// lives.
+class FileLogCapture {
+ public:
+  FileLogCapture() : mLog(mFolder.path()) {
+    sLog = &mLog;
+    mPrevious = qInstallMessageHandler(toFile);
+  }
+  ~FileLogCapture() {
+    qInstallMessageHandler(mPrevious);
+    sLog = nullptr;
+  }
+  // The lines written, each without its line end.
+  QList<QByteArray> lines() const {
+    QFile file(mFolder.filePath(QStringLiteral("log/2024-05-20.log")));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QList<QByteArray> lines = file.readAll().split('\n');
+    lines.removeAll(QByteArray());
+    for (QByteArray& line : lines) line.chop(1);
+    return lines;
+  }
+
+ private:
+  static void toFile(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (sLog) sLog->write(type, context, text, QDateTime(QDate(2024, 5, 20), QTime(10, 0)));
+  }
+  static LogFile* sLog;
+  QTemporaryDir mFolder;
+  LogFile mLog;
+  QtMessageHandler mPrevious = nullptr;
+};
+LogFile* FileLogCapture::sLog = nullptr;
+
+// A gateway's error text or a broken reply that the debug stream escapes into more characters
+// than it has: the worker's line in the client log still names the request, at its end, and
+// the length of the peer's text.
+TEST(ReplyEnvelopeDumpTest, TheLineOfAPeersTextKeepsTheRequestItNames) {
+  const QString qid = QStringLiteral("dp-named");
+  QidRegistry::record(qid,
+                      WebSocketRequest::requestText(QStringLiteral("/stkdata"),
+                                                    {{"qid", qid}, {"field", "ZuiXinJia"}}, 1));
+  const QByteArray end = "  url: \"" + QidRegistry::lookup(qid).toUtf8() + "\" File:() Line:(0)";
+  const struct {
+    int err;
+    std::string data;
+    const char* head;  // how the line's peer text starts
+    const char* says;  // and ends
+    const char* why;
+  } cases[] = {
+      {7, std::string(3000, '"'), " \"\\\"\\\"\\\"", "... (3000 characters)\"",
+       "an error text of quotes"},
+      {7, std::string(3000, '\x01'), " \"\\u0001\\u0001", "... (3000 characters)\"",
+       "an error text of control characters"},
+      {7, std::string(3000, '\\') + "\n", " \"\\\\\\\\", "... (3001 characters)\"",
+       "an error text of backslashes"},
+      {7, std::string(1 << 20, 'x'), " \"xxxx", "... (1048576 characters)\"",
+       "a plain long error text"},
+      {0, "\xff" + std::string(3000, '"'), " \"\xEF\xBF\xBD\\\"\\\"", "... (3001 bytes)\"",
+       "a broken reply of quotes"},
+      {0, "\xff" + std::string(3000, '\x02'), " \"\xEF\xBF\xBD\\u0002", "... (3001 bytes)\"",
+       "a broken reply of control characters"},
+      {0, "\xff" + std::string(1 << 20, 'y'), " \"\xEF\xBF\xBDyyy", "... (1048577 bytes)\"",
+       "a broken reply of plain bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    FileLogCapture log;
+    const zuzavu::UAResponse ua = envelope(qid.toStdString(), c.err, 1, c.data);
+    DataProcess::replyEnvelope(&ua, true);
+    const QList<QByteArray> lines = log.lines();
+    ASSERT_EQ(lines.size(), 1);
+    const QByteArray& line = lines.first();
+    const QByteArray start = c.err ? "DataProcess parse UA failed. \"dp-named\""
+                                   : "DataProcess ParseFromString failed \"dp-named\"";
+    const int at = line.indexOf(start);
+    ASSERT_GE(at, 0) << line.left(200).constData();
+    EXPECT_TRUE(line.mid(at + start.size()).startsWith(c.head)) << line.left(200).constData();
+    EXPECT_TRUE(line.endsWith(c.says + end)) << line.right(200).constData();
+    EXPECT_LT(line.size(), kLogMessageChars) << "the log kept the line whole";
+  }
 }
 
 }  // namespace

@@ -121,6 +121,63 @@ TEST(LogLine, HasTimeLevelMessageAndEmptySourceInOnePass) {
             QStringLiteral("(2024-05-21 21:00:00 Tue) Warning: x File:(quote.cpp) Line:(12)"));
 }
 
+// A peer's text in a line: quoted and escaped as the debug stream writes it, then cut, so that
+// an escape never makes it longer than its share of the line.
+TEST(LogLine, APeersTextIsQuotedAsTheDebugStreamQuotesItAndThenCut) {
+  const QString outside = QString::fromUtf8("\xF0\xA0\x80\x80");  // printable, two units
+  const QString tag = QString::fromUtf8("\xF3\xA0\x80\x81");      // not printable, two units
+  const QString pieces[] = {QStringLiteral("plain words"),
+                            QStringLiteral("say \"no\""),
+                            QStringLiteral("C:\\path\\"),
+                            QStringLiteral("\n\r\t\b\f"),
+                            QString(QChar(1)) + QStringLiteral("a1"),
+                            QString(QChar(0)),
+                            QString(QChar(0x7f)),
+                            QString(QChar(0x200b)),
+                            QStringLiteral("\u884c\u60c5"),
+                            outside,
+                            tag,
+                            QString(QChar(0xd800)) + QStringLiteral("x"),
+                            QString(QChar(0xdc00))};
+  QString mixed;
+  for (const QString& piece : pieces) {
+    SCOPED_TRACE(piece.toStdString());
+    EXPECT_EQ(logQuotedHead(piece, 1000).toStdString(), debugText(piece).toStdString())
+        << "a text that fits is whole";
+    mixed += piece;
+  }
+  mixed = mixed.repeated(3);
+  EXPECT_EQ(logQuotedHead(mixed, 100000).toStdString(), debugText(mixed).toStdString());
+
+  // Every head of the mixed text that splits no surrogate pair, as the stream writes it.
+  QStringList heads;
+  for (int k = 0; k <= mixed.size(); ++k) {
+    if (k > 0 && k < mixed.size() && mixed.at(k - 1).isHighSurrogate() &&
+        mixed.at(k).isLowSurrogate())
+      continue;
+    const QString quoted = debugText(mixed.left(k));
+    heads.append(quoted.mid(1, quoted.size() - 2));
+  }
+  const QString note = QStringLiteral("... (%1 characters)\"").arg(mixed.size());
+  for (int chars = 0; chars < heads.last().size(); ++chars) {
+    SCOPED_TRACE(chars);
+    const QString cut = logQuotedHead(mixed, chars);
+    ASSERT_TRUE(cut.startsWith(QLatin1Char('"')) && cut.endsWith(note)) << cut.toStdString();
+    const QString head = cut.mid(1, cut.size() - 1 - note.size());
+    EXPECT_LE(head.size(), chars);
+    // The longest head of whole escapes that fits.
+    QString longest;
+    for (const QString& h : heads)
+      if (h.size() <= chars) longest = h;
+    EXPECT_EQ(head.toStdString(), longest.toStdString());
+    if (::testing::Test::HasFailure()) break;
+  }
+
+  // The head of something longer, which the note names.
+  EXPECT_EQ(logQuotedHead(QStringLiteral("a\"b"), 100, QStringLiteral("3,001 bytes")),
+            QStringLiteral("\"a\\\"b... (3,001 bytes)\""));
+}
+
 TEST(LogLevel, WordsAndTheFilter) {
   const int saved = gLogOutputLevel.load();
   const struct {

@@ -87,7 +87,15 @@ QByteArray refusedFrame() {
 // A frame whose envelope holds `qid` and nothing else: it decompresses, and does not parse for
 // want of the fields it requires.
 QByteArray envelopeWithOnlyAQid(const QByteArray& qid) {
-  const std::string envelope = "\x0A" + std::string(1, char(qid.size())) + qid.toStdString();
+  std::string envelope = "\x0A";
+  for (quint32 n = quint32(qid.size());; n >>= 7) {
+    if (n < 0x80) {
+      envelope += char(n);
+      break;
+    }
+    envelope += char(0x80 | (n & 0x7F));
+  }
+  envelope += qid.toStdString();
   std::string compressed;
   snappy::Compress(envelope.data(), envelope.size(), &compressed);
   return FaultProxy::binaryFrame(QByteArray::fromStdString(compressed));
@@ -305,6 +313,38 @@ TEST_F(GatewayFaultsTest, RefusedFramesThatEachNameAnotherQidLeaveAShortClientLo
   EXPECT_EQ(log.count("DataChannel ParseFromString false. qid: \"hostile-"), LogBurstLimit::kBurst)
       << log.left(4000).constData();
   EXPECT_LT(log.count('\n'), 40) << "no other lines but a few of the link's and the workers'";
+  channel.onStopDataChannel();
+}
+
+// Frames that name a long qid of characters the debug stream escapes: the channel's line still
+// ends with the frame's size and compression, which tell what went wrong.
+TEST_F(GatewayFaultsTest, ARefusedFramesLongQidLeavesItsSizeInTheLine) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  LogFile fileLog(folder.path());
+  setLogClock(logDayStart());
+  DataChannel channel;
+  start(channel);
+  FileLogScope scope(&fileLog);
+  QSignalSpy messages(&channel, &DataChannel::message);
+  const QByteArray qids[] = {QByteArray(3000, '"'), QByteArray(3000, '\x01'),
+                             QByteArray(3000, 'q')};
+  QByteArray frames;
+  for (const QByteArray& qid : qids) frames += envelopeWithOnlyAQid(qid);
+  proxy->inject(frames);
+  ASSERT_TRUE(waitFor([&] { return messages.size() >= 3; }, 30000)) << messages.size();
+  QList<QByteArray> lines;
+  for (const QByteArray& line : clientLog(folder).split('\n'))
+    if (line.contains("DataChannel ParseFromString false. qid: \"")) lines.append(line);
+  ASSERT_EQ(lines.size(), 3);
+  const char* heads[] = {"qid: \"\\\"\\\"", "qid: \"\\u0001\\u0001", "qid: \"qqqq"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(lines[i].contains(heads[i])) << lines[i].left(200).constData();
+    EXPECT_TRUE(lines[i].contains("... (3000 bytes)\" size: ")) << lines[i].right(200).constData();
+    EXPECT_TRUE(lines[i].contains(" compression: ")) << lines[i].right(200).constData();
+    EXPECT_LT(lines[i].size(), kLogMessageChars) << "the log kept the line whole";
+  }
   channel.onStopDataChannel();
 }
 

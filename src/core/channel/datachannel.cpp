@@ -306,8 +306,8 @@ void DataChannel::logUnparsedFrame(int size, const zuzavu::UAResponse& ua,
   if (ua.qid().empty())
     line << "none";
   else
-    line.quote() << DataProcess::bytesForLog(ua.qid().data(), ua.qid().size());
-  line.noquote() << "size:" << size << "compression:" << compression;
+    line << DataProcess::bytesForLog(ua.qid().data(), ua.qid().size());
+  line << "size:" << size << "compression:" << compression;
 }
 
 void DataChannel::onMessage(QJsonValue data) { emit message(data); }

@@ -57,8 +57,10 @@ void DataProcess::untrack(char* pUa) {
 }
 
 QString DataProcess::bytesForLog(const char* data, size_t size) {
-  if (size <= size_t(kLogBytes)) return QString::fromUtf8(data, int(size));
-  return QString::fromUtf8(data, kLogBytes) + QStringLiteral("... (%1 bytes)").arg(size);
+  if (size <= size_t(kLogBytes))
+    return logQuotedHead(QString::fromUtf8(data, int(size)), kLogBytes);
+  return logQuotedHead(QString::fromUtf8(data, kLogBytes), kLogBytes,
+                       QStringLiteral("%1 bytes").arg(size));
 }
 
 QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParseRight) {
@@ -78,9 +80,12 @@ QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParse
     envelope.insert(QStringLiteral("Data"), text);
     envelope.insert(QStringLiteral("Err"), ua->err());
     const QString request = QidRegistry::lookup(qid);
-    if (!request.isEmpty())
-      qWarning() << "DataProcess parse UA failed." << qid << logTextHead(text, kLogBytes)
-                 << " url:" << request;
+    if (!request.isEmpty()) {
+      QDebug line = qWarning();
+      line << "DataProcess parse UA failed." << qid;
+      line.noquote() << logQuotedHead(text, kLogBytes);
+      line.quote() << " url:" << request;
+    }
     return envelope;
   }
 
@@ -99,8 +104,10 @@ QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParse
         !zud::parseReplyMessage(&msg, data.data(), static_cast<int>(data.size()))) {
       envelope.insert(QStringLiteral("Qid"), qid);
       envelope.insert(QStringLiteral("Err"), 2);
-      qWarning() << "DataProcess ParseFromString failed" << qid
-                 << bytesForLog(data.data(), data.size()) << " url:" << QidRegistry::lookup(qid);
+      QDebug line = qWarning();
+      line << "DataProcess ParseFromString failed" << qid;
+      line.noquote() << bytesForLog(data.data(), data.size());
+      line.quote() << " url:" << QidRegistry::lookup(qid);
       return envelope;
     }
     converted = msg.id() == kTableAnswerId ? zud::msgTableToJson(msg) : zud::takeMsgToJson(&msg);

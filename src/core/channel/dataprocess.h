@@ -40,9 +40,11 @@ class DataProcess : public QObject {
   // Keeps no state, so it may run on several threads at once.
   static QJsonValue replyEnvelope(const zuzavu::UAResponse* ua, bool isParseRight);
 
-  // Reply bytes as a log line shows them: the first kLogBytes as text and, when there are
-  // more, the total size; a broken reply of many megabytes must not become a log line as long.
-  // Half of what the log keeps of a line, so that the request named after it stays.
+  // Reply bytes as a log line shows them, quoted and escaped as the debug stream quotes a
+  // string (write it with noquote()): at most kLogBytes characters of them as text and, when
+  // there are more, the total size; a broken reply of many megabytes must not become a log
+  // line as long. Half of what the log keeps of a line, so that the request named after it
+  // stays.
   static constexpr int kLogBytes = kLogMessageChars / 2;
   static QString bytesForLog(const char* data, size_t size);
 

@@ -1,5 +1,6 @@
 #include "settings/logline.h"
 
+#include <QDebug>
 #include <QLocale>
 
 std::atomic<int> gLogOutputLevel{3};
@@ -52,4 +53,34 @@ QString formatLogLine(const QDateTime& now, const char* levelWord,
   line += QString::number(context.line);
   line += QLatin1Char(')');
   return line;
+}
+
+QString logQuotedHead(const QString& text, int chars, const QString& whole) {
+  // Every unit takes at least one character once escaped, so no more than chars + 2 units can
+  // reach the head: one more keeps a surrogate pair whole, and another shows that more follows.
+  const int units = qMin(text.size(), qMax(chars, 0) + 2);
+  QString quoted;
+  QDebug(&quoted).nospace() << (units < text.size() ? text.left(units) : text);
+  // Past the opening quote, whole escapes (\", \n, \u0001, \U000E0001) and whole surrogate
+  // pairs only, while they fit.
+  const int closing = quoted.size() - 1;
+  int end = 1;
+  while (end < closing) {
+    int step = 1;
+    if (quoted.at(end) == QLatin1Char('\\')) {
+      const QChar kind = quoted.at(end + 1);
+      step = kind == QLatin1Char('u') ? 6 : kind == QLatin1Char('U') ? 10 : 2;
+    } else if (quoted.at(end).isHighSurrogate() && end + 1 < closing &&
+               quoted.at(end + 1).isLowSurrogate()) {
+      step = 2;
+    }
+    if (end - 1 + step > chars) break;
+    end += step;
+  }
+  if (end == closing && units == text.size() && whole.isEmpty()) return quoted;
+  quoted.truncate(end);
+  quoted += QLatin1String("... (");
+  quoted += whole.isEmpty() ? QStringLiteral("%1 characters").arg(text.size()) : whole;
+  quoted += QLatin1String(")\"");
+  return quoted;
 }

@@ -29,6 +29,15 @@ constexpr int kLogMessageChars = 4096;
 // rather than half of a surrogate pair) followed by "... (N characters)", N its whole length.
 QString logTextHead(const QString& text, int chars = kLogMessageChars);
 
+// A peer's text as Qt's debug stream writes a string (in quotes, with quotes, backslashes and
+// characters that do not print escaped), for a line written with noquote(). When the escaped
+// text has more than `chars` characters, its head of at most `chars` (never half an escape or
+// of a surrogate pair) followed by "... (N characters)", N the text's length; when `whole` is
+// given, `text` is the head of something longer, which the note names instead: "... (whole)".
+// Escaped after the cut, a text of quotes or control characters would grow up to six-fold
+// and push what the line says after it past the log's cut.
+QString logQuotedHead(const QString& text, int chars, const QString& whole = QString());
+
 // The whole line, without its line end, built in one pass so that "%2" in a message stays.
 QString formatLogLine(const QDateTime& now, const char* levelWord,
                       const QMessageLogContext& context, const QString& message);

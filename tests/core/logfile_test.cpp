@@ -6,7 +6,9 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJSEngine>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -73,6 +75,77 @@ bool isWholeUtf8(const QByteArray& bytes) {
 
 QDateTime at(const char* text) {
   return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+// The lines of a day's file, each without its line end.
+QList<QByteArray> linesOf(const QByteArray& text) {
+  QList<QByteArray> lines = text.split('\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  for (QByteArray& line : lines)
+    if (line.endsWith('\r')) line.chop(1);
+  return lines;
+}
+
+// "64 KiB" or "64 MiB": the bound as the log's notices say it.
+QString boundText(qint64 bytes) {
+  return bytes % (1 << 20) == 0 ? QStringLiteral("%1 MiB").arg(bytes >> 20)
+                                : QStringLiteral("%1 KiB").arg(bytes >> 10);
+}
+
+// The line that says a day's file is full, as written at `time`.
+QByteArray fullNotice(const QDateTime& time, const char* day, qint64 bound) {
+  return formatLogLine(time, "Warning:", QMessageLogContext(),
+                       QStringLiteral("The log of %1 is full (%2): later lines of the day are left "
+                                      "out and counted.")
+                           .arg(QLatin1String(day), boundText(bound)))
+      .toUtf8();
+}
+
+// The line that counts what a full day's file left out, as written at `time`.
+QByteArray countNotice(const QDateTime& time, const char* day, qint64 lines, qint64 bytes,
+                       qint64 bound) {
+  const QLocale english(QLocale::English, QLocale::UnitedStates);
+  return formatLogLine(time, "Warning:", QMessageLogContext(),
+                       QStringLiteral("The log of %1 left out %2 lines (%3 bytes) past its %4.")
+                           .arg(QLatin1String(day), english.toString(lines),
+                                english.toString(bytes), boundText(bound)))
+      .toUtf8();
+}
+
+// The message of the n-th line of a fill: `chars` characters, numbered so that the file shows
+// which lines it kept, then `filler`.
+QString fillLine(int n, int chars, QChar filler = QLatin1Char('x')) {
+  const QString number = QStringLiteral("fill %1 ").arg(n, 6, 10, QLatin1Char('0'));
+  return number + QString(chars - number.size(), filler);
+}
+
+// Writes `count` fill lines of `chars` characters, one a second from *clock on so that the
+// burst limit holds none back; *clock ends a second after the last.
+void fill(LogFile& log, QDateTime* clock, int count, int chars, QChar filler = QLatin1Char('x')) {
+  const QMessageLogContext none;
+  for (int i = 0; i < count; ++i) {
+    log.write(QtWarningMsg, none, fillLine(i, chars, filler), *clock);
+    *clock = clock->addSecs(1);
+  }
+}
+
+// A number of fill lines of `chars` characters that passes `bound` by twenty lines.
+int fillPast(qint64 bound, int chars, QChar filler = QLatin1Char('x')) {
+  const QString message = fillLine(0, chars, filler);
+  const QByteArray line =
+      formatLogLine(at("2024-05-20 00:00:00"), "Warning:", QMessageLogContext(), message).toUtf8();
+  return int(bound / (line.size() + 2)) + 20;
+}
+
+// The fill lines at the head of `lines`, numbered from 0 without a gap: the lines a full
+// file kept.
+int keptFillLines(const QList<QByteArray>& lines) {
+  int kept = 0;
+  while (kept < lines.size() &&
+         lines[kept].contains(
+             QStringLiteral(" Warning: fill %1 ").arg(kept, 6, 10, QLatin1Char('0')).toLatin1()))
+    ++kept;
+  return kept;
 }
 
 class LogFileTest : public ::testing::Test {
@@ -640,6 +713,198 @@ TEST_F(LogFileTest, AFatalMessageWritesWhatWasHeldBackFirst) {
         << text.constData();
   }
   qunsetenv("ZUD_TEST_LOG_CHILD_FOLDER");
+}
+
+// A gateway whose error texts fill the day: past the day's bound the file says once that it is
+// full and keeps nothing more; what it left out is counted in it when the day changes and at
+// the normal exit.
+TEST_F(LogFileTest, ADaysFileStopsAtItsBoundAndCountsWhatItLeftOut) {
+  const struct {
+    qint64 bound;
+    int chars;     // of each line's message
+    QChar filler;  // of three bytes for the real bound, so that fewer lines fill it
+    const char* why;
+  } cases[] = {{64 << 10, 1000, QLatin1Char('x'), "a small bound"},
+               {LogFile::kDayBytes, 4000, QChar(0x884c), "the real bound"}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const QString name = caseFolder(n++);
+    LogFile log(path(name), c.bound);
+    const int given = fillPast(c.bound, c.chars, c.filler);
+    const QDateTime start = at("2024-05-20 00:00:00");
+    QDateTime clock = start;
+    fill(log, &clock, given, c.chars, c.filler);
+    const QString day1 = name + QStringLiteral("/log/2024-05-20.log");
+    const QByteArray full = read(day1);
+    EXPECT_LE(full.size(), c.bound);
+    QList<QByteArray> lines = linesOf(full);
+    const int kept = keptFillLines(lines);
+    ASSERT_GT(kept, 0);
+    ASSERT_LT(kept, given);
+    ASSERT_EQ(lines.size(), kept + 1) << "the lines that fit, then one that says the file is full";
+    EXPECT_EQ(lines.last(), fullNotice(start.addSecs(kept), "2024-05-20", c.bound));
+    const qint64 lineBytes = lines.first().size() + 2;
+
+    // The next day's first line: the count goes into the full day's file, and the new day's
+    // file starts with that line.
+    const QDateTime next = at("2024-05-21 00:00:01");
+    log.write(QtInfoMsg, none, QStringLiteral("next day"), next);
+    const QByteArray counted = read(day1);
+    EXPECT_LE(counted.size(), c.bound);
+    EXPECT_TRUE(counted == full +
+                               countNotice(next, "2024-05-20", given - kept,
+                                           (given - kept) * lineBytes, c.bound) +
+                               "\r\n")
+        << counted.right(300).constData();
+    const QString day2 = name + QStringLiteral("/log/2024-05-21.log");
+    EXPECT_EQ(read(day2),
+              QByteArray("(2024-05-21 00:00:01 Tue) Info: next day File:() Line:(0)\r\n"));
+
+    // The normal exit counts what the second day left out.
+    clock = next.addSecs(1);
+    fill(log, &clock, given, c.chars, c.filler);
+    const QDateTime exit = clock.addSecs(30);
+    log.close(exit);
+    const QByteArray second = read(day2);
+    EXPECT_LE(second.size(), c.bound);
+    lines = linesOf(second);
+    ASSERT_GE(lines.size(), 3);
+    const int kept2 = keptFillLines(lines.mid(1));
+    ASSERT_EQ(lines.size(), 1 + kept2 + 2);
+    EXPECT_EQ(lines[lines.size() - 2], fullNotice(next.addSecs(1 + kept2), "2024-05-21", c.bound));
+    EXPECT_EQ(lines.last(),
+              countNotice(exit, "2024-05-21", given - kept2, (given - kept2) * lineBytes, c.bound));
+    EXPECT_TRUE(read(day1) == counted) << "the first day's file is left as it was";
+  }
+}
+
+// A later run of the same day finds the file as an earlier run left it: full, or at the very
+// bound. It writes none of its lines, and nothing past the bound; the count of what it left
+// out where there is room for it.
+TEST_F(LogFileTest, ALaterRunOfAFullDayWritesNothingPastTheBound) {
+  const qint64 bound = 64 << 10;
+  const struct {
+    qint64 size;  // of the file the earlier run left; -1: as a full run leaves it
+    const char* why;
+  } cases[] = {{-1, "an earlier run filled it and counted what it left out"},
+               {bound, "at the bound"},
+               {bound - 1, "a byte below the bound"},
+               {bound - 100, "less than a notice below the bound"}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const QString name = caseFolder(n++);
+    const QString day = name + QStringLiteral("/log/2024-05-20.log");
+    if (c.size < 0) {
+      LogFile earlier(path(name), bound);
+      QDateTime clock = at("2024-05-20 08:00:00");
+      fill(earlier, &clock, fillPast(bound, 1000), 1000);
+      earlier.close(clock);
+    } else {
+      ASSERT_TRUE(QDir(path(name)).mkpath(QStringLiteral("log")));
+      QFile file(path(day));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      QByteArray text;
+      while (text.size() < c.size) text += "(2024-05-20 08:00:00 Mon) Info: earlier\r\n";
+      text.truncate(int(c.size));
+      file.write(text);
+    }
+    const QByteArray before = read(day);
+    ASSERT_TRUE(c.size >= 0 || before.contains(") Warning: The log of 2024-05-20 is full ("));
+    {
+      LogFile later(path(name), bound);
+      QDateTime clock = at("2024-05-20 12:00:00");
+      for (int i = 0; i < 50; ++i) {
+        later.write(QtWarningMsg, none, QStringLiteral("later run %1").arg(i), clock);
+        clock = clock.addSecs(1);
+      }
+      later.close(clock);
+    }
+    const QByteArray after = read(day);
+    EXPECT_LE(after.size(), bound);
+    EXPECT_TRUE(after.startsWith(before));
+    EXPECT_FALSE(after.contains("later run")) << after.right(300).constData();
+    if (c.size >= 0) {
+      EXPECT_EQ(after.size(), before.size()) << "no room for a notice";
+    } else {
+      EXPECT_EQ(after.count(" is full ("), 1) << "the earlier run said it";
+      EXPECT_TRUE(after.mid(before.size()).contains(" left out 50 lines ("))
+          << after.right(300).constData();
+    }
+  }
+}
+
+// Fifteen days, each filled past its bound: the folder keeps eleven files at most, none past
+// the bound.
+TEST_F(LogFileTest, TheFolderHoldsElevenDaysAtTheirBoundAtMost) {
+  const qint64 bound = 16 << 10;
+  LogFile log(mFolder.path(), bound);
+  for (int day = 0; day < 15; ++day) {
+    SCOPED_TRACE(day);
+    QDateTime clock = at("2024-05-01 08:00:00").addDays(day);
+    fill(log, &clock, fillPast(bound, 1000), 1000);
+    const QFileInfoList files = QDir(path(QStringLiteral("log"))).entryInfoList(QDir::Files);
+    qint64 total = 0;
+    for (const QFileInfo& file : files) {
+      EXPECT_LE(file.size(), bound) << file.fileName().toStdString();
+      total += file.size();
+    }
+    EXPECT_LE(files.size(), 11);
+    EXPECT_LE(total, 11 * bound);
+  }
+}
+
+// The log of a child process on a clock of its own: each message a second after the last.
+LogFile* gChildLog = nullptr;
+QDateTime gChildClock;
+
+void toChildLog(QtMsgType type, const QMessageLogContext& context, const QString& msg) {
+  gChildLog->write(type, context, msg, gChildClock);
+  gChildClock = gChildClock.addSecs(1);
+}
+
+// A program in short whose day is full when qFatal comes: `given` lines of a fill, then the
+// fatal line, after which Qt aborts.
+[[noreturn]] void fillThenFatal(const QString& folder, qint64 bound, int given) {
+  // No core file of the abort Qt makes of it.
+  const rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+  LogFile log(folder, bound);
+  gChildLog = &log;
+  gChildClock = at("2024-05-20 10:00:00");
+  qInstallMessageHandler(toChildLog);
+  for (int i = 0; i < given; ++i) qWarning("%s", qPrintable(fillLine(i, 1000)));
+  qFatal("out of memory");
+}
+
+// qFatal on a full day, in a child process that Qt aborts: the count of what the day left out
+// is written first, since nothing runs after it, then the fatal line; the file stays within
+// its bound.
+TEST_F(LogFileTest, AFatalLineOnAFullDayComesAfterTheCountOfWhatItLeftOut) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child runs this test again from its start, with a temporary folder of its own: the
+  // parent's is handed down in the environment.
+  const char* kFolder = "ZUD_TEST_LOG_FATAL_FOLDER";
+  if (!qEnvironmentVariableIsSet(kFolder)) qputenv(kFolder, mFolder.path().toLocal8Bit());
+  const qint64 bound = 16 << 10;
+  const int given = fillPast(bound, 1000);
+  EXPECT_DEATH(fillThenFatal(qEnvironmentVariable(kFolder), bound, given), "");
+  qunsetenv(kFolder);
+  const QByteArray text = read(QStringLiteral("log/2024-05-20.log"));
+  EXPECT_LE(text.size(), bound);
+  const QList<QByteArray> lines = linesOf(text);
+  const int kept = keptFillLines(lines);
+  ASSERT_GT(kept, 0);
+  ASSERT_EQ(lines.size(), kept + 3) << text.right(600).constData();
+  const QDateTime start = at("2024-05-20 10:00:00");
+  const qint64 lineBytes = lines.first().size() + 2;
+  EXPECT_EQ(lines[kept], fullNotice(start.addSecs(kept), "2024-05-20", bound));
+  EXPECT_EQ(lines[kept + 1], countNotice(start.addSecs(given), "2024-05-20", given - kept,
+                                         (given - kept) * lineBytes, bound));
+  EXPECT_EQ(lines[kept + 2], formatLogLine(start.addSecs(given), "Fatal:", QMessageLogContext(),
+                                           QStringLiteral("out of memory"))
+                                 .toUtf8());
 }
 
 TEST_F(LogFileTest, WithoutALogFolderTheProgramFolderIsUsed) {

@@ -35,6 +35,7 @@ void LogOutput::close(const QDateTime& now) {
   mClosed = true;
   const QVector<LogBurstLimit::Line> lines = mBurstLimit.drain();
   if (!lines.isEmpty()) output(lines, now);
+  endOutput(now);
 }
 
 void LogOutput::startFlushTimer() {

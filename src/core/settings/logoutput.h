@@ -34,8 +34,9 @@ class LogOutput {
   // the next one is due, or -1 when nothing is held back.
   qint64 flush(const QDateTime& now);
 
-  // The end of the log at a normal exit: stops the flush timer and writes every held-back line
-  // with its count. Lines that come later are written as they come, none held back.
+  // The end of the log at a normal exit: stops the flush timer, writes every held-back line
+  // with its count, then ends the output (endOutput). Lines that come later are written as
+  // they come, none held back.
   void close(const QDateTime& now);
 
   // From now on a thread of the log's own flushes on the real clock while lines are held back.
@@ -45,6 +46,9 @@ class LogOutput {
   // Writes `lines`, oldest first; `now` is when the latest of them was logged. Called with
   // mLock held.
   virtual void output(const QVector<LogBurstLimit::Line>& lines, const QDateTime& now) = 0;
+
+  // The end of the output at `close`, after the last held-back lines. Called with mLock held.
+  virtual void endOutput(const QDateTime& now) { Q_UNUSED(now); }
 
   // Ends the flush timer's calls of `output`: the first thing a subclass's destructor does.
   void stopFlushTimer();

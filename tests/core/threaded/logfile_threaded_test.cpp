@@ -107,4 +107,54 @@ TEST(LogFileThreaded, BurstsFromSeveralThreadsWithTheFlushTimerAreAllAccounted) 
   }
 }
 
+// Several threads fill a day past a small bound: the file keeps whole lines up to it, says once
+// that it is full, and at the exit counts every line it left out.
+TEST(LogFileThreaded, SeveralThreadsFillingADayLeaveItWithinItsBound) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const qint64 bound = 64 << 10;
+  LogFile log(folder.path(), bound);
+  const QDateTime start = QDateTime::fromString(QStringLiteral("2024-05-20 12:00:00"),
+                                                QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  const int kThreads = 6;
+  const int kLines = 300;
+  const QString padding(400, QLatin1Char('x'));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      const QMessageLogContext none;
+      for (int i = 0; i < kLines; ++i) {
+        log.write(QtWarningMsg, none,
+                  QStringLiteral("t%1 n%2 %3").arg(QChar('a' + t)).arg(i).arg(padding),
+                  start.addSecs(i));
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  log.close(start.addSecs(kLines));
+
+  QFile file(folder.filePath(QStringLiteral("log/2024-05-20.log")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  EXPECT_LE(text.size(), bound);
+  QList<QByteArray> lines = text.split('\n');
+  ASSERT_TRUE(lines.last().isEmpty());
+  lines.removeLast();
+  ASSERT_GE(lines.size(), 3);
+  const QRegularExpression shape(QStringLiteral(
+      "^\\(2024-05-20 12:0\\d:\\d\\d Mon\\) Warning: t[a-f] n\\d+ x{400} File:\\(\\) "
+      "Line:\\(0\\)\r$"));
+  const int kept = lines.size() - 2;
+  for (int i = 0; i < kept; ++i)
+    ASSERT_TRUE(shape.match(QString::fromLatin1(lines[i])).hasMatch())
+        << i << ": " << lines[i].left(120).constData();
+  EXPECT_TRUE(lines[kept].contains(" Warning: The log of 2024-05-20 is full (64 KiB): "))
+      << lines[kept].constData();
+  const QRegularExpression count(
+      QStringLiteral(" Warning: The log of 2024-05-20 left out ([0-9,]+) lines \\("));
+  const QRegularExpressionMatch m = count.match(QString::fromLatin1(lines.last()));
+  ASSERT_TRUE(m.hasMatch()) << lines.last().constData();
+  EXPECT_EQ(kept + m.captured(1).remove(QLatin1Char(',')).toInt(), kThreads * kLines);
+}
+
 }  // namespace

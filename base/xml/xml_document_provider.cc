@@ -334,200 +334,6 @@ bool DecodeForParser(const std::string& bytes, std::string* decoded) {
 
 void SilentError(void*, xmlErrorPtr) {}
 
-// libxml2 parses an entity's replacement text into the entity once, and a reference shows
-// those nodes below it: levels the document's own markup does not show, and a chain of
-// entities multiplies them. Counts the element levels through references, each entity's
-// height once, so that a chain costs its declarations, not its expansion.
-class EntityNesting {
- public:
-  // The outermost reference below the document element through which elements nest deeper
-  // than kMaxXmlDepth; null when there is none.
-  const xmlNode* TooDeepReference(xmlDocPtr doc) {
-    const xmlNode* found = nullptr;
-    Walk(xmlDocGetRootElement(doc), 1, &found);
-    return found;
-  }
-
- private:
-  // The deepest element level reached from `first` and its siblings, which stand `depth`
-  // levels deep; stops at the first reference that goes beyond the limit when `found` is
-  // given.
-  int Walk(const xmlNode* first, int depth, const xmlNode** found) {
-    int deepest = 0;
-    std::vector<std::pair<const xmlNode*, int>> pending;
-    if (first) pending.emplace_back(first, depth);
-    while (!pending.empty()) {
-      auto [node, level] = pending.back();
-      pending.pop_back();
-      if (node->next) pending.emplace_back(node->next, level);
-      if (node->type == XML_ELEMENT_NODE) {
-        deepest = std::max(deepest, level);
-        if (node->children) pending.emplace_back(node->children, level + 1);
-      } else if (node->type == XML_ENTITY_REF_NODE && node->children &&
-                 node->children->type == XML_ENTITY_DECL) {
-        const int reached = level - 1 + Height(reinterpret_cast<const xmlEntity*>(node->children));
-        deepest = std::max(deepest, reached);
-        if (found && reached > kMaxXmlDepth) {
-          *found = node;
-          return deepest;
-        }
-      }
-    }
-    return deepest;
-  }
-
-  // The element levels an entity's replacement brings, itself included; a loop counts nothing
-  // (libxml2 refuses it).
-  int Height(const xmlEntity* entity) {
-    auto [at, fresh] = heights_.emplace(entity, 0);
-    if (!fresh) return at->second;
-    // A map's iterators outlive the insertions of the walk.
-    at->second = Walk(entity->children, 1, nullptr);
-    return at->second;
-  }
-
-  std::map<const xmlEntity*, int> heights_;
-};
-
-// libxml2 keeps a reference to an entity of the document's own as one node, in text and in
-// attribute values alike, and expands it at every reading of the text around it: one entity
-// referenced many times reads as a text far beyond the size limit. Counts what the document's
-// text comes to with its references expanded, each entity's expansion once.
-class EntityExpansion {
- public:
-  explicit EntityExpansion(xmlDocPtr doc) : doc_(doc) {}
-
-  // The first reference, in document order, at which the text of `text` bytes passes
-  // kMaxXmlTextBytes with the references up to it expanded; null when none does.
-  const xmlNode* TooLargeReference(size_t text) {
-    size_t total = text;
-    std::vector<const xmlNode*> pending;
-    if (const xmlNode* root = xmlDocGetRootElement(doc_)) pending.push_back(root);
-    while (!pending.empty()) {
-      const xmlNode* node = pending.back();
-      pending.pop_back();
-      if (node->next) pending.push_back(node->next);
-      if (node->type == XML_ENTITY_REF_NODE) {
-        if (Passes(node, &total)) return node;
-      } else if (node->type == XML_ELEMENT_NODE) {
-        for (const xmlAttr* attr = node->properties; attr; attr = attr->next) {
-          for (const xmlNode* part = attr->children; part; part = part->next) {
-            if (part->type == XML_ENTITY_REF_NODE && Passes(part, &total)) return part;
-          }
-        }
-        if (node->children) pending.push_back(node->children);
-      }
-    }
-    return nullptr;
-  }
-
- private:
-  static constexpr size_t kBeyond = kMaxXmlTextBytes + 1;
-
-  static size_t Add(size_t a, size_t b) { return std::min(a + b, kBeyond); }
-
-  // Adds what `reference` expands to, in place of its own "&name;", to `total`.
-  bool Passes(const xmlNode* reference, size_t* total) {
-    const size_t written = std::strlen(reinterpret_cast<const char*>(reference->name)) + 2;
-    const size_t expanded = Expanded(xmlGetDocEntity(doc_, reference->name), 0);
-    *total = Add(*total, expanded > written ? expanded - written : 0);
-    return *total > kMaxXmlTextBytes;
-  }
-
-  // The length of `entity`'s replacement text with the references in it expanded; libxml2
-  // refuses a loop, which counts nothing here, and chains deeper than it follows.
-  size_t Expanded(const xmlEntity* entity, int depth) {
-    if (!entity || !entity->content) return 0;
-    if (entity->etype == XML_INTERNAL_PREDEFINED_ENTITY) return 1;
-    if (depth > 64) return kBeyond;
-    auto [at, fresh] = expanded_.emplace(entity, 0);
-    if (!fresh) return at->second;
-    const std::string_view content(reinterpret_cast<const char*>(entity->content));
-    size_t length = 0;
-    size_t from = 0;
-    while (from < content.size()) {
-      const size_t amp = content.find('&', from);
-      const size_t semicolon = amp == std::string_view::npos ? amp : content.find(';', amp + 1);
-      if (semicolon == std::string_view::npos) {
-        length = Add(length, content.size() - from);
-        break;
-      }
-      length = Add(length, amp - from);
-      const std::string name(content.substr(amp + 1, semicolon - amp - 1));
-      const xmlEntity* named =
-          name.empty() || name[0] == '#' ? nullptr : xmlGetDocEntity(doc_, X(name));
-      // A character reference or an unknown name stays as written, or comes out shorter.
-      length = Add(length, named ? Expanded(named, depth + 1) : semicolon + 1 - amp);
-      from = semicolon + 1;
-    }
-    // A map's iterators outlive the insertions of the count.
-    at->second = length;
-    return length;
-  }
-
-  xmlDocPtr doc_;
-  std::map<const xmlEntity*, size_t> expanded_;
-};
-
-// libxml2 gives every element each attribute default its DTD declares for the element's type,
-// with time that grows with their square at every such element, and stores the declarations
-// with time that grows with their square too. Stops the parse at the declaration that gives a
-// type more attributes than the limit allows, at an element whose written attributes and
-// defaults together pass it, and once the defaults have cost all elements together about as
-// much as the written attributes of a 16 MiB text can (1,024 elements with 1,024 defaults
-// each, under a second).
-struct DefaultedAttributes {
-  static constexpr size_t kMaxWork = size_t{1} << 30;
-
-  attributeDeclSAXFunc declare = nullptr;
-  startElementNsSAX2Func start = nullptr;
-  std::map<std::string, size_t> per_type;
-  size_t work = 0;  // each element's defaults times its attributes, summed
-  XmlLimitBreach::Kind breach = XmlLimitBreach::kNone;
-  long line = 0;
-  long column = 0;
-
-  static DefaultedAttributes* Of(void* context) {
-    return static_cast<DefaultedAttributes*>(static_cast<xmlParserCtxtPtr>(context)->_private);
-  }
-
-  void Stop(void* context, XmlLimitBreach::Kind kind) {
-    auto* parser = static_cast<xmlParserCtxtPtr>(context);
-    breach = kind;
-    line = parser->input ? parser->input->line : 0;
-    column = parser->input ? parser->input->col : 0;
-    xmlStopParser(parser);
-  }
-
-  static void Declare(void* context, const xmlChar* element, const xmlChar* name, int type, int def,
-                      const xmlChar* value, xmlEnumerationPtr tree) {
-    DefaultedAttributes* self = Of(context);
-    if (value && def != XML_ATTRIBUTE_IMPLIED && def != XML_ATTRIBUTE_REQUIRED) {
-      // Elements are counted only where there are defaults: the others cost no call.
-      static_cast<xmlParserCtxtPtr>(context)->sax->startElementNs = &Start;
-      if (++self->per_type[reinterpret_cast<const char*>(element)] > kMaxXmlAttributes) {
-        xmlFreeEnumeration(tree);
-        self->Stop(context, XmlLimitBreach::kAttributes);
-        return;
-      }
-    }
-    self->declare(context, element, name, type, def, value, tree);
-  }
-
-  static void Start(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri,
-                    int namespaces, const xmlChar** declared, int attributes, int defaulted,
-                    const xmlChar** values) {
-    DefaultedAttributes* self = Of(context);
-    if (defaulted > 0) {
-      const size_t all = static_cast<size_t>(namespaces) + static_cast<size_t>(attributes);
-      if (all > kMaxXmlAttributes) return self->Stop(context, XmlLimitBreach::kAttributes);
-      self->work += static_cast<size_t>(defaulted) * all;
-      if (self->work > kMaxWork) return self->Stop(context, XmlLimitBreach::kDefaults);
-    }
-    self->start(context, name, prefix, uri, namespaces, declared, attributes, defaulted, values);
-  }
-};
-
 DOMNodeType TypeOf(xmlNodePtr node) {
   switch (node->type) {
     case XML_ELEMENT_NODE:
@@ -2048,11 +1854,7 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     context->sax->serror = SilentError;
     context->vctxt.error = nullptr;
     context->vctxt.warning = nullptr;
-    DefaultedAttributes defaulted;
-    defaulted.declare = context->sax->attributeDecl;
-    defaulted.start = context->sax->startElementNs;
-    context->sax->attributeDecl = &DefaultedAttributes::Declare;
-    context->_private = &defaulted;
+    DefaultedAttributes defaulted(context);
     int options = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
     if (!preserve_white_space) options |= XML_PARSE_NOBLANKS;
     // Not named as the encoding: libxml2 would then decode the text in pieces and refuse one
@@ -2060,11 +1862,11 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     if (utf8) options |= XML_PARSE_IGNORE_ENC;
     xmlDocPtr parsed = xmlCtxtReadMemory(context, bytes.data(), static_cast<int>(bytes.size()),
                                          url.empty() ? nullptr : url.c_str(), nullptr, options);
-    if (defaulted.breach != XmlLimitBreach::kNone) {
+    if (defaulted.breach() != XmlLimitBreach::kNone) {
       if (parsed) xmlFreeDoc(parsed);
       xmlFreeParserCtxt(context);
-      return Refuse(XmlLimitReason(defaulted.breach), bytes,
-                    static_cast<size_t>(Offset(bytes, defaulted.line, defaulted.column)), ok);
+      return Refuse(XmlLimitReason(defaulted.breach()), bytes,
+                    static_cast<size_t>(Offset(bytes, defaulted.line(), defaulted.column())), ok);
     }
     bool well_formed = parsed && context->wellFormed && xmlDocGetRootElement(parsed);
     if (!well_formed) {

@@ -1,7 +1,15 @@
 #include "xml/xml_limits.h"
 
+#include <libxml/SAX2.h>
+#include <libxml/entities.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace zud_base {
 namespace {
@@ -180,6 +188,176 @@ const char* XmlLimitReason(XmlLimitBreach::Kind kind) {
       break;
   }
   return "";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The document service's counts.
+
+const xmlNode* EntityNesting::TooDeepReference(xmlDocPtr doc) {
+  const xmlNode* found = nullptr;
+  Walk(xmlDocGetRootElement(doc), 1, &found);
+  return found;
+}
+
+// The deepest element level reached from `first` and its siblings, which stand `depth` levels
+// deep; stops at the first reference that goes beyond the limit when `found` is given.
+int EntityNesting::Walk(const xmlNode* first, int depth, const xmlNode** found) {
+  int deepest = 0;
+  std::vector<std::pair<const xmlNode*, int>> pending;
+  if (first) pending.emplace_back(first, depth);
+  while (!pending.empty()) {
+    auto [node, level] = pending.back();
+    pending.pop_back();
+    if (node->next) pending.emplace_back(node->next, level);
+    if (node->type == XML_ELEMENT_NODE) {
+      deepest = std::max(deepest, level);
+      if (node->children) pending.emplace_back(node->children, level + 1);
+    } else if (node->type == XML_ENTITY_REF_NODE && node->children &&
+               node->children->type == XML_ENTITY_DECL) {
+      const int reached = level - 1 + Height(reinterpret_cast<const xmlEntity*>(node->children));
+      deepest = std::max(deepest, reached);
+      if (found && reached > kMaxXmlDepth) {
+        *found = node;
+        return deepest;
+      }
+    }
+  }
+  return deepest;
+}
+
+// The element levels an entity's replacement brings, itself included; a loop counts nothing
+// (libxml2 refuses it).
+int EntityNesting::Height(const xmlEntity* entity) {
+  auto [at, fresh] = heights_.emplace(entity, 0);
+  if (!fresh) return at->second;
+  // A map's iterators outlive the insertions of the walk.
+  at->second = Walk(entity->children, 1, nullptr);
+  return at->second;
+}
+
+namespace {
+
+constexpr size_t kBeyond = kMaxXmlTextBytes + 1;
+
+size_t Add(size_t a, size_t b) { return std::min(a + b, kBeyond); }
+
+}  // namespace
+
+const xmlNode* EntityExpansion::TooLargeReference(size_t text) {
+  size_t total = text;
+  std::vector<const xmlNode*> pending;
+  if (const xmlNode* root = xmlDocGetRootElement(doc_)) pending.push_back(root);
+  while (!pending.empty()) {
+    const xmlNode* node = pending.back();
+    pending.pop_back();
+    if (node->next) pending.push_back(node->next);
+    if (node->type == XML_ENTITY_REF_NODE) {
+      if (Passes(node, &total)) return node;
+    } else if (node->type == XML_ELEMENT_NODE) {
+      for (const xmlAttr* attr = node->properties; attr; attr = attr->next) {
+        for (const xmlNode* part = attr->children; part; part = part->next) {
+          if (part->type == XML_ENTITY_REF_NODE && Passes(part, &total)) return part;
+        }
+      }
+      if (node->children) pending.push_back(node->children);
+    }
+  }
+  return nullptr;
+}
+
+// Adds what `reference` expands to, in place of its own "&name;", to `total`.
+bool EntityExpansion::Passes(const xmlNode* reference, size_t* total) {
+  const size_t written = std::strlen(reinterpret_cast<const char*>(reference->name)) + 2;
+  const size_t expanded = Expanded(xmlGetDocEntity(doc_, reference->name), 0);
+  *total = Add(*total, expanded > written ? expanded - written : 0);
+  return *total > kMaxXmlTextBytes;
+}
+
+// The length of `entity`'s replacement text with the references in it expanded; libxml2
+// refuses a loop, which counts nothing here, and chains deeper than it follows.
+size_t EntityExpansion::Expanded(const xmlEntity* entity, int depth) {
+  if (!entity || !entity->content) return 0;
+  if (entity->etype == XML_INTERNAL_PREDEFINED_ENTITY) return 1;
+  if (depth > 64) return kBeyond;
+  auto [at, fresh] = expanded_.emplace(entity, 0);
+  if (!fresh) return at->second;
+  const std::string_view content(reinterpret_cast<const char*>(entity->content));
+  size_t length = 0;
+  size_t from = 0;
+  while (from < content.size()) {
+    const size_t amp = content.find('&', from);
+    const size_t semicolon = amp == std::string_view::npos ? amp : content.find(';', amp + 1);
+    if (semicolon == std::string_view::npos) {
+      length = Add(length, content.size() - from);
+      break;
+    }
+    length = Add(length, amp - from);
+    const std::string name(content.substr(amp + 1, semicolon - amp - 1));
+    const xmlEntity* named =
+        name.empty() || name[0] == '#'
+            ? nullptr
+            : xmlGetDocEntity(doc_, reinterpret_cast<const xmlChar*>(name.c_str()));
+    // A character reference or an unknown name stays as written, or comes out shorter.
+    length = Add(length, named ? Expanded(named, depth + 1) : semicolon + 1 - amp);
+    from = semicolon + 1;
+  }
+  // A map's iterators outlive the insertions of the count.
+  at->second = length;
+  return length;
+}
+
+namespace {
+
+constexpr size_t kMaxDefaultsWork = size_t{1} << 30;
+
+}  // namespace
+
+struct DefaultedAttributes::Sax {
+  static DefaultedAttributes* Of(void* context) {
+    return static_cast<DefaultedAttributes*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+  }
+
+  static void Declare(void* context, const xmlChar* element, const xmlChar* name, int type, int def,
+                      const xmlChar* value, xmlEnumerationPtr tree) {
+    DefaultedAttributes* self = Of(context);
+    if (value && def != XML_ATTRIBUTE_IMPLIED && def != XML_ATTRIBUTE_REQUIRED) {
+      if (++self->per_type_[reinterpret_cast<const char*>(element)] > kMaxXmlAttributes) {
+        xmlFreeEnumeration(tree);
+        self->Stop(XmlLimitBreach::kAttributes);
+        return;
+      }
+    }
+    xmlSAX2AttributeDecl(context, element, name, type, def, value, tree);
+  }
+
+  static void Start(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri,
+                    int namespaces, const xmlChar** declared, int attributes, int defaulted,
+                    const xmlChar** values) {
+    // Elements cost a count only where there are defaults.
+    if (defaulted > 0) {
+      DefaultedAttributes* self = Of(context);
+      const size_t all = static_cast<size_t>(namespaces) + static_cast<size_t>(attributes);
+      if (all > kMaxXmlAttributes) return self->Stop(XmlLimitBreach::kAttributes);
+      self->work_ += static_cast<size_t>(defaulted) * all;
+      if (self->work_ > kMaxDefaultsWork) return self->Stop(XmlLimitBreach::kDefaults);
+    }
+    xmlSAX2StartElementNs(context, name, prefix, uri, namespaces, declared, attributes, defaulted,
+                          values);
+  }
+};
+
+DefaultedAttributes::DefaultedAttributes(xmlParserCtxtPtr parser) : parser_(parser) {
+  // The counts pass on to libxml2's own callbacks, which a fresh context holds.
+  parser_->sax->attributeDecl = &Sax::Declare;
+  parser_->sax->startElementNs = &Sax::Start;
+  parser_->_private = this;
+}
+
+void DefaultedAttributes::Stop(XmlLimitBreach::Kind kind) {
+  breach_ = kind;
+  line_ = parser_->input ? parser_->input->line : 0;
+  column_ = parser_->input ? parser_->input->col : 0;
+  xmlStopParser(parser_);
 }
 
 }  // namespace zud_base

@@ -334,6 +334,68 @@ bool DecodeForParser(const std::string& bytes, std::string* decoded) {
 
 void SilentError(void*, xmlErrorPtr) {}
 
+void SilentGenericError(void*, const char*, ...) {}
+
+// libxml2 reports some faults through the error handlers of the calling thread, whatever the
+// parser or the query at hand was given, and its own handler writes them to standard error:
+// an ID attribute declared again for one element type, a function a query does not know. The
+// service reports through its results alone. Silences the thread's handlers for one call into
+// the service and gives the caller's back after it, so that a host that uses libxml2 itself
+// keeps its own. Every method of the objects here and every function of the header that
+// reaches libxml2 holds one (IUnknown's count and lookup hold none, see ComObject); the calls
+// the service makes on itself inside one cost a count.
+class QuietErrors {
+ public:
+  QuietErrors() : thread_(thread_state) {
+    if (thread_.depth++ > 0) return;
+    if (!thread_.generic_slot) {
+      // Where libxml2 keeps the thread's handlers: one place for the thread's life.
+      thread_.generic_slot = &xmlGenericError;
+      thread_.generic_context_slot = &xmlGenericErrorContext;
+      thread_.structured_slot = &xmlStructuredError;
+      thread_.structured_context_slot = &xmlStructuredErrorContext;
+    }
+    thread_.generic = *thread_.generic_slot;
+    thread_.generic_context = *thread_.generic_context_slot;
+    thread_.structured = *thread_.structured_slot;
+    thread_.structured_context = *thread_.structured_context_slot;
+    *thread_.generic_slot = &SilentGenericError;
+    *thread_.generic_context_slot = nullptr;
+    *thread_.structured_slot = &SilentError;
+    *thread_.structured_context_slot = nullptr;
+  }
+  ~QuietErrors() {
+    if (--thread_.depth > 0) return;
+    *thread_.generic_slot = thread_.generic;
+    *thread_.generic_context_slot = thread_.generic_context;
+    *thread_.structured_slot = thread_.structured;
+    *thread_.structured_context_slot = thread_.structured_context;
+  }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+  // Plain data, set up on the first use on a thread: a thread-local that needs no construction
+  // costs no check at each entry.
+  struct PerThread {
+    xmlGenericErrorFunc* generic_slot;
+    void** generic_context_slot;
+    xmlStructuredErrorFunc* structured_slot;
+    void** structured_context_slot;
+    int depth;  // the guards open on the thread
+    // The caller's, while the outermost guard is open.
+    xmlGenericErrorFunc generic;
+    void* generic_context;
+    xmlStructuredErrorFunc structured;
+    void* structured_context;
+  };
+  static thread_local PerThread thread_state;
+
+  PerThread& thread_;
+};
+
+thread_local QuietErrors::PerThread QuietErrors::thread_state;
+
 DOMNodeType TypeOf(xmlNodePtr node) {
   switch (node->type) {
     case XML_ELEMENT_NODE:
@@ -541,10 +603,15 @@ class DocState {
 template <class I>
 class ComObject : public I {
  public:
+  // The count and the interfaces of an object never reach libxml2, and are the calls made most
+  // often: only what the last release frees is guarded.
   ULONG AddRef() override { return ++refs_; }
   ULONG Release() override {
     ULONG left = --refs_;
-    if (left == 0) delete this;
+    if (left == 0) {
+      QuietErrors quiet;
+      delete this;
+    }
     return left;
   }
   HRESULT QueryInterface(REFIID iid, void** out) override {
@@ -558,16 +625,22 @@ class ComObject : public I {
     return E_NOINTERFACE;
   }
   HRESULT GetTypeInfoCount(unsigned* count) override {
+    QuietErrors quiet;
     if (count) *count = 0;
     return S_OK;
   }
   HRESULT GetTypeInfo(unsigned, LCID, ITypeInfo** out) override {
+    QuietErrors quiet;
     if (out) *out = nullptr;
     return E_NOTIMPL;
   }
-  HRESULT GetIDsOfNames(REFIID, OLECHAR**, unsigned, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, OLECHAR**, unsigned, LCID, DISPID*) override {
+    QuietErrors quiet;
+    return E_NOTIMPL;
+  }
   HRESULT Invoke(DISPID, REFIID, LCID, uint16_t, DISPPARAMS*, VARIANT*, EXCEPINFO*,
                  unsigned*) override {
+    QuietErrors quiet;
     return E_NOTIMPL;
   }
 
@@ -679,6 +752,7 @@ class NodeImpl : public ComObject<I>, public NodeCore {
   DocState* Doc() const override { return owner_; }
 
   HRESULT get_nodeName(BSTR* name) override {
+    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     switch (n->type) {
       case XML_ELEMENT_NODE:
@@ -699,6 +773,7 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     }
   }
   HRESULT get_nodeValue(VARIANT* value) override {
+    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     if (HoldsCharacterData(n) || n->type == XML_ATTRIBUTE_NODE) {
       return PutTextVariant(Content(n), value);
@@ -706,6 +781,7 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     return PutNullVariant(value);
   }
   HRESULT put_nodeValue(VARIANT value) override {
+    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     std::string text;
     if (!VariantText(value, &text)) return DISP_E_TYPEMISMATCH;
@@ -720,16 +796,19 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     return E_FAIL;
   }
   HRESULT get_nodeType(DOMNodeType* type) override {
+    QuietErrors quiet;
     if (!type) return E_POINTER;
     *type = TypeOf(XmlNode());
     return S_OK;
   }
   HRESULT get_parentNode(IXMLDOMNode** parent) override {
+    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     if (n->type == XML_ATTRIBUTE_NODE) return MakeTyped(Doc(), nullptr, parent);
     return MakeTyped(Doc(), n->parent, parent);
   }
   HRESULT get_childNodes(IXMLDOMNodeList** children) override {
+    QuietErrors quiet;
     std::vector<xmlNodePtr> nodes;
     for (xmlNodePtr child = XmlNode()->children; child; child = child->next) {
       nodes.push_back(child);
@@ -737,26 +816,32 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     return MakeNodeList(Doc(), nodes, children);
   }
   HRESULT get_firstChild(IXMLDOMNode** child) override {
+    QuietErrors quiet;
     return MakeTyped(Doc(), XmlNode()->children, child);
   }
   HRESULT get_lastChild(IXMLDOMNode** child) override {
+    QuietErrors quiet;
     return MakeTyped(Doc(), XmlNode()->last, child);
   }
   HRESULT get_previousSibling(IXMLDOMNode** sibling) override {
+    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     return MakeTyped(Doc(), n->type == XML_ATTRIBUTE_NODE ? nullptr : n->prev, sibling);
   }
   HRESULT get_nextSibling(IXMLDOMNode** sibling) override {
+    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     return MakeTyped(Doc(), n->type == XML_ATTRIBUTE_NODE ? nullptr : n->next, sibling);
   }
   HRESULT get_attributes(IXMLDOMNamedNodeMap** attributes) override {
+    QuietErrors quiet;
     if (!attributes) return E_POINTER;
     *attributes = nullptr;
     if (XmlNode()->type != XML_ELEMENT_NODE) return S_FALSE;
     return MakeAttributeMap(Doc(), XmlNode(), attributes);
   }
   HRESULT insertBefore(IXMLDOMNode* new_child, VARIANT ref_child, IXMLDOMNode** out) override {
+    QuietErrors quiet;
     xmlNodePtr ref = nullptr;
     if (ref_child.vt == VT_DISPATCH || ref_child.vt == VT_UNKNOWN) {
       NodeCore* core = CoreOf(ref_child.punkVal);
@@ -768,6 +853,7 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     return Insert(new_child, ref, out);
   }
   HRESULT replaceChild(IXMLDOMNode* new_child, IXMLDOMNode* old_child, IXMLDOMNode** out) override {
+    QuietErrors quiet;
     NodeCore* old_core = CoreOf(old_child);
     if (!IsChild(old_core)) return E_INVALIDARG;
     xmlNodePtr old_node = old_core->XmlNode();
@@ -786,6 +872,7 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     return MakeTyped(Doc(), old_node, out);
   }
   HRESULT removeChild(IXMLDOMNode* child, IXMLDOMNode** out) override {
+    QuietErrors quiet;
     NodeCore* core = CoreOf(child);
     if (!IsChild(core)) return E_INVALIDARG;
     HRESULT hr = Detach(core->XmlNode());
@@ -793,12 +880,15 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     return MakeTyped(Doc(), core->XmlNode(), out);
   }
   HRESULT appendChild(IXMLDOMNode* new_child, IXMLDOMNode** out) override {
+    QuietErrors quiet;
     return Insert(new_child, nullptr, out);
   }
   HRESULT hasChildNodes(VARIANT_BOOL* has) override {
+    QuietErrors quiet;
     return PutBool(XmlNode()->children != nullptr, has);
   }
   HRESULT get_ownerDocument(IXMLDOMDocument** document) override {
+    QuietErrors quiet;
     if (!document) return E_POINTER;
     *document = nullptr;
     if (XmlNode()->type == XML_DOCUMENT_NODE) return S_FALSE;
@@ -808,6 +898,7 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     return S_OK;
   }
   HRESULT cloneNode(VARIANT_BOOL deep, IXMLDOMNode** clone) override {
+    QuietErrors quiet;
     if (!clone) return E_POINTER;
     *clone = nullptr;
     xmlNodePtr n = XmlNode();
@@ -818,6 +909,7 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     return MakeTyped(Doc(), copy, clone);
   }
   HRESULT get_nodeTypeString(BSTR* text) override {
+    QuietErrors quiet;
     static const char* const kNames[] = {"",
                                          "element",
                                          "attribute",
@@ -834,6 +926,7 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     return PutText(kNames[TypeOf(XmlNode())], text);
   }
   HRESULT get_text(BSTR* text) override {
+    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     // Straight from the tree into the COM text where the content is stored in one piece, else
     // from libxml2's copy of it: no copy per node in between.
@@ -854,6 +947,7 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     return hr;
   }
   HRESULT put_text(BSTR text) override {
+    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     std::string content = Utf8(text);
     if (HoldsCharacterData(n)) {
@@ -867,16 +961,22 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     }
     return E_FAIL;
   }
-  HRESULT get_specified(VARIANT_BOOL* specified) override { return PutBool(true, specified); }
+  HRESULT get_specified(VARIANT_BOOL* specified) override {
+    QuietErrors quiet;
+    return PutBool(true, specified);
+  }
   HRESULT get_definition(IXMLDOMNode** definition) override {
+    QuietErrors quiet;
     return MakeTyped(Doc(), nullptr, definition);
   }
   HRESULT get_nodeTypedValue(VARIANT* value) override {
+    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     if (n->type == XML_ELEMENT_NODE) return PutTextVariant(Content(n), value);
     return get_nodeValue(value);
   }
   HRESULT put_nodeTypedValue(VARIANT value) override {
+    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     if (n->type != XML_ELEMENT_NODE) return put_nodeValue(value);
     std::string text;
@@ -884,14 +984,25 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     SetChildText(n, text);
     return S_OK;
   }
-  HRESULT get_dataType(VARIANT* type) override { return PutNullVariant(type); }
-  HRESULT put_dataType(BSTR) override { return E_NOTIMPL; }
-  HRESULT get_xml(BSTR* xml) override { return PutText(NodeXml(XmlNode()), xml); }
+  HRESULT get_dataType(VARIANT* type) override {
+    QuietErrors quiet;
+    return PutNullVariant(type);
+  }
+  HRESULT put_dataType(BSTR) override {
+    QuietErrors quiet;
+    return E_NOTIMPL;
+  }
+  HRESULT get_xml(BSTR* xml) override {
+    QuietErrors quiet;
+    return PutText(NodeXml(XmlNode()), xml);
+  }
   HRESULT transformNode(IXMLDOMNode*, BSTR* result) override {
+    QuietErrors quiet;
     if (result) *result = nullptr;
     return E_NOTIMPL;
   }
   HRESULT selectNodes(BSTR query, IXMLDOMNodeList** result) override {
+    QuietErrors quiet;
     if (!result) return E_POINTER;
     *result = nullptr;
     std::vector<xmlNodePtr> found;
@@ -900,6 +1011,7 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     return MakeNodeList(Doc(), found, result);
   }
   HRESULT selectSingleNode(BSTR query, IXMLDOMNode** result) override {
+    QuietErrors quiet;
     if (!result) return E_POINTER;
     *result = nullptr;
     std::vector<xmlNodePtr> found;
@@ -907,24 +1019,33 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     if (FAILED(hr)) return hr;
     return MakeTyped(Doc(), found.empty() ? nullptr : found.front(), result);
   }
-  HRESULT get_parsed(VARIANT_BOOL* parsed) override { return PutBool(true, parsed); }
+  HRESULT get_parsed(VARIANT_BOOL* parsed) override {
+    QuietErrors quiet;
+    return PutBool(true, parsed);
+  }
   HRESULT get_namespaceURI(BSTR* uri) override {
+    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     bool named = n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE;
     return PutText(named && n->ns ? Utf8(n->ns->href) : std::string(), uri);
   }
   HRESULT get_prefix(BSTR* prefix) override {
+    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     bool named = n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE;
     return PutText(named && n->ns ? Utf8(n->ns->prefix) : std::string(), prefix);
   }
   HRESULT get_baseName(BSTR* name) override {
+    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     bool named =
         n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE || n->type == XML_PI_NODE;
     return PutText(named ? Utf8(n->name) : std::string(), name);
   }
-  HRESULT transformNodeToObject(IXMLDOMNode*, VARIANT) override { return E_NOTIMPL; }
+  HRESULT transformNodeToObject(IXMLDOMNode*, VARIANT) override {
+    QuietErrors quiet;
+    return E_NOTIMPL;
+  }
 
  protected:
   ~NodeImpl() override {
@@ -1022,13 +1143,18 @@ class ElementImpl : public NodeImpl<IXMLDOMElement> {
  public:
   using NodeImpl::NodeImpl;
 
-  HRESULT get_tagName(BSTR* tag) override { return PutText(QualifiedName(XmlNode()), tag); }
+  HRESULT get_tagName(BSTR* tag) override {
+    QuietErrors quiet;
+    return PutText(QualifiedName(XmlNode()), tag);
+  }
   HRESULT getAttribute(BSTR name, VARIANT* value) override {
+    QuietErrors quiet;
     xmlAttrPtr attr = Find(Utf8(name));
     if (!attr) return PutNullVariant(value) == S_OK ? S_FALSE : E_POINTER;
     return PutTextVariant(Content(reinterpret_cast<xmlNodePtr>(attr)), value);
   }
   HRESULT setAttribute(BSTR name, VARIANT value) override {
+    QuietErrors quiet;
     std::string key = Utf8(name);
     std::string text;
     if (!VariantText(value, &text)) return DISP_E_TYPEMISMATCH;
@@ -1043,6 +1169,7 @@ class ElementImpl : public NodeImpl<IXMLDOMElement> {
     return S_OK;
   }
   HRESULT removeAttribute(BSTR name) override {
+    QuietErrors quiet;
     xmlAttrPtr attr = Find(Utf8(name));
     if (!attr) return S_FALSE;
     xmlUnlinkNode(reinterpret_cast<xmlNodePtr>(attr));
@@ -1050,9 +1177,11 @@ class ElementImpl : public NodeImpl<IXMLDOMElement> {
     return S_OK;
   }
   HRESULT getAttributeNode(BSTR name, IXMLDOMAttribute** attribute) override {
+    QuietErrors quiet;
     return MakeTyped(Doc(), reinterpret_cast<xmlNodePtr>(Find(Utf8(name))), attribute);
   }
   HRESULT setAttributeNode(IXMLDOMAttribute* attribute, IXMLDOMAttribute** old) override {
+    QuietErrors quiet;
     if (old) *old = nullptr;
     NodeCore* core = CoreOf(attribute);
     if (!core || core->Doc() != Doc() || core->XmlNode()->type != XML_ATTRIBUTE_NODE) {
@@ -1083,6 +1212,7 @@ class ElementImpl : public NodeImpl<IXMLDOMElement> {
     return MakeTyped(Doc(), reinterpret_cast<xmlNodePtr>(existing), old);
   }
   HRESULT removeAttributeNode(IXMLDOMAttribute* attribute, IXMLDOMAttribute** removed) override {
+    QuietErrors quiet;
     if (removed) *removed = nullptr;
     NodeCore* core = CoreOf(attribute);
     if (!core || core->XmlNode()->parent != XmlNode()) return E_INVALIDARG;
@@ -1091,11 +1221,13 @@ class ElementImpl : public NodeImpl<IXMLDOMElement> {
     return MakeTyped(Doc(), core->XmlNode(), removed);
   }
   HRESULT getElementsByTagName(BSTR tag, IXMLDOMNodeList** list) override {
+    QuietErrors quiet;
     std::vector<xmlNodePtr> found;
     CollectByTag(XmlNode(), Utf8(tag), &found);
     return MakeNodeList(Doc(), found, list);
   }
   HRESULT normalize() override {
+    QuietErrors quiet;
     Normalize(XmlNode());
     return S_OK;
   }
@@ -1143,9 +1275,16 @@ class AttributeImpl : public NodeImpl<IXMLDOMAttribute> {
  public:
   using NodeImpl::NodeImpl;
 
-  HRESULT get_name(BSTR* name) override { return PutText(QualifiedName(XmlNode()), name); }
-  HRESULT get_value(VARIANT* value) override { return PutTextVariant(Content(XmlNode()), value); }
+  HRESULT get_name(BSTR* name) override {
+    QuietErrors quiet;
+    return PutText(QualifiedName(XmlNode()), name);
+  }
+  HRESULT get_value(VARIANT* value) override {
+    QuietErrors quiet;
+    return PutTextVariant(Content(XmlNode()), value);
+  }
   HRESULT put_value(VARIANT value) override {
+    QuietErrors quiet;
     std::string text;
     if (!VariantText(value, &text)) return DISP_E_TYPEMISMATCH;
     SetChildText(XmlNode(), text);
@@ -1164,40 +1303,50 @@ class CharacterDataImpl : public NodeImpl<I> {
  public:
   using NodeImpl<I>::NodeImpl;
 
-  HRESULT get_data(BSTR* data) override { return PutText(this->Content(Node()), data); }
+  HRESULT get_data(BSTR* data) override {
+    QuietErrors quiet;
+    return PutText(this->Content(Node()), data);
+  }
   HRESULT put_data(BSTR data) override {
+    QuietErrors quiet;
     xmlNodeSetContent(Node(), X(Utf8(data)));
     return S_OK;
   }
   HRESULT get_length(long* length) override {
+    QuietErrors quiet;
     if (!length) return E_POINTER;
     *length = static_cast<long>(Units().size());
     return S_OK;
   }
   HRESULT substringData(long offset, long count, BSTR* data) override {
+    QuietErrors quiet;
     std::u16string units = Units();
     if (offset < 0 || count < 0 || offset > static_cast<long>(units.size())) return E_INVALIDARG;
     std::u16string part = units.substr(offset, count);
     return PutText(Utf8FromUtf16(part.data(), part.size()), data);
   }
   HRESULT appendData(BSTR data) override {
+    QuietErrors quiet;
     std::u16string units = Units();
     units.append(data ? data : u"", SysStringLen(data));
     return Store(units);
   }
   HRESULT insertData(long offset, BSTR data) override {
+    QuietErrors quiet;
     std::u16string units = Units();
     if (offset < 0 || offset > static_cast<long>(units.size())) return E_INVALIDARG;
     units.insert(offset, std::u16string(data ? data : u"", SysStringLen(data)));
     return Store(units);
   }
   HRESULT deleteData(long offset, long count) override {
+    QuietErrors quiet;
     std::u16string units = Units();
     if (offset < 0 || count < 0 || offset > static_cast<long>(units.size())) return E_INVALIDARG;
     units.erase(offset, count);
     return Store(units);
   }
   HRESULT replaceData(long offset, long count, BSTR data) override {
+    QuietErrors quiet;
     std::u16string units = Units();
     if (offset < 0 || count < 0 || offset > static_cast<long>(units.size())) return E_INVALIDARG;
     units.replace(offset, count, std::u16string(data ? data : u"", SysStringLen(data)));
@@ -1225,6 +1374,7 @@ class TextImpl : public CharacterDataImpl<I> {
   using CharacterDataImpl<I>::CharacterDataImpl;
 
   HRESULT splitText(long offset, IXMLDOMText** rest) override {
+    QuietErrors quiet;
     if (!rest) return E_POINTER;
     *rest = nullptr;
     std::u16string units = this->Units();
@@ -1256,9 +1406,16 @@ class ProcessingInstructionImpl : public NodeImpl<IXMLDOMProcessingInstruction> 
  public:
   using NodeImpl::NodeImpl;
 
-  HRESULT get_target(BSTR* target) override { return PutText(Utf8(XmlNode()->name), target); }
-  HRESULT get_data(BSTR* data) override { return PutText(Content(XmlNode()), data); }
+  HRESULT get_target(BSTR* target) override {
+    QuietErrors quiet;
+    return PutText(Utf8(XmlNode()->name), target);
+  }
+  HRESULT get_data(BSTR* data) override {
+    QuietErrors quiet;
+    return PutText(Content(XmlNode()), data);
+  }
   HRESULT put_data(BSTR data) override {
+    QuietErrors quiet;
     xmlNodeSetContent(XmlNode(), X(Utf8(data)));
     return S_OK;
   }
@@ -1278,10 +1435,12 @@ template <class I>
 class DocCollection : public ComObject<I> {
  public:
   HRESULT reset() override {
+    QuietErrors quiet;
     cursor_ = 0;
     return S_OK;
   }
   HRESULT get__newEnum(IUnknown** enumerator) override {
+    QuietErrors quiet;
     if (enumerator) *enumerator = nullptr;
     return E_NOTIMPL;
   }
@@ -1300,15 +1459,18 @@ class NodeListImpl : public DocCollection<IXMLDOMNodeList> {
       : DocCollection(doc), nodes_(std::move(nodes)) {}
 
   HRESULT get_item(long index, IXMLDOMNode** item) override {
+    QuietErrors quiet;
     bool inside = index >= 0 && index < static_cast<long>(nodes_.size());
     return MakeTyped(doc_, inside ? nodes_[index] : nullptr, item);
   }
   HRESULT get_length(long* length) override {
+    QuietErrors quiet;
     if (!length) return E_POINTER;
     *length = static_cast<long>(nodes_.size());
     return S_OK;
   }
   HRESULT nextNode(IXMLDOMNode** next) override {
+    QuietErrors quiet;
     xmlNodePtr node = cursor_ < nodes_.size() ? nodes_[cursor_++] : nullptr;
     return MakeTyped(doc_, node, next);
   }
@@ -1326,11 +1488,13 @@ class AttributeMapImpl : public DocCollection<IXMLDOMNamedNodeMap> {
   AttributeMapImpl(DocState* doc, xmlNodePtr element) : DocCollection(doc), element_(element) {}
 
   HRESULT getNamedItem(BSTR name, IXMLDOMNode** item) override {
+    QuietErrors quiet;
     return MakeTyped(doc_, Find(Utf8(name)), item);
   }
   // The attribute of that qualified name, or null.
   xmlNodePtr Named(const std::string& name) const { return Find(name); }
   HRESULT setNamedItem(IXMLDOMNode* item, IXMLDOMNode** old) override {
+    QuietErrors quiet;
     if (old) *old = nullptr;
     IXMLDOMAttribute* attribute = nullptr;
     if (!item ||
@@ -1351,12 +1515,15 @@ class AttributeMapImpl : public DocCollection<IXMLDOMNamedNodeMap> {
     return hr;
   }
   HRESULT removeNamedItem(BSTR name, IXMLDOMNode** removed) override {
+    QuietErrors quiet;
     return Detach(Find(Utf8(name)), removed);
   }
   HRESULT get_item(long index, IXMLDOMNode** item) override {
+    QuietErrors quiet;
     return MakeTyped(doc_, At(index), item);
   }
   HRESULT get_length(long* length) override {
+    QuietErrors quiet;
     if (!length) return E_POINTER;
     long count = 0;
     for (xmlAttrPtr attr = element_->properties; attr; attr = attr->next) ++count;
@@ -1364,12 +1531,15 @@ class AttributeMapImpl : public DocCollection<IXMLDOMNamedNodeMap> {
     return S_OK;
   }
   HRESULT getQualifiedItem(BSTR name, BSTR ns, IXMLDOMNode** item) override {
+    QuietErrors quiet;
     return MakeTyped(doc_, FindQualified(name, ns), item);
   }
   HRESULT removeQualifiedItem(BSTR name, BSTR ns, IXMLDOMNode** removed) override {
+    QuietErrors quiet;
     return Detach(FindQualified(name, ns), removed);
   }
   HRESULT nextNode(IXMLDOMNode** next) override {
+    QuietErrors quiet;
     return MakeTyped(doc_, At(static_cast<long>(cursor_++)), next);
   }
 
@@ -1416,6 +1586,7 @@ class AttributeMapImpl : public DocCollection<IXMLDOMNamedNodeMap> {
 class ImplementationImpl : public ComObject<IXMLDOMImplementation> {
  public:
   HRESULT hasFeature(BSTR feature, BSTR version, VARIANT_BOOL* has) override {
+    QuietErrors quiet;
     std::string name = Utf8(feature);
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::string level = Utf8(version);
@@ -1439,13 +1610,34 @@ class ParseErrorImpl : public ComObject<IXMLDOMParseError> {
         src_text_(doc.error_src_text),
         url_(doc.url) {}
 
-  HRESULT get_errorCode(long* code) override { return Put(code_, code); }
-  HRESULT get_url(BSTR* url) override { return PutText(url_, url); }
-  HRESULT get_reason(BSTR* reason) override { return PutText(reason_, reason); }
-  HRESULT get_srcText(BSTR* text) override { return PutText(src_text_, text); }
-  HRESULT get_line(long* line) override { return Put(line_, line); }
-  HRESULT get_linepos(long* pos) override { return Put(linepos_, pos); }
-  HRESULT get_filepos(long* pos) override { return Put(filepos_, pos); }
+  HRESULT get_errorCode(long* code) override {
+    QuietErrors quiet;
+    return Put(code_, code);
+  }
+  HRESULT get_url(BSTR* url) override {
+    QuietErrors quiet;
+    return PutText(url_, url);
+  }
+  HRESULT get_reason(BSTR* reason) override {
+    QuietErrors quiet;
+    return PutText(reason_, reason);
+  }
+  HRESULT get_srcText(BSTR* text) override {
+    QuietErrors quiet;
+    return PutText(src_text_, text);
+  }
+  HRESULT get_line(long* line) override {
+    QuietErrors quiet;
+    return Put(line_, line);
+  }
+  HRESULT get_linepos(long* pos) override {
+    QuietErrors quiet;
+    return Put(linepos_, pos);
+  }
+  HRESULT get_filepos(long* pos) override {
+    QuietErrors quiet;
+    return Put(filepos_, pos);
+  }
 
  protected:
   bool Implements(REFIID iid) const override { return iid == IID_IXMLDOMParseError; }
@@ -1476,21 +1668,28 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
   xmlNodePtr XmlNode() const override { return reinterpret_cast<xmlNodePtr>(doc()); }
   DocState* Doc() const override { return const_cast<DocumentImpl*>(this); }
 
-  HRESULT get_xml(BSTR* xml) override { return PutText(Serialise(), xml); }
+  HRESULT get_xml(BSTR* xml) override {
+    QuietErrors quiet;
+    return PutText(Serialise(), xml);
+  }
 
   HRESULT get_doctype(IXMLDOMDocumentType** doctype) override {
+    QuietErrors quiet;
     if (doctype) *doctype = nullptr;
     return doctype ? S_FALSE : E_POINTER;
   }
   HRESULT get_implementation(IXMLDOMImplementation** impl) override {
+    QuietErrors quiet;
     if (!impl) return E_POINTER;
     *impl = new ImplementationImpl;
     return S_OK;
   }
   HRESULT get_documentElement(IXMLDOMElement** element) override {
+    QuietErrors quiet;
     return MakeTyped(this, xmlDocGetRootElement(doc()), element);
   }
   HRESULT putref_documentElement(IXMLDOMElement* element) override {
+    QuietErrors quiet;
     NodeCore* core = CoreOf(element);
     if (!core || core->XmlNode()->type != XML_ELEMENT_NODE) return E_INVALIDARG;
     xmlNodePtr root = xmlDocGetRootElement(doc());
@@ -1518,43 +1717,53 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     return hr;
   }
   HRESULT createElement(BSTR tag, IXMLDOMElement** element) override {
+    QuietErrors quiet;
     std::string name = Utf8(tag);
     if (xmlValidateQName(X(name), 0) != 0) return Fail(element, E_INVALIDARG);
     return Adopted(xmlNewDocNode(doc(), nullptr, X(name), nullptr), element);
   }
   HRESULT createDocumentFragment(IXMLDOMDocumentFragment** fragment) override {
+    QuietErrors quiet;
     return Adopted(xmlNewDocFragment(doc()), fragment);
   }
   HRESULT createTextNode(BSTR data, IXMLDOMText** text) override {
+    QuietErrors quiet;
     return Adopted(xmlNewDocText(doc(), X(Utf8(data))), text);
   }
   HRESULT createComment(BSTR data, IXMLDOMComment** comment) override {
+    QuietErrors quiet;
     return Adopted(xmlNewDocComment(doc(), X(Utf8(data))), comment);
   }
   HRESULT createCDATASection(BSTR data, IXMLDOMCDATASection** cdata) override {
+    QuietErrors quiet;
     std::string text = Utf8(data);
     return Adopted(xmlNewCDataBlock(doc(), X(text), static_cast<int>(text.size())), cdata);
   }
   HRESULT createProcessingInstruction(BSTR target, BSTR data,
                                       IXMLDOMProcessingInstruction** pi) override {
+    QuietErrors quiet;
     std::string name = Utf8(target);
     if (xmlValidateName(X(name), 0) != 0) return Fail(pi, E_INVALIDARG);
     return Adopted(xmlNewDocPI(doc(), X(name), X(Utf8(data))), pi);
   }
   HRESULT createAttribute(BSTR name, IXMLDOMAttribute** attribute) override {
+    QuietErrors quiet;
     std::string text = Utf8(name);
     if (xmlValidateQName(X(text), 0) != 0) return Fail(attribute, E_INVALIDARG);
     return Adopted(reinterpret_cast<xmlNodePtr>(xmlNewDocProp(doc(), X(text), nullptr)), attribute);
   }
   HRESULT createEntityReference(BSTR, IXMLDOMEntityReference** ref) override {
+    QuietErrors quiet;
     return Fail(ref, E_NOTIMPL);
   }
   HRESULT getElementsByTagName(BSTR tag, IXMLDOMNodeList** list) override {
+    QuietErrors quiet;
     std::vector<xmlNodePtr> found;
     CollectByTag(XmlNode(), Utf8(tag), &found);
     return MakeNodeList(this, found, list);
   }
   HRESULT createNode(VARIANT type, BSTR name, BSTR ns, IXMLDOMNode** node) override {
+    QuietErrors quiet;
     if (!node) return E_POINTER;
     *node = nullptr;
     long kind = type.vt == VT_I4 || type.vt == VT_INT ? type.lVal
@@ -1606,10 +1815,12 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     return Adopted(made, node);
   }
   HRESULT nodeFromID(BSTR id, IXMLDOMNode** node) override {
+    QuietErrors quiet;
     xmlAttrPtr attr = xmlGetID(doc(), X(Utf8(id)));
     return MakeTyped(this, attr ? attr->parent : nullptr, node);
   }
   HRESULT load(VARIANT source, VARIANT_BOOL* ok) override {
+    QuietErrors quiet;
     if (!ok) return E_POINTER;
     *ok = VARIANT_FALSE;
     if (source.vt != VT_BSTR) return E_INVALIDARG;
@@ -1641,26 +1852,39 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     return Parse(bytes, false, ok);
   }
   HRESULT get_readyState(long* state) override {
+    QuietErrors quiet;
     if (!state) return E_POINTER;
     *state = 4;  // completed: loads are synchronous
     return S_OK;
   }
   HRESULT get_parseError(IXMLDOMParseError** error) override {
+    QuietErrors quiet;
     if (!error) return E_POINTER;
     *error = new ParseErrorImpl(*this);
     return S_OK;
   }
   HRESULT get_url(BSTR* text) override {
+    QuietErrors quiet;
     if (url.empty()) {
       if (text) *text = nullptr;
       return text ? S_FALSE : E_POINTER;
     }
     return PutText(url, text);
   }
-  HRESULT get_async(VARIANT_BOOL* value) override { return PutBool(async, value); }
-  HRESULT put_async(VARIANT_BOOL value) override { return Store(&async, value); }
-  HRESULT abort() override { return S_OK; }
+  HRESULT get_async(VARIANT_BOOL* value) override {
+    QuietErrors quiet;
+    return PutBool(async, value);
+  }
+  HRESULT put_async(VARIANT_BOOL value) override {
+    QuietErrors quiet;
+    return Store(&async, value);
+  }
+  HRESULT abort() override {
+    QuietErrors quiet;
+    return S_OK;
+  }
   HRESULT loadXML(BSTR xml, VARIANT_BOOL* ok) override {
+    QuietErrors quiet;
     if (!ok) return E_POINTER;
     url.clear();
     if (xml && SysStringLen(xml) > kMaxXmlTextBytes)
@@ -1683,6 +1907,7 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     return S_OK;
   }
   HRESULT save(VARIANT destination) override {
+    QuietErrors quiet;
     if (destination.vt != VT_BSTR) return E_INVALIDARG;
     std::string path = Utf8(destination.bstrVal);
     if (HoldsNul(path)) return E_ACCESSDENIED_RESULT;
@@ -1695,41 +1920,63 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     return file ? S_OK : E_FAIL;
   }
   HRESULT get_validateOnParse(VARIANT_BOOL* value) override {
+    QuietErrors quiet;
     return PutBool(validate_on_parse, value);
   }
   HRESULT put_validateOnParse(VARIANT_BOOL value) override {
+    QuietErrors quiet;
     return Store(&validate_on_parse, value);
   }
   HRESULT get_resolveExternals(VARIANT_BOOL* value) override {
+    QuietErrors quiet;
     return PutBool(resolve_externals, value);
   }
   HRESULT put_resolveExternals(VARIANT_BOOL value) override {
+    QuietErrors quiet;
     return Store(&resolve_externals, value);
   }
   HRESULT get_preserveWhiteSpace(VARIANT_BOOL* value) override {
+    QuietErrors quiet;
     return PutBool(preserve_white_space, value);
   }
   HRESULT put_preserveWhiteSpace(VARIANT_BOOL value) override {
+    QuietErrors quiet;
     return Store(&preserve_white_space, value);
   }
-  HRESULT put_onreadystatechange(VARIANT) override { return E_NOTIMPL; }
-  HRESULT put_ondataavailable(VARIANT) override { return E_NOTIMPL; }
-  HRESULT put_ontransformnode(VARIANT) override { return E_NOTIMPL; }
+  HRESULT put_onreadystatechange(VARIANT) override {
+    QuietErrors quiet;
+    return E_NOTIMPL;
+  }
+  HRESULT put_ondataavailable(VARIANT) override {
+    QuietErrors quiet;
+    return E_NOTIMPL;
+  }
+  HRESULT put_ontransformnode(VARIANT) override {
+    QuietErrors quiet;
+    return E_NOTIMPL;
+  }
 
   HRESULT get_namespaces(IXMLDOMSchemaCollection** namespaces) override {
+    QuietErrors quiet;
     if (namespaces) *namespaces = nullptr;
     return E_NOTIMPL;
   }
   HRESULT get_schemas(VARIANT* schemas) override {
+    QuietErrors quiet;
     if (schemas) VariantInit(schemas);
     return E_NOTIMPL;
   }
-  HRESULT putref_schemas(VARIANT) override { return E_NOTIMPL; }
+  HRESULT putref_schemas(VARIANT) override {
+    QuietErrors quiet;
+    return E_NOTIMPL;
+  }
   HRESULT validate(IXMLDOMParseError** error) override {
+    QuietErrors quiet;
     if (error) *error = nullptr;
     return E_NOTIMPL;
   }
   HRESULT setProperty(BSTR name, VARIANT value) override {
+    QuietErrors quiet;
     std::string key = Utf8(name);
     if (!KnownProperty(key)) return E_INVALIDARG;
     std::string text;
@@ -1738,6 +1985,7 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     return S_OK;
   }
   HRESULT getProperty(BSTR name, VARIANT* value) override {
+    QuietErrors quiet;
     std::string key = Utf8(name);
     if (!KnownProperty(key)) return E_INVALIDARG;
     auto it = properties.find(key);
@@ -2007,6 +2255,7 @@ const GUID& XmlDocumentProviderClsid() { return CLSID_DOMDocument60; }
 const char* XmlDocumentProviderProgId() { return "Msxml2.DOMDocument.6.0"; }
 
 int AttributeMapText(IUnknown* map, const std::string& name, std::string* text) {
+  QuietErrors quiet;
   auto* impl = map ? dynamic_cast<AttributeMapImpl*>(map) : nullptr;
   if (!impl) return -1;
   xmlNodePtr attr = impl->Named(name);
@@ -2022,12 +2271,14 @@ int AttributeMapText(IUnknown* map, const std::string& name, std::string* text) 
 }
 
 HRESULT LoadAsciiXml(IUnknown* document, const char* text, size_t length, VARIANT_BOOL* ok) {
+  QuietErrors quiet;
   auto* impl = document ? dynamic_cast<DocumentImpl*>(document) : nullptr;
   if (!impl) return E_NOINTERFACE;
   return impl->LoadUtf8(std::string_view(text, length), length, ok);
 }
 
 HRESULT RefuseOversizedXml(IUnknown* document) {
+  QuietErrors quiet;
   auto* impl = document ? dynamic_cast<DocumentImpl*>(document) : nullptr;
   if (!impl) return E_NOINTERFACE;
   return impl->RefuseOversized();
@@ -2040,6 +2291,7 @@ HRESULT CreateXmlDocumentProvider(IUnknown* outer, REFIID iid, void** out) {
   // The parser's global state is set up once, before documents may be used on many threads.
   static std::once_flag parser_ready;
   std::call_once(parser_ready, [] { xmlInitParser(); });
+  QuietErrors quiet;
   DocumentImpl* document = new DocumentImpl;
   HRESULT hr = document->QueryInterface(iid, out);
   document->Release();

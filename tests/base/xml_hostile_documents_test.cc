@@ -4,17 +4,21 @@
 // service from a text and from a file. The virtual file system's XML helper and the
 // configuration paths have their rows in the configuration store suite.
 #include <fcntl.h>
+#include <libxml/parser.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,6 +33,7 @@
 #include "log/zud_log.h"
 #include "xml/ss_xml_doc.h"
 #include "xml/tinyxml_reader.h"
+#include "xml/xml_document_provider.h"
 #include "xml/xml_dom_wrappers.h"
 
 namespace zud_base {
@@ -524,6 +529,143 @@ TEST(HostileXml, DocumentServiceCountsWhatEntitiesAndDefaultsGive) {
       EXPECT_EQ(GbkFromBstr(attribute.bstrVal), std::string(100 * 1000, 'x'));
       VariantClear(&attribute);
     }
+  }
+}
+
+// What this process writes to its standard error while the object lives, caught in a file.
+class StderrCatch {
+ public:
+  StderrCatch() : file_(std::tmpfile()) {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    dup2(fileno(file_), 2);
+  }
+  ~StderrCatch() { Written(); }
+  StderrCatch(const StderrCatch&) = delete;
+  StderrCatch& operator=(const StderrCatch&) = delete;
+
+  // Returns what was written so far and ends the catch: standard error is the process's again.
+  std::string Written() {
+    if (saved_ < 0) return text_;
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    saved_ = -1;
+    std::rewind(file_);
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file_)) > 0) text_.append(buffer, got);
+    std::fclose(file_);
+    return text_;
+  }
+
+ private:
+  std::FILE* file_;
+  int saved_ = -1;
+  std::string text_;
+};
+
+// A document whose DTD declares `count` ID attributes (i0, i1, ...) for each of `types` element
+// types (a, a1, a2, ...), one declaration a line, and whose `<r>` holds `<a i0="k"/>`.
+std::string IdDeclared(int count, int types = 1) {
+  std::string text = "<!DOCTYPE r [\n";
+  for (int type = 0; type < types; ++type) {
+    const std::string element = type == 0 ? "a" : "a" + std::to_string(type);
+    for (int i = 0; i < count; ++i)
+      text += "<!ATTLIST " + element + " i" + std::to_string(i) + " ID #IMPLIED>\n";
+  }
+  return text + "]>\n<r><a i0=\"k\"/></r>";
+}
+
+void CountGeneric(void* calls, const char*, ...) { ++*static_cast<int*>(calls); }
+void CountStructured(void* calls, xmlErrorPtr) { ++*static_cast<int*>(calls); }
+
+// libxml2 reports some faults through the error handlers of the calling thread rather than
+// through the parser or the query at hand, and its own handler writes them to standard error.
+// The document service reports what went wrong through its results alone: nothing of it
+// reaches standard error, and the handlers a host installed on its thread for its own use of
+// libxml2 are neither called nor replaced.
+TEST(HostileXml, DocumentServiceWritesNothingToStandardError) {
+  Scratch scratch(TempScratch("quiet_documents"));
+  const std::string ids = IdDeclared(8);
+  const std::string file = scratch.Write("ids.xml", ids);
+  // A text with a character beyond ASCII takes the loadXML of a UTF-16 text.
+  const std::string gbk_ids = ids + "<!-- \xD6\xD0 -->";
+  auto make = [] {
+    CXMLDOMDocument2 doc;
+    EXPECT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
+    EXPECT_TRUE(doc.LoadXML("<r><a b='1'>t</a></r>"));
+    return doc;
+  };
+  auto select_nodes = [](IXMLDOMNode* node, const char* query) {
+    _bstr_t text(query);
+    IXMLDOMNodeList* list = nullptr;
+    EXPECT_EQ(node->selectNodes(text.GetBSTR(), &list), E_FAIL) << query;
+    if (list) list->Release();
+  };
+  struct Case {
+    const char* why;
+    std::function<void()> call;
+  } cases[] = {
+      {"loadXML of a text that declares 8 ID attributes for one element type",
+       [&] { EXPECT_TRUE(make().LoadXML(ids.c_str())); }},
+      {"loadXML of the same with a character beyond ASCII",
+       [&] { EXPECT_TRUE(make().LoadXML(gbk_ids.c_str())); }},
+      {"LoadAsciiXml of the same",
+       [&] {
+         CXMLDOMDocument2 doc = make();
+         VARIANT_BOOL ok = VARIANT_FALSE;
+         EXPECT_EQ(LoadAsciiXml(doc.GetP(), ids.data(), ids.size(), &ok), S_OK);
+       }},
+      {"load of a file holding it", [&] { EXPECT_TRUE(make().Load(_variant_t(file.c_str()))); }},
+      {"selectNodes of the document with an unknown function",
+       [&] { select_nodes(make().GetP(), "count(foo())"); }},
+      {"selectNodes of an element with a function of XSLT",
+       [&] { select_nodes(make().GetDocumentElement().GetP(), "current()"); }},
+      {"selectSingleNode of a text with a function of an undeclared prefix",
+       [&] {
+         CXMLDOMDocument2 doc = make();
+         CXMLDOMNode text = doc.SelectSingleNode("/r/a/text()");
+         _bstr_t query("exsl:node-set(.)");
+         IXMLDOMNode* found = nullptr;
+         EXPECT_EQ(text.GetP()->selectSingleNode(query.GetBSTR(), &found), E_FAIL);
+         if (found) found->Release();
+       }},
+  };
+  // A host's handlers count their calls in the int they are given.
+  auto check = [](const Case& c) {
+    const xmlGenericErrorFunc generic = xmlGenericError;
+    void* const generic_context = xmlGenericErrorContext;
+    const xmlStructuredErrorFunc structured = xmlStructuredError;
+    void* const structured_context = xmlStructuredErrorContext;
+    {
+      StderrCatch caught;
+      c.call();
+      EXPECT_EQ(caught.Written(), "");
+    }
+    int host = 0;
+    xmlSetGenericErrorFunc(&host, &CountGeneric);
+    xmlSetStructuredErrorFunc(&host, &CountStructured);
+    c.call();
+    EXPECT_EQ(host, 0);
+    EXPECT_EQ(xmlGenericError, &CountGeneric);
+    EXPECT_EQ(xmlGenericErrorContext, &host);
+    EXPECT_EQ(xmlStructuredError, &CountStructured);
+    EXPECT_EQ(xmlStructuredErrorContext, &host);
+    xmlGenericError = generic;
+    xmlGenericErrorContext = generic_context;
+    xmlStructuredError = structured;
+    xmlStructuredErrorContext = structured_context;
+  };
+  // libxml2 keeps the handlers of each thread apart.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    check(c);
+    std::thread other([&] {
+      SCOPED_TRACE("on a thread of its own");
+      check(c);
+    });
+    other.join();
   }
 }
 

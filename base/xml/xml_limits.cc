@@ -184,6 +184,8 @@ const char* XmlLimitReason(XmlLimitBreach::Kind kind) {
       return "Entity references expand the document beyond 16 MiB.";
     case XmlLimitBreach::kDefaults:
       return "Attribute defaults give the elements more attributes than the document may hold.";
+    case XmlLimitBreach::kIdAttributes:
+      return "An element type declares more than 8 ID attributes.";
     case XmlLimitBreach::kNone:
       break;
   }
@@ -309,6 +311,14 @@ size_t EntityExpansion::Expanded(const xmlEntity* entity, int depth) {
 namespace {
 
 constexpr size_t kMaxDefaultsWork = size_t{1} << 30;
+constexpr size_t kMaxDefaultedNamespaces = size_t{1} << 18;
+
+const char* Text(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
+
+// Returns true iff an attribute `name` declares a namespace.
+bool DeclaresNamespace(const char* name) {
+  return std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || name[5] == ':');
+}
 
 }  // namespace
 
@@ -320,12 +330,16 @@ struct DefaultedAttributes::Sax {
   static void Declare(void* context, const xmlChar* element, const xmlChar* name, int type, int def,
                       const xmlChar* value, xmlEnumerationPtr tree) {
     DefaultedAttributes* self = Of(context);
+    if (type == XML_ATTRIBUTE_ID && ++self->ids_per_type_[Text(element)] > kMaxXmlIdAttributes) {
+      xmlFreeEnumeration(tree);
+      return self->Stop(XmlLimitBreach::kIdAttributes);
+    }
     if (value && def != XML_ATTRIBUTE_IMPLIED && def != XML_ATTRIBUTE_REQUIRED) {
-      if (++self->per_type_[reinterpret_cast<const char*>(element)] > kMaxXmlAttributes) {
+      if (++self->per_type_[Text(element)] > kMaxXmlAttributes) {
         xmlFreeEnumeration(tree);
-        self->Stop(XmlLimitBreach::kAttributes);
-        return;
+        return self->Stop(XmlLimitBreach::kAttributes);
       }
+      if (DeclaresNamespace(Text(name))) ++self->namespaces_per_type_[Text(element)];
     }
     xmlSAX2AttributeDecl(context, element, name, type, def, value, tree);
   }
@@ -333,16 +347,41 @@ struct DefaultedAttributes::Sax {
   static void Start(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri,
                     int namespaces, const xmlChar** declared, int attributes, int defaulted,
                     const xmlChar** values) {
-    // Elements cost a count only where there are defaults.
-    if (defaulted > 0) {
-      DefaultedAttributes* self = Of(context);
-      const size_t all = static_cast<size_t>(namespaces) + static_cast<size_t>(attributes);
-      if (all > kMaxXmlAttributes) return self->Stop(XmlLimitBreach::kAttributes);
-      self->work_ += static_cast<size_t>(defaulted) * all;
-      if (self->work_ > kMaxDefaultsWork) return self->Stop(XmlLimitBreach::kDefaults);
-    }
+    DefaultedAttributes* self = Of(context);
+    // Elements cost a count only where a DTD declared defaults.
+    if (!self->per_type_.empty() && Crowded(self, name, prefix, namespaces, attributes, defaulted))
+      return;
     xmlSAX2StartElementNs(context, name, prefix, uri, namespaces, declared, attributes, defaulted,
                           values);
+  }
+
+  // libxml2 reports the namespace declarations an element's defaults give among its namespaces,
+  // not among its defaulted attributes: they are those its type has declared, less the ones the
+  // element writes itself.
+  static bool Crowded(DefaultedAttributes* self, const xmlChar* name, const xmlChar* prefix,
+                      int namespaces, int attributes, int defaulted) {
+    size_t namespace_defaults = 0;
+    if (!self->namespaces_per_type_.empty()) {
+      // The type's name as the DTD wrote it, which libxml2 matches the element's against.
+      std::string type = Text(name);
+      if (prefix) type = std::string(Text(prefix)) + ":" + type;
+      const auto found = self->namespaces_per_type_.find(type);
+      if (found != self->namespaces_per_type_.end()) namespace_defaults = found->second;
+    }
+    const size_t given = static_cast<size_t>(defaulted) + namespace_defaults;
+    if (given == 0) return false;
+    const size_t all = static_cast<size_t>(namespaces) + static_cast<size_t>(attributes);
+    if (all > kMaxXmlAttributes) {
+      self->Stop(XmlLimitBreach::kAttributes);
+      return true;
+    }
+    self->work_ += given * all;
+    self->namespaces_ += std::min(namespace_defaults, static_cast<size_t>(namespaces));
+    if (self->work_ > kMaxDefaultsWork || self->namespaces_ > kMaxDefaultedNamespaces) {
+      self->Stop(XmlLimitBreach::kDefaults);
+      return true;
+    }
+    return false;
   }
 };
 

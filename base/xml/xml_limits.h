@@ -29,12 +29,17 @@ constexpr size_t kMaxXmlTextBytes = size_t{16} << 20;
 constexpr int kMaxXmlDepth = 256;
 // The most attributes one element may carry, namespace declarations included.
 constexpr size_t kMaxXmlAttributes = 1024;
+// The most ID attributes the DTD of a document the document service parses may declare for one
+// element type (XML's validity rules allow one).
+constexpr size_t kMaxXmlIdAttributes = 8;
 
 // What of a text breaks the limits, and where.
 struct XmlLimitBreach {
-  // The document service's own counts: what entity references expand to, and what the
-  // attribute defaults its DTD declares cost all elements together.
-  enum Kind { kNone, kDepth, kAttributes, kSize, kExpansion, kDefaults } kind = kNone;
+  // The document service's own counts: what entity references expand to, what the attribute
+  // defaults its DTD declares cost all elements together, and the ID attributes it declares
+  // for one element type.
+  enum Kind { kNone, kDepth, kAttributes, kSize, kExpansion, kDefaults, kIdAttributes };
+  Kind kind = kNone;
   size_t offset = 0;  // the byte where the offending markup starts
 };
 
@@ -90,11 +95,15 @@ class EntityExpansion {
 
 // libxml2 gives every element each attribute default its DTD declares for the element's type,
 // with time that grows with their square at every such element, and stores the declarations
-// with time that grows with their square too. Stops the parse at the declaration that gives a
-// type more attributes than the limit allows, at an element whose written attributes and
-// defaults together pass it, and once the defaults have cost all elements together about as
-// much as the written attributes of a 16 MiB text can (1,024 elements with 1,024 defaults
-// each, under a second).
+// with time that grows with their square too; a namespace declared by default it also builds
+// into the tree anew at every element, and it checks each ID attribute declared for a type
+// against all the earlier ones of the type. Stops the parse at the declaration that gives a
+// type more attributes than the limit allows or more than kMaxXmlIdAttributes ID attributes,
+// at an element whose written attributes and defaults together pass the attribute limit, once
+// the defaults, namespaces included, have cost all elements together about as much as the
+// written attributes of a 16 MiB text can (1,024 elements with 1,024 defaults each, under a
+// second), and once the namespaces defaults add to the tree pass 256 elements' worth of 1,024
+// (about 32 MiB).
 class DefaultedAttributes {
  public:
   // Counts through the SAX callbacks of `parser`, a context fresh from xmlNewParserCtxt whose
@@ -116,8 +125,13 @@ class DefaultedAttributes {
   void Stop(XmlLimitBreach::Kind kind);
 
   _xmlParserCtxt* const parser_;
-  std::map<std::string, size_t> per_type_;  // the defaults declared for each element type
-  size_t work_ = 0;                         // each element's defaults times its attributes, summed
+  // For each element type by its name in the DTD: the defaults declared, the namespace
+  // declarations among them, and the ID attributes declared.
+  std::map<std::string, size_t> per_type_;
+  std::map<std::string, size_t> namespaces_per_type_;
+  std::map<std::string, size_t> ids_per_type_;
+  size_t work_ = 0;        // each element's defaults times its attributes, summed
+  size_t namespaces_ = 0;  // the namespaces defaults gave the elements, summed
   XmlLimitBreach::Kind breach_ = XmlLimitBreach::kNone;
   long line_ = 0;
   long column_ = 0;

@@ -5,6 +5,7 @@
 // configuration paths have their rows in the configuration store suite.
 #include <fcntl.h>
 #include <libxml/parser.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -565,6 +566,59 @@ class StderrCatch {
   std::string text_;
 };
 
+// AddressSanitizer holds freed memory back and adds its own: there the resident memory of a
+// load says nothing of the load.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryMeasurable = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryMeasurable = false;
+#else
+constexpr bool kMemoryMeasurable = true;
+#endif
+#else
+constexpr bool kMemoryMeasurable = true;
+#endif
+
+long StatusKb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, std::strlen(key), key) == 0)
+      return std::atol(line.c_str() + std::strlen(key));
+  }
+  return -1;
+}
+
+// Returns by how many bytes the resident memory of this process rose at its peak while `run`
+// ran; -1 where that cannot be measured.
+long long PeakGrowth(const std::function<void()>& run) {
+  if (!kMemoryMeasurable) {
+    run();
+    return -1;
+  }
+  malloc_trim(0);
+  std::ofstream reset("/proc/self/clear_refs");
+  reset << "5";  // the peak starts again from the memory resident now
+  reset.close();
+  const long before = StatusKb("VmHWM:");
+  run();
+  return reset && before >= 0 ? (StatusKb("VmHWM:") - before) * 1024LL : -1;
+}
+
+// A document whose DTD gives `<a>` `namespaces` namespace declarations (xmlns:p0="urn:0", ...)
+// and `ordinary` attributes by default, with `elements` elements `<a/>` below `<r>`.
+std::string NamespaceDefaulted(int namespaces, int ordinary, int elements,
+                               const std::string& written = "") {
+  std::string text = "<!DOCTYPE r [\n<!ATTLIST a";
+  for (int i = 0; i < namespaces; ++i)
+    text += " xmlns:p" + std::to_string(i) + " CDATA \"urn:" + std::to_string(i) + "\"";
+  for (int i = 0; i < ordinary; ++i) text += " x" + std::to_string(i) + " CDATA \"v\"";
+  text += ">\n]>\n<r>";
+  for (int i = 0; i < elements; ++i) text += "<a" + written + "/>";
+  return text + "</r>";
+}
+
 // A document whose DTD declares `count` ID attributes (i0, i1, ...) for each of `types` element
 // types (a, a1, a2, ...), one declaration a line, and whose `<r>` holds `<a i0="k"/>`.
 std::string IdDeclared(int count, int types = 1) {
@@ -575,6 +629,83 @@ std::string IdDeclared(int count, int types = 1) {
       text += "<!ATTLIST " + element + " i" + std::to_string(i) + " ID #IMPLIED>\n";
   }
   return text + "]>\n<r><a i0=\"k\"/></r>";
+}
+
+// What the declarations of a DTD make libxml2 do is held to the limits as well. A namespace
+// declared by default is one more default: libxml2 builds it anew at every element of its type,
+// with time that grows with their square, and keeps every one in the tree. An element type
+// declares a few ID attributes at most: libxml2 checks each against all the earlier ones and
+// writes a line to standard error for each pair. Each refusal took seconds and a GiB, or wrote
+// up to 556 MB to standard error, the old way; no row writes anything there or takes more than
+// 128 MiB.
+TEST(HostileXml, DocumentServiceCountsWhatDeclarationsCost) {
+  const char* const kDefaults =
+      "Attribute defaults give the elements more attributes than the document may hold.";
+  const char* const kCrowded = "An element has more than 1024 attributes.";
+  const char* const kIds = "An element type declares more than 8 ID attributes.";
+  auto written = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += " w" + std::to_string(i) + "='v'";
+    return text;
+  };
+  auto namespaces_on_every_a = [](CXMLDOMDocument2& doc) {
+    EXPECT_EQ(doc.SelectNodes("/r/a[namespace::p0='urn:0'][namespace::p1='urn:1']"
+                              "[namespace::p2='urn:2']")
+                  .GetLength(),
+              10000);
+  };
+  auto id_found = [](CXMLDOMDocument2& doc) {
+    CXMLDOMNode found = doc.NodeFromID("k");
+    ASSERT_FALSE(!found);
+    EXPECT_STREQ(found.GetNodeName(), "a");
+  };
+  struct Case {
+    const char* why;
+    std::string text;
+    const char* reason;                            // null: the document loads
+    long line;                                     // where a refusal points
+    std::function<void(CXMLDOMDocument2&)> check;  // of a loaded document
+  } cases[] = {
+      {"1,000 namespace defaults and 10,000 elements", NamespaceDefaulted(1000, 0, 10000),
+       kDefaults, 4, nullptr},
+      {"1,000 namespace defaults, 10 ordinary ones and 10,000 elements",
+       NamespaceDefaulted(1000, 10, 10000), kDefaults, 4, nullptr},
+      {"600 namespace defaults and 600 written attributes",
+       NamespaceDefaulted(600, 0, 1, written(600)), kCrowded, 4, nullptr},
+      {"1,000 ID declarations for one element type", IdDeclared(1000), kIds, 10, nullptr},
+      {"4,000 ID declarations for one element type", IdDeclared(4000), kIds, 10, nullptr},
+      {"9 ID declarations for one element type", IdDeclared(9), kIds, 10, nullptr},
+      // Controls.
+      {"3 namespace defaults and 10,000 elements", NamespaceDefaulted(3, 0, 10000), nullptr, 0,
+       namespaces_on_every_a},
+      {"3 namespace defaults, 10 ordinary ones and 10,000 elements",
+       NamespaceDefaulted(3, 10, 10000), nullptr, 0, namespaces_on_every_a},
+      {"100 ordinary defaults and 10,000 elements", NamespaceDefaulted(0, 100, 10000), nullptr, 0,
+       nullptr},
+      {"one ID declared and used", IdDeclared(1), nullptr, 0, id_found},
+      {"8 ID declarations for one element type", IdDeclared(8), nullptr, 0, id_found},
+      {"8 ID declarations for each of 100 element types", IdDeclared(8, 100), nullptr, 0, id_found},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    CXMLDOMDocument2 doc;
+    ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
+    ASSERT_TRUE(doc.LoadXML("<before/>"));
+    int loaded = 0;
+    StderrCatch caught;
+    const long long peak = PeakGrowth([&] { loaded = doc.LoadXML(c.text.c_str()); });
+    EXPECT_EQ(caught.Written().size(), 0u);
+    if (peak >= 0) EXPECT_LT(peak, 128LL << 20);
+    if (c.reason) {
+      EXPECT_FALSE(loaded);
+      EXPECT_STREQ(doc.GetParseError().GetReason(), c.reason);
+      EXPECT_EQ(doc.GetParseError().GetLine(), c.line);
+      EXPECT_TRUE(!doc.GetDocumentElement());
+      continue;
+    }
+    ASSERT_TRUE(loaded) << doc.GetParseError().GetReason();
+    if (c.check) c.check(doc);
+  }
 }
 
 void CountGeneric(void* calls, const char*, ...) { ++*static_cast<int*>(calls); }

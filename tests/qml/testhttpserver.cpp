@@ -12,6 +12,7 @@ int TestHttpServer::port() const { return mServer.serverPort(); }
 void TestHttpServer::clear() {
   mRequests.clear();
   mHeaders.clear();
+  mMethods.clear();
   mMode = QStringLiteral("answer");
   mStatus = 200;
   mBody.clear();
@@ -29,15 +30,25 @@ void TestHttpServer::onNewConnection() {
 void TestHttpServer::onReadyRead(QTcpSocket* socket) {
   QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
   socket->setProperty("buffer", buffer);
-  if (!buffer.contains("\r\n\r\n")) return;
+  const int headEnd = buffer.indexOf("\r\n\r\n");
+  if (headEnd < 0) return;
   const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
   const QString target =
       requestLine.size() > 1 ? QString::fromLatin1(requestLine.at(1)) : QString();
   QStringList headerLines;
-  const QList<QByteArray> lines = buffer.left(buffer.indexOf("\r\n\r\n")).split('\n');
-  for (int i = 1; i < lines.size(); ++i)
-    headerLines.append(QString::fromUtf8(lines.at(i).trimmed()));
+  int bodyLength = 0;
+  const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+  for (int i = 1; i < lines.size(); ++i) {
+    const QByteArray line = lines.at(i).trimmed();
+    headerLines.append(QString::fromUtf8(line));
+    if (line.toLower().startsWith("content-length:"))
+      bodyLength = line.mid(line.indexOf(':') + 1).trimmed().toInt();
+  }
+  // A browser's form may send its body after the head; answering first would cut it off.
+  if (buffer.size() - headEnd - 4 < bodyLength) return;
+  socket->setProperty("buffer", QByteArray());
   mHeaders.append(QVariant(headerLines));
+  mMethods.append(QString::fromLatin1(requestLine.value(0)));
   mRequests.append(target);
   emit requestReceived(target);
 

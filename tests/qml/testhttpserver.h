@@ -9,10 +9,11 @@
 
 class QTcpSocket;
 
-// A loopback HTTP server for QML tests of code that calls XMLHttpRequest. It records the target
-// and header lines of every GET and answers each one as its mode says: "answer" (status and body),
-// "drop" (closes the connection without a word) or "silent" (keeps the connection open and never
-// answers). A target listed in routes gets its own answer instead.
+// A loopback HTTP server for QML tests of code that calls XMLHttpRequest. It records the method,
+// target and header lines of every request (its body read to its Content-Length first) and
+// answers each one as its mode says: "answer" (status and body), "drop" (closes the connection
+// without a word) or "silent" (keeps the connection open and never answers). A target listed in
+// routes gets its own answer instead.
 class TestHttpServer : public QObject {
   Q_OBJECT
   Q_PROPERTY(int port READ port CONSTANT)
@@ -24,6 +25,8 @@ class TestHttpServer : public QObject {
   Q_PROPERTY(QStringList requests READ requests NOTIFY requestReceived)
   // The header lines of each request ("Name: value"), in the order they came.
   Q_PROPERTY(QVariantList headers READ headers NOTIFY requestReceived)
+  // The method of each request ("GET", "POST", ...), in the order they came.
+  Q_PROPERTY(QStringList methods READ methods NOTIFY requestReceived)
 
  public:
   explicit TestHttpServer(QObject* parent = nullptr);
@@ -31,6 +34,7 @@ class TestHttpServer : public QObject {
   int port() const;
   QStringList requests() const { return mRequests; }
   QVariantList headers() const { return mHeaders; }
+  QStringList methods() const { return mMethods; }
 
   Q_INVOKABLE void clear();
 
@@ -44,6 +48,7 @@ class TestHttpServer : public QObject {
   QTcpServer mServer;
   QStringList mRequests;
   QVariantList mHeaders;
+  QStringList mMethods;
   QString mMode = QStringLiteral("answer");
   int mStatus = 200;
   QString mBody;

@@ -12,7 +12,8 @@ import "../js/WebRendererEnd.js" as WebRendererEnd
 // The web view of every web page of the client. Pages drive the client through "zud://" command
 // URLs, which are acted on when their load starts; PDF links go to the viewer page beside the
 // program, and stock links of mobile news pages open the stock detail page. The pages share one
-// renderer: when it ends, every view loads its page again.
+// renderer: when it ends, the views load their pages again one at a time (WebRendererEnd.js), and
+// a view left as it is says so over its area until it is shown again.
 WebEngineView {
     id: webView
 
@@ -42,8 +43,14 @@ WebEngineView {
 
     property bool _complete: false
     property bool _loadedOnce: false
-    // When the loads again after a renderer's end were started, within the bound's window.
-    property var _loadsAgain: []
+    // This view's record among the views that share the renderer.
+    property var _rendererEnd: null
+    // Whether the main-frame navigation under way is a form's; null while none is.
+    property var _navigationByForm: null
+    // The addresses this view reached by a form, for going back to them.
+    property var _formAddresses: []
+    // What the notice over the view says while its page is left as it is; empty otherwise.
+    property string _leftNotice: ""
 
     function isHttp(url) {
         return WebCommand.isHttp(url);
@@ -101,38 +108,103 @@ WebEngineView {
 
     Component.onCompleted: {
         _complete = true;
+        _rendererEnd = WebRendererEnd.addView(WebRendererEnd.shared, {
+            shown: visible,
+            start: function(byAddress) { webView._loadAgainInTurn(byAddress) }
+        });
         if (html !== "")
             loadHtml(html);
     }
 
-    onLoadingChanged: {
-        loadStatusChanged(loadRequest.status);
-        if (loadRequest.status === WebEngineView.LoadStartedStatus) {
-            handleLoadStart(loadRequest.url.toString());
-        } else if (loadRequest.status === WebEngineView.LoadFailedStatus) {
-            console.log("Load failed! Error code: " + loadRequest.errorCode);
-        } else if (loadRequest.status === WebEngineView.LoadSucceededStatus) {
-            _loadedOnce = true;
-        }
+    Component.onDestruction: WebRendererEnd.removeView(WebRendererEnd.shared, _rendererEnd,
+                                                       Date.now())
+
+    onVisibleChanged: {
+        if (_rendererEnd)
+            WebRendererEnd.setShown(WebRendererEnd.shared, _rendererEnd, visible, Date.now());
     }
 
-    // A view whose renderer has gone shows nothing until it loads again. Loading the current
-    // entry again serves pages given as HTML text too (their entry holds the text).
+    onNavigationRequested: {
+        if (!request.isMainFrame)
+            return;
+        var wasForm = _navigationByForm !== null ? _navigationByForm : _rendererEnd.form;
+        _navigationByForm = WebRendererEnd.reachedByForm(request.navigationType, wasForm,
+                                                         request.url.toString(), _formAddresses);
+    }
+
+    onLoadingChanged: {
+        loadStatusChanged(loadRequest.status);
+        var now = Date.now();
+        if (loadRequest.status === WebEngineView.LoadStartedStatus) {
+            // Pages given as HTML text load without a navigation request.
+            if (_navigationByForm === null)
+                _navigationByForm = false;
+            if (WebRendererEnd.loadStarted(WebRendererEnd.shared, _rendererEnd, now))
+                _leftNotice = "";
+            handleLoadStart(loadRequest.url.toString());
+            return;
+        }
+        if (loadRequest.status !== WebEngineView.LoadStoppedStatus && _navigationByForm !== null) {
+            _rendererEnd.form = _navigationByForm;
+            var address = loadRequest.url.toString();
+            if (_rendererEnd.form && _formAddresses.indexOf(address) < 0)
+                _formAddresses = _formAddresses.concat([address])
+                        .slice(-WebRendererEnd.maxFormAddresses);
+        }
+        _navigationByForm = null;
+        if (loadRequest.status === WebEngineView.LoadFailedStatus)
+            console.log("Load failed! Error code: " + loadRequest.errorCode);
+        else if (loadRequest.status === WebEngineView.LoadSucceededStatus)
+            _loadedOnce = true;
+        _waitForTurn(WebRendererEnd.loadEnded(WebRendererEnd.shared, _rendererEnd, now));
+    }
+
+    // A view whose renderer has gone shows nothing until it loads again in its turn. Loading the
+    // current entry again serves pages given as HTML text too (their entry holds the text); a
+    // page a form led to loads its address instead, once the user shows it again.
     onRenderProcessTerminated: {
         if (terminationStatus === WebEngineView.NormalTerminationStatus)
             return;
-        var step = WebRendererEnd.nextStep(_loadsAgain, Date.now());
-        _loadsAgain = step.times;
+        var step = WebRendererEnd.rendererEnded(WebRendererEnd.shared, _rendererEnd, Date.now());
         console.warn(WebRendererEnd.logLine(terminationStatus, exitCode, url, step));
-        if (step.reload)
-            loadAgain.start();
+        turnTimer.stop();
+        if (!step.reload)
+            _leftNotice = step.form ? "页面异常退出，为免重复提交，已停止加载"
+                                    : "页面多次异常退出，已停止加载";
+        // Every view hears of the end before the first of them loads again, and none loads
+        // from within the engine's own report of it.
+        if (step.first)
+            Qt.callLater(WebRendererEnd.endReportedByAll);
     }
 
-    // Not from within the engine's own report of the end.
+    function _loadAgainInTurn(byAddress) {
+        _leftNotice = "";
+        _waitForTurn(WebRendererEnd.turnLoadMs);
+        if (byAddress)
+            webView.url = webView.url;
+        else
+            webView.reload();
+    }
+
+    function _waitForTurn(ms) {
+        if (ms < 0)
+            return;
+        turnTimer.interval = ms;
+        turnTimer.restart();
+    }
+
+    // Ends this view's turn when its time is up, so that the next view loads.
     Timer {
-        id: loadAgain
-        interval: 0
-        onTriggered: webView.reload()
+        id: turnTimer
+        onTriggered: webView._waitForTurn(WebRendererEnd.tick(WebRendererEnd.shared,
+                                                              webView._rendererEnd, Date.now()))
+    }
+
+    PageLeftNotice {
+        anchors.fill: parent
+        z: 1
+        visible: webView._leftNotice !== ""
+        text: webView._leftNotice
     }
 
     // A page that asks for a new window gets this view instead, when the user asked for it.

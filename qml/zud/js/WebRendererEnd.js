@@ -1,11 +1,32 @@
 .pragma library
 
-// What a web view does when the renderer of its page ends: it loads the page again, unless the
-// page has ended its renderer that often of late that loading it again would only end the next.
+// What the web views do when the renderer of their pages ends. The views share one renderer, so
+// one end reaches every view; they load again one at a time through one queue, and an end is
+// counted against the one page that most likely caused it: the page loading or just loaded in
+// its turn, or else the page whose load started last. A page whose count passes the bound is
+// left as it is while the others come back; a page a form led to is never loaded again by
+// itself, since loading it again would send the form again. A left page loads again, counted
+// afresh, once it is shown again.
 
 // Loads again allowed within the window; the next end in the window leaves the page as it is.
 var maxLoadsAgain = 3;
 var windowMs = 60000;
+// How long a page stays up after its load in its turn before the next view loads: a page that
+// crashes its renderer as it opens (a script of its own, a frame or an advert loaded after it)
+// does so within this, so the end is counted against it and not against the next page; the
+// views shown on the screen come first, so hidden pages are the ones that wait for it.
+var settleMs = 5000;
+// A turn whose load never ends (a page that keeps loading) gives way after this.
+var turnLoadMs = 30000;
+
+// The web engine's navigation types (WebEngineView.NavigationType) that matter here.
+var formSubmittedNavigation = 2;
+var backForwardNavigation = 3;
+var reloadNavigation = 4;
+var redirectNavigation = 6;
+
+// Addresses of pages a form led to that a view keeps, for going back to them.
+var maxFormAddresses = 20;
 
 var statusNames = ["normal", "abnormal", "crashed", "killed"];
 
@@ -20,6 +41,209 @@ function nextStep(times, now) {
         return { reload: false, count: recent.length, times: recent };
     recent.push(now);
     return { reload: true, count: recent.length, times: recent };
+}
+
+// Whether the page a main-frame navigation of the given type leads to was reached by a form:
+// its request may have been a POST, which the web engine's reload sends again without asking.
+// A redirect or a reload keeps what the page was; going back or forward reaches such a page
+// when the view had reached its address by a form.
+function reachedByForm(type, wasForm, url, formAddresses) {
+    if (type === formSubmittedNavigation)
+        return true;
+    if (type === redirectNavigation || type === reloadNavigation)
+        return wasForm;
+    if (type === backForwardNavigation)
+        return (formAddresses || []).indexOf(String(url)) >= 0;
+    return false;
+}
+
+// The shared state of the views' ends: the queue of views to load again, the view whose turn it
+// is (loading or settling since a moment), the view to take the next turn before the others,
+// the view whose load started last and the end being reported.
+function newRecovery() {
+    return { queue: [], current: null, phase: "", since: 0, retry: null, lastStarted: null,
+             end: null };
+}
+
+// One state per engine: every view of the program shares it, as they share the renderer.
+var shared = newRecovery();
+
+// Adds a view: record may hold start(byAddress), which loads the view's page again when its
+// turn comes (by its address, a GET, instead of the engine's reload when byAddress), and shown.
+function addView(state, record) {
+    record.times = [];
+    record.left = "";
+    record.form = false;
+    record.byAddress = false;
+    if (record.shown === undefined)
+        record.shown = true;
+    return record;
+}
+
+function removeFrom(list, record) {
+    var index = list.indexOf(record);
+    if (index >= 0)
+        list.splice(index, 1);
+}
+
+function removeView(state, record, now) {
+    if (!record)
+        return;
+    removeFrom(state.queue, record);
+    if (state.lastStarted === record)
+        state.lastStarted = null;
+    if (state.end && state.end.culprit === record)
+        state.end.culprit = null;
+    if (state.current === record) {
+        state.current = null;
+        pump(state, now);
+    }
+}
+
+// True when no view waits to load again and none is in its turn.
+function idle(state) {
+    return state.current === null && state.queue.length === 0 && state.end === null;
+}
+
+// Starts the next view's turn when none is on: the view the last end was counted against first,
+// so that a page that ends every renderer reaches the bound before the others load again, then
+// the views shown on the screen, then the rest, each in the order they were queued.
+function pump(state, now) {
+    if (state.current !== null || state.end !== null || state.queue.length === 0)
+        return;
+    var next = state.queue[0];
+    if (state.retry && state.queue.indexOf(state.retry) >= 0) {
+        next = state.retry;
+    } else {
+        for (var i = 0; i < state.queue.length; ++i) {
+            if (state.queue[i].shown) {
+                next = state.queue[i];
+                break;
+            }
+        }
+    }
+    state.retry = null;
+    removeFrom(state.queue, next);
+    state.current = next;
+    state.phase = "loading";
+    state.since = now;
+    var byAddress = next.byAddress;
+    next.byAddress = false;
+    if (next.start)
+        next.start(byAddress);
+}
+
+// A load of the view started (its turn's or any other). A left view given a page again comes
+// back, counted afresh; a queued view that loads by itself needs no turn. Returns true iff the
+// view was left until now.
+function loadStarted(state, record, now) {
+    state.lastStarted = record;
+    if (state.current === record)
+        return false;
+    removeFrom(state.queue, record);
+    var wasLeft = record.left !== "";
+    if (wasLeft) {
+        record.left = "";
+        record.times = [];
+    }
+    return wasLeft;
+}
+
+// A load of the view ended (loaded, failed or stopped). Returns the ms until its turn ends when
+// it is the view's turn, -1 otherwise.
+function loadEnded(state, record, now) {
+    if (state.current !== record || state.phase !== "loading")
+        return -1;
+    state.phase = "settling";
+    state.since = now;
+    return settleMs;
+}
+
+// Ends the view's turn when its time is up. Returns the ms still to wait, or -1 when it is not
+// the view's turn or the turn has just ended.
+function tick(state, record, now) {
+    if (state.current !== record)
+        return -1;
+    var limit = state.phase === "loading" ? turnLoadMs : settleMs;
+    var elapsed = now - state.since;
+    if (elapsed >= 0 && elapsed < limit)
+        return limit - elapsed;
+    state.current = null;
+    pump(state, now);
+    return -1;
+}
+
+// The view's shown state changed. A left view shown again is queued to load again, counted
+// afresh, by its address when a form led to its page (whether it was left for that or after
+// the bound); returns true iff it was.
+function setShown(state, record, shown, now) {
+    record.shown = shown;
+    if (!shown || record.left === "")
+        return false;
+    record.byAddress = record.form;
+    record.left = "";
+    record.times = [];
+    if (state.queue.indexOf(record) < 0 && state.current !== record)
+        state.queue.push(record);
+    pump(state, now);
+    return true;
+}
+
+// The view was told that its renderer ended at now. The first report of an end counts it
+// against the view in its turn, or else the view whose load started last; every view that
+// reports it is queued to load again unless it is left: after the bound, or because a form
+// led to its page. Returns the step for the view's log line: { reload, count, counted, form,
+// first }, where first asks the caller to call endReported once every view has reported
+// (the views are told of one end together).
+function rendererEnded(state, record, now) {
+    var first = state.end === null;
+    if (first) {
+        var culprit = state.current !== null ? state.current : state.lastStarted;
+        var charge = null;
+        if (culprit !== null) {
+            charge = nextStep(culprit.times, now);
+            state.end = { culprit: culprit, charge: charge, reported: false,
+                          times: culprit.times, left: culprit.left };
+            culprit.times = charge.times;
+            if (!charge.reload)
+                culprit.left = "bound";
+        } else {
+            state.end = { culprit: null, charge: null };
+        }
+        state.retry = charge && charge.reload ? culprit : null;
+        state.current = null;
+    }
+    var counted = record === state.end.culprit;
+    if (counted)
+        state.end.reported = true;
+    var count = counted ? state.end.charge.count : record.times.length;
+    if (record.left === "" && record.form)
+        record.left = "form";
+    var reload = record.left === "";
+    if (reload && state.queue.indexOf(record) < 0)
+        state.queue.push(record);
+    if (!reload)
+        removeFrom(state.queue, record);
+    return { reload: reload, count: count, counted: counted, form: record.left === "form",
+             first: first };
+}
+
+// Every view has reported the end: the views load again in turn. A view the end was counted
+// against that was not told of it has its own renderer (a profile of its own): the end was not
+// its page's, and is counted against none.
+function endReported(state, now) {
+    var end = state.end;
+    if (end && end.culprit && !end.reported) {
+        end.culprit.times = end.times;
+        end.culprit.left = end.left;
+        state.retry = null;
+    }
+    state.end = null;
+    pump(state, now);
+}
+
+function endReportedByAll() {
+    endReported(shared, Date.now());
 }
 
 // The page as the log may name it: scheme, host and path, without user, query or fragment,
@@ -44,6 +268,10 @@ function logLine(status, exitCode, url, step) {
     var name = statusNames[status] !== undefined ? statusNames[status] : "status " + status;
     var line = "Web page renderer ended (" + name + ", exit code " + exitCode + "), page "
             + pageForLog(url) + "; ";
+    if (step.form)
+        return line + "a form led to it, not sent again, left as it is until shown again";
+    if (step.reload && step.counted === false)
+        return line + "loading it again in turn, not counted against it";
     if (step.reload)
         return line + "loading it again (" + step.count + " of " + maxLoadsAgain + ")";
     return line + "loaded again " + step.count + " times within " + windowMs / 1000

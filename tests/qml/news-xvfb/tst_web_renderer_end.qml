@@ -8,12 +8,15 @@ import "qrc:/zud/core"
 import "qrc:/zud/util"
 import "qrc:/zud/controls"
 import "qrc:/zud/components"
+import "qrc:/zud/js/WebRendererEnd.js" as WebRendererEnd
 import "../shared/EventLoop.js" as EventLoop
 
 // The web views when the renderer that their pages share ends: the fundamentals view (loaded from
 // an address) and the news window (a page built from HTML text) are drawn again, whether the
 // system killed the renderer or a page crashed it; a page that ends every renderer it gets is
-// loaded again a bounded number of times and then left as it is.
+// loaded again a bounded number of times and then left as it is, with a notice over it, while
+// the pages beside it come back; a left page loads again when shown again; a page that a form
+// led to is never sent again without the user.
 TestCase {
     id: testCase
     name: "WebRendererEnd"
@@ -32,6 +35,10 @@ TestCase {
 
     readonly property string fundamentalsColour: "#00ff00"
     readonly property string newsColour: "#0000ff"
+    readonly property string goodColour: "#00ffff"
+    readonly property string badColour: "#ff0000"
+    readonly property string postedColour: "#ffff00"
+    readonly property string postedTarget: "/posted?token=secret-2"
 
     function host() { return "127.0.0.1:" + server.port }
 
@@ -48,11 +55,80 @@ TestCase {
             content: "<div style=\"background:" + newsColour + ";height:600px\">正文</div>" }]) };
         routes["/plain.html?token=secret-1"] = { status: 200, type: "text/html",
             body: "<html><body>plain</body></html>" };
+        routes["/good.html"] = page(goodColour, "good");
+        routes["/bad.html?token=secret-3"] = page(badColour, "bad");
+        routes["/form.html"] = { status: 200, type: "text/html",
+            body: "<html><body onload=\"document.forms[0].submit()\"><form method=\"post\" action=\""
+                  + postedTarget + "\"><input name=\"user\" value=\"demo\"></form></body></html>" };
+        routes[postedTarget] = page(postedColour, "posted");
         server.routes = routes;
     }
 
     function cleanup() {
         Channel.config = {};
+        // A check that failed leaves no capture running into the next test.
+        logCapture.stop();
+    }
+
+    function page(colour, text) {
+        return { status: 200, type: "text/html; charset=utf-8",
+                 body: "<html><body style=\"margin:0;background:" + colour + "\">" + text
+                       + "</body></html>" };
+    }
+
+    function address(target) { return "http://" + host() + target }
+
+    // The requests of the given method for target.
+    function sent(method, target) {
+        var count = 0;
+        for (var i = 0; i < server.requests.length; ++i)
+            if (server.requests[i] === target && server.methods[i] === method)
+                ++count;
+        return count;
+    }
+
+    // True iff view has loaded its page and the screen shows colour in its middle. The load is
+    // waited for first: until the window draws again, the screen may still show a view of the
+    // test before at the same place.
+    function drawn(view, colour) {
+        return !view.loading && view.loadProgress === 100
+                && colourAt(view, view.width / 2, view.height / 2) === colour;
+    }
+
+    // The notice a view that is left as it is shows over its area.
+    function notice(view) {
+        return findChild(view, "pageLeftNotice");
+    }
+
+    // True iff the notice shows: the theme's background in the view's corner and its text, in
+    // another colour, on one of the lines around the middle (it may wrap to two).
+    function noticeDrawn(view) {
+        var shown = notice(view);
+        if (!shown || !shown.visible || shown.text === "")
+            return false;
+        var background = String(ThemeManager.currentTheme.backgroundColor);
+        if (colourAt(view, 1, 1) !== background)
+            return false;
+        for (var y = view.height / 2 - 12; y <= view.height / 2 + 12; y += 6)
+            for (var x = 0; x < view.width; ++x)
+                if (colourAt(view, x, y) !== background)
+                    return true;
+        return false;
+    }
+
+    // Ends the shared renderer each time view has loaded its page, while armed.
+    function endAtEachLoad(view) {
+        var arm = { on: true };
+        view.loadingChanged.connect(function(request) {
+            if (arm.on && request.status === WebEngineView.LoadSucceededStatus)
+                killer.kill(view.renderProcessPid);
+        });
+        return arm;
+    }
+
+    function rendererEndLines() {
+        return logCapture.stop().filter(function(line) {
+            return line.indexOf("Web page renderer ended") === 0 });
     }
 
     // The colour the screen shows at (x, y) of item.
@@ -113,7 +189,8 @@ TestCase {
         }
         tryVerify(function() { return f10Ends.ends.length > 0 && newsEnds.ends.length > 0 },
                   20000, "both views told that their renderer ended");
-        tryVerify(function() { return f10Ends.loadsAfter > 0 && newsEnds.loadsAfter > 0 }, 20000,
+        // One at a time, each staying up for a while before the next.
+        tryVerify(function() { return f10Ends.loadsAfter > 0 && newsEnds.loadsAfter > 0 }, 60000,
                   "both pages loaded again");
         verify(shown.f10.webView.renderProcessPid !== first);
         tryVerify(function() {
@@ -159,5 +236,125 @@ TestCase {
         verify(lines.every(function(line) {
             return line.indexOf(", page http://" + host() + "/plain.html; ") > 0
                     && line.indexOf("secret-1") < 0 }), lines);
+    }
+
+    // The pages share one renderer: a page that ends it each time it loads is left with the
+    // notice over it, and the page beside it, which never ended it, is drawn again on its own.
+    function test_page_beside_one_that_ends_the_renderer_at_each_load_drawn_again() {
+        var good = createTemporaryObject(viewOf, testCase.parent, { url: address("/good.html") });
+        tryVerify(function() { return drawn(good, goodColour) }, 20000, "the good page drawn");
+        var bad = createTemporaryObject(viewOf, testCase.parent,
+                                        { x: 300, url: address("/bad.html?token=secret-3") });
+        tryVerify(function() { return drawn(bad, badColour) }, 20000, "the bad page drawn");
+        var goodRecord = watch(good);
+        var badRecord = watch(bad);
+        endAtEachLoad(bad);
+        logCapture.start();
+        verify(killer.kill(bad.renderProcessPid));
+        tryVerify(function() { return badRecord.ends.length >= 4 }, 60000,
+                  "the bad page loaded again until the bound");
+        tryVerify(function() { return goodRecord.loadsAfter > 0 && drawn(good, goodColour) },
+                  30000, "the good page drawn again");
+        tryVerify(function() { return noticeDrawn(bad) }, 20000, "the bad page left with the notice");
+        tryVerify(function() { return WebRendererEnd.idle(WebRendererEnd.shared) }, 20000,
+                  "every page loaded again in turn");
+        verify(drawn(good, goodColour));
+        verify(!notice(good).visible);
+        var lines = rendererEndLines();
+        var badLines = lines.filter(function(line) { return line.indexOf("/bad.html; ") > 0 });
+        verify(badLines[badLines.length - 1].indexOf("left as it is") > 0, lines);
+        verify(lines.every(function(line) {
+            return line.indexOf("/good.html; ") < 0 || line.indexOf("left") < 0 }), lines);
+        verify(lines.every(function(line) { return line.indexOf("secret-3") < 0 }), lines);
+    }
+
+    // A page left after the bound loads again, counted afresh, once it is shown again: the view
+    // hidden and shown, or the fundamentals view as F5 and then F10 on the same stock hide and
+    // show it.
+    function test_left_page_drawn_again_when_shown_again_data() {
+        return [
+            { tag: "a view hidden and shown again", f10: false },
+            { tag: "the fundamentals view hidden and shown again", f10: true }
+        ];
+    }
+    function test_left_page_drawn_again_when_shown_again(data) {
+        var shown = data.f10
+                ? createTemporaryObject(f10Of, testCase.parent, { obj: "SZ000001" })
+                : createTemporaryObject(viewOf, testCase.parent, { url: address("/good.html") });
+        var view = data.f10 ? shown.webView : shown;
+        var colour = data.f10 ? fundamentalsColour : goodColour;
+        tryVerify(function() { return drawn(view, colour) }, 20000, "the page drawn");
+        var record = watch(view);
+        var arm = endAtEachLoad(view);
+        verify(killer.kill(view.renderProcessPid));
+        tryVerify(function() { return record.ends.length >= 4 }, 60000,
+                  "loaded again until the bound");
+        tryVerify(function() { return noticeDrawn(view) }, 20000, "left with the notice");
+        arm.on = false;
+        shown.visible = false;
+        shown.visible = true;
+        tryVerify(function() { return drawn(view, colour) }, 20000, "drawn again when shown again");
+        verify(!notice(view).visible);
+        tryVerify(function() { return WebRendererEnd.idle(WebRendererEnd.shared) }, 20000);
+        logCapture.start();
+        var loads = record.loadsAfter;
+        verify(killer.kill(view.renderProcessPid));
+        tryVerify(function() { return record.loadsAfter > loads && drawn(view, colour) }, 20000,
+                  "loaded again after the next end");
+        var lines = rendererEndLines();
+        compare(lines.length, 1, lines);
+        verify(lines[0].indexOf("loading it again (1 of 3)") > 0, lines);
+    }
+
+    // A page that a form led to may have been sent as a POST, which the web engine's reload would
+    // send again without asking: after the end it is left with the notice, and shown again it
+    // loads its address afresh. The same holds when the user went back to that page.
+    function test_page_a_form_led_to_not_sent_again_data() {
+        return [
+            { tag: "the page the form led to", back: false },
+            { tag: "the same page gone back to", back: true }
+        ];
+    }
+    function test_page_a_form_led_to_not_sent_again(data) {
+        var beside = createTemporaryObject(viewOf, testCase.parent,
+                                           { x: 300, url: address("/good.html") });
+        tryVerify(function() { return drawn(beside, goodColour) }, 20000, "the page beside drawn");
+        var view = createTemporaryObject(viewOf, testCase.parent, { url: address("/form.html") });
+        tryVerify(function() {
+            return sent("POST", postedTarget) === 1
+                    && view.url.toString() === address(postedTarget) && drawn(view, postedColour)
+        }, 20000, "the form's answer drawn");
+        if (data.back) {
+            view.url = address("/good.html");
+            tryVerify(function() { return drawn(view, goodColour) }, 20000);
+            view.goBack();
+            tryVerify(function() {
+                return view.url.toString() === address(postedTarget) && drawn(view, postedColour)
+            }, 20000);
+        }
+        compare(sent("POST", postedTarget), 1);
+        var besideRecord = watch(beside);
+        logCapture.start();
+        verify(killer.kill(view.renderProcessPid));
+        tryVerify(function() { return besideRecord.loadsAfter > 0 && drawn(beside, goodColour) },
+                  20000, "the page beside loaded again");
+        compare(sent("POST", postedTarget), 1, "the form sent again");
+        tryVerify(function() { return WebRendererEnd.idle(WebRendererEnd.shared) }, 20000);
+        compare(sent("POST", postedTarget), 1, "the form sent again");
+        tryVerify(function() { return noticeDrawn(view) }, 20000, "left with the notice");
+        var lines = rendererEndLines();
+        var postedLines = lines.filter(function(line) {
+            return line.indexOf(", page " + address("/posted") + "; ") > 0 });
+        compare(postedLines.length, 1, lines);
+        verify(postedLines[0].indexOf("not sent again") > 0, lines);
+        verify(lines.every(function(line) { return line.indexOf("secret-2") < 0 }), lines);
+        var gets = sent("GET", postedTarget);
+        view.visible = false;
+        view.visible = true;
+        tryVerify(function() { return sent("GET", postedTarget) === gets + 1 }, 20000,
+                  "its address asked for again");
+        tryVerify(function() { return drawn(view, postedColour) }, 20000, "drawn again");
+        verify(!notice(view).visible);
+        compare(sent("POST", postedTarget), 1);
     }
 }

@@ -3,7 +3,9 @@ import QtTest 1.1
 import "qrc:/zud/js/WebRendererEnd.js" as WebRendererEnd
 
 // What a web view does when its renderer ends, as the pure functions it calls: the bound on
-// loading a page again, driven by the clock the caller gives, and the page named in the log.
+// loading a page again, the one queue through which the views that share the renderer load again
+// and the page each end is counted against, driven by the clock the caller gives; which pages a
+// form led to; and the page named in the log.
 TestCase {
     name: "WebRendererEnd"
 
@@ -36,6 +38,200 @@ TestCase {
         compare(WebRendererEnd.maxLoadsAgain, 3);
         compare(WebRendererEnd.windowMs, 60000);
         compare(run(data.moments), data.reloads);
+    }
+
+    // Plays a script of events on views named by letters, each "<ms> <event> <views...>":
+    // start and loaded (a load of the view started or ended), end (the views told of one end, in
+    // that order), tick (the timer of the view in its turn), show, hide, remove and form (a form
+    // led to the view's page). Returns the turns in the order they came ("a", or "a by address"
+    // for a load by the page's address), what each report of an end made of its view ("a: again
+    // 1" counted against it, "a: in turn" not counted, "a: left 3" after the bound, "a: form")
+    // and the views left at the end.
+    function play(script) {
+        var state = WebRendererEnd.newRecovery();
+        var views = {};
+        var result = { turns: [], reports: [], left: [] };
+        function view(name) {
+            if (!views[name]) {
+                views[name] = WebRendererEnd.addView(state, {
+                    name: name,
+                    start: function(byAddress) {
+                        result.turns.push(name + (byAddress ? " by address" : ""));
+                    }
+                });
+            }
+            return views[name];
+        }
+        script.forEach(function(line) {
+            var words = line.split(" ");
+            var now = Number(words[0]);
+            var names = words.slice(2);
+            switch (words[1]) {
+            case "start":
+                WebRendererEnd.loadStarted(state, view(names[0]), now);
+                break;
+            case "loaded":
+                WebRendererEnd.loadEnded(state, view(names[0]), now);
+                break;
+            case "end":
+                names.forEach(function(name) {
+                    var step = WebRendererEnd.rendererEnded(state, view(name), now);
+                    result.reports.push(name + ": " + (step.form ? "form"
+                        : !step.reload ? "left " + step.count
+                        : step.counted ? "again " + step.count : "in turn"));
+                });
+                WebRendererEnd.endReported(state, now);
+                break;
+            case "tick":
+                WebRendererEnd.tick(state, state.current, now);
+                break;
+            case "show":
+            case "hide":
+                WebRendererEnd.setShown(state, view(names[0]), words[1] === "show", now);
+                break;
+            case "remove":
+                WebRendererEnd.removeView(state, view(names[0]), now);
+                break;
+            case "form":
+                view(names[0]).form = true;
+                break;
+            default:
+                fail("no event " + words[1]);
+            }
+        });
+        for (var name in views)
+            if (views[name].left !== "")
+                result.left.push(name);
+        return result;
+    }
+
+    function test_queue_data() {
+        var settle = WebRendererEnd.settleMs;
+        var limit = WebRendererEnd.turnLoadMs;
+        return [
+            { tag: "an end with no turn on counts against the view whose load started last, "
+                   + "which loads again first; the next only once it has loaded and stayed up",
+              script: ["0 start a", "0 loaded a", "10 start b", "20 loaded b", "100 end a b",
+                       "110 start b", "200 loaded b", (199 + settle) + " tick",
+                       (200 + settle) + " tick"],
+              turns: ["b", "a"], reports: ["a: in turn", "b: again 1"], left: [] },
+            { tag: "a page that ends the renderer at each load is left after the bound and the "
+                   + "view beside it, never counted, loads again",
+              script: ["0 start a", "0 start b", "1 end a b", "2 start b", "3 loaded b",
+                       "4 end b", "5 start b", "6 loaded b", "7 end b", "8 start b", "9 loaded b",
+                       "10 end b", "11 start a", "12 loaded a", (12 + settle) + " tick"],
+              turns: ["b", "b", "b", "a"],
+              reports: ["a: in turn", "b: again 1", "b: again 2", "b: again 3", "b: left 3"],
+              left: ["b"] },
+            { tag: "an end while a view loads in its turn counts against it, even when another "
+                   + "view's load started later",
+              script: ["0 start a", "0 start b", "1 end a b", "2 start b", "3 start c",
+                       "4 end b c"],
+              turns: ["b", "b"],
+              reports: ["a: in turn", "b: again 1", "b: again 2", "c: in turn"], left: [] },
+            { tag: "an end once a view has stayed up its time counts against the next in turn",
+              script: ["0 start a", "0 start b", "1 end a b", "2 start b", "3 loaded b",
+                       (3 + settle) + " tick", (4 + settle) + " start a", (5 + settle) + " end a b"],
+              turns: ["b", "a", "a"],
+              reports: ["a: in turn", "b: again 1", "a: again 1", "b: in turn"], left: [] },
+            { tag: "a turn whose load never ends gives way after its limit",
+              script: ["0 start a", "0 start b", "1 end a b", "2 start b",
+                       (limit) + " tick", (limit + 1) + " tick"],
+              turns: ["b", "a"], reports: ["a: in turn", "b: again 1"], left: [] },
+            { tag: "views shown on the screen load again before hidden ones",
+              script: ["0 hide a", "0 start a", "0 start b", "0 start c", "1 end a b c",
+                       "2 loaded c", (2 + settle) + " tick", "3 loaded b",
+                       (3 + 2 * settle) + " tick"],
+              turns: ["c", "b", "a"], reports: ["a: in turn", "b: in turn", "c: again 1"],
+              left: [] },
+            { tag: "an end the view whose load started last was not told of (it has a renderer "
+                   + "of its own) counts against none",
+              script: ["0 start a", "0 start s", "1 end a", "2 start a", "3 loaded a",
+                       (3 + settle) + " tick", (4 + settle) + " start s", (5 + settle) + " end a",
+                       (6 + settle) + " start a", (7 + settle) + " loaded a",
+                       (7 + 2 * settle) + " tick", (8 + 2 * settle) + " start s",
+                       (9 + 2 * settle) + " end s"],
+              turns: ["a", "a", "s"], reports: ["a: in turn", "a: in turn", "s: again 1"],
+              left: [] },
+            { tag: "no view loaded yet: the end counts against none",
+              script: ["1 end a b"], turns: ["a"], reports: ["a: in turn", "b: in turn"],
+              left: [] },
+            { tag: "a view removed in its turn hands it on",
+              script: ["0 start a", "0 start b", "1 end a b", "2 remove b"],
+              turns: ["b", "a"], reports: ["a: in turn", "b: again 1"], left: [] },
+            { tag: "a view that loads a page by itself while queued needs no turn",
+              script: ["0 start a", "0 start b", "0 start c", "1 end a b c", "2 start a",
+                       "3 loaded c", (3 + settle) + " tick"],
+              turns: ["c", "b"], reports: ["a: in turn", "b: in turn", "c: again 1"], left: [] },
+            { tag: "a page a form led to is not loaded again; shown again, it loads its address",
+              script: ["0 start p", "0 form p", "0 start b", "1 end p b", "2 hide p", "3 show p",
+                       "4 loaded b", (4 + settle) + " tick"],
+              turns: ["b", "p by address"], reports: ["p: form", "b: again 1"], left: [] },
+            { tag: "a page a form led to that is left after the bound loads its address when "
+                   + "shown again",
+              script: ["0 start p", "1 end p", "2 start p", "3 end p", "4 start p", "5 end p",
+                       "6 start p", "7 loaded p", (7 + settle) + " tick", (8 + settle) + " form p",
+                       (9 + settle) + " end p", (10 + settle) + " hide p",
+                       (11 + settle) + " show p"],
+              turns: ["p", "p", "p", "p by address"],
+              reports: ["p: again 1", "p: again 2", "p: again 3", "p: left 3"], left: [] },
+            { tag: "a page a form led to is left even when the end counts against it",
+              script: ["0 start b", "0 form p", "0 start p", "1 end p b"],
+              turns: ["b"], reports: ["p: form", "b: in turn"], left: ["p"] },
+            { tag: "a left view stays left while hidden; shown again it loads, counted afresh",
+              script: ["0 start a", "1 end a", "2 start a", "3 end a", "4 start a", "5 end a",
+                       "6 start a", "7 end a", "8 hide a", "9 show a", "10 start a", "11 end a"],
+              turns: ["a", "a", "a", "a", "a"],
+              reports: ["a: again 1", "a: again 2", "a: again 3", "a: left 3", "a: again 1"],
+              left: [] },
+            { tag: "a left view given a page again comes back, counted afresh",
+              script: ["0 start a", "1 end a", "2 start a", "3 end a", "4 start a", "5 end a",
+                       "6 start a", "7 end a", "8 start a", "9 end a"],
+              turns: ["a", "a", "a", "a"],
+              reports: ["a: again 1", "a: again 2", "a: again 3", "a: left 3", "a: again 1"],
+              left: [] },
+            { tag: "ends a window apart load again without a bound",
+              script: ["0 start a", "1 end a", "60001 start a", "60002 end a",
+                       "120003 start a", "120004 end a", "180005 start a", "180006 end a",
+                       "240007 start a", "240008 end a"],
+              turns: ["a", "a", "a", "a", "a"],
+              reports: ["a: again 1", "a: again 1", "a: again 1", "a: again 1", "a: again 1"],
+              left: [] }
+        ];
+    }
+    function test_queue(data) {
+        compare(WebRendererEnd.settleMs, 5000);
+        var result = play(data.script);
+        compare(result.turns, data.turns, "turns");
+        compare(result.reports, data.reports, "reports");
+        compare(result.left, data.left, "left");
+    }
+
+    function test_reached_by_form_data() {
+        var form = WebRendererEnd.formSubmittedNavigation;
+        var back = WebRendererEnd.backForwardNavigation;
+        return [
+            { tag: "a form's submission", type: form, was: false, form: true },
+            { tag: "a link", type: 0, was: true, form: false },
+            { tag: "an address typed or set", type: 1, was: true, form: false },
+            { tag: "other", type: 5, was: true, form: false },
+            { tag: "a reload of a form's page", type: WebRendererEnd.reloadNavigation, was: true,
+              form: true },
+            { tag: "a reload of another page", type: WebRendererEnd.reloadNavigation, was: false,
+              form: false },
+            { tag: "a redirect of a form's submission", type: WebRendererEnd.redirectNavigation,
+              was: true, form: true },
+            { tag: "a redirect of a link", type: WebRendererEnd.redirectNavigation, was: false,
+              form: false },
+            { tag: "back to a page a form led to", type: back, was: false,
+              url: "http://h.test/posted", form: true },
+            { tag: "back to another page", type: back, was: true, url: "http://h.test/other",
+              form: false }
+        ];
+    }
+    function test_reached_by_form(data) {
+        compare(WebRendererEnd.reachedByForm(data.type, data.was, data.url || "http://h.test/x",
+                                             ["http://h.test/posted"]), data.form);
     }
 
     function test_page_for_log_data() {
@@ -77,7 +273,15 @@ TestCase {
             { tag: "a status the engine may add later", status: 7, exitCode: 0,
               step: { reload: true, count: 1 },
               line: "Web page renderer ended (status 7, exit code 0), page http://h.test/a; "
-                    + "loading it again (1 of 3)" }
+                    + "loading it again (1 of 3)" },
+            { tag: "counted against another page", status: 3, exitCode: 9,
+              step: { reload: true, count: 0, counted: false },
+              line: "Web page renderer ended (killed, exit code 9), page http://h.test/a; "
+                    + "loading it again in turn, not counted against it" },
+            { tag: "a page a form led to", status: 2, exitCode: 11,
+              step: { reload: false, count: 1, counted: true, form: true },
+              line: "Web page renderer ended (crashed, exit code 11), page http://h.test/a; "
+                    + "a form led to it, not sent again, left as it is until shown again" }
         ];
     }
     function test_log_line(data) {

@@ -14,29 +14,35 @@
 
 namespace {
 
-TEST(LogFileThreaded, LinesFromSeveralThreadsNeverInterleave) {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  LogFile log(folder.path());
-  const QDateTime start = QDateTime::fromString(QStringLiteral("2024-05-20 12:00:00"),
-                                                QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-  const int kThreads = 6;
-  const int kLines = 300;
+const int kThreads = 6;
+const int kLines = 300;
+const QDateTime kStart = QDateTime::fromString(QStringLiteral("2024-05-20 12:00:00"),
+                                               QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+
+// kThreads threads write kLines lines of about 400 characters each into `log` at once, from
+// kStart on. Each thread writes a kind of line of its own once a second, which the burst limit
+// never holds back.
+void writeFromThreads(LogFile& log) {
   const QString padding(400, QLatin1Char('x'));
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       const QMessageLogContext none;
-      // Each thread writes a kind of line of its own once a second, which the burst limit
-      // never holds back.
       for (int i = 0; i < kLines; ++i) {
         log.write(QtWarningMsg, none,
                   QStringLiteral("t%1 n%2 %3").arg(QChar('a' + t)).arg(i).arg(padding),
-                  start.addSecs(i));
+                  kStart.addSecs(i));
       }
     });
   }
   for (std::thread& th : threads) th.join();
+}
+
+TEST(LogFileThreaded, LinesFromSeveralThreadsNeverInterleave) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  LogFile log(folder.path());
+  writeFromThreads(log);
 
   QFile file(folder.filePath(QStringLiteral("log/2024-05-20.log")));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -114,24 +120,8 @@ TEST(LogFileThreaded, SeveralThreadsFillingADayLeaveItWithinItsBound) {
   ASSERT_TRUE(folder.isValid());
   const qint64 bound = 64 << 10;
   LogFile log(folder.path(), bound);
-  const QDateTime start = QDateTime::fromString(QStringLiteral("2024-05-20 12:00:00"),
-                                                QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-  const int kThreads = 6;
-  const int kLines = 300;
-  const QString padding(400, QLatin1Char('x'));
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      const QMessageLogContext none;
-      for (int i = 0; i < kLines; ++i) {
-        log.write(QtWarningMsg, none,
-                  QStringLiteral("t%1 n%2 %3").arg(QChar('a' + t)).arg(i).arg(padding),
-                  start.addSecs(i));
-      }
-    });
-  }
-  for (std::thread& th : threads) th.join();
-  log.close(start.addSecs(kLines));
+  writeFromThreads(log);
+  log.close(kStart.addSecs(kLines));
 
   QFile file(folder.filePath(QStringLiteral("log/2024-05-20.log")));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

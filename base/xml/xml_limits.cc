@@ -186,6 +186,8 @@ const char* XmlLimitReason(XmlLimitBreach::Kind kind) {
       return "Attribute defaults give the elements more attributes than the document may hold.";
     case XmlLimitBreach::kIdAttributes:
       return "An element type declares more than 8 ID attributes.";
+    case XmlLimitBreach::kNamespaces:
+      return "Elements have more than 1024 namespace declarations in scope.";
     case XmlLimitBreach::kNone:
       break;
   }
@@ -351,8 +353,23 @@ struct DefaultedAttributes::Sax {
     // Elements cost a count only where a DTD declared defaults.
     if (!self->per_type_.empty() && Crowded(self, name, prefix, namespaces, attributes, defaulted))
       return;
+    // libxml2 searches all the declarations in scope for each prefix; `namespaces` holds the
+    // element's own, those its defaults give included.
+    self->declared_.push_back(static_cast<size_t>(namespaces));
+    self->in_scope_ += self->declared_.back();
+    if (self->in_scope_ > kMaxXmlNamespacesInScope) return self->Stop(XmlLimitBreach::kNamespaces);
     xmlSAX2StartElementNs(context, name, prefix, uri, namespaces, declared, attributes, defaulted,
                           values);
+  }
+
+  static void End(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri) {
+    DefaultedAttributes* self = Of(context);
+    // Once a start is refused, the parse of an entity's text may still end its elements.
+    if (!self->declared_.empty()) {
+      self->in_scope_ -= self->declared_.back();
+      self->declared_.pop_back();
+    }
+    xmlSAX2EndElementNs(context, name, prefix, uri);
   }
 
   // libxml2 reports the namespace declarations an element's defaults give among its namespaces,
@@ -389,6 +406,7 @@ DefaultedAttributes::DefaultedAttributes(xmlParserCtxtPtr parser) : parser_(pars
   // The counts pass on to libxml2's own callbacks, which a fresh context holds.
   parser_->sax->attributeDecl = &Sax::Declare;
   parser_->sax->startElementNs = &Sax::Start;
+  parser_->sax->endElementNs = &Sax::End;
   parser_->_private = this;
 }
 

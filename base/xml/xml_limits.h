@@ -2,10 +2,10 @@
 // libxml2 document service: its size, the nesting of its elements and the attributes of one
 // element. Both parsers spend time with the square of an element's attributes and the
 // document service's callers recurse once per level, so a text beyond them is refused before
-// a parser sees it; what the declarations of a document's DTD give it is counted while the
-// document service parses it and in the tree it makes. The functions are stateless: any
-// thread. An object of the counting classes belongs to one parse or one tree, and to the
-// thread that has it.
+// a parser sees it; what the declarations of a document's DTD give it, and the namespace
+// declarations in scope at its elements, are counted while the document service parses it and
+// in the tree it makes. The functions are stateless: any thread. An object of the counting
+// classes belongs to one parse or one tree, and to the thread that has it.
 #ifndef ZUD_BASE_XML_XML_LIMITS_H_
 #define ZUD_BASE_XML_XML_LIMITS_H_
 
@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // libxml2's types, for the document service's counts.
 struct _xmlDoc;
@@ -32,13 +33,25 @@ constexpr size_t kMaxXmlAttributes = 1024;
 // The most ID attributes the DTD of a document the document service parses may declare for one
 // element type (XML's validity rules allow one).
 constexpr size_t kMaxXmlIdAttributes = 8;
+// The most namespace declarations, written or given by defaults, that may be in scope at one
+// element of a document the document service parses.
+constexpr size_t kMaxXmlNamespacesInScope = 1024;
 
 // What of a text breaks the limits, and where.
 struct XmlLimitBreach {
   // The document service's own counts: what entity references expand to, what the attribute
-  // defaults its DTD declares cost all elements together, and the ID attributes it declares
-  // for one element type.
-  enum Kind { kNone, kDepth, kAttributes, kSize, kExpansion, kDefaults, kIdAttributes };
+  // defaults its DTD declares cost all elements together, the ID attributes it declares for one
+  // element type, and the namespace declarations in scope at one element.
+  enum Kind {
+    kNone,
+    kDepth,
+    kAttributes,
+    kSize,
+    kExpansion,
+    kDefaults,
+    kIdAttributes,
+    kNamespaces
+  };
   Kind kind = kNone;
   size_t offset = 0;  // the byte where the offending markup starts
 };
@@ -103,7 +116,9 @@ class EntityExpansion {
 // the defaults, namespaces included, have cost all elements together about as much as the
 // written attributes of a 16 MiB text can (1,024 elements with 1,024 defaults each, under a
 // second), and once the namespaces defaults add to the tree pass 256 elements' worth of 1,024
-// (about 32 MiB).
+// (about 32 MiB). libxml2 also looks for the namespace of every prefix through all the
+// declarations in scope, so the parse stops too at an element where more than
+// kMaxXmlNamespacesInScope are, written or given by defaults.
 class DefaultedAttributes {
  public:
   // Counts through the SAX callbacks of `parser`, a context fresh from xmlNewParserCtxt whose
@@ -130,8 +145,10 @@ class DefaultedAttributes {
   std::map<std::string, size_t> per_type_;
   std::map<std::string, size_t> namespaces_per_type_;
   std::map<std::string, size_t> ids_per_type_;
-  size_t work_ = 0;        // each element's defaults times its attributes, summed
-  size_t namespaces_ = 0;  // the namespaces defaults gave the elements, summed
+  size_t work_ = 0;               // each element's defaults times its attributes, summed
+  size_t namespaces_ = 0;         // the namespaces defaults gave the elements, summed
+  std::vector<size_t> declared_;  // the namespaces each open element declares
+  size_t in_scope_ = 0;           // declared_ summed
   XmlLimitBreach::Kind breach_ = XmlLimitBreach::kNone;
   long line_ = 0;
   long column_ = 0;

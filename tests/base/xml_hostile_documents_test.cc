@@ -631,13 +631,45 @@ std::string IdDeclared(int count, int types = 1) {
   return text + "]>\n<r><a i0=\"k\"/></r>";
 }
 
+// Namespace declarations xmlns:pN='urn:N' for `count` N from `first` on.
+std::string Declarations(int first, int count) {
+  std::string text;
+  for (int n = first; n < first + count; ++n)
+    text += " xmlns:p" + std::to_string(n) + "='urn:" + std::to_string(n) + "'";
+  return text;
+}
+
+// A document of nested elements <l>, one a line, the k-th declaring `per_level[k]` namespaces
+// (their numbers counting on through the levels), whose innermost holds `elements` elements
+// <p0:e/> of the outermost namespace.
+std::string NestedNamespaces(const std::vector<int>& per_level, int elements) {
+  std::string text;
+  int declared = 0;
+  for (int count : per_level) {
+    text += "<l" + Declarations(declared, count) + ">\n";
+    declared += count;
+  }
+  text += Repeated("<p0:e/>", elements) + "\n";
+  return text + Repeated("</l>", static_cast<int>(per_level.size()));
+}
+
+// A document whose DTD gives `<a>` `defaulted` namespace declarations by default (numbered from
+// `written` on) and whose `<r>` writes `written` of them, with `<a>` holding `<p0:e/>` on line 5.
+std::string NamespacesWrittenAndDefaulted(int written, int defaulted) {
+  std::string text = "<!DOCTYPE r [\n<!ATTLIST a";
+  for (int n = written; n < written + defaulted; ++n)
+    text += " xmlns:p" + std::to_string(n) + " CDATA 'urn:" + std::to_string(n) + "'";
+  return text + ">\n]>\n<r" + Declarations(0, written) + ">\n<a><p0:e/></a>\n</r>";
+}
+
 // What the declarations of a DTD make libxml2 do is held to the limits as well. A namespace
 // declared by default is one more default: libxml2 builds it anew at every element of its type,
 // with time that grows with their square, and keeps every one in the tree. An element type
 // declares a few ID attributes at most: libxml2 checks each against all the earlier ones and
-// writes a line to standard error for each pair. Each refusal took seconds and a GiB, or wrote
-// up to 556 MB to standard error, the old way; no row writes anything there or takes more than
-// 128 MiB.
+// writes a line to standard error for each pair. libxml2 looks for the namespace of a prefix
+// through all the declarations in scope, at every element and attribute: 250 levels of 1,000
+// each and 100,000 elements took minutes. Each refusal took seconds and a GiB, or wrote up to
+// 556 MB to standard error, the old way; no row writes anything there or takes more than 128 MiB.
 TEST(HostileXml, DocumentServiceCountsWhatDeclarationsCost) {
   const char* const kDefaults =
       "Attribute defaults give the elements more attributes than the document may hold.";
@@ -654,6 +686,27 @@ TEST(HostileXml, DocumentServiceCountsWhatDeclarationsCost) {
                   .GetLength(),
               10000);
   };
+  const char* const kInScope = "Elements have more than 1024 namespace declarations in scope.";
+  auto of_p0 = [](int count) {
+    return [count](CXMLDOMDocument2& doc) {
+      EXPECT_EQ(doc.SelectNodes("//*[local-name()='e'][namespace-uri()='urn:0']").GetLength(),
+                count);
+    };
+  };
+  // Each of 100 elements <s> declares 1,000 namespaces of its own below 24 of <r>'s.
+  const std::string siblings =
+      "<r" + Declarations(0, 24) + ">\n" +
+      Repeated("<s" + Declarations(24, 1000) + "><p0:e/><p1023:e/></s>\n", 100) + "</r>";
+  auto siblings_loaded = [](CXMLDOMDocument2& doc) {
+    EXPECT_EQ(doc.SelectNodes("/r/s/*[namespace-uri()='urn:1023']").GetLength(), 100);
+    EXPECT_EQ(doc.SelectNodes("/r/s/*[namespace-uri()='urn:0']").GetLength(), 100);
+  };
+  std::vector<int> few_at_the_top(250, 0);
+  few_at_the_top[0] = 36;
+  // An entity's elements are parsed where it is first referenced, in the namespaces there.
+  const std::string in_entity =
+      "<!DOCTYPE r [<!ENTITY e \"<s xmlns:q='urn:q'><p0:e/></s>\">]>\n<r" + Declarations(0, 1024) +
+      ">\n&e;\n</r>";
   auto id_found = [](CXMLDOMDocument2& doc) {
     CXMLDOMNode found = doc.NodeFromID("k");
     ASSERT_FALSE(!found);
@@ -675,6 +728,13 @@ TEST(HostileXml, DocumentServiceCountsWhatDeclarationsCost) {
       {"1,000 ID declarations for one element type", IdDeclared(1000), kIds, 10, nullptr},
       {"4,000 ID declarations for one element type", IdDeclared(4000), kIds, 10, nullptr},
       {"9 ID declarations for one element type", IdDeclared(9), kIds, 10, nullptr},
+      {"250 levels of 1,000 namespace declarations and 100,000 prefixed elements",
+       NestedNamespaces(std::vector<int>(250, 1000), 100000), kInScope, 2, nullptr},
+      {"1,025 namespace declarations in scope over four levels",
+       NestedNamespaces({256, 256, 256, 257}, 10), kInScope, 4, nullptr},
+      {"1,025 namespace declarations in scope, 600 of them given by default",
+       NamespacesWrittenAndDefaulted(425, 600), kInScope, 5, nullptr},
+      {"1,025 namespace declarations in scope through an entity", in_entity, kInScope, 3, nullptr},
       // Controls.
       {"3 namespace defaults and 10,000 elements", NamespaceDefaulted(3, 0, 10000), nullptr, 0,
        namespaces_on_every_a},
@@ -685,6 +745,14 @@ TEST(HostileXml, DocumentServiceCountsWhatDeclarationsCost) {
       {"one ID declared and used", IdDeclared(1), nullptr, 0, id_found},
       {"8 ID declarations for one element type", IdDeclared(8), nullptr, 0, id_found},
       {"8 ID declarations for each of 100 element types", IdDeclared(8, 100), nullptr, 0, id_found},
+      {"36 namespace declarations in scope through 250 levels and 10,000 prefixed elements",
+       NestedNamespaces(few_at_the_top, 10000), nullptr, 0, of_p0(10000)},
+      {"1,024 namespace declarations in scope over four levels",
+       NestedNamespaces({256, 256, 256, 256}, 10000), nullptr, 0, of_p0(10000)},
+      {"1,024 namespace declarations in scope at each of 100 siblings", siblings, nullptr, 0,
+       siblings_loaded},
+      {"1,024 namespace declarations in scope, 600 of them given by default",
+       NamespacesWrittenAndDefaulted(424, 600), nullptr, 0, of_p0(1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

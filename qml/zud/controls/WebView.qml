@@ -1,4 +1,5 @@
 import QtQuick 2.0
+import QtQuick.Window 2.2
 import QtWebEngine 1.10
 import Zud.AppLauncher 1.0
 import "./"
@@ -51,6 +52,8 @@ WebEngineView {
     property var _formAddresses: []
     // What the notice over the view says while its page is left as it is; empty otherwise.
     property string _leftNotice: ""
+    // The item outside this view that had the keyboard last.
+    property Item _focusBefore: null
 
     function isHttp(url) {
         return WebCommand.isHttp(url);
@@ -175,6 +178,37 @@ WebEngineView {
         // from within the engine's own report of it.
         if (step.first)
             Qt.callLater(WebRendererEnd.endReportedByAll);
+    }
+
+    // The web engine gives the keyboard to a view whose renderer comes back after an end, shown
+    // or not: a hidden view hands it back to the item that had it, or the keys meant for the
+    // page shown would go to the hidden page.
+    onActiveFocusChanged: {
+        if (activeFocus && !visible)
+            Qt.callLater(_giveFocusBack);
+    }
+
+    function _giveFocusBack() {
+        if (activeFocus && !visible && _focusBefore && _focusBefore.visible)
+            _focusBefore.forceActiveFocus();
+    }
+
+    function _holds(item) {
+        for (var at = item; at; at = at.parent) {
+            if (at === webView)
+                return true;
+        }
+        return false;
+    }
+
+    Connections {
+        target: webView.Window.window
+        ignoreUnknownSignals: true
+        function onActiveFocusItemChanged() {
+            var item = webView.Window.window.activeFocusItem;
+            if (item && !webView._holds(item))
+                webView._focusBefore = item;
+        }
     }
 
     function _loadAgainInTurn(byAddress) {

@@ -32,6 +32,16 @@ TestCase {
     Component { id: f10Of; F10 { width: 400; height: 300 } }
     Component { id: newsWindowOf; NewsWindow {} }
     Component { id: viewOf; WebView { width: 200; height: 100 } }
+    // Stands for the chart the detail page shows beside the fundamentals view: records its keys.
+    Component {
+        id: keysOf
+        Item {
+            property var keys: []
+            width: 10
+            height: 10
+            Keys.onPressed: keys.push(event.key)
+        }
+    }
 
     readonly property string fundamentalsColour: "#00ff00"
     readonly property string newsColour: "#0000ff"
@@ -304,6 +314,38 @@ TestCase {
         var lines = rendererEndLines();
         compare(lines.length, 1, lines);
         verify(lines[0].indexOf("loading it again (1 of 3)") > 0, lines);
+    }
+
+    // A left fundamentals view hidden, as F5 on the detail page hides it, loads its blank page in
+    // a new renderer, and the web engine gives the keyboard to a view whose renderer comes back:
+    // the hidden view hands it back to the item that had it, so that F10 reaches the page again.
+    function test_hidden_view_leaves_the_keyboard_where_it_was() {
+        var f10 = createTemporaryObject(f10Of, testCase.parent, { obj: "SZ000001" });
+        var chart = createTemporaryObject(keysOf, testCase.parent, { x: 500 });
+        var view = f10.webView;
+        f10.forceActiveFocus();
+        tryVerify(function() { return drawn(view, fundamentalsColour) }, 20000, "the page drawn");
+        var record = watch(view);
+        var arm = endAtEachLoad(view);
+        verify(killer.kill(view.renderProcessPid));
+        tryVerify(function() { return record.ends.length >= 4 }, 60000,
+                  "loaded again until the bound");
+        tryVerify(function() { return noticeDrawn(view) }, 20000, "left with the notice");
+        arm.on = false;
+        var blankLoaded = { done: false };
+        view.loadingChanged.connect(function(request) {
+            if (request.status === WebEngineView.LoadSucceededStatus
+                    && request.url.toString() === "about:blank")
+                blankLoaded.done = true;
+        });
+        f10.visible = false;
+        chart.forceActiveFocus();
+        tryVerify(function() { return blankLoaded.done && view.renderProcessPid > 0 }, 20000,
+                  "the blank page loaded in a new renderer");
+        tryVerify(function() { return chart.activeFocus }, 5000, "the keyboard given back");
+        verify(!view.activeFocus);
+        keyClick(Qt.Key_F10);
+        compare(chart.keys, [Qt.Key_F10]);
     }
 
     // A page that a form led to may have been sent as a POST, which the web engine's reload would

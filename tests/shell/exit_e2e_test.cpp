@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <snappy.h>
 #include <sys/types.h>
-#include <unistd.h>
 
 #include <QDirIterator>
 #include <QSettings>
@@ -43,7 +42,7 @@ QByteArray envelopeWithOnlyAQid(const QByteArray& qid) {
 struct Ending {
   int signal;
   const char* name;
-  int then = 0;  // a second signal 1 ms after the first, as the system sends them
+  int then = 0;  // a second signal right after the first, as the system sends them
 };
 
 void PrintTo(const Ending& ending, std::ostream* os) { *os << ending.name; }
@@ -132,9 +131,7 @@ class SignalEndToEnd : public ProgramEndToEnd, public ::testing::WithParamInterf
   void endWith(const Ending& ending) {
     const pid_t pid = pid_t(mTerminal->processId());
     ASSERT_EQ(::kill(pid, ending.signal), 0);
-    if (!ending.then) return;
-    ::usleep(1000);
-    ASSERT_EQ(::kill(pid, ending.then), 0);
+    if (ending.then) ASSERT_EQ(::kill(pid, ending.then), 0);
   }
 };
 
@@ -178,8 +175,11 @@ TEST_P(SignalEndToEnd, DuringAFloodEndsThroughTheProgramsOwnExit) {
   EXPECT_EQ(waitForExit(), 0) << "ended as by its own exit";
   EXPECT_TRUE(loggedOut());
   EXPECT_EQ(linesAccountedFor(kRefusedLine), sent) << "refused frames written or counted";
-  EXPECT_TRUE(
-      clientLog().contains("Quitting on " + QuitOnSignal::nameOf(GetParam().signal).toUtf8()));
+  // Two signals sent together are taken lowest number first: either may be the one named.
+  const QByteArray log = clientLog();
+  EXPECT_TRUE(log.contains("Quitting on " + QuitOnSignal::nameOf(GetParam().signal).toUtf8()) ||
+              (GetParam().then &&
+               log.contains("Quitting on " + QuitOnSignal::nameOf(GetParam().then).toUtf8())));
   const QSettings settings(home() + QStringLiteral("/Zud Ltd./QYOX3.conf"), QSettings::IniFormat);
   const QString history = settings.value(QStringLiteral("history/list")).toString();
   EXPECT_TRUE(history.contains(QStringLiteral("SH600000")))

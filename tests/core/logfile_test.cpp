@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "settings/configuresetting.h"
+#include "settings/consolelog.h"
 
 namespace {
 
@@ -92,22 +93,27 @@ QString boundText(qint64 bytes) {
                                 : QStringLiteral("%1 KiB").arg(bytes >> 10);
 }
 
-// The line that says a day's file is full, as written at `time`.
-QByteArray fullNotice(const QDateTime& time, const char* day, qint64 bound) {
+// How the notices of the day's file and of standard output name them.
+const char* const kFileSubject = "The log";
+const char* const kStandardOutput = "Standard output";
+
+// The line that says a day's file (or `subject`) is full, as written at `time`.
+QByteArray fullNotice(const QDateTime& time, const char* day, qint64 bound,
+                      const char* subject = kFileSubject) {
   return formatLogLine(time, "Warning:", QMessageLogContext(),
-                       QStringLiteral("The log of %1 is full (%2): later lines of the day are left "
+                       QStringLiteral("%1 of %2 is full (%3): later lines of the day are left "
                                       "out and counted.")
-                           .arg(QLatin1String(day), boundText(bound)))
+                           .arg(QLatin1String(subject), QLatin1String(day), boundText(bound)))
       .toUtf8();
 }
 
-// The line that counts what a full day's file left out, as written at `time`.
+// The line that counts what a full day's file (or `subject`) left out, as written at `time`.
 QByteArray countNotice(const QDateTime& time, const char* day, qint64 lines, qint64 bytes,
-                       qint64 bound) {
+                       qint64 bound, const char* subject = kFileSubject) {
   const QLocale english(QLocale::English, QLocale::UnitedStates);
   return formatLogLine(time, "Warning:", QMessageLogContext(),
-                       QStringLiteral("The log of %1 left out %2 lines (%3 bytes) past its %4.")
-                           .arg(QLatin1String(day), english.toString(lines),
+                       QStringLiteral("%1 of %2 left out %3 lines (%4 bytes) past its %5.")
+                           .arg(QLatin1String(subject), QLatin1String(day), english.toString(lines),
                                 english.toString(bytes), boundText(bound)))
       .toUtf8();
 }
@@ -121,7 +127,7 @@ QString fillLine(int n, int chars, QChar filler = QLatin1Char('x')) {
 
 // Writes `count` fill lines of `chars` characters, one a second from *clock on so that the
 // burst limit holds none back; *clock ends a second after the last.
-void fill(LogFile& log, QDateTime* clock, int count, int chars, QChar filler = QLatin1Char('x')) {
+void fill(LogOutput& log, QDateTime* clock, int count, int chars, QChar filler = QLatin1Char('x')) {
   const QMessageLogContext none;
   for (int i = 0; i < count; ++i) {
     log.write(QtWarningMsg, none, fillLine(i, chars, filler), *clock);
@@ -905,6 +911,137 @@ TEST_F(LogFileTest, AFatalLineOnAFullDayComesAfterTheCountOfWhatItLeftOut) {
   EXPECT_EQ(lines[kept + 2], formatLogLine(start.addSecs(given), "Fatal:", QMessageLogContext(),
                                            QStringLiteral("out of memory"))
                                  .toUtf8());
+}
+
+// A gateway whose error texts fill standard output, kept in a file that an earlier program
+// filled already: a run writes at most a day's bound of its own lines to it each day; past it
+// one line says so, and what the day left out is counted at the next day's first line and at
+// the normal exit.
+TEST_F(LogFileTest, StandardOutputTakesADaysBoundOfARunsLinesEachDay) {
+  const qint64 bound = 64 << 10;
+  const int chars = 1000;
+  const QByteArray earlier = QByteArray(2 * bound, 'e') + '\n';
+  const QString name = path(QStringLiteral("stdout.txt"));
+  {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(earlier);
+  }
+  std::FILE* stream = std::fopen(QFile::encodeName(name).constData(), "a");
+  ASSERT_TRUE(stream);
+  // What the log wrote since the last call.
+  int taken = earlier.size();
+  const auto written = [&] {
+    const QByteArray all = read(QStringLiteral("stdout.txt"));
+    const QByteArray text = all.mid(taken);
+    taken = all.size();
+    return text;
+  };
+  {
+    ConsoleLog log(bound, stream);
+    const int given = fillPast(bound, chars);
+    const QDateTime start = at("2024-05-20 00:00:00");
+    QDateTime clock = start;
+    fill(log, &clock, given, chars);
+    const QByteArray first = written();
+    EXPECT_LE(first.size(), bound);
+    EXPECT_FALSE(first.contains('\r')) << "a line ends with a newline alone";
+    QList<QByteArray> lines = linesOf(first);
+    const int kept = keptFillLines(lines);
+    ASSERT_GT(kept, 0);
+    ASSERT_EQ(lines.size(), kept + 1) << "the lines that fit, then one that says it is full";
+    EXPECT_EQ(lines.last(), fullNotice(start.addSecs(kept), "2024-05-20", bound, kStandardOutput));
+    const qint64 lineBytes = lines.first().size() + 1;
+
+    // The next day's first line comes after the count of what the first day left out, and the
+    // new day has a bound of its own.
+    const QDateTime next = at("2024-05-21 00:00:01");
+    log.write(QtInfoMsg, none, QStringLiteral("next day"), next);
+    clock = next.addSecs(1);
+    fill(log, &clock, given, chars);
+    const QDateTime exit = clock.addSecs(30);
+    log.close(exit);
+    const QByteArray second = written();
+    lines = linesOf(second);
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[0], countNotice(next, "2024-05-20", given - kept, (given - kept) * lineBytes,
+                                    bound, kStandardOutput));
+    EXPECT_LE(first.size() + lines[0].size() + 1, bound);
+    EXPECT_EQ(lines[1], "(2024-05-21 00:00:01 Tue) Info: next day File:() Line:(0)");
+    EXPECT_LE(second.size() - lines[0].size() - 1, bound);
+    const int kept2 = keptFillLines(lines.mid(2));
+    ASSERT_GT(kept2, 0);
+    ASSERT_EQ(lines.size(), 2 + kept2 + 2) << lines.last().constData();
+    EXPECT_EQ(lines[lines.size() - 2],
+              fullNotice(next.addSecs(1 + kept2), "2024-05-21", bound, kStandardOutput));
+    EXPECT_EQ(lines.last(), countNotice(exit, "2024-05-21", given - kept2,
+                                        (given - kept2) * lineBytes, bound, kStandardOutput));
+  }
+  std::fclose(stream);
+  EXPECT_TRUE(read(QStringLiteral("stdout.txt")).startsWith(earlier));
+}
+
+// A gateway's error texts fill standard output past a day's bound, through the real console
+// handler at its real bound in a child process: the lines that fit, one line that says standard
+// output is full, and the count of what it left out at the normal exit, or before a fatal line,
+// after which Qt aborts.
+TEST_F(LogFileTest, StandardOutputStopsAtADaysBoundThroughTheConsoleHandler) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const Handler& console = kHandlers[1];
+  const qint64 bound = LogFile::kDayBytes;
+  const int chars = 4000;
+  const QChar filler(0x884c);  // three bytes, so that fewer lines fill the bound
+  const int given = fillPast(bound, chars, filler);
+  // The program's own request lines, which the burst limit never holds back on the real clock.
+  const auto fillStandardOutput = [&] {
+    for (int i = 0; i < given; ++i) qCWarning(lcRequest).noquote() << fillLine(i, chars, filler);
+  };
+  for (const bool fatal : {false, true}) {
+    SCOPED_TRACE(fatal ? "a fatal line" : "the normal exit");
+    const QString folder = childFolder(mFolder.path(), console) +
+                           (fatal ? QStringLiteral("/fatal") : QStringLiteral("/exit"));
+    QDir().mkpath(folder);
+    if (fatal) {
+      EXPECT_DEATH(logInAChild(folder, console,
+                               [&] {
+                                 // No core file of the abort Qt makes of it.
+                                 const rlimit none{0, 0};
+                                 setrlimit(RLIMIT_CORE, &none);
+                                 fillStandardOutput();
+                                 qFatal("out of memory");
+                               }),
+                   "");
+    } else {
+      EXPECT_EXIT(logInAChild(folder, console, fillStandardOutput), ::testing::ExitedWithCode(0),
+                  "");
+    }
+    const QByteArray text = loggedIn(folder, console);
+    EXPECT_LE(text.size(), bound);
+    const QList<QByteArray> lines = linesOf(text);
+    ASSERT_GE(lines.size(), 2);
+    if (lines.first().left(11) != lines.last().left(11))
+      GTEST_SKIP() << "the run crossed midnight, into a day of its own";
+    const QString day = QString::fromLatin1(lines.first().mid(1, 10));
+    const int kept = keptFillLines(lines);
+    ASSERT_GT(kept, 0);
+    ASSERT_EQ(lines.size(), kept + (fatal ? 3 : 2)) << lines.last().left(300).constData();
+    const qint64 lineBytes = lines.first().size() + 1;
+    EXPECT_TRUE(lines[kept].endsWith(QStringLiteral(") Warning: Standard output of %1 is full (64 "
+                                                    "MiB): later lines of the day are left out "
+                                                    "and counted. File:() Line:(0)")
+                                         .arg(day)
+                                         .toLatin1()))
+        << lines[kept].constData();
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    EXPECT_TRUE(lines[kept + 1].endsWith(
+        QStringLiteral(") Warning: Standard output of %1 left out %2 lines (%3 bytes) past its "
+                       "64 MiB. File:() Line:(0)")
+            .arg(day, english.toString(given - kept), english.toString((given - kept) * lineBytes))
+            .toLatin1()))
+        << lines[kept + 1].constData();
+    if (fatal) EXPECT_TRUE(lines.last().endsWith(") Fatal: out of memory File:() Line:(0)"));
+  }
+  qunsetenv("ZUD_TEST_LOG_CHILD_FOLDER");
 }
 
 TEST_F(LogFileTest, WithoutALogFolderTheProgramFolderIsUsed) {

@@ -15,8 +15,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcRequest)
 
 // Bounds how many lines of one kind reach the client log, so that a peer that provokes a
 // warning per frame leaves a few lines a second rather than one a frame. It does not bound the
-// log: lines of ever new kinds, or long ones, pass it, and only the bound of a day's file
-// (LogFile) keeps them off the disk. The first kBurst lines of a burst are written, then
+// log: lines of ever new kinds, or long ones, pass it, and only the day's bound of each output
+// (LogDayBound) keeps them off the disk. The first kBurst lines of a burst are written, then
 // one line per second that carries the count of the lines left out since the last one
 // ("… and 1,993 more like it"). A kind that logs less often than once a second is never held
 // back. The last line held back goes out with its count once its kind's second has come, with

@@ -2,6 +2,8 @@
 // unaccounted for.
 #include "settings/logfile.h"
 
+#include "settings/consolelog.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -22,7 +25,7 @@ const QDateTime kStart = QDateTime::fromString(QStringLiteral("2024-05-20 12:00:
 // kThreads threads write kLines lines of about 400 characters each into `log` at once, from
 // kStart on. Each thread writes a kind of line of its own once a second, which the burst limit
 // never holds back.
-void writeFromThreads(LogFile& log) {
+void writeFromThreads(LogOutput& log) {
   const QString padding(400, QLatin1Char('x'));
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
@@ -113,6 +116,34 @@ TEST(LogFileThreaded, BurstsFromSeveralThreadsWithTheFlushTimerAreAllAccounted) 
   }
 }
 
+// `text`, what writeFromThreads left in an output of `bound` bytes a day whose notices name it
+// `subject` and whose lines end with `end`, after its exit: whole lines up to the bound, one line
+// that says it is full, and the count of every line it left out.
+void expectFilledDay(const QByteArray& text, qint64 bound, const char* subject, const char* end) {
+  EXPECT_LE(text.size(), bound);
+  QList<QByteArray> lines = text.split('\n');
+  ASSERT_TRUE(lines.last().isEmpty());
+  lines.removeLast();
+  ASSERT_GE(lines.size(), 3);
+  const QRegularExpression shape(
+      QStringLiteral("^\\(2024-05-20 12:0\\d:\\d\\d Mon\\) Warning: t[a-f] n\\d+ x{400} "
+                     "File:\\(\\) Line:\\(0\\)") +
+      QRegularExpression::escape(QString::fromLatin1(end).chopped(1)) + QLatin1Char('$'));
+  const int kept = lines.size() - 2;
+  for (int i = 0; i < kept; ++i)
+    ASSERT_TRUE(shape.match(QString::fromLatin1(lines[i])).hasMatch())
+        << i << ": " << lines[i].left(120).constData();
+  EXPECT_TRUE(lines[kept].contains(QByteArray(" Warning: ") + subject +
+                                   " of 2024-05-20 is full (64 KiB): "))
+      << lines[kept].constData();
+  const QRegularExpression count(QStringLiteral(" Warning: %1 of 2024-05-20 left out ([0-9,]+) "
+                                                "lines \\(")
+                                     .arg(QLatin1String(subject)));
+  const QRegularExpressionMatch m = count.match(QString::fromLatin1(lines.last()));
+  ASSERT_TRUE(m.hasMatch()) << lines.last().constData();
+  EXPECT_EQ(kept + m.captured(1).remove(QLatin1Char(',')).toInt(), kThreads * kLines);
+}
+
 // Several threads fill a day past a small bound: the file keeps whole lines up to it, says once
 // that it is full, and at the exit counts every line it left out.
 TEST(LogFileThreaded, SeveralThreadsFillingADayLeaveItWithinItsBound) {
@@ -125,26 +156,27 @@ TEST(LogFileThreaded, SeveralThreadsFillingADayLeaveItWithinItsBound) {
 
   QFile file(folder.filePath(QStringLiteral("log/2024-05-20.log")));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QByteArray text = file.readAll();
-  EXPECT_LE(text.size(), bound);
-  QList<QByteArray> lines = text.split('\n');
-  ASSERT_TRUE(lines.last().isEmpty());
-  lines.removeLast();
-  ASSERT_GE(lines.size(), 3);
-  const QRegularExpression shape(QStringLiteral(
-      "^\\(2024-05-20 12:0\\d:\\d\\d Mon\\) Warning: t[a-f] n\\d+ x{400} File:\\(\\) "
-      "Line:\\(0\\)\r$"));
-  const int kept = lines.size() - 2;
-  for (int i = 0; i < kept; ++i)
-    ASSERT_TRUE(shape.match(QString::fromLatin1(lines[i])).hasMatch())
-        << i << ": " << lines[i].left(120).constData();
-  EXPECT_TRUE(lines[kept].contains(" Warning: The log of 2024-05-20 is full (64 KiB): "))
-      << lines[kept].constData();
-  const QRegularExpression count(
-      QStringLiteral(" Warning: The log of 2024-05-20 left out ([0-9,]+) lines \\("));
-  const QRegularExpressionMatch m = count.match(QString::fromLatin1(lines.last()));
-  ASSERT_TRUE(m.hasMatch()) << lines.last().constData();
-  EXPECT_EQ(kept + m.captured(1).remove(QLatin1Char(',')).toInt(), kThreads * kLines);
+  expectFilledDay(file.readAll(), bound, "The log", "\r\n");
+}
+
+// The same through standard output.
+TEST(LogFileThreaded, SeveralThreadsFillingStandardOutputLeaveItWithinItsBound) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const qint64 bound = 64 << 10;
+  const QString name = folder.filePath(QStringLiteral("stdout.txt"));
+  std::FILE* stream = std::fopen(QFile::encodeName(name).constData(), "w");
+  ASSERT_TRUE(stream);
+  {
+    ConsoleLog log(bound, stream);
+    writeFromThreads(log);
+    log.close(kStart.addSecs(kLines));
+  }
+  std::fclose(stream);
+
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  expectFilledDay(file.readAll(), bound, "Standard output", "\n");
 }
 
 }  // namespace

@@ -361,4 +361,50 @@ TEST(ReplyEnvelopeDumpTest, TheLineOfAPeersTextKeepsTheRequestItNames) {
   }
 }
 
+// A gateway that answers with a qid of thousands of characters, which no request of ours has:
+// the worker's line keeps what it says after the qid, the reply's size among it.
+TEST(ReplyEnvelopeDumpTest, ALongUnregisteredQidLeavesTheRestOfTheLine) {
+  struct Level {
+    int saved = gLogOutputLevel.load();
+    ~Level() { gLogOutputLevel.store(saved); }
+  } restore;
+  const QString end = QStringLiteral("  url: \"\" File:() Line:(0)");
+  const struct {
+    std::string qid;
+    std::string data;
+    int level;         // of the log
+    const char* head;  // what the line says before the qid
+    const char* tail;  // a pattern of how it ends
+    const char* why;
+  } cases[] = {
+      {std::string(3000, 'q'), "\xff" + std::string(1 << 20, 'y'), 3,
+       "Warning: DataProcess ParseFromString failed \"q", "\\.\\.\\. \\(1048577 bytes\\)\"",
+       "a broken reply"},
+      {std::string(3000, '"'), "\xff" + std::string(3000, 'y'), 3,
+       "Warning: DataProcess ParseFromString failed \"\\\"", "\\.\\.\\. \\(3001 bytes\\)\"",
+       "a broken reply under a qid of quotes"},
+      {std::string(3000, '"'), msgWithId(999), 3,
+       "Warning: DataProcess can't parse msg: \"qid=", "\"", "a reply naming no field"},
+      {std::string(3000, '\\'), blockReply(1, 1), 4, " DataProcess work for \"qid=",
+       "\" counter: 3 ,Spend time: \\d+ ms\\.", "a reply that parsed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    gLogOutputLevel.store(c.level);
+    FileLogCapture log;
+    const zuzavu::UAResponse ua = envelope(c.qid, 0, 3, c.data);
+    DataProcess::replyEnvelope(&ua, true);
+    const QList<QByteArray> lines = log.lines();
+    ASSERT_EQ(lines.size(), 1);
+    const QString line = QString::fromUtf8(lines.first());
+    EXPECT_TRUE(line.contains(QLatin1String(c.head))) << line.left(200).toStdString();
+    const QString tail =
+        QLatin1String(c.tail) +
+        QRegularExpression::escape(c.level == 3 ? end : QStringLiteral(" File:() Line:(0)"));
+    EXPECT_TRUE(line.contains(QRegularExpression(tail + QLatin1Char('$'))))
+        << line.right(200).toStdString();
+    EXPECT_LT(line.size(), kLogMessageChars) << "the log kept the line whole";
+  }
+}
+
 }  // namespace

@@ -27,6 +27,13 @@ QString qidOf(const zuzavu::UAResponse& ua) {
   return zud::textUpToNul(ua.qid().data(), static_cast<int>(ua.qid().size()));
 }
 
+// A qid in a log line, quoted as the debug stream quotes a string (write it with noquote()).
+// Ours are short numbers; a peer's of thousands of characters must leave what the line says
+// after it, the reply's size and the request, within the log's cut.
+const int kLogQidChars = 256;
+
+QString qidForLog(const QString& qid) { return logQuotedHead(qid, kLogQidChars); }
+
 }  // namespace
 
 DataProcess::DataProcess(QObject* parent) : QObject(parent) {
@@ -82,8 +89,8 @@ QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParse
     const QString request = QidRegistry::lookup(qid);
     if (!request.isEmpty()) {
       QDebug line = qWarning();
-      line << "DataProcess parse UA failed." << qid;
-      line.noquote() << logQuotedHead(text, kLogBytes);
+      line << "DataProcess parse UA failed.";
+      line.noquote() << qidForLog(qid) << logQuotedHead(text, kLogBytes);
       line.quote() << " url:" << request;
     }
     return envelope;
@@ -105,22 +112,28 @@ QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParse
       envelope.insert(QStringLiteral("Qid"), qid);
       envelope.insert(QStringLiteral("Err"), 2);
       QDebug line = qWarning();
-      line << "DataProcess ParseFromString failed" << qid;
-      line.noquote() << bytesForLog(data.data(), data.size());
+      line << "DataProcess ParseFromString failed";
+      line.noquote() << qidForLog(qid) << bytesForLog(data.data(), data.size());
       line.quote() << " url:" << QidRegistry::lookup(qid);
       return envelope;
     }
     converted = msg.id() == kTableAnswerId ? zud::msgTableToJson(msg) : zud::takeMsgToJson(&msg);
     objCount = msg.objcount();
   }
-  if (converted.isNull())
-    qWarning() << "DataProcess can't parse msg:" << QStringLiteral("qid=") + qid
-               << " url:" << QidRegistry::lookup(qid);
+  if (converted.isNull()) {
+    QDebug line = qWarning();
+    line << "DataProcess can't parse msg:";
+    line.noquote() << qidForLog(QStringLiteral("qid=") + qid);
+    line.quote() << " url:" << QidRegistry::lookup(qid);
+  }
   const int counter = static_cast<int>(ua->counter());
   // Built only when it is written: every worker decodes every reply through here.
-  if (logLevelOf(QtDebugMsg).passes)
-    qDebug() << QTime::currentTime() << "DataProcess work for" << QStringLiteral("qid=") + qid
-             << "counter:" << counter << ",Spend time:" << timer.elapsed() << "ms.";
+  if (logLevelOf(QtDebugMsg).passes) {
+    QDebug line = qDebug();
+    line << QTime::currentTime() << "DataProcess work for";
+    line.noquote() << qidForLog(QStringLiteral("qid=") + qid);
+    line.quote() << "counter:" << counter << ",Spend time:" << timer.elapsed() << "ms.";
+  }
   if (converted.isNull()) return QJsonValue();
 
   envelope.insert(QStringLiteral("Qid"), qid);

@@ -1,11 +1,14 @@
 #include "bridge/sqlmenuentry.h"
+#include "settings/logfile.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -336,6 +339,41 @@ TEST(SqlMenuEntry, InvokableSortReindexesOnlyWhileNothingIsExpanded) {
   model.updateData(0, rows({QJsonObject{{"Obj", "B9"}, {"ZuiXinJia", 1}}}));
   EXPECT_EQ(model.getRowDataUpdateFlag(0, -1), 1) << "the first fill";
   EXPECT_EQ(model.getRowDataUpdateFlag(0, -1), 0) << "B9 reached no row";
+}
+
+// The client log's file of a test, on a fixed clock.
+LogFile* gLog = nullptr;
+
+void toLog(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (gLog) gLog->write(type, context, text, QDateTime(QDate(2024, 5, 20), QTime(10, 0)));
+}
+
+// A gateway's code of thousands of characters in a row update: the debug line keeps the row's
+// position and name after it.
+TEST(SqlMenuEntry, ALongCodeLeavesThePositionAndNameInTheUpdatesDebugLine) {
+  const int savedLevel = gLogOutputLevel.load();
+  gLogOutputLevel = 4;
+  QTemporaryDir folder;
+  LogFile log(folder.path());
+  SqlMenuEntry model;
+  const QString code(3000, QLatin1Char('"'));
+  model.updateData(0, blocks({"B0", code}));
+  gLog = &log;
+  const QtMessageHandler previous = qInstallMessageHandler(toLog);
+  model.updateData(
+      0, rows({QJsonObject{{"Obj", code}, {"ZuiXinJia", 1}, {"ZhongWenJianCheng", "Bank"}}}));
+  qInstallMessageHandler(previous);
+  gLog = nullptr;
+  gLogOutputLevel = savedLevel;
+
+  QFile file(folder.filePath(QStringLiteral("log/2024-05-20.log")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray line;
+  for (const QByteArray& each : file.readAll().split('\n'))
+    if (each.contains("updateData obj:")) line = each;
+  ASSERT_FALSE(line.isEmpty());
+  EXPECT_TRUE(line.endsWith("index: 1 \"Bank\" File:() Line:(0)\r")) << line.right(200).constData();
+  EXPECT_LT(line.size(), kLogMessageChars) << "the log kept the line whole";
 }
 
 }  // namespace

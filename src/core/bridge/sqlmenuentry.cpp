@@ -1,5 +1,7 @@
 #include "bridge/sqlmenuentry.h"
 
+#include "settings/logline.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QJsonDocument>
@@ -263,9 +265,12 @@ void SqlMenuEntry::updateBlockChildDataSlots(int isSortFlag, int index, QString 
         const int position = block->childIndex.value(obj, -1);
         if (position < 0) continue;
         if (position >= int(block->children.size())) {
-          qDebug() << "updateChildData " << block->row.texts[kName] << " parent:" << index
-                   << " listSize:" << block->children.size() << " obj:" << obj
-                   << " pos:" << position << " out of range";
+          QDebug line = qDebug();
+          line << "updateChildData ";
+          line.noquote() << logQuotedHead(block->row.texts[kName], kLogNameChars);
+          line.quote() << " parent:" << index << " listSize:" << block->children.size() << " obj:";
+          line.noquote() << logQuotedHead(obj, kLogNameChars);
+          line.quote() << " pos:" << position << " out of range";
           continue;
         }
         // A member's Head is always empty, so keeping it changes nothing.
@@ -295,8 +300,12 @@ void SqlMenuEntry::updateData(int isSortFlag, QString data) {
       const QString obj = objOf(element);
       const int position = positionOf(mRootIndex, mRootEntrys, obj);
       if (position < 0) continue;
-      qDebug() << "updateData obj:" << obj << "index:" << position
-               << memberText(element.toObject().value(QLatin1String("ZhongWenJianCheng")));
+      // The gateway's code is cut, so that the position and the name stay in the line.
+      QDebug line = qDebug();
+      line << "updateData obj:";
+      line.noquote() << logQuotedHead(obj, kLogNameChars);
+      line.quote() << "index:" << position
+                   << memberText(element.toObject().value(QLatin1String("ZhongWenJianCheng")));
       replaceRow(*mRootEntrys[size_t(position)], element, false);
     }
   }

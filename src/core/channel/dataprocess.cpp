@@ -30,9 +30,7 @@ QString qidOf(const zuzavu::UAResponse& ua) {
 // A qid in a log line, quoted as the debug stream quotes a string (write it with noquote()).
 // Ours are short numbers; a peer's of thousands of characters must leave what the line says
 // after it, the reply's size and the request, within the log's cut.
-const int kLogQidChars = 256;
-
-QString qidForLog(const QString& qid) { return logQuotedHead(qid, kLogQidChars); }
+QString qidForLog(const QString& qid) { return logQuotedHead(qid, kLogNameChars); }
 
 }  // namespace
 

@@ -29,6 +29,10 @@ constexpr int kLogMessageChars = 4096;
 // rather than half of a surrogate pair) followed by "... (N characters)", N its whole length.
 QString logTextHead(const QString& text, int chars = kLogMessageChars);
 
+// The most characters of a peer's short text, a qid or an instrument's code, that a line keeps
+// when more of the line follows it (logQuotedHead): one of thousands would push the rest out.
+constexpr int kLogNameChars = 256;
+
 // A peer's text as Qt's debug stream writes a string (in quotes, with quotes, backslashes and
 // characters that do not print escaped), for a line written with noquote(). When the escaped
 // text has more than `chars` characters, its head of at most `chars` (never half an escape or

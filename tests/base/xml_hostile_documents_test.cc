@@ -15,8 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -865,6 +867,396 @@ TEST(HostileXml, DocumentServiceWritesNothingToStandardError) {
       check(c);
     });
     other.join();
+  }
+}
+
+// One loaded document of the service and an object of each kind taken from it, all released
+// with it.
+class ServiceObjects {
+ public:
+  ServiceObjects() {
+    EXPECT_EQ(
+        CreateXmlDocumentProvider(nullptr, IID_IXMLDOMDocument2, reinterpret_cast<void**>(&doc)),
+        S_OK);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    _bstr_t text(
+        "<!DOCTYPE r [<!ATTLIST a i ID #IMPLIED>]>"
+        "<r><a i='k' b='1'>t<![CDATA[c]]><!--m--><?p d?></a><a i='l'/></r>");
+    EXPECT_EQ(doc->loadXML(text.GetBSTR(), &ok), S_OK);
+    doc->get_documentElement(&root);
+    a = Pick<IXMLDOMElement>("/r/a[1]");
+    attribute = Pick<IXMLDOMAttribute>("/r/a[1]/@b");
+    text_node = Pick<IXMLDOMText>("/r/a[1]/node()[1]");
+    cdata = Pick<IXMLDOMCDATASection>("/r/a[1]/node()[2]");
+    comment = Pick<IXMLDOMComment>("/r/a[1]/comment()");
+    pi = Pick<IXMLDOMProcessingInstruction>("/r/a[1]/processing-instruction()");
+    doc->createDocumentFragment(&fragment);
+    doc->createElement(_bstr_t("n").GetBSTR(), &loose);
+    doc->createAttribute(_bstr_t("c").GetBSTR(), &loose_attribute);
+    a->get_childNodes(&list);
+    a->get_attributes(&map);
+    doc->get_implementation(&implementation);
+    doc->get_parseError(&parse_error);
+  }
+  ~ServiceObjects() { Release(); }
+  ServiceObjects(const ServiceObjects&) = delete;
+  ServiceObjects& operator=(const ServiceObjects&) = delete;
+
+  // Gives every reference back: the last one frees the document.
+  void Release() {
+    Drop(&root), Drop(&a), Drop(&attribute), Drop(&text_node), Drop(&cdata), Drop(&comment);
+    Drop(&pi), Drop(&fragment), Drop(&loose), Drop(&loose_attribute), Drop(&list), Drop(&map);
+    Drop(&implementation), Drop(&parse_error), Drop(&doc);
+  }
+
+  IXMLDOMDocument2* doc = nullptr;
+  IXMLDOMElement* root = nullptr;
+  IXMLDOMElement* a = nullptr;  // the first <a>, with two attributes and four children
+  IXMLDOMAttribute* attribute = nullptr;
+  IXMLDOMText* text_node = nullptr;
+  IXMLDOMCDATASection* cdata = nullptr;
+  IXMLDOMComment* comment = nullptr;
+  IXMLDOMProcessingInstruction* pi = nullptr;
+  IXMLDOMDocumentFragment* fragment = nullptr;
+  IXMLDOMElement* loose = nullptr;  // created, in no tree
+  IXMLDOMAttribute* loose_attribute = nullptr;
+  IXMLDOMNodeList* list = nullptr;     // the children of a
+  IXMLDOMNamedNodeMap* map = nullptr;  // the attributes of a
+  IXMLDOMImplementation* implementation = nullptr;
+  IXMLDOMParseError* parse_error = nullptr;
+
+ private:
+  template <class T>
+  static void Drop(T** held) {
+    if (*held) (*held)->Release();
+    *held = nullptr;
+  }
+
+  template <class T>
+  T* Pick(const char* query) {
+    IXMLDOMNode* node = nullptr;
+    EXPECT_EQ(doc->selectSingleNode(_bstr_t(query).GetBSTR(), &node), S_OK) << query;
+    T* typed = nullptr;
+    if (node) node->QueryInterface(ComIid<T>::Get(), reinterpret_cast<void**>(&typed));
+    if (node) node->Release();
+    EXPECT_NE(typed, nullptr) << query;
+    return typed;
+  }
+};
+
+// Where a call puts what it hands out, for the length of the statement: interfaces are released
+// and texts freed after it.
+template <class T>
+struct Out {
+  T* p = nullptr;
+  ~Out() {
+    if (p) p->Release();
+  }
+  operator T**() { return &p; }  // NOLINT: stands for the out parameter
+  void** Any() { return reinterpret_cast<void**>(&p); }
+};
+
+struct OutText {
+  BSTR p = nullptr;
+  ~OutText() { SysFreeString(p); }
+  operator BSTR*() { return &p; }  // NOLINT
+};
+
+struct OutVariant {
+  _variant_t v;
+  operator VARIANT*() { return &v; }  // NOLINT
+};
+
+template <class T>
+struct OutValue {
+  T v{};
+  operator T*() { return &v; }  // NOLINT
+};
+
+BSTR B(const _bstr_t& text) { return text.GetBSTR(); }
+
+#define ZUD_NAME_OF(name, params, args) #name,
+
+// Every entry of the document service, called on a loaded document where each can, with what
+// makes libxml2 report where it can: nothing reaches standard error, and the handlers of the
+// calling thread are the caller's after every call, neither called nor replaced.
+TEST(HostileXml, EveryEntryOfTheDocumentServiceKeepsStandardErrorEmpty) {
+  Scratch scratch(TempScratch("quiet_entries"));
+  const std::string ids = IdDeclared(8);
+  const std::string file = scratch.Write("ids.xml", ids);
+  const std::string saved = scratch.path() + "/saved.xml";
+  using O = ServiceObjects;
+  struct Case {
+    std::string entry;
+    std::function<void(O&)> call;
+  };
+  const std::vector<Case> cases = {
+      // IUnknown and IDispatch, the same for every object.
+      {"IUnknown::AddRef", [](O& o) { o.a->AddRef(), o.a->Release(); }},
+      {"IUnknown::Release", [](O& o) { o.Release(); }},
+      {"IUnknown::QueryInterface",
+       [](O& o) { o.a->QueryInterface(IID_IXMLDOMNode, Out<IXMLDOMNode>().Any()); }},
+      {"IDispatch::GetTypeInfoCount", [](O& o) { o.a->GetTypeInfoCount(OutValue<unsigned>()); }},
+      {"IDispatch::GetTypeInfo",
+       [](O& o) { o.a->GetTypeInfo(0, 0, OutValue<ITypeInfo*>()); }},
+      {"IDispatch::GetIDsOfNames", [](O& o) { o.a->GetIDsOfNames(IID_IUnknown, nullptr, 0, 0, nullptr); }},
+      {"IDispatch::Invoke",
+       [](O& o) { o.a->Invoke(0, IID_IUnknown, 0, 0, nullptr, nullptr, nullptr, nullptr); }},
+      // IXMLDOMNode, on an element unless the method reads another kind.
+      {"IXMLDOMNode::get_nodeName", [](O& o) { o.a->get_nodeName(OutText()); }},
+      {"IXMLDOMNode::get_nodeValue", [](O& o) { o.attribute->get_nodeValue(OutVariant()); }},
+      {"IXMLDOMNode::put_nodeValue", [](O& o) { o.text_node->put_nodeValue(_variant_t("v")); }},
+      {"IXMLDOMNode::get_nodeType", [](O& o) { o.a->get_nodeType(OutValue<DOMNodeType>()); }},
+      {"IXMLDOMNode::get_parentNode", [](O& o) { o.a->get_parentNode(Out<IXMLDOMNode>()); }},
+      {"IXMLDOMNode::get_childNodes",
+       [](O& o) { o.a->get_childNodes(Out<IXMLDOMNodeList>()); }},
+      {"IXMLDOMNode::get_firstChild", [](O& o) { o.a->get_firstChild(Out<IXMLDOMNode>()); }},
+      {"IXMLDOMNode::get_lastChild", [](O& o) { o.a->get_lastChild(Out<IXMLDOMNode>()); }},
+      {"IXMLDOMNode::get_previousSibling",
+       [](O& o) { o.comment->get_previousSibling(Out<IXMLDOMNode>()); }},
+      {"IXMLDOMNode::get_nextSibling", [](O& o) { o.a->get_nextSibling(Out<IXMLDOMNode>()); }},
+      {"IXMLDOMNode::get_attributes",
+       [](O& o) { o.a->get_attributes(Out<IXMLDOMNamedNodeMap>()); }},
+      {"IXMLDOMNode::insertBefore",
+       [](O& o) { o.root->insertBefore(o.loose, _variant_t(static_cast<IUnknown*>(o.a)), Out<IXMLDOMNode>()); }},
+      {"IXMLDOMNode::replaceChild",
+       [](O& o) { o.root->replaceChild(o.loose, o.a, Out<IXMLDOMNode>()); }},
+      {"IXMLDOMNode::removeChild",
+       [](O& o) { o.a->removeChild(o.text_node, Out<IXMLDOMNode>()); }},
+      {"IXMLDOMNode::appendChild",
+       [](O& o) { o.fragment->appendChild(o.loose, Out<IXMLDOMNode>()); }},
+      {"IXMLDOMNode::hasChildNodes", [](O& o) { o.a->hasChildNodes(OutValue<VARIANT_BOOL>()); }},
+      {"IXMLDOMNode::get_ownerDocument",
+       [](O& o) { o.a->get_ownerDocument(Out<IXMLDOMDocument>()); }},
+      {"IXMLDOMNode::cloneNode",
+       [](O& o) { o.root->cloneNode(VARIANT_TRUE, Out<IXMLDOMNode>()); }},
+      {"IXMLDOMNode::get_nodeTypeString", [](O& o) { o.a->get_nodeTypeString(OutText()); }},
+      {"IXMLDOMNode::get_text", [](O& o) { o.root->get_text(OutText()); }},
+      {"IXMLDOMNode::put_text", [](O& o) { o.a->put_text(B("x")); }},
+      {"IXMLDOMNode::get_specified",
+       [](O& o) { o.attribute->get_specified(OutValue<VARIANT_BOOL>()); }},
+      {"IXMLDOMNode::get_definition", [](O& o) { o.a->get_definition(Out<IXMLDOMNode>()); }},
+      {"IXMLDOMNode::get_nodeTypedValue", [](O& o) { o.a->get_nodeTypedValue(OutVariant()); }},
+      {"IXMLDOMNode::put_nodeTypedValue", [](O& o) { o.a->put_nodeTypedValue(_variant_t(7)); }},
+      {"IXMLDOMNode::get_dataType", [](O& o) { o.a->get_dataType(OutVariant()); }},
+      {"IXMLDOMNode::put_dataType", [](O& o) { o.a->put_dataType(B("int")); }},
+      {"IXMLDOMNode::get_xml", [](O& o) { o.root->get_xml(OutText()); }},
+      {"IXMLDOMNode::get_xml of the document", [](O& o) { o.doc->get_xml(OutText()); }},
+      {"IXMLDOMNode::transformNode", [](O& o) { o.a->transformNode(o.doc, OutText()); }},
+      {"IXMLDOMNode::selectNodes",
+       [](O& o) { o.doc->selectNodes(B("count(foo())"), Out<IXMLDOMNodeList>()); }},
+      {"IXMLDOMNode::selectSingleNode",
+       [](O& o) { o.a->selectSingleNode(B("current()"), Out<IXMLDOMNode>()); }},
+      {"IXMLDOMNode::get_parsed", [](O& o) { o.a->get_parsed(OutValue<VARIANT_BOOL>()); }},
+      {"IXMLDOMNode::get_namespaceURI", [](O& o) { o.a->get_namespaceURI(OutText()); }},
+      {"IXMLDOMNode::get_prefix", [](O& o) { o.a->get_prefix(OutText()); }},
+      {"IXMLDOMNode::get_baseName", [](O& o) { o.a->get_baseName(OutText()); }},
+      {"IXMLDOMNode::transformNodeToObject",
+       [](O& o) { o.a->transformNodeToObject(o.doc, _variant_t()); }},
+      // IXMLDOMDocument and IXMLDOMDocument2.
+      {"IXMLDOMDocument::get_doctype",
+       [](O& o) { o.doc->get_doctype(Out<IXMLDOMDocumentType>()); }},
+      {"IXMLDOMDocument::get_implementation",
+       [](O& o) { o.doc->get_implementation(Out<IXMLDOMImplementation>()); }},
+      {"IXMLDOMDocument::get_documentElement",
+       [](O& o) { o.doc->get_documentElement(Out<IXMLDOMElement>()); }},
+      {"IXMLDOMDocument::putref_documentElement",
+       [](O& o) { o.doc->putref_documentElement(o.loose); }},
+      {"IXMLDOMDocument::createElement",
+       [](O& o) { o.doc->createElement(B("e"), Out<IXMLDOMElement>()); }},
+      {"IXMLDOMDocument::createDocumentFragment",
+       [](O& o) { o.doc->createDocumentFragment(Out<IXMLDOMDocumentFragment>()); }},
+      {"IXMLDOMDocument::createTextNode",
+       [](O& o) { o.doc->createTextNode(B("t"), Out<IXMLDOMText>()); }},
+      {"IXMLDOMDocument::createComment",
+       [](O& o) { o.doc->createComment(B("c"), Out<IXMLDOMComment>()); }},
+      {"IXMLDOMDocument::createCDATASection",
+       [](O& o) { o.doc->createCDATASection(B("c"), Out<IXMLDOMCDATASection>()); }},
+      {"IXMLDOMDocument::createProcessingInstruction",
+       [](O& o) { o.doc->createProcessingInstruction(B("p"), B("d"), Out<IXMLDOMProcessingInstruction>()); }},
+      {"IXMLDOMDocument::createAttribute",
+       [](O& o) { o.doc->createAttribute(B("a"), Out<IXMLDOMAttribute>()); }},
+      {"IXMLDOMDocument::createEntityReference",
+       [](O& o) { o.doc->createEntityReference(B("r"), Out<IXMLDOMEntityReference>()); }},
+      {"IXMLDOMDocument::getElementsByTagName",
+       [](O& o) { o.doc->getElementsByTagName(B("a"), Out<IXMLDOMNodeList>()); }},
+      {"IXMLDOMDocument::createNode",
+       [](O& o) { o.doc->createNode(_variant_t(int32_t{NODE_ELEMENT}), B("p:e"), B("urn:e"), Out<IXMLDOMNode>()); }},
+      {"IXMLDOMDocument::nodeFromID",
+       [](O& o) { o.doc->nodeFromID(B("k"), Out<IXMLDOMNode>()); }},
+      {"IXMLDOMDocument::load",
+       [&](O& o) { o.doc->load(_variant_t(file.c_str()), OutValue<VARIANT_BOOL>()); }},
+      {"IXMLDOMDocument::get_readyState", [](O& o) { o.doc->get_readyState(OutValue<long>()); }},
+      {"IXMLDOMDocument::get_parseError",
+       [](O& o) { o.doc->get_parseError(Out<IXMLDOMParseError>()); }},
+      {"IXMLDOMDocument::get_url", [](O& o) { o.doc->get_url(OutText()); }},
+      {"IXMLDOMDocument::get_async", [](O& o) { o.doc->get_async(OutValue<VARIANT_BOOL>()); }},
+      {"IXMLDOMDocument::put_async", [](O& o) { o.doc->put_async(VARIANT_FALSE); }},
+      {"IXMLDOMDocument::abort", [](O& o) { o.doc->abort(); }},
+      {"IXMLDOMDocument::loadXML",
+       [&](O& o) { o.doc->loadXML(B(ids.c_str()), OutValue<VARIANT_BOOL>()); }},
+      {"IXMLDOMDocument::save", [&](O& o) { o.doc->save(_variant_t(saved.c_str())); }},
+      {"IXMLDOMDocument::get_validateOnParse",
+       [](O& o) { o.doc->get_validateOnParse(OutValue<VARIANT_BOOL>()); }},
+      {"IXMLDOMDocument::put_validateOnParse",
+       [](O& o) { o.doc->put_validateOnParse(VARIANT_TRUE); }},
+      {"IXMLDOMDocument::get_resolveExternals",
+       [](O& o) { o.doc->get_resolveExternals(OutValue<VARIANT_BOOL>()); }},
+      {"IXMLDOMDocument::put_resolveExternals",
+       [](O& o) { o.doc->put_resolveExternals(VARIANT_TRUE); }},
+      {"IXMLDOMDocument::get_preserveWhiteSpace",
+       [](O& o) { o.doc->get_preserveWhiteSpace(OutValue<VARIANT_BOOL>()); }},
+      {"IXMLDOMDocument::put_preserveWhiteSpace",
+       [](O& o) { o.doc->put_preserveWhiteSpace(VARIANT_TRUE); }},
+      {"IXMLDOMDocument::put_onreadystatechange",
+       [](O& o) { o.doc->put_onreadystatechange(_variant_t()); }},
+      {"IXMLDOMDocument::put_ondataavailable",
+       [](O& o) { o.doc->put_ondataavailable(_variant_t()); }},
+      {"IXMLDOMDocument::put_ontransformnode",
+       [](O& o) { o.doc->put_ontransformnode(_variant_t()); }},
+      {"IXMLDOMDocument2::get_namespaces",
+       [](O& o) { o.doc->get_namespaces(Out<IXMLDOMSchemaCollection>()); }},
+      {"IXMLDOMDocument2::get_schemas", [](O& o) { o.doc->get_schemas(OutVariant()); }},
+      {"IXMLDOMDocument2::putref_schemas", [](O& o) { o.doc->putref_schemas(_variant_t()); }},
+      {"IXMLDOMDocument2::validate",
+       [](O& o) { o.doc->validate(Out<IXMLDOMParseError>()); }},
+      {"IXMLDOMDocument2::setProperty",
+       [](O& o) { o.doc->setProperty(B("SelectionNamespaces"), _variant_t("xmlns:x='urn:x'")); }},
+      {"IXMLDOMDocument2::getProperty",
+       [](O& o) { o.doc->getProperty(B("SelectionLanguage"), OutVariant()); }},
+      // Character data, texts, attributes, elements, processing instructions.
+      {"IXMLDOMCharacterData::get_data", [](O& o) { o.comment->get_data(OutText()); }},
+      {"IXMLDOMCharacterData::put_data", [](O& o) { o.comment->put_data(B("d")); }},
+      {"IXMLDOMCharacterData::get_length", [](O& o) { o.cdata->get_length(OutValue<long>()); }},
+      {"IXMLDOMCharacterData::substringData",
+       [](O& o) { o.text_node->substringData(0, 1, OutText()); }},
+      {"IXMLDOMCharacterData::appendData", [](O& o) { o.text_node->appendData(B("d")); }},
+      {"IXMLDOMCharacterData::insertData", [](O& o) { o.text_node->insertData(0, B("d")); }},
+      {"IXMLDOMCharacterData::deleteData", [](O& o) { o.text_node->deleteData(0, 1); }},
+      {"IXMLDOMCharacterData::replaceData",
+       [](O& o) { o.text_node->replaceData(0, 1, B("d")); }},
+      {"IXMLDOMText::splitText",
+       [](O& o) { o.cdata->splitText(0, Out<IXMLDOMText>()); }},
+      {"IXMLDOMAttribute::get_name", [](O& o) { o.attribute->get_name(OutText()); }},
+      {"IXMLDOMAttribute::get_value", [](O& o) { o.attribute->get_value(OutVariant()); }},
+      {"IXMLDOMAttribute::put_value", [](O& o) { o.attribute->put_value(_variant_t(2)); }},
+      {"IXMLDOMElement::get_tagName", [](O& o) { o.a->get_tagName(OutText()); }},
+      {"IXMLDOMElement::getAttribute",
+       [](O& o) { o.a->getAttribute(B("b"), OutVariant()); }},
+      {"IXMLDOMElement::setAttribute",
+       [](O& o) { o.a->setAttribute(B("i"), _variant_t("l")); }},
+      {"IXMLDOMElement::removeAttribute", [](O& o) { o.a->removeAttribute(B("i")); }},
+      {"IXMLDOMElement::getAttributeNode",
+       [](O& o) { o.a->getAttributeNode(B("b"), Out<IXMLDOMAttribute>()); }},
+      {"IXMLDOMElement::setAttributeNode",
+       [](O& o) { o.a->setAttributeNode(o.loose_attribute, Out<IXMLDOMAttribute>()); }},
+      {"IXMLDOMElement::removeAttributeNode",
+       [](O& o) { o.a->removeAttributeNode(o.attribute, Out<IXMLDOMAttribute>()); }},
+      {"IXMLDOMElement::getElementsByTagName",
+       [](O& o) { o.root->getElementsByTagName(B("*"), Out<IXMLDOMNodeList>()); }},
+      {"IXMLDOMElement::normalize", [](O& o) { o.a->normalize(); }},
+      {"IXMLDOMProcessingInstruction::get_target",
+       [](O& o) { o.pi->get_target(OutText()); }},
+      {"IXMLDOMProcessingInstruction::get_data", [](O& o) { o.pi->get_data(OutText()); }},
+      {"IXMLDOMProcessingInstruction::put_data", [](O& o) { o.pi->put_data(B("e")); }},
+      // Collections, the implementation and the parse error.
+      {"IXMLDOMNodeList::get_item", [](O& o) { o.list->get_item(1, Out<IXMLDOMNode>()); }},
+      {"IXMLDOMNodeList::get_length", [](O& o) { o.list->get_length(OutValue<long>()); }},
+      {"IXMLDOMNodeList::nextNode", [](O& o) { o.list->nextNode(Out<IXMLDOMNode>()); }},
+      {"IXMLDOMNodeList::reset", [](O& o) { o.list->reset(); }},
+      {"IXMLDOMNodeList::get__newEnum", [](O& o) { o.list->get__newEnum(Out<IUnknown>()); }},
+      {"IXMLDOMNamedNodeMap::getNamedItem",
+       [](O& o) { o.map->getNamedItem(B("b"), Out<IXMLDOMNode>()); }},
+      {"IXMLDOMNamedNodeMap::setNamedItem",
+       [](O& o) { o.map->setNamedItem(o.loose_attribute, Out<IXMLDOMNode>()); }},
+      {"IXMLDOMNamedNodeMap::removeNamedItem",
+       [](O& o) { o.map->removeNamedItem(B("b"), Out<IXMLDOMNode>()); }},
+      {"IXMLDOMNamedNodeMap::get_item", [](O& o) { o.map->get_item(1, Out<IXMLDOMNode>()); }},
+      {"IXMLDOMNamedNodeMap::get_length", [](O& o) { o.map->get_length(OutValue<long>()); }},
+      {"IXMLDOMNamedNodeMap::getQualifiedItem",
+       [](O& o) { o.map->getQualifiedItem(B("b"), B(""), Out<IXMLDOMNode>()); }},
+      {"IXMLDOMNamedNodeMap::removeQualifiedItem",
+       [](O& o) { o.map->removeQualifiedItem(B("b"), B(""), Out<IXMLDOMNode>()); }},
+      {"IXMLDOMNamedNodeMap::nextNode", [](O& o) { o.map->nextNode(Out<IXMLDOMNode>()); }},
+      {"IXMLDOMNamedNodeMap::reset", [](O& o) { o.map->reset(); }},
+      {"IXMLDOMNamedNodeMap::get__newEnum",
+       [](O& o) { o.map->get__newEnum(Out<IUnknown>()); }},
+      {"IXMLDOMImplementation::hasFeature",
+       [](O& o) { o.implementation->hasFeature(B("XML"), B("1.0"), OutValue<VARIANT_BOOL>()); }},
+      {"IXMLDOMParseError::get_errorCode", [](O& o) { o.parse_error->get_errorCode(OutValue<long>()); }},
+      {"IXMLDOMParseError::get_url", [](O& o) { o.parse_error->get_url(OutText()); }},
+      {"IXMLDOMParseError::get_reason", [](O& o) { o.parse_error->get_reason(OutText()); }},
+      {"IXMLDOMParseError::get_srcText", [](O& o) { o.parse_error->get_srcText(OutText()); }},
+      {"IXMLDOMParseError::get_line", [](O& o) { o.parse_error->get_line(OutValue<long>()); }},
+      {"IXMLDOMParseError::get_linepos", [](O& o) { o.parse_error->get_linepos(OutValue<long>()); }},
+      {"IXMLDOMParseError::get_filepos", [](O& o) { o.parse_error->get_filepos(OutValue<long>()); }},
+      // The functions of the service's header.
+      {"CreateXmlDocumentProvider",
+       [](O&) { CreateXmlDocumentProvider(nullptr, IID_IXMLDOMDocument, Out<IXMLDOMDocument>().Any()); }},
+      {"LoadAsciiXml",
+       [&](O& o) { LoadAsciiXml(o.doc, ids.data(), ids.size(), OutValue<VARIANT_BOOL>()); }},
+      {"RefuseOversizedXml", [](O& o) { RefuseOversizedXml(o.doc); }},
+      {"AttributeMapText",
+       [](O& o) {
+         std::string text;
+         AttributeMapText(o.map, "b", &text);
+       }},
+      {"RegisterXmlDocumentProvider", [](O&) { RegisterXmlDocumentProvider(); }},
+  };
+
+  // Every method of the interfaces the service's objects speak has its case.
+  std::set<std::string> entries;
+  for (const Case& c : cases) entries.insert(c.entry);
+  auto expect_listed = [&](const char* interface, std::initializer_list<const char*> methods) {
+    for (const char* method : methods)
+      EXPECT_EQ(entries.count(std::string(interface) + "::" + method), 1u) << interface << method;
+  };
+#define ZUD_EXPECT_LISTED(interface, methods) expect_listed(#interface, {methods(ZUD_NAME_OF)})
+  ZUD_EXPECT_LISTED(IXMLDOMNode, ZUD_IXMLDOMNODE_METHODS);
+  ZUD_EXPECT_LISTED(IXMLDOMDocument, ZUD_IXMLDOMDOCUMENT_METHODS);
+  ZUD_EXPECT_LISTED(IXMLDOMDocument2, ZUD_IXMLDOMDOCUMENT2_METHODS);
+  ZUD_EXPECT_LISTED(IXMLDOMCharacterData, ZUD_IXMLDOMCHARACTERDATA_METHODS);
+  ZUD_EXPECT_LISTED(IXMLDOMText, ZUD_IXMLDOMTEXT_METHODS);
+  ZUD_EXPECT_LISTED(IXMLDOMAttribute, ZUD_IXMLDOMATTRIBUTE_METHODS);
+  ZUD_EXPECT_LISTED(IXMLDOMElement, ZUD_IXMLDOMELEMENT_METHODS);
+  ZUD_EXPECT_LISTED(IXMLDOMProcessingInstruction, ZUD_IXMLDOMPROCESSINGINSTRUCTION_METHODS);
+  ZUD_EXPECT_LISTED(IXMLDOMNodeList, ZUD_IXMLDOMNODELIST_METHODS);
+  ZUD_EXPECT_LISTED(IXMLDOMNamedNodeMap, ZUD_IXMLDOMNAMEDNODEMAP_METHODS);
+  ZUD_EXPECT_LISTED(IXMLDOMImplementation, ZUD_IXMLDOMIMPLEMENTATION_METHODS);
+  ZUD_EXPECT_LISTED(IXMLDOMParseError, ZUD_IXMLDOMPARSEERROR_METHODS);
+#undef ZUD_EXPECT_LISTED
+#undef ZUD_NAME_OF
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const xmlGenericErrorFunc generic = xmlGenericError;
+    void* const generic_context = xmlGenericErrorContext;
+    const xmlStructuredErrorFunc structured = xmlStructuredError;
+    void* const structured_context = xmlStructuredErrorContext;
+    {
+      O objects;
+      StderrCatch caught;
+      c.call(objects);
+      EXPECT_EQ(caught.Written(), "");
+      EXPECT_EQ(xmlGenericError, generic);
+      EXPECT_EQ(xmlStructuredError, structured);
+    }
+    {
+      O objects;
+      int host = 0;
+      xmlSetGenericErrorFunc(&host, &CountGeneric);
+      xmlSetStructuredErrorFunc(&host, &CountStructured);
+      c.call(objects);
+      EXPECT_EQ(host, 0);
+      EXPECT_EQ(xmlGenericError, &CountGeneric);
+      EXPECT_EQ(xmlGenericErrorContext, &host);
+      EXPECT_EQ(xmlStructuredError, &CountStructured);
+      EXPECT_EQ(xmlStructuredErrorContext, &host);
+      xmlGenericError = generic;
+      xmlGenericErrorContext = generic_context;
+      xmlStructuredError = structured;
+      xmlStructuredErrorContext = structured_context;
+    }
   }
 }
 

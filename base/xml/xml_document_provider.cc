@@ -338,12 +338,14 @@ void SilentGenericError(void*, const char*, ...) {}
 
 // libxml2 reports some faults through the error handlers of the calling thread, whatever the
 // parser or the query at hand was given, and its own handler writes them to standard error:
-// an ID attribute declared again for one element type, a function a query does not know. The
-// service reports through its results alone. Silences the thread's handlers for one call into
-// the service and gives the caller's back after it, so that a host that uses libxml2 itself
-// keeps its own. Every method of the objects here and every function of the header that
-// reaches libxml2 holds one (IUnknown's count and lookup hold none, see ComObject); the calls
-// the service makes on itself inside one cost a count.
+// an ID attribute declared again for one element type, a function a query does not know,
+// memory it could not get. The service reports through its results alone. Silences the
+// thread's handlers for one call into the service and gives the caller's back after it, so that
+// a host that uses libxml2 itself keeps its own. Held where a call may reach a libxml2 function
+// that reports: parsing, queries, serialising, and whatever has libxml2 allocate or free. The
+// calls that only read the tree, unlink nodes or touch the object's own state (most of them,
+// and the ones made most often) hold none, since each guard costs tens of instructions. The
+// calls the service makes on itself inside one cost a count.
 class QuietErrors {
  public:
   QuietErrors() : thread_(thread_state) {
@@ -548,6 +550,7 @@ class DocState {
  public:
   DocState() : doc_(NewTree()) {}
   virtual ~DocState() {
+    QuietErrors quiet;
     for (xmlNodePtr node : orphans_) xmlFreeNode(node);
     xmlFreeDoc(doc_);
     for (xmlDocPtr old : retired_) xmlFreeDoc(old);
@@ -603,15 +606,11 @@ class DocState {
 template <class I>
 class ComObject : public I {
  public:
-  // The count and the interfaces of an object never reach libxml2, and are the calls made most
-  // often: only what the last release frees is guarded.
+  // What a release frees reaches libxml2 only with the document (see ~DocState).
   ULONG AddRef() override { return ++refs_; }
   ULONG Release() override {
     ULONG left = --refs_;
-    if (left == 0) {
-      QuietErrors quiet;
-      delete this;
-    }
+    if (left == 0) delete this;
     return left;
   }
   HRESULT QueryInterface(REFIID iid, void** out) override {
@@ -625,22 +624,16 @@ class ComObject : public I {
     return E_NOINTERFACE;
   }
   HRESULT GetTypeInfoCount(unsigned* count) override {
-    QuietErrors quiet;
     if (count) *count = 0;
     return S_OK;
   }
   HRESULT GetTypeInfo(unsigned, LCID, ITypeInfo** out) override {
-    QuietErrors quiet;
     if (out) *out = nullptr;
     return E_NOTIMPL;
   }
-  HRESULT GetIDsOfNames(REFIID, OLECHAR**, unsigned, LCID, DISPID*) override {
-    QuietErrors quiet;
-    return E_NOTIMPL;
-  }
+  HRESULT GetIDsOfNames(REFIID, OLECHAR**, unsigned, LCID, DISPID*) override { return E_NOTIMPL; }
   HRESULT Invoke(DISPID, REFIID, LCID, uint16_t, DISPPARAMS*, VARIANT*, EXCEPINFO*,
                  unsigned*) override {
-    QuietErrors quiet;
     return E_NOTIMPL;
   }
 
@@ -752,7 +745,6 @@ class NodeImpl : public ComObject<I>, public NodeCore {
   DocState* Doc() const override { return owner_; }
 
   HRESULT get_nodeName(BSTR* name) override {
-    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     switch (n->type) {
       case XML_ELEMENT_NODE:
@@ -773,7 +765,6 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     }
   }
   HRESULT get_nodeValue(VARIANT* value) override {
-    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     if (HoldsCharacterData(n) || n->type == XML_ATTRIBUTE_NODE) {
       return PutTextVariant(Content(n), value);
@@ -796,19 +787,16 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     return E_FAIL;
   }
   HRESULT get_nodeType(DOMNodeType* type) override {
-    QuietErrors quiet;
     if (!type) return E_POINTER;
     *type = TypeOf(XmlNode());
     return S_OK;
   }
   HRESULT get_parentNode(IXMLDOMNode** parent) override {
-    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     if (n->type == XML_ATTRIBUTE_NODE) return MakeTyped(Doc(), nullptr, parent);
     return MakeTyped(Doc(), n->parent, parent);
   }
   HRESULT get_childNodes(IXMLDOMNodeList** children) override {
-    QuietErrors quiet;
     std::vector<xmlNodePtr> nodes;
     for (xmlNodePtr child = XmlNode()->children; child; child = child->next) {
       nodes.push_back(child);
@@ -816,25 +804,20 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     return MakeNodeList(Doc(), nodes, children);
   }
   HRESULT get_firstChild(IXMLDOMNode** child) override {
-    QuietErrors quiet;
     return MakeTyped(Doc(), XmlNode()->children, child);
   }
   HRESULT get_lastChild(IXMLDOMNode** child) override {
-    QuietErrors quiet;
     return MakeTyped(Doc(), XmlNode()->last, child);
   }
   HRESULT get_previousSibling(IXMLDOMNode** sibling) override {
-    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     return MakeTyped(Doc(), n->type == XML_ATTRIBUTE_NODE ? nullptr : n->prev, sibling);
   }
   HRESULT get_nextSibling(IXMLDOMNode** sibling) override {
-    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     return MakeTyped(Doc(), n->type == XML_ATTRIBUTE_NODE ? nullptr : n->next, sibling);
   }
   HRESULT get_attributes(IXMLDOMNamedNodeMap** attributes) override {
-    QuietErrors quiet;
     if (!attributes) return E_POINTER;
     *attributes = nullptr;
     if (XmlNode()->type != XML_ELEMENT_NODE) return S_FALSE;
@@ -872,7 +855,6 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     return MakeTyped(Doc(), old_node, out);
   }
   HRESULT removeChild(IXMLDOMNode* child, IXMLDOMNode** out) override {
-    QuietErrors quiet;
     NodeCore* core = CoreOf(child);
     if (!IsChild(core)) return E_INVALIDARG;
     HRESULT hr = Detach(core->XmlNode());
@@ -884,11 +866,9 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     return Insert(new_child, nullptr, out);
   }
   HRESULT hasChildNodes(VARIANT_BOOL* has) override {
-    QuietErrors quiet;
     return PutBool(XmlNode()->children != nullptr, has);
   }
   HRESULT get_ownerDocument(IXMLDOMDocument** document) override {
-    QuietErrors quiet;
     if (!document) return E_POINTER;
     *document = nullptr;
     if (XmlNode()->type == XML_DOCUMENT_NODE) return S_FALSE;
@@ -909,7 +889,6 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     return MakeTyped(Doc(), copy, clone);
   }
   HRESULT get_nodeTypeString(BSTR* text) override {
-    QuietErrors quiet;
     static const char* const kNames[] = {"",
                                          "element",
                                          "attribute",
@@ -926,13 +905,15 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     return PutText(kNames[TypeOf(XmlNode())], text);
   }
   HRESULT get_text(BSTR* text) override {
-    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     // Straight from the tree into the COM text where the content is stored in one piece, else
     // from libxml2's copy of it: no copy per node in between.
     xmlChar* content = nullptr;
     const xmlChar* stored = StoredContent(n);
-    if (!stored) stored = content = xmlNodeGetContent(n);
+    if (!stored) {
+      QuietErrors quiet;
+      stored = content = xmlNodeGetContent(n);
+    }
     const char* begin = stored ? reinterpret_cast<const char*>(stored) : "";
     const char* end = begin + std::strlen(begin);
     if ((n->type == XML_ELEMENT_NODE || n->type == XML_DOCUMENT_NODE ||
@@ -961,16 +942,11 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     }
     return E_FAIL;
   }
-  HRESULT get_specified(VARIANT_BOOL* specified) override {
-    QuietErrors quiet;
-    return PutBool(true, specified);
-  }
+  HRESULT get_specified(VARIANT_BOOL* specified) override { return PutBool(true, specified); }
   HRESULT get_definition(IXMLDOMNode** definition) override {
-    QuietErrors quiet;
     return MakeTyped(Doc(), nullptr, definition);
   }
   HRESULT get_nodeTypedValue(VARIANT* value) override {
-    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     if (n->type == XML_ELEMENT_NODE) return PutTextVariant(Content(n), value);
     return get_nodeValue(value);
@@ -984,20 +960,13 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     SetChildText(n, text);
     return S_OK;
   }
-  HRESULT get_dataType(VARIANT* type) override {
-    QuietErrors quiet;
-    return PutNullVariant(type);
-  }
-  HRESULT put_dataType(BSTR) override {
-    QuietErrors quiet;
-    return E_NOTIMPL;
-  }
+  HRESULT get_dataType(VARIANT* type) override { return PutNullVariant(type); }
+  HRESULT put_dataType(BSTR) override { return E_NOTIMPL; }
   HRESULT get_xml(BSTR* xml) override {
     QuietErrors quiet;
     return PutText(NodeXml(XmlNode()), xml);
   }
   HRESULT transformNode(IXMLDOMNode*, BSTR* result) override {
-    QuietErrors quiet;
     if (result) *result = nullptr;
     return E_NOTIMPL;
   }
@@ -1019,33 +988,24 @@ class NodeImpl : public ComObject<I>, public NodeCore {
     if (FAILED(hr)) return hr;
     return MakeTyped(Doc(), found.empty() ? nullptr : found.front(), result);
   }
-  HRESULT get_parsed(VARIANT_BOOL* parsed) override {
-    QuietErrors quiet;
-    return PutBool(true, parsed);
-  }
+  HRESULT get_parsed(VARIANT_BOOL* parsed) override { return PutBool(true, parsed); }
   HRESULT get_namespaceURI(BSTR* uri) override {
-    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     bool named = n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE;
     return PutText(named && n->ns ? Utf8(n->ns->href) : std::string(), uri);
   }
   HRESULT get_prefix(BSTR* prefix) override {
-    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     bool named = n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE;
     return PutText(named && n->ns ? Utf8(n->ns->prefix) : std::string(), prefix);
   }
   HRESULT get_baseName(BSTR* name) override {
-    QuietErrors quiet;
     xmlNodePtr n = XmlNode();
     bool named =
         n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE || n->type == XML_PI_NODE;
     return PutText(named ? Utf8(n->name) : std::string(), name);
   }
-  HRESULT transformNodeToObject(IXMLDOMNode*, VARIANT) override {
-    QuietErrors quiet;
-    return E_NOTIMPL;
-  }
+  HRESULT transformNodeToObject(IXMLDOMNode*, VARIANT) override { return E_NOTIMPL; }
 
  protected:
   ~NodeImpl() override {
@@ -1056,7 +1016,11 @@ class NodeImpl : public ComObject<I>, public NodeCore {
   }
   bool Implements(REFIID iid) const override { return iid == IID_IXMLDOMNode; }
 
+  // The text of `n` as xmlNodeGetContent gives it; libxml2 makes only what the tree does not
+  // hold in one piece.
   static std::string Content(xmlNodePtr n) {
+    if (const xmlChar* stored = StoredContent(n)) return Utf8(stored);
+    QuietErrors quiet;
     xmlChar* content = xmlNodeGetContent(n);
     std::string text = Utf8(content);
     xmlFree(content);
@@ -1143,12 +1107,8 @@ class ElementImpl : public NodeImpl<IXMLDOMElement> {
  public:
   using NodeImpl::NodeImpl;
 
-  HRESULT get_tagName(BSTR* tag) override {
-    QuietErrors quiet;
-    return PutText(QualifiedName(XmlNode()), tag);
-  }
+  HRESULT get_tagName(BSTR* tag) override { return PutText(QualifiedName(XmlNode()), tag); }
   HRESULT getAttribute(BSTR name, VARIANT* value) override {
-    QuietErrors quiet;
     xmlAttrPtr attr = Find(Utf8(name));
     if (!attr) return PutNullVariant(value) == S_OK ? S_FALSE : E_POINTER;
     return PutTextVariant(Content(reinterpret_cast<xmlNodePtr>(attr)), value);
@@ -1169,7 +1129,6 @@ class ElementImpl : public NodeImpl<IXMLDOMElement> {
     return S_OK;
   }
   HRESULT removeAttribute(BSTR name) override {
-    QuietErrors quiet;
     xmlAttrPtr attr = Find(Utf8(name));
     if (!attr) return S_FALSE;
     xmlUnlinkNode(reinterpret_cast<xmlNodePtr>(attr));
@@ -1177,11 +1136,9 @@ class ElementImpl : public NodeImpl<IXMLDOMElement> {
     return S_OK;
   }
   HRESULT getAttributeNode(BSTR name, IXMLDOMAttribute** attribute) override {
-    QuietErrors quiet;
     return MakeTyped(Doc(), reinterpret_cast<xmlNodePtr>(Find(Utf8(name))), attribute);
   }
   HRESULT setAttributeNode(IXMLDOMAttribute* attribute, IXMLDOMAttribute** old) override {
-    QuietErrors quiet;
     if (old) *old = nullptr;
     NodeCore* core = CoreOf(attribute);
     if (!core || core->Doc() != Doc() || core->XmlNode()->type != XML_ATTRIBUTE_NODE) {
@@ -1212,7 +1169,6 @@ class ElementImpl : public NodeImpl<IXMLDOMElement> {
     return MakeTyped(Doc(), reinterpret_cast<xmlNodePtr>(existing), old);
   }
   HRESULT removeAttributeNode(IXMLDOMAttribute* attribute, IXMLDOMAttribute** removed) override {
-    QuietErrors quiet;
     if (removed) *removed = nullptr;
     NodeCore* core = CoreOf(attribute);
     if (!core || core->XmlNode()->parent != XmlNode()) return E_INVALIDARG;
@@ -1221,7 +1177,6 @@ class ElementImpl : public NodeImpl<IXMLDOMElement> {
     return MakeTyped(Doc(), core->XmlNode(), removed);
   }
   HRESULT getElementsByTagName(BSTR tag, IXMLDOMNodeList** list) override {
-    QuietErrors quiet;
     std::vector<xmlNodePtr> found;
     CollectByTag(XmlNode(), Utf8(tag), &found);
     return MakeNodeList(Doc(), found, list);
@@ -1275,14 +1230,8 @@ class AttributeImpl : public NodeImpl<IXMLDOMAttribute> {
  public:
   using NodeImpl::NodeImpl;
 
-  HRESULT get_name(BSTR* name) override {
-    QuietErrors quiet;
-    return PutText(QualifiedName(XmlNode()), name);
-  }
-  HRESULT get_value(VARIANT* value) override {
-    QuietErrors quiet;
-    return PutTextVariant(Content(XmlNode()), value);
-  }
+  HRESULT get_name(BSTR* name) override { return PutText(QualifiedName(XmlNode()), name); }
+  HRESULT get_value(VARIANT* value) override { return PutTextVariant(Content(XmlNode()), value); }
   HRESULT put_value(VARIANT value) override {
     QuietErrors quiet;
     std::string text;
@@ -1303,23 +1252,18 @@ class CharacterDataImpl : public NodeImpl<I> {
  public:
   using NodeImpl<I>::NodeImpl;
 
-  HRESULT get_data(BSTR* data) override {
-    QuietErrors quiet;
-    return PutText(this->Content(Node()), data);
-  }
+  HRESULT get_data(BSTR* data) override { return PutText(this->Content(Node()), data); }
   HRESULT put_data(BSTR data) override {
     QuietErrors quiet;
     xmlNodeSetContent(Node(), X(Utf8(data)));
     return S_OK;
   }
   HRESULT get_length(long* length) override {
-    QuietErrors quiet;
     if (!length) return E_POINTER;
     *length = static_cast<long>(Units().size());
     return S_OK;
   }
   HRESULT substringData(long offset, long count, BSTR* data) override {
-    QuietErrors quiet;
     std::u16string units = Units();
     if (offset < 0 || count < 0 || offset > static_cast<long>(units.size())) return E_INVALIDARG;
     std::u16string part = units.substr(offset, count);
@@ -1406,14 +1350,8 @@ class ProcessingInstructionImpl : public NodeImpl<IXMLDOMProcessingInstruction> 
  public:
   using NodeImpl::NodeImpl;
 
-  HRESULT get_target(BSTR* target) override {
-    QuietErrors quiet;
-    return PutText(Utf8(XmlNode()->name), target);
-  }
-  HRESULT get_data(BSTR* data) override {
-    QuietErrors quiet;
-    return PutText(Content(XmlNode()), data);
-  }
+  HRESULT get_target(BSTR* target) override { return PutText(Utf8(XmlNode()->name), target); }
+  HRESULT get_data(BSTR* data) override { return PutText(Content(XmlNode()), data); }
   HRESULT put_data(BSTR data) override {
     QuietErrors quiet;
     xmlNodeSetContent(XmlNode(), X(Utf8(data)));
@@ -1435,12 +1373,10 @@ template <class I>
 class DocCollection : public ComObject<I> {
  public:
   HRESULT reset() override {
-    QuietErrors quiet;
     cursor_ = 0;
     return S_OK;
   }
   HRESULT get__newEnum(IUnknown** enumerator) override {
-    QuietErrors quiet;
     if (enumerator) *enumerator = nullptr;
     return E_NOTIMPL;
   }
@@ -1459,18 +1395,15 @@ class NodeListImpl : public DocCollection<IXMLDOMNodeList> {
       : DocCollection(doc), nodes_(std::move(nodes)) {}
 
   HRESULT get_item(long index, IXMLDOMNode** item) override {
-    QuietErrors quiet;
     bool inside = index >= 0 && index < static_cast<long>(nodes_.size());
     return MakeTyped(doc_, inside ? nodes_[index] : nullptr, item);
   }
   HRESULT get_length(long* length) override {
-    QuietErrors quiet;
     if (!length) return E_POINTER;
     *length = static_cast<long>(nodes_.size());
     return S_OK;
   }
   HRESULT nextNode(IXMLDOMNode** next) override {
-    QuietErrors quiet;
     xmlNodePtr node = cursor_ < nodes_.size() ? nodes_[cursor_++] : nullptr;
     return MakeTyped(doc_, node, next);
   }
@@ -1488,13 +1421,11 @@ class AttributeMapImpl : public DocCollection<IXMLDOMNamedNodeMap> {
   AttributeMapImpl(DocState* doc, xmlNodePtr element) : DocCollection(doc), element_(element) {}
 
   HRESULT getNamedItem(BSTR name, IXMLDOMNode** item) override {
-    QuietErrors quiet;
     return MakeTyped(doc_, Find(Utf8(name)), item);
   }
   // The attribute of that qualified name, or null.
   xmlNodePtr Named(const std::string& name) const { return Find(name); }
   HRESULT setNamedItem(IXMLDOMNode* item, IXMLDOMNode** old) override {
-    QuietErrors quiet;
     if (old) *old = nullptr;
     IXMLDOMAttribute* attribute = nullptr;
     if (!item ||
@@ -1515,15 +1446,12 @@ class AttributeMapImpl : public DocCollection<IXMLDOMNamedNodeMap> {
     return hr;
   }
   HRESULT removeNamedItem(BSTR name, IXMLDOMNode** removed) override {
-    QuietErrors quiet;
     return Detach(Find(Utf8(name)), removed);
   }
   HRESULT get_item(long index, IXMLDOMNode** item) override {
-    QuietErrors quiet;
     return MakeTyped(doc_, At(index), item);
   }
   HRESULT get_length(long* length) override {
-    QuietErrors quiet;
     if (!length) return E_POINTER;
     long count = 0;
     for (xmlAttrPtr attr = element_->properties; attr; attr = attr->next) ++count;
@@ -1531,15 +1459,12 @@ class AttributeMapImpl : public DocCollection<IXMLDOMNamedNodeMap> {
     return S_OK;
   }
   HRESULT getQualifiedItem(BSTR name, BSTR ns, IXMLDOMNode** item) override {
-    QuietErrors quiet;
     return MakeTyped(doc_, FindQualified(name, ns), item);
   }
   HRESULT removeQualifiedItem(BSTR name, BSTR ns, IXMLDOMNode** removed) override {
-    QuietErrors quiet;
     return Detach(FindQualified(name, ns), removed);
   }
   HRESULT nextNode(IXMLDOMNode** next) override {
-    QuietErrors quiet;
     return MakeTyped(doc_, At(static_cast<long>(cursor_++)), next);
   }
 
@@ -1586,7 +1511,6 @@ class AttributeMapImpl : public DocCollection<IXMLDOMNamedNodeMap> {
 class ImplementationImpl : public ComObject<IXMLDOMImplementation> {
  public:
   HRESULT hasFeature(BSTR feature, BSTR version, VARIANT_BOOL* has) override {
-    QuietErrors quiet;
     std::string name = Utf8(feature);
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::string level = Utf8(version);
@@ -1610,34 +1534,13 @@ class ParseErrorImpl : public ComObject<IXMLDOMParseError> {
         src_text_(doc.error_src_text),
         url_(doc.url) {}
 
-  HRESULT get_errorCode(long* code) override {
-    QuietErrors quiet;
-    return Put(code_, code);
-  }
-  HRESULT get_url(BSTR* url) override {
-    QuietErrors quiet;
-    return PutText(url_, url);
-  }
-  HRESULT get_reason(BSTR* reason) override {
-    QuietErrors quiet;
-    return PutText(reason_, reason);
-  }
-  HRESULT get_srcText(BSTR* text) override {
-    QuietErrors quiet;
-    return PutText(src_text_, text);
-  }
-  HRESULT get_line(long* line) override {
-    QuietErrors quiet;
-    return Put(line_, line);
-  }
-  HRESULT get_linepos(long* pos) override {
-    QuietErrors quiet;
-    return Put(linepos_, pos);
-  }
-  HRESULT get_filepos(long* pos) override {
-    QuietErrors quiet;
-    return Put(filepos_, pos);
-  }
+  HRESULT get_errorCode(long* code) override { return Put(code_, code); }
+  HRESULT get_url(BSTR* url) override { return PutText(url_, url); }
+  HRESULT get_reason(BSTR* reason) override { return PutText(reason_, reason); }
+  HRESULT get_srcText(BSTR* text) override { return PutText(src_text_, text); }
+  HRESULT get_line(long* line) override { return Put(line_, line); }
+  HRESULT get_linepos(long* pos) override { return Put(linepos_, pos); }
+  HRESULT get_filepos(long* pos) override { return Put(filepos_, pos); }
 
  protected:
   bool Implements(REFIID iid) const override { return iid == IID_IXMLDOMParseError; }
@@ -1674,22 +1577,18 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
   }
 
   HRESULT get_doctype(IXMLDOMDocumentType** doctype) override {
-    QuietErrors quiet;
     if (doctype) *doctype = nullptr;
     return doctype ? S_FALSE : E_POINTER;
   }
   HRESULT get_implementation(IXMLDOMImplementation** impl) override {
-    QuietErrors quiet;
     if (!impl) return E_POINTER;
     *impl = new ImplementationImpl;
     return S_OK;
   }
   HRESULT get_documentElement(IXMLDOMElement** element) override {
-    QuietErrors quiet;
     return MakeTyped(this, xmlDocGetRootElement(doc()), element);
   }
   HRESULT putref_documentElement(IXMLDOMElement* element) override {
-    QuietErrors quiet;
     NodeCore* core = CoreOf(element);
     if (!core || core->XmlNode()->type != XML_ELEMENT_NODE) return E_INVALIDARG;
     xmlNodePtr root = xmlDocGetRootElement(doc());
@@ -1753,11 +1652,9 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     return Adopted(reinterpret_cast<xmlNodePtr>(xmlNewDocProp(doc(), X(text), nullptr)), attribute);
   }
   HRESULT createEntityReference(BSTR, IXMLDOMEntityReference** ref) override {
-    QuietErrors quiet;
     return Fail(ref, E_NOTIMPL);
   }
   HRESULT getElementsByTagName(BSTR tag, IXMLDOMNodeList** list) override {
-    QuietErrors quiet;
     std::vector<xmlNodePtr> found;
     CollectByTag(XmlNode(), Utf8(tag), &found);
     return MakeNodeList(this, found, list);
@@ -1815,7 +1712,6 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     return Adopted(made, node);
   }
   HRESULT nodeFromID(BSTR id, IXMLDOMNode** node) override {
-    QuietErrors quiet;
     xmlAttrPtr attr = xmlGetID(doc(), X(Utf8(id)));
     return MakeTyped(this, attr ? attr->parent : nullptr, node);
   }
@@ -1852,37 +1748,25 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     return Parse(bytes, false, ok);
   }
   HRESULT get_readyState(long* state) override {
-    QuietErrors quiet;
     if (!state) return E_POINTER;
     *state = 4;  // completed: loads are synchronous
     return S_OK;
   }
   HRESULT get_parseError(IXMLDOMParseError** error) override {
-    QuietErrors quiet;
     if (!error) return E_POINTER;
     *error = new ParseErrorImpl(*this);
     return S_OK;
   }
   HRESULT get_url(BSTR* text) override {
-    QuietErrors quiet;
     if (url.empty()) {
       if (text) *text = nullptr;
       return text ? S_FALSE : E_POINTER;
     }
     return PutText(url, text);
   }
-  HRESULT get_async(VARIANT_BOOL* value) override {
-    QuietErrors quiet;
-    return PutBool(async, value);
-  }
-  HRESULT put_async(VARIANT_BOOL value) override {
-    QuietErrors quiet;
-    return Store(&async, value);
-  }
-  HRESULT abort() override {
-    QuietErrors quiet;
-    return S_OK;
-  }
+  HRESULT get_async(VARIANT_BOOL* value) override { return PutBool(async, value); }
+  HRESULT put_async(VARIANT_BOOL value) override { return Store(&async, value); }
+  HRESULT abort() override { return S_OK; }
   HRESULT loadXML(BSTR xml, VARIANT_BOOL* ok) override {
     QuietErrors quiet;
     if (!ok) return E_POINTER;
@@ -1920,63 +1804,41 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     return file ? S_OK : E_FAIL;
   }
   HRESULT get_validateOnParse(VARIANT_BOOL* value) override {
-    QuietErrors quiet;
     return PutBool(validate_on_parse, value);
   }
   HRESULT put_validateOnParse(VARIANT_BOOL value) override {
-    QuietErrors quiet;
     return Store(&validate_on_parse, value);
   }
   HRESULT get_resolveExternals(VARIANT_BOOL* value) override {
-    QuietErrors quiet;
     return PutBool(resolve_externals, value);
   }
   HRESULT put_resolveExternals(VARIANT_BOOL value) override {
-    QuietErrors quiet;
     return Store(&resolve_externals, value);
   }
   HRESULT get_preserveWhiteSpace(VARIANT_BOOL* value) override {
-    QuietErrors quiet;
     return PutBool(preserve_white_space, value);
   }
   HRESULT put_preserveWhiteSpace(VARIANT_BOOL value) override {
-    QuietErrors quiet;
     return Store(&preserve_white_space, value);
   }
-  HRESULT put_onreadystatechange(VARIANT) override {
-    QuietErrors quiet;
-    return E_NOTIMPL;
-  }
-  HRESULT put_ondataavailable(VARIANT) override {
-    QuietErrors quiet;
-    return E_NOTIMPL;
-  }
-  HRESULT put_ontransformnode(VARIANT) override {
-    QuietErrors quiet;
-    return E_NOTIMPL;
-  }
+  HRESULT put_onreadystatechange(VARIANT) override { return E_NOTIMPL; }
+  HRESULT put_ondataavailable(VARIANT) override { return E_NOTIMPL; }
+  HRESULT put_ontransformnode(VARIANT) override { return E_NOTIMPL; }
 
   HRESULT get_namespaces(IXMLDOMSchemaCollection** namespaces) override {
-    QuietErrors quiet;
     if (namespaces) *namespaces = nullptr;
     return E_NOTIMPL;
   }
   HRESULT get_schemas(VARIANT* schemas) override {
-    QuietErrors quiet;
     if (schemas) VariantInit(schemas);
     return E_NOTIMPL;
   }
-  HRESULT putref_schemas(VARIANT) override {
-    QuietErrors quiet;
-    return E_NOTIMPL;
-  }
+  HRESULT putref_schemas(VARIANT) override { return E_NOTIMPL; }
   HRESULT validate(IXMLDOMParseError** error) override {
-    QuietErrors quiet;
     if (error) *error = nullptr;
     return E_NOTIMPL;
   }
   HRESULT setProperty(BSTR name, VARIANT value) override {
-    QuietErrors quiet;
     std::string key = Utf8(name);
     if (!KnownProperty(key)) return E_INVALIDARG;
     std::string text;
@@ -1985,7 +1847,6 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
     return S_OK;
   }
   HRESULT getProperty(BSTR name, VARIANT* value) override {
-    QuietErrors quiet;
     std::string key = Utf8(name);
     if (!KnownProperty(key)) return E_INVALIDARG;
     auto it = properties.find(key);
@@ -2255,7 +2116,6 @@ const GUID& XmlDocumentProviderClsid() { return CLSID_DOMDocument60; }
 const char* XmlDocumentProviderProgId() { return "Msxml2.DOMDocument.6.0"; }
 
 int AttributeMapText(IUnknown* map, const std::string& name, std::string* text) {
-  QuietErrors quiet;
   auto* impl = map ? dynamic_cast<AttributeMapImpl*>(map) : nullptr;
   if (!impl) return -1;
   xmlNodePtr attr = impl->Named(name);
@@ -2263,6 +2123,7 @@ int AttributeMapText(IUnknown* map, const std::string& name, std::string* text) 
   if (const xmlChar* stored = StoredContent(attr)) {
     text->assign(reinterpret_cast<const char*>(stored));
   } else {
+    QuietErrors quiet;
     xmlChar* content = xmlNodeGetContent(attr);
     text->assign(content ? reinterpret_cast<const char*>(content) : "");
     xmlFree(content);

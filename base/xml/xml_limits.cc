@@ -150,12 +150,12 @@ bool LimitScanner::Doctype(size_t* at) {
 // text is parsed where it is referred to, and a namespace declared by default is added to
 // every element of its type. Each is bounded by what could give an attribute: an '=' or a
 // character reference in an entity's literal, a mention of "xmlns" in the subset. A group's
-// names are counted by the '|' between them, up to the parenthesis or the end of the
+// names are counted by the '|' or ',' between them, up to the parenthesis or the end of the
 // declaration: its '(' may stand in the text of a parameter entity.
 bool LimitScanner::InternalSubset(size_t* at) {
   size_t p = *at;
   size_t namespaces = 0;
-  size_t group = 0;  // the '|' of the group at hand
+  size_t group = 0;  // the '|' or ',' of the group at hand
   const size_t size = text_.size();
   while (p < size) {
     const char c = text_[p];
@@ -177,7 +177,7 @@ bool LimitScanner::InternalSubset(size_t* at) {
     } else if (At(p, "xmlns")) {
       if (++namespaces > kMaxXmlAttributes) return Breached(XmlLimitBreach::kAttributes, p);
       p += 5;
-    } else if (c == '|') {
+    } else if (c == '|' || c == ',') {
       if (++group >= kMaxXmlGroupNames) return Breached(XmlLimitBreach::kGroupNames, p);
       if (++group_names_ > kMaxXmlGroupNamesInAll)
         return Breached(XmlLimitBreach::kGroupNamesInAll, p);

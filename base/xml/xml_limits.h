@@ -37,9 +37,10 @@ constexpr size_t kMaxXmlIdAttributes = 8;
 // The most namespace declarations, written or given by defaults, that may be in scope at one
 // element of a document the document service parses.
 constexpr size_t kMaxXmlNamespacesInScope = 1024;
-// The most names one group of a DTD may list, "(a|b|...)": an enumerated or NOTATION attribute
-// type, or a choice in a content model. libxml2 checks each name of an attribute type against
-// all the earlier ones of its group.
+// The most names one group of a DTD may list, "(a|b|...)" or "(a,b,...)": an enumerated or
+// NOTATION attribute type, or a choice or a sequence in a content model. libxml2 checks each
+// name of an attribute type against all the earlier ones of its group, and each name new to a
+// document costs it more the more there are.
 constexpr size_t kMaxXmlGroupNames = 1024;
 // The most names the groups of a DTD may list together besides the first of each, written or
 // brought by parameter entities; with the limit of one group, all the checks stay near 2^25.
@@ -81,11 +82,11 @@ struct XmlLimitBreach {
 // gives an element more than kMaxXmlAttributes attributes or, in its internal DTD subset, lists
 // more than kMaxXmlGroupNames names in one group or kMaxXmlGroupNamesInAll in all, as a parser
 // of XML 1.0 reads it; kind kNone when there is none. `text` is in an encoding where the bytes
-// of '<', '>', '"', '\'', '/', '!', '?', '[', ']', '-', '=', '(', ')' and '|' stand only for
-// themselves (UTF-8, GBK and the like). Where the text is not well-formed the count errs towards
-// refusing: markup a parser could still take after an error is counted. The levels that a reference
-// to an entity of the document's own brings are not counted here: the document service counts them
-// in its tree.
+// of '<', '>', '"', '\'', '/', '!', '?', '[', ']', '-', '=', '(', ')', '|' and ',' stand only
+// for themselves (UTF-8, GBK and the like). Where the text is not well-formed the count errs
+// towards refusing: markup a parser could still take after an error is counted. The levels that a
+// reference to an entity of the document's own brings are not counted here: the document service
+// counts them in its tree.
 XmlLimitBreach FindXmlLimitBreach(std::string_view text);
 
 // Returns the sentence that names the limit a breach of `kind` breaks, as both parsers report

@@ -790,6 +790,13 @@ std::string Group(int count, const std::string& prefix = "v") {
   return text;
 }
 
+// "(b0,b1,...)" of `count` names.
+std::string Sequence(int count) {
+  std::string text = "(";
+  for (int i = 0; i < count; ++i) text += (i ? ",b" : "b") + std::to_string(i);
+  return text + ")";
+}
+
 // `count` declarations made by `declare` of their number, one a line.
 std::string Declared(int count, const std::function<std::string(int)>& declare) {
   std::string text;
@@ -850,6 +857,8 @@ TEST(HostileXml, DocumentServiceBoundsWhatTheDtdCosts) {
       {"an enumerated type of 1,025 names", WithDtd(enumerated(1025)), kGroup, nullptr},
       {"a content model choosing among 1,025 names",
        WithDtd("<!ELEMENT a " + Group(1025, "b") + ")*>"), kGroup, nullptr},
+      {"a content model of 320,000 names in sequence",
+       WithDtd("<!ELEMENT a " + Sequence(320000) + ">"), kGroup, nullptr},
       {"a group opened in a parameter entity and listed in the text",
        WithDtd("<!ENTITY % open '<!ATTLIST a x (v'>\n%open;" + Group(1025).substr(2) +
                ") #IMPLIED>"),
@@ -896,8 +905,9 @@ TEST(HostileXml, DocumentServiceBoundsWhatTheDtdCosts) {
       {"an enumerated type of 20 names with a default",
        WithDtd("<!ATTLIST a x " + Group(20) + ") 'v19'>", "<r><a/><a x='v3'/></r>"), nullptr,
        count_is("/r/a[not(@x)]/following-sibling::a[@x='v3']", 1)},
-      {"an enumerated type and a content model of 1,024 names each",
-       WithDtd(enumerated(1024) + "\n<!ELEMENT a " + Group(1024, "b") + ")*>",
+      {"an enumerated type and two content models of 1,024 names each",
+       WithDtd(enumerated(1024) + "\n<!ELEMENT a " + Group(1024, "b") + ")*>\n<!ELEMENT r " +
+                   Sequence(1024) + ">",
                "<r><a x='v1023'/></r>"),
        nullptr, count_is("/r/a[@x='v1023']", 1)},
       {"100 element types with a default each", WithDtd(defaulted_types(100, 1), elements(100)),

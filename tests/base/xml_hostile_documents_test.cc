@@ -808,8 +808,9 @@ std::string Declared(int count, const std::function<std::string(int)>& declare) 
 // size except those below: the names of one group ("(a|b|...)", of an enumerated or NOTATION
 // attribute type) each checked against all the earlier ones, the defaults of every element
 // type found in a table of ten rows, names new to the document, and what a reference to a
-// parameter entity parses anew. The first rows took from 7 s to minutes and up to 431 MB the
-// old way; no row writes anything to standard error or takes more than 128 MiB.
+// parameter entity parses anew. The refused rows took up to a minute and 204 MiB the old way,
+// and all but the broken declaration loaded; the controls load as before. No row writes
+// anything to standard error or takes more than 128 MiB.
 TEST(HostileXml, DocumentServiceBoundsWhatTheDtdCosts) {
   const char* const kGroup = "A group in the DTD lists more than 1024 names.";
   const char* const kGroups = "The groups of the DTD list more than 65536 names in all.";
@@ -831,7 +832,7 @@ TEST(HostileXml, DocumentServiceBoundsWhatTheDtdCosts) {
     for (int t = 0; t < types; ++t) text += "<e" + std::to_string(t) + "/>";
     return text + "</r>";
   };
-  // The document service keeps no attribute defaults in its trees.
+  // The document service keeps no attribute defaults in its trees: the controls count elements.
   auto count_is = [](const char* query, int count) {
     return [query, count](CXMLDOMDocument2& doc) {
       EXPECT_EQ(doc.SelectNodes(query).GetLength(), count) << query;

@@ -125,6 +125,7 @@ WebEngineView {
     onVisibleChanged: {
         if (_rendererEnd)
             WebRendererEnd.setShown(WebRendererEnd.shared, _rendererEnd, visible, Date.now());
+        _giveFocusBackLater();
     }
 
     onNavigationRequested: {
@@ -181,16 +182,32 @@ WebEngineView {
     }
 
     // The web engine gives the keyboard to a view whose renderer comes back after an end, shown
-    // or not: a hidden view hands it back to the item that had it, or the keys meant for the
-    // page shown would go to the hidden page.
-    onActiveFocusChanged: {
+    // or not, and a view that is hidden keeps the keyboard it had: a hidden view hands it back,
+    // or the keys meant for what is shown would go to a page nobody sees.
+    onActiveFocusChanged: _giveFocusBackLater()
+
+    function _giveFocusBackLater() {
         if (activeFocus && !visible)
             Qt.callLater(_giveFocusBack);
     }
 
+    // To the item that had the keyboard before, or else to the nearest shown item around the
+    // view. The hidden items on the way let go of their focus first: a scope given the keyboard
+    // passes it on to the child that has the focus in it.
     function _giveFocusBack() {
-        if (activeFocus && !visible && _focusBefore && _focusBefore.visible)
-            _focusBefore.forceActiveFocus();
+        if (!activeFocus || visible)
+            return;
+        var before = _focusBefore;
+        var shown = webView;
+        while (shown && !shown.visible) {
+            if (shown.focus && (shown !== webView || (shown.parent && shown.parent.visible)))
+                shown.focus = false;
+            shown = shown.parent;
+        }
+        if (before && before.visible && !_holds(before))
+            before.forceActiveFocus();
+        else if (shown)
+            shown.forceActiveFocus();
     }
 
     function _holds(item) {
@@ -206,7 +223,7 @@ WebEngineView {
         ignoreUnknownSignals: true
         function onActiveFocusItemChanged() {
             var item = webView.Window.window.activeFocusItem;
-            if (item && !webView._holds(item))
+            if (item && item.visible && !webView._holds(item))
                 webView._focusBefore = item;
         }
     }

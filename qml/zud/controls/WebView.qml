@@ -46,10 +46,6 @@ WebEngineView {
     property bool _loadedOnce: false
     // This view's record among the views that share the renderer.
     property var _rendererEnd: null
-    // Whether the main-frame navigation under way is a form's; null while none is.
-    property var _navigationByForm: null
-    // The addresses this view reached by a form, for going back to them.
-    property var _formAddresses: []
     // What the notice over the view says while its page is left as it is; empty otherwise.
     property string _leftNotice: ""
     // The item outside this view that had the keyboard last.
@@ -129,33 +125,23 @@ WebEngineView {
     }
 
     onNavigationRequested: {
-        if (!request.isMainFrame)
-            return;
-        var wasForm = _navigationByForm !== null ? _navigationByForm : _rendererEnd.form;
-        _navigationByForm = WebRendererEnd.reachedByForm(request.navigationType, wasForm,
-                                                         request.url.toString(), _formAddresses);
+        if (request.isMainFrame)
+            WebRendererEnd.navigationAsked(_rendererEnd, request.navigationType,
+                                           request.url.toString());
     }
 
     onLoadingChanged: {
         loadStatusChanged(loadRequest.status);
         var now = Date.now();
         if (loadRequest.status === WebEngineView.LoadStartedStatus) {
-            // Pages given as HTML text load without a navigation request.
-            if (_navigationByForm === null)
-                _navigationByForm = false;
             if (WebRendererEnd.loadStarted(WebRendererEnd.shared, _rendererEnd, now))
                 _leftNotice = "";
             handleLoadStart(loadRequest.url.toString());
             return;
         }
-        if (loadRequest.status !== WebEngineView.LoadStoppedStatus && _navigationByForm !== null) {
-            _rendererEnd.form = _navigationByForm;
-            var address = loadRequest.url.toString();
-            if (_rendererEnd.form && _formAddresses.indexOf(address) < 0)
-                _formAddresses = _formAddresses.concat([address])
-                        .slice(-WebRendererEnd.maxFormAddresses);
-        }
-        _navigationByForm = null;
+        WebRendererEnd.pageLoadEnded(_rendererEnd,
+                                     loadRequest.status === WebEngineView.LoadSucceededStatus,
+                                     loadRequest.url.toString());
         if (loadRequest.status === WebEngineView.LoadFailedStatus)
             console.log("Load failed! Error code: " + loadRequest.errorCode);
         else if (loadRequest.status === WebEngineView.LoadSucceededStatus)

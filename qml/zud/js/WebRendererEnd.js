@@ -43,18 +43,39 @@ function nextStep(times, now) {
     return { reload: true, count: recent.length, times: recent };
 }
 
-// Whether the page a main-frame navigation of the given type leads to was reached by a form:
-// its request may have been a POST, which the web engine's reload sends again without asking.
-// A redirect or a reload keeps what the page was; going back or forward reaches such a page
-// when the view had reached its address by a form.
-function reachedByForm(type, wasForm, url, formAddresses) {
-    if (type === formSubmittedNavigation)
-        return true;
-    if (type === redirectNavigation || type === reloadNavigation)
-        return wasForm;
-    if (type === backForwardNavigation)
-        return (formAddresses || []).indexOf(String(url)) >= 0;
-    return false;
+// What a view knows of the forms that led to its page, kept in its record: form is "" when no
+// form did; "page" from the moment a form's navigation is asked for, since its request may have
+// been a POST, which the web engine's reload sends again without asking, whether its answer
+// loads, stops or fails; "leaving" while a page no form asked for loads after such a page, which
+// clears it once loaded. formAddresses are the addresses a form led to, for going back to them.
+
+// A main-frame navigation of the given type to url was asked for. A redirect keeps what the
+// page was, a reload loads the page shown again, and going back or forward reaches a page a form
+// led to when the view had reached its address by a form.
+function navigationAsked(record, type, url) {
+    if (!record)
+        return;
+    if (type === formSubmittedNavigation || (type === backForwardNavigation
+            && record.formAddresses.indexOf(String(url)) >= 0)) {
+        record.form = "page";
+    } else if (type === reloadNavigation) {
+        if (record.form !== "")
+            record.form = "page";
+    } else if (type !== redirectNavigation && record.form !== "") {
+        record.form = "leaving";
+    }
+}
+
+// A main-frame load of the view ended at url, loaded or not (stopped or failed): a page that
+// failed or stopped may still be the answer shown.
+function pageLoadEnded(record, loaded, url) {
+    if (!record)
+        return;
+    if (record.form === "leaving" && loaded)
+        record.form = "";
+    var address = String(url);
+    if (record.form === "page" && record.formAddresses.indexOf(address) < 0)
+        record.formAddresses = record.formAddresses.concat([address]).slice(-maxFormAddresses);
 }
 
 // The shared state of the views' ends: the queue of views to load again, the view whose turn it
@@ -73,7 +94,8 @@ var shared = newRecovery();
 function addView(state, record) {
     record.times = [];
     record.left = "";
-    record.form = false;
+    record.form = "";
+    record.formAddresses = [];
     record.byAddress = false;
     if (record.shown === undefined)
         record.shown = true;
@@ -127,7 +149,8 @@ function pump(state, now) {
     state.current = next;
     state.phase = "loading";
     state.since = now;
-    var byAddress = next.byAddress;
+    // The engine's reload would send a form again.
+    var byAddress = next.byAddress || next.form !== "";
     next.byAddress = false;
     if (next.start)
         next.start(byAddress);
@@ -180,7 +203,7 @@ function setShown(state, record, shown, now) {
     record.shown = shown;
     if (!shown || record.left === "")
         return false;
-    record.byAddress = record.form;
+    record.byAddress = record.form !== "";
     record.left = "";
     record.times = [];
     if (state.queue.indexOf(record) < 0 && state.current !== record)
@@ -217,7 +240,7 @@ function rendererEnded(state, record, now) {
     if (counted)
         state.end.reported = true;
     var count = counted ? state.end.charge.count : record.times.length;
-    if (record.left === "" && record.form)
+    if (record.left === "" && record.form !== "")
         record.left = "form";
     var reload = record.left === "";
     if (reload && state.queue.indexOf(record) < 0)

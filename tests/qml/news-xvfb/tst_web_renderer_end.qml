@@ -8,6 +8,7 @@ import "qrc:/zud/core"
 import "qrc:/zud/util"
 import "qrc:/zud/controls"
 import "qrc:/zud/components"
+import "qrc:/zud/components/login"
 import "qrc:/zud/js/WebRendererEnd.js" as WebRendererEnd
 import "../shared/EventLoop.js" as EventLoop
 
@@ -32,6 +33,7 @@ TestCase {
     Component { id: f10Of; F10 { width: 400; height: 300 } }
     Component { id: newsWindowOf; NewsWindow {} }
     Component { id: viewOf; WebView { width: 200; height: 100 } }
+    Component { id: signInViewOf; SignInView { width: 200; height: 100 } }
     // Stands for the chart the detail page shows beside the fundamentals view: records its keys.
     Component {
         id: keysOf
@@ -71,6 +73,13 @@ TestCase {
             body: "<html><body onload=\"document.forms[0].submit()\"><form method=\"post\" action=\""
                   + postedTarget + "\"><input name=\"user\" value=\"demo\"></form></body></html>" };
         routes[postedTarget] = page(postedColour, "posted");
+        // Answers to forms that are still loading when the renderer ends: an image that never
+        // comes, and the same with the page's own stop of its load.
+        routes["/slow-form.html"] = formTo("/slow");
+        routes["/slow"] = page(postedColour, "<img src=\"/never.png\">");
+        routes["/stopping-form.html"] = formTo("/stopping");
+        routes["/stopping"] = page(postedColour, "<img src=\"/never.png\"><script>window.stop()"
+                                                 + "</script>");
         server.routes = routes;
     }
 
@@ -83,6 +92,14 @@ TestCase {
     function page(colour, text) {
         return { status: 200, type: "text/html; charset=utf-8",
                  body: "<html><body style=\"margin:0;background:" + colour + "\">" + text
+                       + "</body></html>" };
+    }
+
+    // A page that sends its form to target by its own script as it opens.
+    function formTo(target) {
+        return { status: 200, type: "text/html",
+                 body: "<html><body onload=\"document.forms[0].submit()\"><form method=\"post\" "
+                       + "action=\"" + target + "\"><input name=\"nonce\" value=\"7\"></form>"
                        + "</body></html>" };
     }
 
@@ -398,5 +415,61 @@ TestCase {
         tryVerify(function() { return drawn(view, postedColour) }, 20000, "drawn again");
         verify(!notice(view).visible);
         compare(sent("POST", postedTarget), 1);
+    }
+
+    // The renderer ends while the answer to a form has not finished loading, or after the answer
+    // stopped its own load: the form is not sent again, the notice says so, and shown again the
+    // view asks for the answer's address once.
+    function test_form_answer_not_finished_not_sent_again_data() {
+        return [
+            { tag: "killed while the answer still loads an image", form: "/slow-form.html",
+              target: "/slow", view: viewOf },
+            { tag: "killed after the answer stopped its own load", form: "/stopping-form.html",
+              target: "/stopping", view: viewOf, stopped: true },
+            { tag: "the sign-in view killed while its answer loads", form: "/slow-form.html",
+              target: "/slow", view: signInViewOf }
+        ];
+    }
+    function test_form_answer_not_finished_not_sent_again(data) {
+        // The image of the answers never comes.
+        server.mode = "silent";
+        tryVerify(function() { return WebRendererEnd.idle(WebRendererEnd.shared) }, 20000);
+        var view = createTemporaryObject(data.view, testCase.parent, { url: address(data.form) });
+        var stops = { seen: 0 };
+        view.loadingChanged.connect(function(request) {
+            if (request.status === WebEngineView.LoadStoppedStatus
+                    && request.url.toString() === address(data.target))
+                ++stops.seen;
+        });
+        tryVerify(function() {
+            // The page's stop may cancel its image before it is asked for.
+            return sent("POST", data.target) === 1 && view.url.toString() === address(data.target)
+                    && (data.stopped ? stops.seen === 1 : sent("GET", "/never.png") === 1)
+        }, 20000, "the answer loading its image, or stopped");
+        verify(data.stopped ? !view.loading : view.loading);
+        var record = watch(view);
+        logCapture.start();
+        verify(killer.kill(view.renderProcessPid));
+        tryVerify(function() { return record.ends.length === 1 }, 20000);
+        tryVerify(function() {
+            return sent("POST", data.target) > 1
+                    || (WebRendererEnd.idle(WebRendererEnd.shared) && noticeDrawn(view))
+        }, 40000, "left with the notice");
+        EventLoop.settle(testCase);
+        compare(sent("POST", data.target), 1, "the form sent again");
+        compare(notice(view).text, "页面异常退出，为免重复提交，已停止加载");
+        var lines = rendererEndLines();
+        verify(lines.some(function(line) {
+            return line.indexOf(", page " + address(data.target) + "; a form led to it") > 0
+        }), lines);
+        var gets = sent("GET", data.target);
+        view.visible = false;
+        view.visible = true;
+        tryVerify(function() { return sent("GET", data.target) === gets + 1 }, 20000,
+                  "its address asked for again");
+        tryVerify(function() { return !notice(view).visible }, 20000);
+        EventLoop.settle(testCase);
+        compare(sent("GET", data.target), gets + 1);
+        compare(sent("POST", data.target), 1);
     }
 }

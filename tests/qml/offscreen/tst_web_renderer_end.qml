@@ -93,7 +93,9 @@ TestCase {
                 WebRendererEnd.removeView(state, view(names[0]), now);
                 break;
             case "form":
-                view(names[0]).form = true;
+                WebRendererEnd.navigationAsked(view(names[0]),
+                                               WebRendererEnd.formSubmittedNavigation,
+                                               "http://h.test/posted");
                 break;
             default:
                 fail("no event " + words[1]);
@@ -207,31 +209,67 @@ TestCase {
         compare(result.left, data.left, "left");
     }
 
-    function test_reached_by_form_data() {
-        var form = WebRendererEnd.formSubmittedNavigation;
-        var back = WebRendererEnd.backForwardNavigation;
+    // Plays the navigations and loads of one view's main frame, each "ask <type> <address>" (a
+    // navigation of that type asked for) or "<loaded|stopped|failed> <address>" (a load that
+    // ended so), and returns what a renderer end would make of its page then: "form" when a
+    // form may have led to it, "again" otherwise.
+    function formAfter(events) {
+        var types = { form: WebRendererEnd.formSubmittedNavigation, link: 0, typed: 1, other: 5,
+                      back: WebRendererEnd.backForwardNavigation,
+                      reload: WebRendererEnd.reloadNavigation,
+                      redirect: WebRendererEnd.redirectNavigation };
+        var state = WebRendererEnd.newRecovery();
+        var record = WebRendererEnd.addView(state, {});
+        events.forEach(function(event) {
+            var words = event.split(" ");
+            var url = "http://h.test/" + words[words.length - 1];
+            if (words[0] === "ask")
+                WebRendererEnd.navigationAsked(record, types[words[1]], url);
+            else
+                WebRendererEnd.pageLoadEnded(record, words[0] === "loaded", url);
+        });
+        return WebRendererEnd.rendererEnded(state, record, 1).form ? "form" : "again";
+    }
+
+    function test_form_led_to_the_page_data() {
+        var posted = ["ask link start", "loaded start", "ask form posted"];
         return [
-            { tag: "a form's submission", type: form, was: false, form: true },
-            { tag: "a link", type: 0, was: true, form: false },
-            { tag: "an address typed or set", type: 1, was: true, form: false },
-            { tag: "other", type: 5, was: true, form: false },
-            { tag: "a reload of a form's page", type: WebRendererEnd.reloadNavigation, was: true,
-              form: true },
-            { tag: "a reload of another page", type: WebRendererEnd.reloadNavigation, was: false,
-              form: false },
-            { tag: "a redirect of a form's submission", type: WebRendererEnd.redirectNavigation,
-              was: true, form: true },
-            { tag: "a redirect of a link", type: WebRendererEnd.redirectNavigation, was: false,
-              form: false },
-            { tag: "back to a page a form led to", type: back, was: false,
-              url: "http://h.test/posted", form: true },
-            { tag: "back to another page", type: back, was: true, url: "http://h.test/other",
-              form: false }
+            { tag: "a link", events: ["ask link a", "loaded a"], page: "again" },
+            { tag: "a form asked for, its answer still loading", events: posted, page: "form" },
+            { tag: "a form's answer loaded", events: posted.concat(["loaded posted"]),
+              page: "form" },
+            { tag: "a form's answer that stopped its own load",
+              events: posted.concat(["stopped posted"]), page: "form" },
+            { tag: "a form's answer that failed", events: posted.concat(["failed posted"]),
+              page: "form" },
+            { tag: "a 303 after the form", events: posted.concat(["ask redirect done", "loaded done"]),
+              page: "form" },
+            { tag: "a reload of the form's answer",
+              events: posted.concat(["loaded posted", "ask reload posted", "loaded posted"]),
+              page: "form" },
+            { tag: "a reload of a page no form led to",
+              events: ["ask link a", "loaded a", "ask reload a", "loaded a"], page: "again" },
+            { tag: "the answer navigates by script, loaded",
+              events: posted.concat(["loaded posted", "ask other next", "loaded next"]),
+              page: "again" },
+            { tag: "a link from the answer, still loading",
+              events: posted.concat(["loaded posted", "ask link next"]), page: "form" },
+            { tag: "a link from the answer that stopped or failed",
+              events: posted.concat(["loaded posted", "ask link next", "stopped next",
+                                     "ask link other", "failed other"]), page: "form" },
+            { tag: "a page given as text after the answer",
+              events: posted.concat(["loaded posted", "ask typed text", "loaded text"]),
+              page: "again" },
+            { tag: "back to the answer",
+              events: posted.concat(["loaded posted", "ask link next", "loaded next",
+                                     "ask back posted"]), page: "form" },
+            { tag: "back to a page no form led to",
+              events: posted.concat(["loaded posted", "ask link next", "loaded next",
+                                     "ask back start", "loaded start"]), page: "again" }
         ];
     }
-    function test_reached_by_form(data) {
-        compare(WebRendererEnd.reachedByForm(data.type, data.was, data.url || "http://h.test/x",
-                                             ["http://h.test/posted"]), data.form);
+    function test_form_led_to_the_page(data) {
+        compare(formAfter(data.events), data.page);
     }
 
     function test_page_for_log_data() {

@@ -87,8 +87,10 @@ class WebEndToEnd : public ProgramEndToEnd {
             "<input name=\"nonce\" value=\"7\"></form></body></html>")
             .arg(kFundamentalsColour.name(), kPosted);
     routes[kFundamentals] = fundamentals;
-    routes[kPosted] = page(kPostedColour, QStringLiteral("posted"));
+    // Its answer is still loading an image that never comes.
+    routes[kPosted] = page(kPostedColour, QStringLiteral("posted<img src=\"/never.png\">"));
     mPages.setProperty("routes", routes);
+    mPages.setProperty("mode", QStringLiteral("silent"));
     QFile ini(folder() + QStringLiteral("/zuzavu.ini"));
     ASSERT_TRUE(ini.open(QIODevice::Append));
     ini.write("f10Host=127.0.0.1:" + QByteArray::number(mPages.port()) + "\n");
@@ -156,9 +158,9 @@ class WebEndToEnd : public ProgramEndToEnd {
   TestHttpServer mPages;
 };
 
-// F10's page sends a form by its own script and its renderer is killed: the page is left as it
-// is, the form not sent again; the minute chart by its button or by F5, then F10, shows the page
-// again each time.
+// F10's page sends a form by its own script and its renderer is killed while the answer still
+// loads: the page is left as it is, the form not sent again; the minute chart by its button or
+// by F5, then F10, shows the page again each time.
 TEST_F(WebEndToEnd, F10ReachesThePageAfterAPageAFormLedToWasLeft) {
   startTerminal();
   loginWithTypedCredentials();
@@ -185,11 +187,17 @@ TEST_F(WebEndToEnd, F10ReachesThePageAfterAPageAFormLedToWasLeft) {
     const QList<qint64> renderers = renderersOf(mTerminal->processId());
     ASSERT_FALSE(renderers.isEmpty());
     for (qint64 pid : renderers) ::kill(pid_t(pid), SIGKILL);
-    ASSERT_TRUE(spinUntil([&] { return mOutput.count(leftLine) > leftBefore; }, kPatience));
+    // The form would go again at once, before the view's next load ends.
+    ASSERT_TRUE(spinUntil(
+        [&] {
+          return mOutput.count(leftLine) > leftBefore ||
+                 sent(QStringLiteral("POST"), kPosted) > posts;
+        },
+        kPatience));
+    ASSERT_EQ(sent(QStringLiteral("POST"), kPosted), posts) << "the form sent again";
     ASSERT_TRUE(spinUntil([&] { return chartColour() != kPostedColour; }, kPatience))
         << "the page left with the notice";
     screenshot(QStringLiteral("web-f10-left.png"));
-    EXPECT_EQ(sent(QStringLiteral("POST"), kPosted), posts);
 
     way.toMinutes();
     ASSERT_TRUE(spinUntil([&] { return minutesShown(); }, kPatience)) << "the minute chart shown";

@@ -872,6 +872,31 @@ TEST_F(MarketTest, FundFlowOfCandlesTakesBothSigns) {
   }
 }
 
+// A day's big orders come from replaying its trades, so a window of the latest days replays
+// those days and the 19 before them that the averages read, not the whole history; its rows are
+// those of a wider window.
+TEST_F(MarketTest, FundFlowOfAWindowReplaysItsDaysOnly) {
+  auto table = [this](const char* name, const char* window) {
+    return rows(ask(QStringLiteral("/indicator/calc?name=%1&obj=SH600000&period=1day%2")
+                        .arg(QLatin1String(name), QLatin1String(window))))[0]
+        .toObject()[QStringLiteral("ShuJu")]
+        .toArray();
+  };
+  const char* const names[] = {"DDX", "DDY", "DDZ"};
+  QJsonArray windows[3];
+  for (int n = 0; n < 3; ++n) {
+    windows[n] = table(names[n], "&start=-100&count=100");
+    ASSERT_EQ(windows[n].size(), 100) << names[n];
+  }
+  EXPECT_LE(service.market().fundFlow().pastDaysKept(), 100 + 19);
+  for (int n = 0; n < 3; ++n) {
+    const QJsonArray wider = table(names[n], "&start=-300&count=300");
+    ASSERT_EQ(wider.size(), 300) << names[n];
+    for (int k = 0; k < 100; ++k)
+      ASSERT_EQ(windows[n][k], wider[200 + k]) << names[n] << " row " << k;
+  }
+}
+
 TEST_F(MarketTest, NineTurnPicksAreNineClosesAboveOrBelowTheCloseFourBarsBefore) {
   // Run the market to the close, so that each pick rests on finished days.
   service.advance(market::kSessionSeconds - 3600);

@@ -51,6 +51,8 @@ class FundFlow {
   Flow day(int i, const QDate& day);
   // The flow of each minute of the clock's day so far, the running one included.
   QVector<Flow> minutesNow(int i);
+  // The past days whose trades were replayed, each kept once.
+  int pastDaysKept() const { return mDays.size(); }
 
  private:
   // The clock's day of one instrument: its whole minutes so far, and their sums before each.

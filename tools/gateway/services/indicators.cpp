@@ -288,8 +288,6 @@ ServiceReply indicatorCalc(ServiceContext& ctx, const ServiceRequest& r, PushSta
   const int count = r.integer(QStringLiteral("count"), bars.size(), &countOk);
   if (!startOk || !countOk)
     return errorReply(1, QStringLiteral("start and count must be integers"));
-  Rows rows;
-  indicatorRows(ctx.market, i, name, r.value(QStringLiteral("parameter")), bars, &rows);
   auto firstAt = [&bars](int64_t t) {
     return int(std::lower_bound(bars.begin(), bars.end(), t,
                                 [](const Bar& b, int64_t v) { return b.time < v; }) -
@@ -304,6 +302,15 @@ ServiceReply indicatorCalc(ServiceContext& ctx, const ServiceRequest& r, PushSta
     first = start < 0 ? std::max(0, int(bars.size()) + start) : std::min(start, int(bars.size()));
     end = std::min(int(bars.size()), first + std::max(0, count));
   }
+  // A day's big orders replay its trades: DDX, DDY and DDZ are made for the bars answered and
+  // the 19 before them that their longest average reads, not for the whole history.
+  const bool replays = name != QLatin1String("TS") && dailyOnly.contains(name);
+  const int from = replays ? std::max(0, first - 19) : 0;
+  Rows rows(from);
+  Rows made;
+  indicatorRows(ctx.market, i, name, r.value(QStringLiteral("parameter")),
+                replays ? bars.mid(from, end - from) : bars, &made);
+  rows += made;
   ReplyMessage message;
   zuzavu::MSG& msg = message.msg;
   msg.set_id(zuzavu::IDZhiBiaoShuChu);

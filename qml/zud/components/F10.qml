@@ -71,8 +71,9 @@ ContextComponent {
         var asked = obj;
         if (asked === "")
             return;
+        // The view may be gone with its window before the answer.
         var type = StockUtil.getStockType(asked, function(answered) {
-            if (f10.obj === asked)
+            if (f10 && f10.obj === asked)
                 f10.stockType = Number(answered);
         });
         if (type !== undefined)

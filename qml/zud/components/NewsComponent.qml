@@ -28,8 +28,9 @@ ContextComponent {
             _rebuild();
             return;
         }
+        // The component may be gone with its window before the answer.
         var type = StockUtil.getStockType(asked, function(answered) {
-            if (newsComponent.obj === asked && newsComponent.stockType !== Number(answered)) {
+            if (newsComponent && newsComponent.obj === asked && newsComponent.stockType !== Number(answered)) {
                 newsComponent.stockType = Number(answered);
                 newsComponent._rebuild();
             }

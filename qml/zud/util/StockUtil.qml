@@ -186,13 +186,14 @@ QtObject {
                 lastClose = number(row.ZuoShou, 0);
             }
 
-            // Answers for a code the item no longer follows are dropped.
+            // Answers for a code the item no longer follows, or once the item went with its
+            // holder, are dropped.
             function lookUp() {
                 var asked = obj;
                 if (asked === "")
                     return;
                 stockUtil.getStock(asked, function(row) {
-                    if (row && typeof row === "object" && stockItem.obj === asked)
+                    if (stockItem && row && typeof row === "object" && stockItem.obj === asked)
                         stockItem.apply(row);
                 });
             }

@@ -94,6 +94,21 @@ TestCase {
         compare(f10.pageUrl, data.url === "" ? "" : "http://" + host() + data.url);
     }
 
+    // The window that held the view may close before the type is answered.
+    function test_type_answered_after_the_view_is_gone() {
+        Channel.simulateOpen();
+        Channel.reset();
+        var f10 = f10Of.createObject(testCase.parent, { obj: "SZ000004" });
+        tryVerify(function() { return Channel.sentTo("/stkdata").length === 1 });
+        f10.destroy();
+        wait(0);
+        logCapture.start();
+        Channel.reply(Channel.sentTo("/stkdata")[0].params.qid,
+                      { Id: 27, RepDataStkData: [{ Obj: "SZ000004", LeiXing: 1 }] });
+        EventLoop.settle(testCase);
+        compare(logCapture.stop().filter(function(l) { return l.indexOf("StockUtil") >= 0 }), []);
+    }
+
     function test_close_button_hidden_and_escape_leaves() {
         var f10 = make("SZ000001");
         tryVerify(function() { return server.requests.length >= 1 }, 5000);

@@ -110,6 +110,20 @@ TestCase {
         compare(news.leftList.stockType, 1);
     }
 
+    // The window that held the component may close before the type is answered.
+    function test_type_answered_after_the_component_is_gone() {
+        Channel.simulateOpen();
+        var news = componentOf.createObject(window.contentItem, { obj: "SZ000004" });
+        tryVerify(function() { return Channel.sentTo("/stkdata").length === 1 });
+        news.destroy();
+        wait(0);
+        logCapture.start();
+        Channel.reply(Channel.sentTo("/stkdata")[0].params.qid,
+                      { Id: 27, RepDataStkData: [{ Obj: "SZ000004", LeiXing: 1 }] });
+        EventLoop.settle(testCase);
+        compare(logCapture.stop().filter(function(l) { return l.indexOf("StockUtil") >= 0 }), []);
+    }
+
     function test_new_code_rebuilds_the_lists_and_drops_old_answers() {
         server.mode = "silent";
         var news = createTemporaryObject(componentOf, window.contentItem, { obj: "SZ000001" });

@@ -1,6 +1,7 @@
 import QtQuick 2.7
 import QtTest 1.1
 import Zud.Data 1.0
+import ZudTest 1.0
 import "qrc:/zud/util"
 import "../shared/EventLoop.js" as EventLoop
 
@@ -12,6 +13,8 @@ TestCase {
     name: "StockUtil"
 
     readonly property string staticFields: "ZhongWenJianCheng,LeiXing,RongZiRongQuanBiaoJi,ChengJiaoLiangDanWei,LiuTongAGu,XiaoShuWei,ZuoShou"
+
+    TestLogCapture { id: logCapture }
 
     // Guarded: null once the batch it holds is destroyed.
     property QtObject heldBatch: null
@@ -240,6 +243,20 @@ TestCase {
         compare(stock.share, 125000);
         compare(stock.lastClose, 1.234);
         compare(stock.isFund, true);
+    }
+
+    // The item goes with its holder, which may be gone before the answer.
+    function test_stock_item_answered_after_its_holder_is_gone() {
+        var a = code();
+        var holder = holderOf.createObject(testCase, { obj: a });
+        StockUtil.stock.createObject(holder);
+        nextTurn();
+        holder.destroy();
+        wait(0);
+        logCapture.start();
+        answer(requests()[0], [row(a, { ZhongWenJianCheng: "甲", LeiXing: 1 })]);
+        nextTurn();
+        compare(logCapture.stop().filter(function(l) { return l.indexOf("StockUtil") >= 0 }), []);
     }
 
     function test_stock_item_fallbacks_of_a_bare_row() {

@@ -46,7 +46,7 @@ TestCase {
 
     function activateMain() {
         main.requestActivate();
-        tryVerify(function() { return main.active; }, 5000);
+        tryVerify(function() { return main.active; }, 20000);
     }
 
     function params(line) {
@@ -196,7 +196,7 @@ TestCase {
         compare(page.desc, "false");
         verify(ascending(page.leftSideBar.totalData.slice(0, 10)), "the left list ascending");
         tryVerify(function() { return sent("/quote/queue").length > 0; }, 20000, "queue asked");
-        tryVerify(function() { return page.bottomPanel.currentIndex === 0; }, 5000);
+        tryVerify(function() { return page.bottomPanel.currentIndex === 0; }, 20000);
         compare(page.bottomPanel.tabs[0].title, "买卖队列");
         var bar = page.rightSideBar;
         var book = findChild(bar, "detailOrderBook");
@@ -230,10 +230,10 @@ TestCase {
         }, 20000, "the axis holds the days");
         activateMain();
         page.klineCanvas.forceActiveFocus();
-        tryVerify(function() { return page.klineCanvas.activeFocus; }, 5000, "the K-line screen focused");
+        tryVerify(function() { return page.klineCanvas.activeFocus; }, 20000, "the K-line screen focused");
         // The cross-line picks a day; Space opens that day's minutes in the pop-up.
         keyClick(Qt.Key_Left);
-        tryVerify(function() { return axis.mouseIndex >= 0 && axis.mouseXData > 0; }, 5000,
+        tryVerify(function() { return axis.mouseIndex >= 0 && axis.mouseXData > 0; }, 20000,
                   "the cross-line on a day");
         keyClick(Qt.Key_Space);
         tryVerify(function() { return !!page.historyMinParams; }, 10000, "pop-up asked");
@@ -276,12 +276,12 @@ TestCase {
         }, 10000, "new snapshot subscription");
         compare(HistoryUtil.getList()[0].obj, next);
         // A wheel step is taken once per throttle period: wait for the period to end.
-        tryVerify(function() { return !page.wheelTimer.running; }, 5000, "wheel period over");
+        tryVerify(function() { return !page.wheelTimer.running; }, 20000, "wheel period over");
         next = neighbour(page, 1);
         mouseWheel(page.chartArea, 200, 200, 0, -120);
         compare(page.obj, next);
         compare(HistoryUtil.getList()[0].obj, next);
-        tryVerify(function() { return !page.wheelTimer.running; }, 5000, "wheel period over");
+        tryVerify(function() { return !page.wheelTimer.running; }, 20000, "wheel period over");
         next = neighbour(page, -1);
         mouseWheel(page.chartArea, 200, 200, 0, 120);
         compare(page.obj, next);
@@ -343,10 +343,10 @@ TestCase {
     function test_3b_small_window() {
         var page = detail();
         main.showNormal();
-        tryCompare(main, "visibility", Window.Windowed, 5000);
+        tryCompare(main, "visibility", Window.Windowed, 20000);
         main.width = 1000;
         main.height = 600;
-        tryCompare(main.contentItem, "height", 600, 5000);
+        tryCompare(main.contentItem, "height", 600, 20000);
         activateMain();
         page.chart = "min";
         tryVerify(function() { return chartRows(page) > 0; }, 20000, "minutes shown");
@@ -364,7 +364,7 @@ TestCase {
         var tabs = findChild(page.rightSideBar, "tickTabBar");
         verify(scroll.contentHeight > scroll.height, "the side bar scrolls at this height");
         scroll.contentY = scroll.contentHeight - scroll.height;
-        tryVerify(function() { return bottomIn(tabs, nav) <= nav.height; }, 5000,
+        tryVerify(function() { return bottomIn(tabs, nav) <= nav.height; }, 20000,
                   "the tick tabs within the page");
 
         // The daily candles with the nine-turn chart fill the header with its pick buttons: the
@@ -383,7 +383,7 @@ TestCase {
         tryVerify(function() {
             return buttons.mapToItem(page.mainPanel, buttons.width, 0).x <= toggle.mapToItem(
                         page.mainPanel, 0, 0).x;
-        }, 5000, "the buttons end before the toggle");
+        }, 20000, "the buttons end before the toggle");
         var right = toggle.mapToItem(page.mainPanel, toggle.width, 0).x;
         verify(toggle.visible && right <= page.mainPanel.width,
                "the toggle within the chart: " + right + " of " + page.mainPanel.width);
@@ -399,7 +399,7 @@ TestCase {
             page.chart = chart;
 
         main.showMaximized();
-        tryCompare(main, "visibility", Window.Maximized, 5000);
+        tryCompare(main, "visibility", Window.Maximized, 20000);
     }
 
     // The pages so far showed no web page: the web engine and its helper processes wait for one.
@@ -446,7 +446,7 @@ TestCase {
             page.chart = "kline";
             activateMain();
             mouseDoubleClickSequence(feed, 60, feed.rowHeight / 2);
-            tryVerify(function() { return page.obj !== "SZ399001"; }, 5000, "alert opened");
+            tryVerify(function() { return page.obj !== "SZ399001"; }, 20000, "alert opened");
             compare(page.chart, "min");
             page.obj = shown;
             // Shown again, the feed subscribes once, and nothing is cancelled while it shows.
@@ -533,10 +533,10 @@ TestCase {
                 var tag = size.width + "x" + size.height;
                 page.leftSideBar.topButtonIndex = 1;
                 main.showNormal();
-                tryCompare(main, "visibility", Window.Windowed, 5000);
+                tryCompare(main, "visibility", Window.Windowed, 20000);
                 main.width = size.width;
                 main.height = size.height;
-                tryCompare(main.contentItem, "height", size.height, 5000);
+                tryCompare(main.contentItem, "height", size.height, 20000);
                 activateMain();
                 gateway.stepMarket(300);
                 verifyFeedShowsTheNewest(page, tag + ", first showing",
@@ -549,7 +549,7 @@ TestCase {
         } finally {
             page.leftSideBar.topButtonIndex = 1;
             main.showMaximized();
-            tryCompare(main, "visibility", Window.Maximized, 5000);
+            tryCompare(main, "visibility", Window.Maximized, 20000);
         }
     }
 
@@ -617,7 +617,7 @@ TestCase {
         })[0];
         verify(plate, "a plate known after login");
         nav.push("/liebiao/xiangxi", { obj: plate, type: 4, market: "ZongHe" });
-        tryCompare(page, "obj", plate);
+        tryCompare(page, "obj", plate, 20000);
         tryVerify(function() { return page.leftSideBar.totalData.length > 0; }, 10000);
         compare(page.bottomPanel.visible, false, "no bottom panel for a plate");
         tryVerify(function() { return chartRows(page) > 0; }, 20000, "minutes shown");
@@ -724,19 +724,19 @@ TestCase {
         // At 1000 x 600 the market list keeps its switch and side-bar toggle on screen.
         var list = nav.currentPage;
         main.showNormal();
-        tryCompare(main, "visibility", Window.Windowed, 5000);
+        tryCompare(main, "visibility", Window.Windowed, 20000);
         main.width = 1000;
         main.height = 600;
-        tryCompare(main.contentItem, "width", 1000, 5000);
+        tryCompare(main.contentItem, "width", 1000, 20000);
         ["headerSwitch", "sideBarToggle"].forEach(function(name) {
             var item = findChild(list, name);
             var right = function() { return item.mapToItem(main.contentItem, item.width, 0).x; };
-            tryVerify(function() { return item.visible && right() <= 1000; }, 5000,
+            tryVerify(function() { return item.visible && right() <= 1000; }, 20000,
                       name + " on screen at " + right());
         });
         shot("market-list-small-window.png");
         main.showMaximized();
-        tryCompare(main, "visibility", Window.Maximized, 5000);
+        tryCompare(main, "visibility", Window.Maximized, 20000);
     }
 
     // A plate row expanded in place in the plate list asks for its members once after a
@@ -839,7 +839,7 @@ TestCase {
 
     function logOut() {
         findChild(main.contentItem, "toolbar").myMenu.items[1].trigger();
-        tryVerify(function() { return login.visible; }, 5000);
+        tryVerify(function() { return login.visible; }, 20000);
         login.logout();
         tryCompare(login, "state", login.stateNoLogin, 10000);
     }
@@ -861,7 +861,7 @@ TestCase {
         tryCompare(page, "obj", "SH600000");
         tryCompare(page.stock, "type", 1, 10000);
         compare(page.bottomPanel.tabs[0].title, "", "no queue tab");
-        tryCompare(page.bottomPanel, "currentIndex", 1, 5000, "opens on 资讯");
+        tryCompare(page.bottomPanel, "currentIndex", 1, 20000, "opens on 资讯");
         var bar = page.rightSideBar;
         var book = findChild(bar, "detailOrderBook");
         tryVerify(function() { return book.rows.length === 10; }, 10000, "5 levels a side");

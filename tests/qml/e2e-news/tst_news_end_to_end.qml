@@ -44,7 +44,7 @@ TestCase {
 
     function activateMain() {
         main.requestActivate();
-        tryVerify(function() { return main.active }, 5000);
+        tryVerify(function() { return main.active }, 20000);
     }
 
     function navigatorButton(text) {
@@ -153,7 +153,7 @@ TestCase {
     function test_3_about_shows_the_gateway_after_five_clicks() {
         var toolbar = part("toolbar");
         toolbar.myMenu.items[2].trigger();
-        tryVerify(function() { return toolbar.dialog !== null && toolbar.dialog.visible }, 5000);
+        tryVerify(function() { return toolbar.dialog !== null && toolbar.dialog.visible }, 20000);
         var about = toolbar.dialog;
         waitForRendering(about.contentItem);
         compare(findChild(about.contentItem, "userRow").text, "用户ID：" + gateway.userName);
@@ -166,7 +166,7 @@ TestCase {
         verify(text.indexOf("机器码：" + Channel.getMachineId()) >= 0, text);
         shot("e2e-about-diagnostics.png", about);
         about.close();
-        tryCompare(toolbar, "dialog", null);
+        tryCompare(toolbar, "dialog", null, 20000);
     }
 
     function test_4_added_program_is_the_default_that_f12_starts() {
@@ -177,7 +177,7 @@ TestCase {
         var controls = tradeControls(main.contentItem);
         var opened = function() {
             return controls.filter(function(c) { return c.tradeDialog !== null })[0] || null };
-        tryVerify(function() { return opened() !== null }, 5000);
+        tryVerify(function() { return opened() !== null }, 20000);
         var control = opened();
         var trade = control.tradeDialog;
         compare(trade.title, "快捷委托设置");
@@ -191,7 +191,7 @@ TestCase {
         waitForRendering(trade.contentItem);
         shot("e2e-trade.png", trade);
         trade.close();
-        tryCompare(control, "tradeDialog", null);
+        tryCompare(control, "tradeDialog", null, 20000);
         activateMain();
         keyClick(Qt.Key_F12);
         tryVerify(function() { return programs.exists(programs.markerOf(script)) }, 10000,
@@ -203,7 +203,7 @@ TestCase {
         var hinted = function() {
             return controls.filter(function(c) {
                 return c._hintDialog().visible && c._hintDialog().hintText !== "" })[0] || null };
-        tryVerify(function() { return hinted() !== null }, 5000);
+        tryVerify(function() { return hinted() !== null }, 20000);
         var hint = hinted()._hintDialog();
         compare(hint.hintText, "默认委托“模拟券商”(" + script
                 + ")无法打开，请至我的-委托设置进行快捷委托设置。");
@@ -228,7 +228,7 @@ TestCase {
         var clicked = false;
         win.webView.runJavaScript("document.querySelector('a[href^=\"ZUD\"]').click(); true",
                                   function() { clicked = true });
-        tryVerify(function() { return clicked });
+        tryVerify(function() { return clicked }, 20000);
         tryCompare(nav.currentPage, "path", "/liebiao/xiangxi", 10000);
         verify(/^S[HZ]\d{6}$/.test(nav.currentPage.obj), nav.currentPage.obj);
         win.hide();

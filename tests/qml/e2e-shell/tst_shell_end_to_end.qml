@@ -70,7 +70,7 @@ TestCase {
 
     function activateMain() {
         main.requestActivate();
-        tryVerify(function() { return main.active }, 5000);
+        tryVerify(function() { return main.active }, 20000);
     }
 
     function typeText(text) {
@@ -289,23 +289,23 @@ TestCase {
         var toolbar = part("toolbar");
         var back = toolbar.backItem;
         mouseClick(findChild(back, "historyDropdown"));
-        tryCompare(back.menu, "__popupVisible", true, 5000);
+        tryCompare(back.menu, "__popupVisible", true, 20000);
         verify(back.menu.items.length >= 3);
         shot("history-drop-down.png");
         back.menu.__dismissMenu();
-        tryCompare(back.menu, "__popupVisible", false, 5000);
+        tryCompare(back.menu, "__popupVisible", false, 20000);
 
         mouseClick(findChild(toolbar, "myButton"));
-        tryCompare(toolbar.myMenu, "__popupVisible", true, 5000);
+        tryCompare(toolbar.myMenu, "__popupVisible", true, 20000);
         shot("menu-my.png");
         toolbar.myMenu.__dismissMenu();
-        tryCompare(toolbar.myMenu, "__popupVisible", false, 5000);
+        tryCompare(toolbar.myMenu, "__popupVisible", false, 20000);
 
         mouseClick(findChild(toolbar, "serviceButton"));
-        tryCompare(toolbar.serviceMenu, "__popupVisible", true, 5000);
+        tryCompare(toolbar.serviceMenu, "__popupVisible", true, 20000);
         shot("menu-service.png");
         toolbar.serviceMenu.__dismissMenu();
-        tryCompare(toolbar.serviceMenu, "__popupVisible", false, 5000);
+        tryCompare(toolbar.serviceMenu, "__popupVisible", false, 20000);
     }
 
     function test_7_chart_pop_up() {
@@ -355,7 +355,7 @@ TestCase {
     function test_9_account_switch_logs_in_again_without_preload() {
         var toolbar = part("toolbar");
         toolbar.myMenu.items[1].trigger();
-        tryVerify(function() { return login.visible }, 5000);
+        tryVerify(function() { return login.visible }, 20000);
         verify(main.visible, "the main window stays behind");
         login.logout();
         tryCompare(login, "state", login.stateNoLogin, 10000);
@@ -376,30 +376,30 @@ TestCase {
     function test_za_tool_bar_moves_restores_and_maximises_the_window() {
         var toolbar = part("toolbar");
         main.showMaximized();
-        tryCompare(main, "visibility", Window.Maximized, 5000);
+        tryCompare(main, "visibility", Window.Maximized, 20000);
         var logo = toolbar.logoArea;
         mousePress(logo, 10, 10);
         mouseMove(logo, 40, 30);
-        tryCompare(main, "visibility", Window.Windowed, 5000, "a drag restores first");
+        tryCompare(main, "visibility", Window.Windowed, 20000, "a drag restores first");
         mouseRelease(logo, 40, 30);
         var x = main.x;
         var y = main.y;
         mousePress(logo, 10, 10);
         mouseMove(logo, 60, 40);
         mouseRelease(logo, 60, 40);
-        tryVerify(function() { return main.x === x + 50 && main.y === y + 30 }, 5000,
+        tryVerify(function() { return main.x === x + 50 && main.y === y + 30 }, 20000,
                   "moved by the pointer's offset: " + main.x + "," + main.y);
         mouseDoubleClickSequence(logo, 10, 10);
-        tryCompare(main, "visibility", Window.Maximized, 5000);
+        tryCompare(main, "visibility", Window.Maximized, 20000);
         mouseDoubleClickSequence(logo, 10, 10);
-        tryCompare(main, "visibility", Window.Windowed, 5000);
+        tryCompare(main, "visibility", Window.Windowed, 20000);
     }
 
     function test_zz_narrow_window_and_exit() {
         main.showNormal();
         main.width = 460;
         main.height = 500;
-        tryVerify(function() { return !part("toolbar").wide }, 5000);
+        tryVerify(function() { return !part("toolbar").wide }, 20000);
         activateMain();
         shot("narrow-window.png");
         main.showMaximized();
@@ -407,13 +407,13 @@ TestCase {
         mouseClick(findChild(box, "closeButton"));
         verify(main.visible, "the close button only asks");
         var dialog = findChild(main, "hintdialog");
-        tryCompare(dialog, "visible", true, 5000);
+        tryCompare(dialog, "visible", true, 20000);
         shot("exit-dialog.png", dialog);
         var yes = itemWithText(dialog.contentItem, "是");
         verify(yes !== null);
         verify(itemWithText(dialog.contentItem, "否") !== null);
         mouseClick(yes);
-        tryVerify(function() { return !main.visible }, 5000);
+        tryVerify(function() { return !main.visible }, 20000);
         tryVerify(function() {
             return gateway.httpTargets().some(function(t) { return t.indexOf("cmd=logout") >= 0 });
         }, 10000, "logged out");

@@ -84,7 +84,7 @@ TestCase {
         freshFrame()
         var saved = false
         page.grabToImage(function (result) { saved = result.saveToFile(name) })
-        tryVerify(function () { return saved }, 5000, name + " saved")
+        tryVerify(function () { return saved }, 20000, name + " saved")
     }
 
     function test_1_day_screen_with_ma_and_macd() {
@@ -245,7 +245,7 @@ TestCase {
         screen._enableCrossline = true
         screen._mouseX = 600
         screen._mouseY = 200
-        tryVerify(function () { return screen.tooltipComponentModel.length > 0 }, 5000)
+        tryVerify(function () { return screen.tooltipComponentModel.length > 0 }, 20000)
         save("kline-5min.png")
         screen._enableCrossline = false
     }

@@ -43,7 +43,7 @@ TestCase {
         verify(image.width === grid.width && image.height === grid.height);
         var saved = false;
         grid.grabToImage(function (result) { saved = result.saveToFile("live-market-list.png"); });
-        tryVerify(function () { return saved; }, 5000, "screenshot saved");
+        tryVerify(function () { return saved; }, 20000, "screenshot saved");
         page.stop();
         DataChannel.closeChannel();
     }

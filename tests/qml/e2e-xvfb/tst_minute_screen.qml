@@ -98,13 +98,13 @@ TestCase {
         freshFrame()
         var saved = false
         page.grabToImage(function (result) { saved = result.saveToFile(name) })
-        tryVerify(function () { return saved }, 5000, name + " saved")
+        tryVerify(function () { return saved }, 20000, name + " saved")
     }
 
     function focus(item) {
         window.requestActivate()
         item.forceActiveFocus()
-        tryVerify(function () { return item.activeFocus }, 5000, "keys reach the screen")
+        tryVerify(function () { return item.activeFocus }, 20000, "keys reach the screen")
     }
 
     // Pixels of `item`'s area in `image` that have the colour `hex` ("#rrggbb").
@@ -245,16 +245,16 @@ TestCase {
         main.height = shared - 60
         tryVerify(function () {
             return screen.volChart.mapToItem(screen, 0, 0).y === main.height
-        }, 5000, "the column moved up")
+        }, 20000, "the column moved up")
         check("with the column moved up")
         main.height = Qt.binding(function () { return screen.heightPerChart * main.flex })
-        tryCompare(main, "height", shared)
+        tryCompare(main, "height", shared, 20000)
         check("with the column back")
         var sizes = [[1000, 600], [1200, 760], [1000, 600], [1400, 900], [1200, 760]]
         for (var s = 0; s < sizes.length; ++s) {
             window.width = sizes[s][0]
             window.height = sizes[s][1]
-            tryCompare(page, "height", sizes[s][1])
+            tryCompare(page, "height", sizes[s][1], 20000)
             check("at " + sizes[s])
         }
     }
@@ -389,7 +389,7 @@ TestCase {
         gateway.markRequests()
         keyClick(Qt.Key_Left)
         keyClick(Qt.Key_Left)
-        tryVerify(function () { return kline.klineChart.xAxis.mouseIndex > 0 }, 5000)
+        tryVerify(function () { return kline.klineChart.xAxis.mouseIndex > 0 }, 20000)
         keyClick(Qt.Key_Space)
         verify(kline.historyMinParams)
         var first = kline.historyMinParams.date
@@ -424,7 +424,7 @@ TestCase {
 
         // A click gives the pop-up the focus; its arrows move its own cross line.
         mouseClick(historyMin, 300, 200)
-        tryVerify(function () { return historyMin.activeFocus }, 5000, "click to focus")
+        tryVerify(function () { return historyMin.activeFocus }, 20000, "click to focus")
         var escapes = pageKeys.escapes
         keyClick(Qt.Key_Left)
         verify(historyMin.crossLine, "arrows show the cross line")

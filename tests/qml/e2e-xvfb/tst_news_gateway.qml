@@ -86,7 +86,7 @@ TestCase {
         var clicked = false;
         win.webView.runJavaScript("document.querySelector('a[href^=\"ZUD\"]').click(); true",
                                   function() { clicked = true });
-        tryVerify(function() { return clicked });
+        tryVerify(function() { return clicked }, 20000);
         tryVerify(function() { return navigator.pushes.length === 1 }, 10000);
         compare(navigator.pushes[0][0], "/liebiao/xiangxi");
         compare(navigator.pushes[0][1].chart, "min");

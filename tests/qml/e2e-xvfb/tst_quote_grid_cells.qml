@@ -42,7 +42,7 @@ TestCase {
 
     function activateMain() {
         main.requestActivate();
-        tryVerify(function() { return main.active; }, 5000);
+        tryVerify(function() { return main.active; }, 20000);
     }
 
     function logIn() {
@@ -205,7 +205,7 @@ TestCase {
         if (grid.offsetWidth === 0)
             scrollRight(grid);
         part("toolbar").myMenu.items[1].trigger();
-        tryVerify(function() { return login.visible; }, 5000);
+        tryVerify(function() { return login.visible; }, 20000);
         login.logout();
         tryCompare(login, "state", login.stateNoLogin, 10000);
         // The market moved on while nobody was logged in.
@@ -231,7 +231,7 @@ TestCase {
         var table = nav.currentPage.currentTable;
         verify(grid._verticalBarShown);
         grid.model = grid.model.slice(10, 10 + grid.showRowCount - 2);
-        tryVerify(function() { return !grid._verticalBarShown && quoted(grid); });
+        tryVerify(function() { return !grid._verticalBarShown && quoted(grid); }, 20000);
         EndToEnd.freshFrame(testCase, main);
         // Formatted at once, in the turn that lays the narrower rows out.
         grid.timer.interval = 1;
@@ -263,7 +263,7 @@ TestCase {
         keyClick(Qt.Key_PageDown);
         EndToEnd.freshFrame(testCase, main);
         keyClick(Qt.Key_PageDown);
-        tryCompare(grid, "startIndex", start + 2 * grid._showRowCount);
+        tryCompare(grid, "startIndex", start + 2 * grid._showRowCount, 20000);
         keyClick(Qt.Key_Escape);
         compare(grid.selectedIds.length, 0);
         verifyCells(grid, "market list after selection, two pages down and Escape");

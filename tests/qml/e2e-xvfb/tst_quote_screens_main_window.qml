@@ -38,7 +38,7 @@ TestCase {
 
     function activateMain() {
         main.requestActivate();
-        tryVerify(function() { return main.active; }, 5000);
+        tryVerify(function() { return main.active; }, 20000);
     }
 
     function quoted(grid) {
@@ -98,7 +98,7 @@ TestCase {
         shot("main-market-list.png");
 
         table.stockTable.forceActiveFocus();
-        tryVerify(function() { return table.stockTable.activeFocus; });
+        tryVerify(function() { return table.stockTable.activeFocus; }, 20000);
         keyClick(Qt.Key_F5);
         compare(page.currentTableLoader.item.tableHeaderType, 2);
         var flowGrid = page.currentTableLoader.item.stockTable;

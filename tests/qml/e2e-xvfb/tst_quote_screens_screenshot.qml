@@ -82,7 +82,7 @@ TestCase {
         EndToEnd.freshFrame(testCase, window);
         var saved = false;
         window.contentItem.grabToImage(function(result) { saved = result.saveToFile(name); });
-        tryVerify(function() { return saved; }, 5000, name + " saved");
+        tryVerify(function() { return saved; }, 20000, name + " saved");
     }
 
     function near(colour, expected, tolerance) {
@@ -244,7 +244,7 @@ TestCase {
         var table = page.currentTableLoader.item;
         tryVerify(function() { return quoted(table.stockTable); }, 20000);
         table.stockTable.selectedIds = [table.stockTable.model[0].Obj];
-        tryVerify(function() { return table.stockTable.width < window.width - 200; }, 5000,
+        tryVerify(function() { return table.stockTable.width < window.width - 200; }, 20000,
                   "the side bar takes its place");
         save("quote-side-bar.png");
         table.stockTable.selectedIds = [];

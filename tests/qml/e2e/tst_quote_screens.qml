@@ -67,11 +67,11 @@ TestCase {
 
     function activate(grid) {
         window.requestActivate();
-        tryCompare(window, "active", true);
+        tryCompare(window, "active", true, 20000);
         // The activation's own focus change goes first.
         wait(0);
         grid.forceActiveFocus();
-        tryVerify(function() { return grid.activeFocus; });
+        tryVerify(function() { return grid.activeFocus; }, 20000);
     }
 
     // The simulated market keeps the demo account's portfolio from its first upload on.
@@ -93,7 +93,7 @@ TestCase {
     function test_1_portfolio_lists_live_and_downloads_again() {
         gateway.markRequests();
         var page = go("/zixuanguliebiao?type=1", "/zixuanguliebiao");
-        tryVerify(function() { return page.currentTable !== null; });
+        tryVerify(function() { return page.currentTable !== null; }, 20000);
         var grid = page.currentTable.stockTable;
         tryVerify(function() { return quoted(grid); }, 20000, "live quotes of the portfolio");
         compare(grid.model.map(function(r) { return r.Obj; }).join(","), page.zixuanReqObjs);

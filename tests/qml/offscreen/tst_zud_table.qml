@@ -2,6 +2,7 @@ import QtQuick 2.7
 import QtQuick.Window 2.2
 import QtTest 1.1
 import Zud.Data 1.0
+import ZudTest 1.0
 import "qrc:/zud/core"
 import "qrc:/zud/core/data"
 import "qrc:/zud/util"
@@ -18,6 +19,8 @@ TestCase {
 
     readonly property string basicFields: "ZhongWenJianCheng,ZuiXinJia,ZhangDie,ZhangFu,ChengJiaoLiang,HuanShou,XianShou,ChengJiaoE,FenZhongZhangFu5,ZuoShou,KaiPanJia,ZuiGaoJia,ZuiDiJia,HangYe,ShiYingLv,ShiJingLv,ShiXiaoLv,WeiTuoMaiRuJia1,WeiTuoMaiChuJia1,NeiPan,WaiPan,ZhenFu,LiangBi,JunJia,WeiBi,WeiCha,ZongShiZhi,LiuTongShiZhi,BaoGaoQi,LeiXing,RongZiRongQuanBiaoJi,LiuTongAGu,XiaoShuWei,ChengJiaoLiangDanWei"
     readonly property string cacheFields: "LeiXing,RongZiRongQuanBiaoJi,LiuTongAGu,XiaoShuWei,ChengJiaoLiangDanWei"
+
+    TestLogCapture { id: logCapture }
 
     // What the navigator was asked to show.
     property var pushed: []
@@ -564,6 +567,33 @@ TestCase {
         compare(pushed.length, 2, "an index has no company data");
         keyClick(Qt.Key_Enter);
         compare(pushed[2], table.getDetailUrl(list[1]));
+    }
+
+    // F10 waits for the stock's type; the table may be gone with its page before it comes.
+    function test_f10_answered_after_the_table_is_gone() {
+        var list = codes(3);
+        var table = listedTable({ market: "61" }, list);
+        activate(table);
+        Channel.reset();
+        delete StockUtil.stockCache[list[2]];
+        table.stockTable.selectedIds = [list[2]];
+        var asked = [];
+        // Pressed until the table has it: the window's activation can take the first key.
+        tryVerify(function() {
+            keyClick(Qt.Key_F10);
+            asked = sent().filter(function(p) {
+                return p.url === "/stkdata" && (p.obj || "").indexOf(list[2]) >= 0
+                        && (p.field || "").indexOf("LeiXing") >= 0;
+            });
+            return asked.length > 0;
+        }, 10000, "the type asked for");
+        table.destroy();
+        wait(0);
+        logCapture.start();
+        asked.forEach(function(request) { reply(request, [quote(list[2], { LeiXing: 1 })]) });
+        EventLoop.settle(testCase);
+        compare(logCapture.stop().filter(function(l) { return l.indexOf("TypeError") >= 0 }), []);
+        compare(pushed, [], "no detail page for a table that is gone");
     }
 
     function test_context_menu_entries() {

@@ -706,8 +706,9 @@ ContextComponent {
                         }
                     } else if (event.key === Qt.Key_F10 && root.selectedObj !== "") {
                         var obj = root.selectedObj;
+                        // The table may be gone with its page before the answer.
                         StockUtil.getStockType(obj, function(kind) {
-                            if ([1, 2, 10, 11].indexOf(kind) >= 0)
+                            if (root && [1, 2, 10, 11].indexOf(kind) >= 0)
                                 root.openDetail(obj, true);
                         });
                         event.accepted = true;

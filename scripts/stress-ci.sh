@@ -1,14 +1,30 @@
 #!/usr/bin/env bash
 # Runs CI (.ci/run) from a fresh clone of the current commit N times in a row (default 3) while
-# every core is kept busy by a CPU hog, and prints each run's time and test summary line. A test
+# every core is kept busy by CPU hogs, and prints each run's time and test summary line. A test
 # that fails only here depends on how fast the machine is.
-#   bash scripts/stress-ci.sh [runs]
-# ZUD_JOBS is passed on to the runs as usual. The clone goes to a temporary folder that is
+#   bash scripts/stress-ci.sh [--hogs-per-core N] [runs]
+# --hogs-per-core (or ZUD_STRESS_HOGS_PER_CORE; default 1) sets how many hogs each core gets; 2
+# puts more work than cores beside the run, as on a shared CI machine. ZUD_JOBS is passed on to
+# the runs as usual. The clone goes to a temporary folder that is
 # removed at the end (kept when a run failed, for its logs); the compiler cache is the shared one.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-runs=${1:-3}
-case $runs in '' | *[!0-9]* | 0) echo "usage: $0 [runs, at least 1]" >&2; exit 2 ;; esac
+usage() {
+  echo "usage: $0 [--hogs-per-core N, at least 1] [runs, at least 1]" >&2
+  exit 2
+}
+per_core=${ZUD_STRESS_HOGS_PER_CORE:-1}
+runs=3
+while [ $# -gt 0 ]; do
+  case $1 in
+    --hogs-per-core) [ $# -ge 2 ] || usage; per_core=$2; shift 2 ;;
+    --hogs-per-core=*) per_core=${1#*=}; shift ;;
+    -*) usage ;;
+    *) [ $# -eq 1 ] || usage; runs=$1; shift ;;
+  esac
+done
+case $runs in '' | *[!0-9]* | 0) usage ;; esac
+case $per_core in '' | *[!0-9]* | 0) usage ;; esac
 
 commit=$(git -C "$top" rev-parse HEAD)
 if [ -n "$(git -C "$top" status --porcelain --untracked-files=no)" ]; then
@@ -31,20 +47,21 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# One hog per core: stress-ng when installed, else one `yes` per core.
+# per_core hogs on every core: stress-ng when installed, else that many `yes` per core.
 cores=$(nproc)
+count=$((per_core * cores))
 if command -v stress-ng >/dev/null 2>&1; then
-  stress-ng --cpu 0 --quiet &
+  stress-ng --cpu "$count" --quiet &
   hogs+=($!)
-  hog="stress-ng --cpu 0"
+  hog="stress-ng --cpu $count"
 else
-  for ((i = 0; i < cores; ++i)); do
+  for ((i = 0; i < count; ++i)); do
     yes >/dev/null &
     hogs+=($!)
   done
-  hog="$cores x yes"
+  hog="$count x yes"
 fi
-echo "CPU hog: $hog on $cores cores; commit $commit; $runs runs"
+echo "CPU hogs: $hog on $cores cores ($per_core per core); commit $commit; $runs runs"
 
 git clone --quiet --no-hardlinks "$top" "$work/src"
 git -C "$work/src" checkout --quiet --detach "$commit"

@@ -215,6 +215,7 @@ ContextComponent {
     }
 
     Column {
+        id: rowColumn
         x: 2
         width: parent.width - 2 - (bar.visible ? 8 : 0)
         Repeater {
@@ -229,7 +230,7 @@ ContextComponent {
                 property alias nameText: nameItem.text
                 property alias alertText: alertItem.text
                 readonly property color background: backgroundItem.color
-                width: parent.width
+                width: rowColumn.width
                 height: root.rowHeight
                 Rectangle {
                     id: backgroundItem

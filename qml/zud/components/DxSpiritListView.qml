@@ -256,6 +256,7 @@ ContextComponent {
             }
 
             Column {
+                id: dialogButtons
                 anchors.left: typeList.right
                 anchors.right: parent.right
                 anchors.top: parent.top
@@ -271,7 +272,7 @@ ContextComponent {
                     ]
                     delegate: Button {
                         objectName: "dialogButton" + index
-                        width: parent.width
+                        width: dialogButtons.width
                         height: 22
                         text: modelData.text
                         paddingLeft: modelData.padding

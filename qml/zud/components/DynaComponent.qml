@@ -257,6 +257,7 @@ ContextComponent {
                 color: "#EEEEEE"
             }
             Row {
+                id: countRow
                 x: theme.dynaComponentLeftMargin
                 height: theme.dynaComponentRowPreferredHeight
                 spacing: theme.dynaComponentColumnSpace
@@ -267,7 +268,7 @@ ContextComponent {
                         { title: "平", value: plateRows.counts.PingPanJiaShu, role: "flat" }
                     ]
                     delegate: Row {
-                        height: parent.height
+                        height: countRow.height
                         spacing: 2
                         Text {
                             textFormat: Text.PlainText

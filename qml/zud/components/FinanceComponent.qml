@@ -106,6 +106,7 @@ ContextComponent {
     }
 
     Column {
+        id: rowColumn
         width: parent.width - (bar.visible ? 8 : 0)
         Repeater {
             model: root.showCount
@@ -116,7 +117,7 @@ ContextComponent {
                 property alias titleText: titleItem.text
                 property alias valueText: valueItem.text
                 property alias valueColor: valueItem.color
-                width: parent.width
+                width: rowColumn.width
                 height: root.rowHeight
                 Rectangle {
                     anchors.fill: parent

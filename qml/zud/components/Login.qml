@@ -791,13 +791,14 @@ Window {
             border.color: "#4177f3"
 
             Column {
+                id: accountRows
                 anchors.fill: parent
                 anchors.margins: 1
                 Repeater {
                     model: login.loginUserInfos
                     Rectangle {
                         objectName: "accountRow" + index
-                        width: parent.width
+                        width: accountRows.width
                         height: 30
                         color: rowArea.containsMouse ? "#d2dcf3" : "white"
                         Text {

@@ -105,6 +105,7 @@ BaseComponent {
     }
 
     Row {
+        id: tabRow
         height: parent.height
         Repeater {
             model: tabBar.tabs
@@ -116,7 +117,7 @@ BaseComponent {
                 readonly property int tabIndex: index
                 visible: tab.tabVisible !== false && tabName !== ""
                 width: visible ? (tab.tabWidth !== undefined ? tab.tabWidth : tabBar.tabBarTabWidth) : 0
-                height: parent.height
+                height: tabRow.height
                 sourceComponent: tabBar.tabDelegate
 
                 // Above the tab, which keeps the presses.

@@ -114,6 +114,13 @@ class ProgramEndToEnd : public ::testing::Test {
   // machine, reaches it.
   static constexpr int kPatience = 60000;
 
+  // A killed terminal can take minutes to end on a loaded machine, giving back its memory, and
+  // may still run here: its QProcess ends it after the members below are gone, and what it still
+  // says must not reach them.
+  ~ProgramEndToEnd() override {
+    if (mTerminal) QObject::disconnect(mTerminal.get(), nullptr, nullptr, nullptr);
+  }
+
   void SetUp() override {
     ASSERT_TRUE(mRoot.isValid());
     mGateway.setCredentials(TestGateway::fakeCredentials());

@@ -72,8 +72,10 @@ function(zud_add_qml_tests name)
     set_tests_properties(${name} PROPERTIES FAIL_REGULAR_EXPRESSION "${ZUD_QML_CONSOLE_FAULT}")
   endif()
   # A fresh checkout has no timings of earlier runs, and CTest would start these whole-folder
-  # runs after the short suites, one after another at the end; a cost starts them first.
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300 COST 20)
+  # runs after the short suites, one after another at the end; a cost starts them first. The
+  # largest folder took over 300 seconds beside two CPU hogs per core: the bound only catches a
+  # hang.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 COST 20)
 endfunction()
 
 # Fuzzing in CI shares one budget among all targets, so adding a target does not lengthen the

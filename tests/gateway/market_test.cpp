@@ -897,6 +897,42 @@ TEST_F(MarketTest, FundFlowOfAWindowReplaysItsDaysOnly) {
   }
 }
 
+// The flows of a run of days, their past days replayed together, are exactly those of the
+// trades the tick list gives for each past day and the clock's day's own, for stocks of both
+// exchanges and a B share.
+TEST_F(MarketTest, FundFlowOfDaysIsThatOfTheirTrades) {
+  market::Market& m = service.market();
+  for (const char* obj : {"SH600000", "SZ300001", "SZ000001", "SH900901"}) {
+    const int i = m.universe().find(QLatin1String(obj));
+    ASSERT_GE(i, 0) << obj;
+    const double large = m.fundFlow().largeTrade(i), huge = m.fundFlow().hugeTrade(i);
+    const QVector<QDate> days = m.days(i, m.clock().day().addDays(-14));
+    ASSERT_GE(days.size(), 10) << obj;
+    ASSERT_EQ(days.last(), m.clock().day());
+    const QVector<market::Flow> got = m.fundFlow().days(i, days);
+    ASSERT_EQ(got.size(), days.size()) << obj;
+    for (int d = 0; d < days.size(); ++d) {
+      market::Flow want;
+      if (d == days.size() - 1) {
+        want = m.fundFlow().day(i, days[d]);
+      } else {
+        for (int k = 0; k < m.minutesPerDay(i); ++k)
+          for (const market::Trade& t : m.minuteTrades(i, days[d], k))
+            market::FundFlow::add(t, large, huge, &want);
+      }
+      SCOPED_TRACE(std::string(obj) + " " + days[d].toString(Qt::ISODate).toStdString());
+      EXPECT_EQ(got[d].buyVolume, want.buyVolume);
+      EXPECT_EQ(got[d].sellVolume, want.sellVolume);
+      EXPECT_EQ(got[d].bigBuy, want.bigBuy);
+      EXPECT_EQ(got[d].bigSell, want.bigSell);
+      EXPECT_EQ(got[d].hugeBuy, want.hugeBuy);
+      EXPECT_EQ(got[d].hugeSell, want.hugeSell);
+      EXPECT_EQ(got[d].buyTrades, want.buyTrades);
+      EXPECT_EQ(got[d].sellTrades, want.sellTrades);
+    }
+  }
+}
+
 TEST_F(MarketTest, NineTurnPicksAreNineClosesAboveOrBelowTheCloseFourBarsBefore) {
   // Run the market to the close, so that each pick rests on finished days.
   service.advance(market::kSessionSeconds - 3600);

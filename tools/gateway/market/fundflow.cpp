@@ -1,7 +1,9 @@
 #include "fundflow.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "market.h"
 #include "random.h"
@@ -112,8 +114,8 @@ Flow FundFlow::day(int i, const QDate& day) {
     f.add(partial);
     return f;
   }
-  if (day > now || day < mMarket.universe().at(i).listed) return Flow();
-  const quint64 key = mix((quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay()));
+  quint64 key = 0;
+  if (!past(i, day, &key)) return Flow();
   const auto cached = mDays.constFind(key);
   if (cached != mDays.constEnd()) return cached.value();
   const QVector<Bar> minutes = mMarket.pastMinutes(i, day);
@@ -123,6 +125,61 @@ Flow FundFlow::day(int i, const QDate& day) {
   if (mDays.size() > 2000000) mDays.clear();
   mDays.insert(key, f);
   return f;
+}
+
+bool FundFlow::past(int i, const QDate& day, quint64* key) const {
+  if (day >= mMarket.clock().day() || day < mMarket.universe().at(i).listed) return false;
+  *key = mix((quint64(uint32_t(i)) << 32) | uint32_t(day.toJulianDay()));
+  return true;
+}
+
+QVector<Flow> FundFlow::days(int i, const QVector<QDate>& days) {
+  QVector<Flow> out(days.size());
+  struct Replay {
+    int at;
+    quint64 key;
+    QVector<Bar> minutes;
+    double prevClose;
+    Flow flow;
+  };
+  std::vector<Replay> replays;
+  for (int k = 0; k < days.size(); ++k) {
+    quint64 key = 0;
+    if (!past(i, days[k], &key) || mDays.contains(key))
+      out[k] = day(i, days[k]);
+    else
+      replays.push_back(
+          Replay{k, key, mMarket.pastMinutes(i, days[k]), mMarket.prevClose(i, days[k]), Flow()});
+  }
+  // A page of fund-flow rows replays the trades of many days, which the one thread answering
+  // the heartbeat too could not do in time on a loaded machine: the days' replays read only
+  // what never changes, so they run side by side on every core.
+  const double large = largeTrade(i);
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t r = next++; r < replays.size(); r = next++) {
+      Replay& replay = replays[r];
+      const QDate& date = days[replay.at];
+      for (int k = 0; k < replay.minutes.size(); ++k) {
+        Trade trades[kStepsPerMinute];
+        mMarket.replayTrades(i, date, k, replay.minutes, replay.prevClose, trades);
+        Flow f;
+        for (const Trade& t : trades) add(t, large, 2 * large, &f);
+        replay.flow.add(f);
+      }
+    }
+  };
+  const size_t threads = std::min<size_t>(std::thread::hardware_concurrency(), replays.size());
+  std::vector<std::thread> helpers;
+  for (size_t n = 1; n < threads; ++n) helpers.emplace_back(work);
+  work();
+  for (std::thread& t : helpers) t.join();
+  for (const Replay& replay : replays) {
+    if (mDays.size() > 2000000) mDays.clear();
+    mDays.insert(replay.key, replay.flow);
+    out[replay.at] = replay.flow;
+  }
+  return out;
 }
 
 QVector<Flow> FundFlow::minutesNow(int i) {

@@ -49,6 +49,8 @@ class FundFlow {
   static void add(const Trade& t, double large, double huge, Flow* flow);
   // The flow of a past day, or of the clock's day up to its latest trade.
   Flow day(int i, const QDate& day);
+  // The same for each of days, in their order.
+  QVector<Flow> days(int i, const QVector<QDate>& days);
   // The flow of each minute of the clock's day so far, the running one included.
   QVector<Flow> minutesNow(int i);
   // The past days whose trades were replayed, each kept once.
@@ -65,6 +67,8 @@ class FundFlow {
   // The trades of the running minute so far; full receives the whole minutes before it.
   Flow partialMinute(int i, int* full);
   Flow minute(int i, const QDate& day, int minute, const QVector<Bar>& minutes, double large);
+  // Whether day is a past trading day of the instrument, whose flow mDays keeps under key.
+  bool past(int i, const QDate& day, quint64* key) const;
 
   Market& mMarket;
   QHash<quint64, Flow> mDays;  // past days: (instrument, julian day)

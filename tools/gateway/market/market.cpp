@@ -385,12 +385,17 @@ QVector<Trade> Market::minuteTrades(int i, const QDate& day, int minute) {
 
 void Market::makeTrades(int i, const QDate& day, int minute, const QVector<Bar>& minutes,
                         Trade* out) {
+  replayTrades(i, day, minute, minutes, minute == 0 ? prevClose(i, day) : 0, out);
+}
+
+void Market::replayTrades(int i, const QDate& day, int minute, const QVector<Bar>& minutes,
+                          double previousClose, Trade* out) const {
   const Instrument& s = mUniverse.at(i);
   const Bar& bar = minutes.at(minute);
   std::array<Step, kStepsPerMinute> steps;
   minuteSteps(bar, mix(s.key, uint64_t(day.toJulianDay()) * 1000 + uint64_t(minute)), s.lot,
               tick(i), &steps);
-  double previous = minute == 0 ? prevClose(i, day) : minutes.at(minute - 1).close;
+  double previous = minute == 0 ? previousClose : minutes.at(minute - 1).close;
   const int64_t minuteStart = sessions(i).minuteTime(day, minute) - 60;
   for (int j = 0; j < kStepsPerMinute; ++j) {
     Trade& t = out[j];

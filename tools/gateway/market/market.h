@@ -135,6 +135,10 @@ class Market {
   // The trades of one minute of a day into out (kStepsPerMinute of them), made afresh from the
   // day's minutes and not kept: for passes over whole days.
   void makeTrades(int i, const QDate& day, int minute, const QVector<Bar>& minutes, Trade* out);
+  // The same from the day's previous close, reading only what never changes: safe to call
+  // from several threads at once while the market is not otherwise used.
+  void replayTrades(int i, const QDate& day, int minute, const QVector<Bar>& minutes,
+                    double previousClose, Trade* out) const;
   // Big-order flow of the instruments' days.
   FundFlow& fundFlow() { return mFundFlow; }
 

@@ -16,10 +16,8 @@ QVector<QDate> lastDays(market::Market& m, int i, int count) {
 double flowSum(market::Market& m, int i, int count, bool ddx) {
   const double floatShares = m.universe().at(i).floatShares * 1e4;
   double sum = 0;
-  for (const QDate& day : lastDays(m, i, count)) {
-    const Flow f = m.fundFlow().day(i, day);
+  for (const Flow& f : m.fundFlow().days(i, lastDays(m, i, count)))
     sum += ddx ? f.ddx(floatShares) : f.ddy();
-  }
   return sum;
 }
 

@@ -256,10 +256,11 @@ TEST_F(LoginEndToEnd, RefusingGatewayEndsInConnectionFailure) {
   loginWithTypedCredentials();
   mGateway.setFault(TestGateway::Refuse);
   mGateway.dropAll();
-  ASSERT_TRUE(waitForLoginWindow(true));
+  // Three reconnects a heartbeat apart before the terminal gives up.
+  ASSERT_TRUE(waitForLoginWindow(true, 2 * kPatience));
   EXPECT_TRUE(spinUntil(
       [&] { return messageIsRed(screenshot(QStringLiteral("login-connection-failed.png"))); },
-      kPatience));
+      2 * kPatience));
   EXPECT_TRUE(mOutput.contains(QStringLiteral("reconnect"), Qt::CaseInsensitive));
 }
 

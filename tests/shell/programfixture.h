@@ -138,8 +138,11 @@ class ProgramEndToEnd : public ::testing::Test {
     ASSERT_TRUE(QFile::copy(QStringLiteral(QZUD3_PROGRAM), folder() + QStringLiteral("/QZud3")));
     QFile ini(folder() + QStringLiteral("/zuzavu.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    // The gateway answers on this thread, which a starved machine or a blocking call can hold
+    // past a 3 s heartbeat's pong: the terminal would reconnect in the middle of a test. 10 s
+    // needs a far longer stall; the reconnect waits allow for the period.
     ini.write("[ZuzAvu]\nservice=" + mGateway.host().toUtf8() +
-              "\n[WEB]\nserviceTelephone=400-000-0000\nuserCenterUrl=http://" +
+              "\nheartTime=10\n[WEB]\nserviceTelephone=400-000-0000\nuserCenterUrl=http://" +
               mGateway.host().toUtf8() + "\n");
     ini.close();
     ASSERT_TRUE(TestGateway::writeCredentialsFile(

@@ -664,6 +664,37 @@ std::string NamespacesWrittenAndDefaulted(int written, int defaulted) {
   return text + ">\n]>\n<r" + Declarations(0, written) + ">\n<a><p0:e/></a>\n</r>";
 }
 
+// Where a refusal may point, when the row does not say.
+constexpr long kAnyLine = -1;
+
+// Loads `text` into a document of the service, within 128 MiB of peak growth (not checked
+// under sanitizers) and with nothing on standard error. With a `reason`, the document must be
+// refused for it at `line` (kAnyLine: at some line) and hold nothing; otherwise it must load
+// and `check` (when given) holds of it.
+void LoadWithinItsCost(const std::string& text, const char* reason, long line,
+                       const std::function<void(CXMLDOMDocument2&)>& check) {
+  CXMLDOMDocument2 doc;
+  ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
+  ASSERT_TRUE(doc.LoadXML("<before/>"));
+  int loaded = 0;
+  StderrCatch caught;
+  const long long peak = PeakGrowth([&] { loaded = doc.LoadXML(text.c_str()); });
+  EXPECT_EQ(caught.Written().size(), 0u);
+  if (peak >= 0) EXPECT_LT(peak, 128LL << 20);
+  if (reason) {
+    EXPECT_FALSE(loaded);
+    EXPECT_STREQ(doc.GetParseError().GetReason(), reason);
+    if (line == kAnyLine)
+      EXPECT_GT(doc.GetParseError().GetLine(), 0);
+    else
+      EXPECT_EQ(doc.GetParseError().GetLine(), line);
+    EXPECT_TRUE(!doc.GetDocumentElement());
+    return;
+  }
+  ASSERT_TRUE(loaded) << doc.GetParseError().GetReason();
+  if (check) check(doc);
+}
+
 // What the declarations of a DTD make libxml2 do is held to the limits as well. A namespace
 // declared by default is one more default: libxml2 builds it anew at every element of its type,
 // with time that grows with their square, and keeps every one in the tree. An element type
@@ -758,23 +789,7 @@ TEST(HostileXml, DocumentServiceCountsWhatDeclarationsCost) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    CXMLDOMDocument2 doc;
-    ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
-    ASSERT_TRUE(doc.LoadXML("<before/>"));
-    int loaded = 0;
-    StderrCatch caught;
-    const long long peak = PeakGrowth([&] { loaded = doc.LoadXML(c.text.c_str()); });
-    EXPECT_EQ(caught.Written().size(), 0u);
-    if (peak >= 0) EXPECT_LT(peak, 128LL << 20);
-    if (c.reason) {
-      EXPECT_FALSE(loaded);
-      EXPECT_STREQ(doc.GetParseError().GetReason(), c.reason);
-      EXPECT_EQ(doc.GetParseError().GetLine(), c.line);
-      EXPECT_TRUE(!doc.GetDocumentElement());
-      continue;
-    }
-    ASSERT_TRUE(loaded) << doc.GetParseError().GetReason();
-    if (c.check) c.check(doc);
+    LoadWithinItsCost(c.text, c.reason, c.line, c.check);
   }
 }
 
@@ -929,28 +944,48 @@ TEST(HostileXml, DocumentServiceBoundsWhatTheDtdCosts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    CXMLDOMDocument2 doc;
-    ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
-    ASSERT_TRUE(doc.LoadXML("<before/>"));
-    int loaded = 0;
-    StderrCatch caught;
-    const long long peak = PeakGrowth([&] { loaded = doc.LoadXML(c.text.c_str()); });
-    EXPECT_EQ(caught.Written().size(), 0u);
-    if (peak >= 0) EXPECT_LT(peak, 128LL << 20);
-    if (c.reason) {
-      EXPECT_FALSE(loaded);
-      EXPECT_STREQ(doc.GetParseError().GetReason(), c.reason);
-      EXPECT_GT(doc.GetParseError().GetLine(), 0);
-      EXPECT_TRUE(!doc.GetDocumentElement());
-      continue;
-    }
-    ASSERT_TRUE(loaded) << doc.GetParseError().GetReason();
-    c.check(doc);
+    LoadWithinItsCost(c.text, c.reason, kAnyLine, c.check);
   }
 }
 
 void CountGeneric(void* calls, const char*, ...) { ++*static_cast<int*>(calls); }
 void CountStructured(void* calls, xmlErrorPtr) { ++*static_cast<int*>(calls); }
+
+// A host's own counting handlers on the calling thread for as long as it lives; the thread's
+// handlers before it are given back at its end.
+class HostHandlers {
+ public:
+  HostHandlers()
+      : generic_(xmlGenericError),
+        generic_context_(xmlGenericErrorContext),
+        structured_(xmlStructuredError),
+        structured_context_(xmlStructuredErrorContext) {
+    xmlSetGenericErrorFunc(&calls_, &CountGeneric);
+    xmlSetStructuredErrorFunc(&calls_, &CountStructured);
+  }
+  ~HostHandlers() {
+    xmlGenericError = generic_;
+    xmlGenericErrorContext = generic_context_;
+    xmlStructuredError = structured_;
+    xmlStructuredErrorContext = structured_context_;
+  }
+
+  // Expects that nothing called the host's handlers and that they are still the thread's.
+  void ExpectUntouched() const {
+    EXPECT_EQ(calls_, 0);
+    EXPECT_EQ(xmlGenericError, &CountGeneric);
+    EXPECT_EQ(xmlGenericErrorContext, &calls_);
+    EXPECT_EQ(xmlStructuredError, &CountStructured);
+    EXPECT_EQ(xmlStructuredErrorContext, &calls_);
+  }
+
+ private:
+  const xmlGenericErrorFunc generic_;
+  void* const generic_context_;
+  const xmlStructuredErrorFunc structured_;
+  void* const structured_context_;
+  int calls_ = 0;
+};
 
 // libxml2 reports some faults through the error handlers of the calling thread rather than
 // through the parser or the query at hand, and its own handler writes them to standard error.
@@ -1006,28 +1041,14 @@ TEST(HostileXml, DocumentServiceWritesNothingToStandardError) {
   };
   // A host's handlers count their calls in the int they are given.
   auto check = [](const Case& c) {
-    const xmlGenericErrorFunc generic = xmlGenericError;
-    void* const generic_context = xmlGenericErrorContext;
-    const xmlStructuredErrorFunc structured = xmlStructuredError;
-    void* const structured_context = xmlStructuredErrorContext;
     {
       StderrCatch caught;
       c.call();
       EXPECT_EQ(caught.Written(), "");
     }
-    int host = 0;
-    xmlSetGenericErrorFunc(&host, &CountGeneric);
-    xmlSetStructuredErrorFunc(&host, &CountStructured);
+    HostHandlers host;
     c.call();
-    EXPECT_EQ(host, 0);
-    EXPECT_EQ(xmlGenericError, &CountGeneric);
-    EXPECT_EQ(xmlGenericErrorContext, &host);
-    EXPECT_EQ(xmlStructuredError, &CountStructured);
-    EXPECT_EQ(xmlStructuredErrorContext, &host);
-    xmlGenericError = generic;
-    xmlGenericErrorContext = generic_context;
-    xmlStructuredError = structured;
-    xmlStructuredErrorContext = structured_context;
+    host.ExpectUntouched();
   };
   // libxml2 keeps the handlers of each thread apart.
   for (const Case& c : cases) {
@@ -1401,9 +1422,7 @@ TEST(HostileXml, EveryEntryOfTheDocumentServiceKeepsStandardErrorEmpty) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
     const xmlGenericErrorFunc generic = xmlGenericError;
-    void* const generic_context = xmlGenericErrorContext;
     const xmlStructuredErrorFunc structured = xmlStructuredError;
-    void* const structured_context = xmlStructuredErrorContext;
     {
       O objects;
       StderrCatch caught;
@@ -1413,20 +1432,10 @@ TEST(HostileXml, EveryEntryOfTheDocumentServiceKeepsStandardErrorEmpty) {
       EXPECT_EQ(xmlStructuredError, structured);
     }
     {
+      HostHandlers host;
       O objects;
-      int host = 0;
-      xmlSetGenericErrorFunc(&host, &CountGeneric);
-      xmlSetStructuredErrorFunc(&host, &CountStructured);
       c.call(objects);
-      EXPECT_EQ(host, 0);
-      EXPECT_EQ(xmlGenericError, &CountGeneric);
-      EXPECT_EQ(xmlGenericErrorContext, &host);
-      EXPECT_EQ(xmlStructuredError, &CountStructured);
-      EXPECT_EQ(xmlStructuredErrorContext, &host);
-      xmlGenericError = generic;
-      xmlGenericErrorContext = generic_context;
-      xmlStructuredError = structured;
-      xmlStructuredErrorContext = structured_context;
+      host.ExpectUntouched();
     }
   }
 }

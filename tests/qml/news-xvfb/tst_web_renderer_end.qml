@@ -442,10 +442,11 @@ TestCase {
                 ++stops.seen;
         });
         tryVerify(function() {
-            // The page's stop may cancel its image before it is asked for.
+            // The page's stop may cancel its image before it is asked for, and the engine holds
+            // back a request for the image while an earlier row's one for it is still open.
             return sent("POST", data.target) === 1 && view.url.toString() === address(data.target)
-                    && (data.stopped ? stops.seen === 1 : sent("GET", "/never.png") === 1)
-        }, 20000, "the answer loading its image, or stopped");
+                    && (data.stopped ? stops.seen === 1 : view.loading)
+        }, 20000, "the answer loading, or stopped");
         verify(data.stopped ? !view.loading : view.loading);
         var record = watch(view);
         logCapture.start();

@@ -12,6 +12,8 @@ import "../shared/EventLoop.js" as EventLoop
 // the ways a page leaves the detail page.
 TestCase {
     id: testCase
+    // Guarded: null once the object a test destroys is gone.
+    property QtObject going: null
     name: "F10"
     when: windowShown
     width: 800
@@ -100,8 +102,9 @@ TestCase {
         Channel.reset();
         var f10 = f10Of.createObject(testCase.parent, { obj: "SZ000004" });
         tryVerify(function() { return Channel.sentTo("/stkdata").length === 1 });
+        going = f10;
         f10.destroy();
-        wait(0);
+        tryVerify(function() { return going === null }, 10000, "the view gone");
         logCapture.start();
         Channel.reply(Channel.sentTo("/stkdata")[0].params.qid,
                       { Id: 27, RepDataStkData: [{ Obj: "SZ000004", LeiXing: 1 }] });

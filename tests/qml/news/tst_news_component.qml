@@ -13,6 +13,8 @@ import "../shared/NewsListState.js" as NewsListState
 // code, the mobile news host setting and the shared news window.
 TestCase {
     id: testCase
+    // Guarded: null once the object a test destroys is gone.
+    property QtObject going: null
     name: "NewsComponent"
     when: windowShown
 
@@ -115,8 +117,9 @@ TestCase {
         Channel.simulateOpen();
         var news = componentOf.createObject(window.contentItem, { obj: "SZ000004" });
         tryVerify(function() { return Channel.sentTo("/stkdata").length === 1 });
+        going = news;
         news.destroy();
-        wait(0);
+        tryVerify(function() { return going === null }, 10000, "the component gone");
         logCapture.start();
         Channel.reply(Channel.sentTo("/stkdata")[0].params.qid,
                       { Id: 27, RepDataStkData: [{ Obj: "SZ000004", LeiXing: 1 }] });

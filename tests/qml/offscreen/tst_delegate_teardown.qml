@@ -9,6 +9,8 @@ import "qrc:/zud/components"
 // order: their bindings still run once they have no parent, and must not throw.
 TestCase {
     id: testCase
+    // Guarded: null once the object a test destroys is gone.
+    property QtObject going: null
     name: "DelegateTeardown"
     when: windowShown
 
@@ -85,9 +87,10 @@ TestCase {
         var holder = row.parent;
         verify(holder, "the row's holder");
         logCapture.start();
+        going = row;
         holder.destroy();
         tryVerify(function() { return !row.parent }, 10000, "the holder went first");
-        wait(0);
+        tryVerify(function() { return going === null }, 10000, "the row gone after it");
         var log = logCapture.stop();
         compare(log.filter(function(line) { return line.indexOf("TypeError") >= 0 }), []);
     }

@@ -10,6 +10,8 @@ import "../shared/EventLoop.js" as EventLoop
 // the stock and block-name items, the preset and derived block paths and init().
 TestCase {
     id: testCase
+    // Guarded: null once the object a test destroys is gone.
+    property QtObject going: null
     name: "StockUtil"
 
     readonly property string staticFields: "ZhongWenJianCheng,LeiXing,RongZiRongQuanBiaoJi,ChengJiaoLiangDanWei,LiuTongAGu,XiaoShuWei,ZuoShou"
@@ -251,8 +253,9 @@ TestCase {
         var holder = holderOf.createObject(testCase, { obj: a });
         StockUtil.stock.createObject(holder);
         nextTurn();
+        going = holder;
         holder.destroy();
-        wait(0);
+        tryVerify(function() { return going === null }, 10000, "the holder gone");
         logCapture.start();
         answer(requests()[0], [row(a, { ZhongWenJianCheng: "甲", LeiXing: 1 })]);
         nextTurn();

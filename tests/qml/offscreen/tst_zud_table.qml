@@ -14,6 +14,8 @@ import "../shared/EventLoop.js" as EventLoop
 // following the selection, detail URLs, keys, menus and the column sets' texts and colours.
 TestCase {
     id: testCase
+    // Guarded: null once the object a test destroys is gone.
+    property QtObject going: null
     name: "ZUDTableV2"
     when: windowShown
 
@@ -587,8 +589,9 @@ TestCase {
             });
             return asked.length > 0;
         }, 10000, "the type asked for");
+        going = table;
         table.destroy();
-        wait(0);
+        tryVerify(function() { return going === null }, 10000, "the table gone");
         logCapture.start();
         asked.forEach(function(request) { reply(request, [quote(list[2], { LeiXing: 1 })]) });
         EventLoop.settle(testCase);

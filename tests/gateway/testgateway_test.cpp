@@ -190,6 +190,26 @@ TEST_F(TestGatewayTest, CloseAllSendsGoingAwayAndDropAllCuts) {
   }
 }
 
+// A held handshake is answered only once the hold ends, and the connection then serves as any.
+TEST_F(TestGatewayTest, HeldHandshakeIsAnsweredWhenTheHoldEnds) {
+  gateway.setFault(TestGateway::HoldHandshake);
+  QWebSocket socket;
+  int answers = 0;
+  QObject::connect(&socket, &QWebSocket::binaryMessageReceived, [&answers] { ++answers; });
+  socket.open(QUrl(QStringLiteral("ws://") + gateway.host() + QStringLiteral("/ws?token=") +
+                   GatewayToken::instance()->getToken()));
+  ASSERT_TRUE(waitFor([&] { return gateway.heldHandshakeCount() == 1; }));
+  EXPECT_EQ(gateway.handshakeCount(), 0);
+  EXPECT_NE(socket.state(), QAbstractSocket::ConnectedState);
+
+  gateway.setFault(TestGateway::NoFault);
+  EXPECT_EQ(gateway.heldHandshakeCount(), 0);
+  ASSERT_TRUE(waitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+  EXPECT_EQ(gateway.handshakeCount(), 1);
+  socket.sendBinaryMessage("/loud?output=pb&qid=1");
+  ASSERT_TRUE(waitFor([&] { return answers == 1; }));
+}
+
 // The envelope of a reply frame (never compressed here): qid, Err and Counter.
 struct Envelope {
   QString qid;

@@ -86,15 +86,20 @@ TEST_F(LoginEndToEnd, KickOffThenLoginAgainWithoutThePreloadTwice) {
 }
 
 // The second login lands while the first still preloads: its kick-off watch reaches the gateway
-// only after its login has ended, and must still tell the user.
+// only after its login has ended, and must still tell the user. The preload ends once the
+// connection is open, so the gateway holds the handshake until the second login is in: pages
+// built before the login would otherwise end the preload before the second login lands.
 TEST_F(LoginEndToEnd, KickOffDuringThePreloadStillReachesTheUser) {
   startTerminal();
   ASSERT_TRUE(waitForLoginWindow(true));
+  mGateway.setFault(TestGateway::HoldHandshake);
   typeIntoLogin(QStringLiteral("demo"), QStringLiteral("demo"));
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   ASSERT_TRUE(waitForOutput(QStringLiteral("Login: progress 90")));
+  ASSERT_TRUE(spinUntil([&] { return mGateway.heldHandshakeCount() > 0; }, kPatience));
   ASSERT_TRUE(loginElsewhere());
-  ASSERT_EQ(kickoffRequests(), 0) << "the watch started before the second login";
+  EXPECT_FALSE(mOutput.contains(QStringLiteral("MainWindow: shown")));
+  mGateway.setFault(TestGateway::NoFault);
 
   ASSERT_TRUE(spinUntil([&] { return kickoffRequests() == 1; }, kPatience));
   ASSERT_TRUE(waitForMainWindow());

@@ -54,6 +54,7 @@ struct TestGateway::Connection {
   Kind kind = Head;
   bool upgraded = false;
   bool readScheduled = false;  // the rest of the socket's bytes is taken at a later turn
+  QByteArray heldHead;         // a handshake kept under HoldHandshake, answered when it ends
   QByteArray buffer;
   bool messageOpen = false;  // a fragmented data message is being received
   bool messageText = false;
@@ -141,6 +142,25 @@ void TestGateway::setFault(Fault fault) {
     mServer.close();
   } else if (!mServer.isListening() && mPort != 0) {
     mServer.listen(QHostAddress::LocalHost, mPort);
+  }
+  if (fault != HoldHandshake) answerHeldHandshakes();
+}
+
+int TestGateway::heldHandshakeCount() const {
+  int count = 0;
+  for (const Connection* c : mSockets) count += c->heldHead.isEmpty() ? 0 : 1;
+  return count;
+}
+
+void TestGateway::answerHeldHandshakes() {
+  // Answering can end a connection, so each is looked up again.
+  const QList<QTcpSocket*> sockets = mSockets.keys();
+  for (QTcpSocket* s : sockets) {
+    Connection* c = mSockets.value(s);
+    if (!c || c->heldHead.isEmpty()) continue;
+    const QByteArray head = c->heldHead;
+    c->heldHead.clear();
+    handleHead(*c, head);
   }
 }
 
@@ -371,6 +391,7 @@ void TestGateway::readSlice(Connection& c) {
     return;
   }
   c.buffer += socket->read(kReadSlice);
+  if (!c.heldHead.isEmpty()) return;  // nothing more is read before the handshake's answer
   if (c.kind == Connection::Head) {
     const int end = c.buffer.indexOf("\r\n\r\n");
     if (end >= 0) {
@@ -417,6 +438,10 @@ void TestGateway::handleHead(Connection& c, const QByteArray& head) {
   }
   if (mFault == HangHandshake) {
     c.kind = Connection::Done;
+    return;
+  }
+  if (mFault == HoldHandshake) {
+    c.heldHead = head;
     return;
   }
   const QString token = QUrlQuery(url).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);

@@ -43,6 +43,7 @@ class TestGateway : public QObject {
     DropAfterConnect,  // the handshake is answered, then the connection is cut
     NeverPong,         // pings are never answered
     HangHandshake,     // WebSocket handshakes are read but never answered
+    HoldHandshake,     // WebSocket handshakes are read and answered once the fault is cleared
   };
 
   struct Credentials {
@@ -135,6 +136,8 @@ class TestGateway : public QObject {
   QStringList httpTargets() const { return mHttpTargets; }
   // WebSocket handshakes asked for so far, recorded or not.
   int handshakeCount() const { return mHandshakeCount; }
+  // WebSocket handshakes read under HoldHandshake and not answered yet.
+  int heldHandshakeCount() const;
   int pingCount() const { return mPingCount; }
   int openSocketCount() const { return mSockets.size(); }
   int subscriptionCount(const QString& qid) const;
@@ -170,6 +173,7 @@ class TestGateway : public QObject {
   // Takes a slice of what the socket holds and acts on it; schedules the rest.
   void readSlice(Connection& c);
   void handleHead(Connection& c, const QByteArray& head);
+  void answerHeldHandshakes();
   void handleHttp(Connection& c, const QString& target, const gateway::HttpHead& request);
   void answerAndClose(Connection& c, const QByteArray& response);
   void handleFrames(Connection& c);

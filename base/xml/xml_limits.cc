@@ -2,11 +2,13 @@
 
 #include <libxml/SAX2.h>
 #include <libxml/entities.h>
+#include <libxml/hash.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -19,6 +21,9 @@ class LimitScanner {
   explicit LimitScanner(std::string_view text) : text_(text) {}
 
   XmlLimitBreach Run();
+  // Scans the whole text as declarations of a DTD: the replacement text of a parameter entity.
+  // `names` gets the names its groups list.
+  XmlLimitBreach Declarations(size_t* names);
 
  private:
   // The offset just past `end` from `from` on, or the end of the text.
@@ -42,6 +47,7 @@ class LimitScanner {
 
   const std::string_view text_;
   int depth_ = 0;
+  size_t group_names_ = 0;  // listed by all groups of the internal subset
   XmlLimitBreach breach_;
 };
 
@@ -77,6 +83,15 @@ XmlLimitBreach LimitScanner::Run() {
       return breach_;
     }
   }
+  return breach_;
+}
+
+XmlLimitBreach LimitScanner::Declarations(size_t* names) {
+  size_t at = 0;
+  // A ']' ends an internal subset, not the text of an entity.
+  while (at < text_.size() && !InternalSubset(&at)) {
+  }
+  *names = group_names_;
   return breach_;
 }
 
@@ -135,10 +150,13 @@ bool LimitScanner::Doctype(size_t* at) {
 // Declarations can give elements attributes the text does not show: an entity's replacement
 // text is parsed where it is referred to, and a namespace declared by default is added to
 // every element of its type. Each is bounded by what could give an attribute: an '=' or a
-// character reference in an entity's literal, a mention of "xmlns" in the subset.
+// character reference in an entity's literal, a mention of "xmlns" in the subset. A group's
+// names are counted by the '|' or ',' between them, up to the parenthesis or the end of the
+// declaration: its '(' may stand in the text of a parameter entity.
 bool LimitScanner::InternalSubset(size_t* at) {
   size_t p = *at;
   size_t namespaces = 0;
+  size_t group = 0;  // the '|' or ',' of the group at hand
   const size_t size = text_.size();
   while (p < size) {
     const char c = text_[p];
@@ -160,7 +178,13 @@ bool LimitScanner::InternalSubset(size_t* at) {
     } else if (At(p, "xmlns")) {
       if (++namespaces > kMaxXmlAttributes) return Breached(XmlLimitBreach::kAttributes, p);
       p += 5;
+    } else if (c == '|' || c == ',') {
+      if (++group >= kMaxXmlGroupNames) return Breached(XmlLimitBreach::kGroupNames, p);
+      if (++group_names_ > kMaxXmlGroupNamesInAll)
+        return Breached(XmlLimitBreach::kGroupNamesInAll, p);
+      ++p;
     } else {
+      if (c == '(' || c == ')' || c == '<' || c == '>') group = 0;
       ++p;
     }
   }
@@ -188,6 +212,16 @@ const char* XmlLimitReason(XmlLimitBreach::Kind kind) {
       return "An element type declares more than 8 ID attributes.";
     case XmlLimitBreach::kNamespaces:
       return "Elements have more than 1024 namespace declarations in scope.";
+    case XmlLimitBreach::kGroupNames:
+      return "A group in the DTD lists more than 1024 names.";
+    case XmlLimitBreach::kGroupNamesInAll:
+      return "The groups of the DTD list more than 65536 names in all.";
+    case XmlLimitBreach::kDefaultedTypes:
+      return "The DTD declares attribute defaults for more than 1024 element types.";
+    case XmlLimitBreach::kDeclarations:
+      return "The DTD holds more than 65536 declarations.";
+    case XmlLimitBreach::kParameterExpansion:
+      return "Parameter entity references expand the DTD beyond 16 MiB.";
     case XmlLimitBreach::kNone:
       break;
   }
@@ -332,26 +366,111 @@ struct DefaultedAttributes::Sax {
   static void Declare(void* context, const xmlChar* element, const xmlChar* name, int type, int def,
                       const xmlChar* value, xmlEnumerationPtr tree) {
     DefaultedAttributes* self = Of(context);
-    if (type == XML_ATTRIBUTE_ID && ++self->ids_per_type_[Text(element)] > kMaxXmlIdAttributes) {
+    if (!self->Declared()) return xmlFreeEnumeration(tree);
+    Type& declared = self->types_[Text(element)];
+    if (type == XML_ATTRIBUTE_ID && ++declared.ids > kMaxXmlIdAttributes) {
       xmlFreeEnumeration(tree);
       return self->Stop(XmlLimitBreach::kIdAttributes);
     }
     if (value && def != XML_ATTRIBUTE_IMPLIED && def != XML_ATTRIBUTE_REQUIRED) {
-      if (++self->per_type_[Text(element)] > kMaxXmlAttributes) {
+      if (declared.defaults++ == 0 && ++self->defaulted_types_ > kMaxXmlDefaultedTypes) {
+        xmlFreeEnumeration(tree);
+        return self->Stop(XmlLimitBreach::kDefaultedTypes);
+      }
+      if (declared.defaults > kMaxXmlAttributes) {
         xmlFreeEnumeration(tree);
         return self->Stop(XmlLimitBreach::kAttributes);
       }
-      if (DeclaresNamespace(Text(name))) ++self->namespaces_per_type_[Text(element)];
+      if (DeclaresNamespace(Text(name))) {
+        ++declared.namespace_defaults;
+        ++self->namespace_defaults_;
+      }
+      // libxml2 makes its table of defaults by type with 10 rows and never grows it; one row for
+      // each type it may hold keeps every look-up short.
+      xmlParserCtxtPtr parser = self->parser_;
+      if (!parser->attsDefault)
+        parser->attsDefault = xmlHashCreateDict(int{kMaxXmlDefaultedTypes}, parser->dict);
     }
     xmlSAX2AttributeDecl(context, element, name, type, def, value, tree);
+  }
+
+  static void DeclareElement(void* context, const xmlChar* name, int type,
+                             xmlElementContentPtr content) {
+    if (Of(context)->Declared()) xmlSAX2ElementDecl(context, name, type, content);
+  }
+
+  static void DeclareEntity(void* context, const xmlChar* name, int type, const xmlChar* public_id,
+                            const xmlChar* system_id, xmlChar* content) {
+    if (Of(context)->Declared())
+      xmlSAX2EntityDecl(context, name, type, public_id, system_id, content);
+  }
+
+  static void DeclareUnparsedEntity(void* context, const xmlChar* name, const xmlChar* public_id,
+                                    const xmlChar* system_id, const xmlChar* notation) {
+    if (Of(context)->Declared())
+      xmlSAX2UnparsedEntityDecl(context, name, public_id, system_id, notation);
+  }
+
+  static void DeclareNotation(void* context, const xmlChar* name, const xmlChar* public_id,
+                              const xmlChar* system_id) {
+    if (Of(context)->Declared()) xmlSAX2NotationDecl(context, name, public_id, system_id);
+  }
+
+  // libxml2 parses the text of a parameter entity anew at each reference, its groups before any
+  // of their declarations is reported; a reference inside such a text may stand in a group,
+  // which then lists the names of several texts.
+  static xmlEntityPtr ParameterEntity(void* context, const xmlChar* name) {
+    DefaultedAttributes* self = Of(context);
+    xmlEntityPtr entity = xmlSAX2GetParameterEntity(context, name);
+    if (self->failure_) return Refused(self, XmlLimitBreach::kNone);
+    if (!entity || !entity->content) return entity;
+    const std::string_view text(Text(entity->content), static_cast<size_t>(entity->length));
+    self->brought_ += text.size();
+    if (self->brought_ > kMaxXmlTextBytes)
+      return Refused(self, XmlLimitBreach::kParameterExpansion);
+    size_t names = 0;
+    const XmlLimitBreach found = LimitScanner(text).Declarations(&names);
+    if (found.kind != XmlLimitBreach::kNone) return Refused(self, found.kind);
+    self->group_names_ += names;
+    if (self->group_names_ > kMaxXmlGroupNamesInAll)
+      return Refused(self, XmlLimitBreach::kGroupNamesInAll);
+    if (self->parser_->inputNr > 1) {
+      self->nested_names_ += names;
+      if (self->nested_names_ >= kMaxXmlGroupNames)
+        return Refused(self, XmlLimitBreach::kGroupNames);
+    }
+    return entity;
+  }
+
+  static void Error(void* context, xmlErrorPtr error) {
+    DefaultedAttributes* self = Of(context);
+    if (self->errors_) self->errors_(context, error);
+    // Ending the parse here could free or strand the text that the function which met the
+    // error still reads. Recovering keeps the callbacks coming, and the next one ends the parse
+    // where libxml2 expects it may.
+    if (error && error->level == XML_ERR_FATAL && self->parser_->inSubset && !self->failure_) {
+      self->failure_ = static_cast<xmlErrorPtr>(calloc(1, sizeof(xmlError)));
+      if (!self->failure_) return;
+      xmlCopyError(error, self->failure_);
+      self->parser_->recovery = 1;
+    }
+  }
+
+  // Stops the parse (kNone: after an error, which the parse then reports); libxml2 takes the
+  // entity for undeclared and reads no more of it.
+  static xmlEntityPtr Refused(DefaultedAttributes* self, XmlLimitBreach::Kind kind) {
+    self->Stop(kind);
+    return nullptr;
   }
 
   static void Start(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri,
                     int namespaces, const xmlChar** declared, int attributes, int defaulted,
                     const xmlChar** values) {
     DefaultedAttributes* self = Of(context);
+    if (self->failure_) return self->Stop(XmlLimitBreach::kNone);
     // Elements cost a count only where a DTD declared defaults.
-    if (!self->per_type_.empty() && Crowded(self, name, prefix, namespaces, attributes, defaulted))
+    if (self->defaulted_types_ > 0 &&
+        Crowded(self, name, prefix, namespaces, attributes, defaulted))
       return;
     // libxml2 searches all the declarations in scope for each prefix; `namespaces` holds the
     // element's own, those its defaults give included.
@@ -378,12 +497,12 @@ struct DefaultedAttributes::Sax {
   static bool Crowded(DefaultedAttributes* self, const xmlChar* name, const xmlChar* prefix,
                       int namespaces, int attributes, int defaulted) {
     size_t namespace_defaults = 0;
-    if (!self->namespaces_per_type_.empty()) {
+    if (self->namespace_defaults_ > 0) {
       // The type's name as the DTD wrote it, which libxml2 matches the element's against.
       std::string type = Text(name);
       if (prefix) type = std::string(Text(prefix)) + ":" + type;
-      const auto found = self->namespaces_per_type_.find(type);
-      if (found != self->namespaces_per_type_.end()) namespace_defaults = found->second;
+      const auto found = self->types_.find(type);
+      if (found != self->types_.end()) namespace_defaults = found->second.namespace_defaults;
     }
     const size_t given = static_cast<size_t>(defaulted) + namespace_defaults;
     if (given == 0) return false;
@@ -402,9 +521,16 @@ struct DefaultedAttributes::Sax {
   }
 };
 
-DefaultedAttributes::DefaultedAttributes(xmlParserCtxtPtr parser) : parser_(parser) {
+DefaultedAttributes::DefaultedAttributes(xmlParserCtxtPtr parser)
+    : parser_(parser), errors_(parser->sax->serror) {
   // The counts pass on to libxml2's own callbacks, which a fresh context holds.
   parser_->sax->attributeDecl = &Sax::Declare;
+  parser_->sax->elementDecl = &Sax::DeclareElement;
+  parser_->sax->entityDecl = &Sax::DeclareEntity;
+  parser_->sax->unparsedEntityDecl = &Sax::DeclareUnparsedEntity;
+  parser_->sax->notationDecl = &Sax::DeclareNotation;
+  parser_->sax->getParameterEntity = &Sax::ParameterEntity;
+  parser_->sax->serror = &Sax::Error;
   parser_->sax->startElementNs = &Sax::Start;
   parser_->sax->endElementNs = &Sax::End;
   parser_->_private = this;
@@ -412,9 +538,32 @@ DefaultedAttributes::DefaultedAttributes(xmlParserCtxtPtr parser) : parser_(pars
 
 void DefaultedAttributes::Stop(XmlLimitBreach::Kind kind) {
   breach_ = kind;
-  line_ = parser_->input ? parser_->input->line : 0;
-  column_ = parser_->input ? parser_->input->col : 0;
+  // Recovering may have met more errors; the first is the one to report.
+  if (kind == XmlLimitBreach::kNone && failure_) {
+    xmlResetError(&parser_->lastError);
+    xmlCopyError(failure_, &parser_->lastError);
+  }
+  // The document's own text, not that of a parameter entity it refers to.
+  const xmlParserInput* input = parser_->inputNr > 0 ? parser_->inputTab[0] : parser_->input;
+  line_ = input ? input->line : 0;
+  column_ = input ? input->col : 0;
   xmlStopParser(parser_);
+}
+
+DefaultedAttributes::~DefaultedAttributes() {
+  if (!failure_) return;
+  xmlResetError(failure_);
+  free(failure_);
+}
+
+bool DefaultedAttributes::Declared() {
+  if (failure_) {
+    Stop(XmlLimitBreach::kNone);
+    return false;
+  }
+  if (++declarations_ <= kMaxXmlDeclarations) return true;
+  Stop(XmlLimitBreach::kDeclarations);
+  return false;
 }
 
 }  // namespace zud_base

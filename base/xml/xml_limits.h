@@ -17,6 +17,7 @@
 
 // libxml2's types, for the document service's counts.
 struct _xmlDoc;
+struct _xmlError;
 struct _xmlEntity;
 struct _xmlNode;
 struct _xmlParserCtxt;
@@ -36,12 +37,28 @@ constexpr size_t kMaxXmlIdAttributes = 8;
 // The most namespace declarations, written or given by defaults, that may be in scope at one
 // element of a document the document service parses.
 constexpr size_t kMaxXmlNamespacesInScope = 1024;
+// The most names one group of a DTD may list, "(a|b|...)" or "(a,b,...)": an enumerated or
+// NOTATION attribute type, or a choice or a sequence in a content model. libxml2 checks each
+// name of an attribute type against all the earlier ones of its group, and each name new to a
+// document costs it more the more there are.
+constexpr size_t kMaxXmlGroupNames = 1024;
+// The most names the groups of a DTD may list together besides the first of each, written or
+// brought by parameter entities; with the limit of one group, all the checks stay near 2^25.
+constexpr size_t kMaxXmlGroupNamesInAll = 65536;
+// The most element types the DTD of a document the document service parses may declare
+// attribute defaults for.
+constexpr size_t kMaxXmlDefaultedTypes = 1024;
+// The most declarations the DTD of a document the document service parses may hold: element
+// types, attributes (each of an attribute-list declaration), entities and notations.
+constexpr size_t kMaxXmlDeclarations = 65536;
 
 // What of a text breaks the limits, and where.
 struct XmlLimitBreach {
   // The document service's own counts: what entity references expand to, what the attribute
   // defaults its DTD declares cost all elements together, the ID attributes it declares for one
-  // element type, and the namespace declarations in scope at one element.
+  // element type, the namespace declarations in scope at one element, the names of the DTD's
+  // groups (of one group also in the scan), the element types given defaults, the declarations
+  // in all and what references to parameter entities bring into the DTD.
   enum Kind {
     kNone,
     kDepth,
@@ -50,19 +67,26 @@ struct XmlLimitBreach {
     kExpansion,
     kDefaults,
     kIdAttributes,
-    kNamespaces
+    kNamespaces,
+    kGroupNames,
+    kGroupNamesInAll,
+    kDefaultedTypes,
+    kDeclarations,
+    kParameterExpansion
   };
   Kind kind = kNone;
   size_t offset = 0;  // the byte where the offending markup starts
 };
 
-// Returns the first place where the markup of `text` nests elements deeper than kMaxXmlDepth or
-// gives an element more than kMaxXmlAttributes attributes, as a parser of XML 1.0 reads it;
-// kind kNone when there is none. `text` is in an encoding where the bytes of '<', '>', '"',
-// '\'', '/', '!', '?', '[', ']', '-' and '=' stand only for themselves (UTF-8, GBK and the
-// like). Where the text is not well-formed the count errs towards refusing: markup a parser
-// could still take after an error is counted. The levels that a reference to an entity of the
-// document's own brings are not counted here: the document service counts them in its tree.
+// Returns the first place where the markup of `text` nests elements deeper than kMaxXmlDepth,
+// gives an element more than kMaxXmlAttributes attributes or, in its internal DTD subset, lists
+// more than kMaxXmlGroupNames names in one group or kMaxXmlGroupNamesInAll in all, as a parser
+// of XML 1.0 reads it; kind kNone when there is none. `text` is in an encoding where the bytes
+// of '<', '>', '"', '\'', '/', '!', '?', '[', ']', '-', '=', '(', ')', '|' and ',' stand only
+// for themselves (UTF-8, GBK and the like). Where the text is not well-formed the count errs
+// towards refusing: markup a parser could still take after an error is counted. The levels that a
+// reference to an entity of the document's own brings are not counted here: the document service
+// counts them in its tree.
 XmlLimitBreach FindXmlLimitBreach(std::string_view text);
 
 // Returns the sentence that names the limit a breach of `kind` breaks, as both parsers report
@@ -119,17 +143,30 @@ class EntityExpansion {
 // (about 32 MiB). libxml2 also looks for the namespace of every prefix through all the
 // declarations in scope, so the parse stops too at an element where more than
 // kMaxXmlNamespacesInScope are, written or given by defaults.
+//
+// libxml2 finds the defaults of each element type, at every declaration and every element, in a
+// table that never grows, and each name new to a document costs more the more there are: the
+// parse stops at the default that gives more than kMaxXmlDefaultedTypes types defaults, and at
+// the declaration past kMaxXmlDeclarations. A reference to a parameter entity parses its text
+// anew, before any declaration in it is reported, so what references bring is counted as they
+// are made: past kMaxXmlTextBytes in all, or the groups of their texts past the limits of the
+// scan, or past kMaxXmlGroupNames names in all in texts referred to from inside such a text,
+// which may stand in one group. After a fatal error in the DTD libxml2 reads on without
+// reporting declarations, yet still stores their defaults, so the parse ends at the next
+// declaration, reference to a parameter entity or element, which recovering still reports.
 class DefaultedAttributes {
  public:
   // Counts through the SAX callbacks of `parser`, a context fresh from xmlNewParserCtxt whose
-  // _private it takes, for as long as it parses.
+  // _private it takes, for as long as it parses; its structured error callback, if any, must be
+  // in place and is still called.
   explicit DefaultedAttributes(_xmlParserCtxt* parser);
+  ~DefaultedAttributes();
 
   DefaultedAttributes(const DefaultedAttributes&) = delete;
   DefaultedAttributes& operator=(const DefaultedAttributes&) = delete;
 
   // The limit whose breach stopped the parse (kNone when none did), and the line and column
-  // the parser had reached then.
+  // the parser had reached then in the document's own text.
   XmlLimitBreach::Kind breach() const { return breach_; }
   long line() const { return line_; }
   long column() const { return column_; }
@@ -137,14 +174,27 @@ class DefaultedAttributes {
  private:
   struct Sax;  // the callbacks that count before libxml2's own run
 
+  // What the DTD declares for one element type.
+  struct Type {
+    size_t defaults = 0;
+    size_t namespace_defaults = 0;  // of the defaults, those that declare a namespace
+    size_t ids = 0;                 // ID attributes
+  };
+
   void Stop(XmlLimitBreach::Kind kind);
+  bool Declared();  // counts a declaration; false once there are too many
 
   _xmlParserCtxt* const parser_;
-  // For each element type by its name in the DTD: the defaults declared, the namespace
-  // declarations among them, and the ID attributes declared.
-  std::map<std::string, size_t> per_type_;
-  std::map<std::string, size_t> namespaces_per_type_;
-  std::map<std::string, size_t> ids_per_type_;
+  void (*const errors_)(void*, _xmlError*);  // the context's error callback before
+  std::map<std::string, Type> types_;        // by the element type's name in the DTD
+  size_t defaulted_types_ = 0;               // types with at least one default
+  size_t namespace_defaults_ = 0;            // summed over the types
+  size_t declarations_ = 0;
+  _xmlError* failure_ = nullptr;  // a copy of the DTD's first fatal error: the next callback
+                                  // ends the parse and reports it
+  size_t brought_ = 0;            // the text parameter entity references brought
+  size_t group_names_ = 0;        // the names their groups listed
+  size_t nested_names_ = 0;       // those brought by references inside an entity's text
   size_t work_ = 0;               // each element's defaults times its attributes, summed
   size_t namespaces_ = 0;         // the namespaces defaults gave the elements, summed
   std::vector<size_t> declared_;  // the namespaces each open element declares

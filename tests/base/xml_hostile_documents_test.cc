@@ -793,6 +793,172 @@ TEST(HostileXml, DocumentServiceCountsWhatDeclarationsCost) {
   }
 }
 
+// A DTD of `declarations`, with `body` as the document.
+std::string WithDtd(const std::string& declarations, const std::string& body = "<r/>") {
+  return "<!DOCTYPE r [\n" + declarations + "\n]>\n" + body;
+}
+
+// "(" and `count` names `prefix`0, `prefix`1, ... between '|', without the ")".
+std::string Group(int count, const std::string& prefix = "v") {
+  std::string text = "(";
+  for (int i = 0; i < count; ++i) text += (i ? "|" : "") + prefix + std::to_string(i);
+  return text;
+}
+
+// "(b0,b1,...)" of `count` names.
+std::string Sequence(int count) {
+  std::string text = "(";
+  for (int i = 0; i < count; ++i) text += (i ? ",b" : "b") + std::to_string(i);
+  return text + ")";
+}
+
+// `count` declarations made by `declare` of their number, one a line.
+std::string Declared(int count, const std::function<std::string(int)>& declare) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += declare(i) + "\n";
+  return text;
+}
+
+// Each kind of DTD declaration, measured at N and 4N, costs libxml2 time in proportion to its
+// size except those below: the names of one group ("(a|b|...)", of an enumerated or NOTATION
+// attribute type) each checked against all the earlier ones, the defaults of every element
+// type found in a table of ten rows, names new to the document, and what a reference to a
+// parameter entity parses anew. The refused rows took up to a minute and 204 MiB the old way,
+// and all but the broken declaration loaded; the controls load as before. No row writes
+// anything to standard error or takes more than 128 MiB.
+TEST(HostileXml, DocumentServiceBoundsWhatTheDtdCosts) {
+  const char* const kGroup = "A group in the DTD lists more than 1024 names.";
+  const char* const kGroups = "The groups of the DTD list more than 65536 names in all.";
+  const char* const kTypes =
+      "The DTD declares attribute defaults for more than 1024 element types.";
+  const char* const kDeclarations = "The DTD holds more than 65536 declarations.";
+  const char* const kBrought = "Parameter entity references expand the DTD beyond 16 MiB.";
+  auto enumerated = [](int names) { return "<!ATTLIST a x " + Group(names) + ") #IMPLIED>"; };
+  auto defaulted_types = [](int types, int defaults) {
+    return Declared(types, [defaults](int t) {
+      std::string text = "<!ATTLIST e" + std::to_string(t);
+      for (int d = 0; d < defaults; ++d) text += " x" + std::to_string(d) + " CDATA 'v'";
+      return text + ">";
+    });
+  };
+  // Elements <eN/> for `types` N below <r>.
+  auto elements = [](int types) {
+    std::string text = "<r>";
+    for (int t = 0; t < types; ++t) text += "<e" + std::to_string(t) + "/>";
+    return text + "</r>";
+  };
+  // The document service keeps no attribute defaults in its trees: the controls count elements.
+  auto count_is = [](const char* query, int count) {
+    return [query, count](CXMLDOMDocument2& doc) {
+      EXPECT_EQ(doc.SelectNodes(query).GetLength(), count) << query;
+    };
+  };
+  // A parameter entity's names stand in a group of another one's text.
+  const std::string nested = "<!ENTITY % names '" + Group(80000).substr(1) +
+                             "'>\n<!ENTITY % list '<!ATTLIST a x (&#37;names;) #IMPLIED>'>\n%list;";
+  // libxml2 reads a parameter entity of two declarations or more again at each reference.
+  const std::string twice =
+      "<!ENTITY % p '<!-- " + std::string(100 * 1000, 'x') + " --><!-- -->'>\n";
+  const std::string enumeration_twice =
+      "<!ENTITY % p '<!ATTLIST a x " + Group(1000) + ") #IMPLIED><!-- -->'>\n";
+  struct Case {
+    const char* why;
+    std::string text;
+    const char* reason;                            // null: the document loads
+    std::function<void(CXMLDOMDocument2&)> check;  // of a loaded document
+  } cases[] = {
+      {"an enumerated type of 80,000 names", WithDtd(enumerated(80000)), kGroup, nullptr},
+      {"a NOTATION type of 100,000 names",
+       WithDtd("<!ATTLIST a x NOTATION " + Group(100000, "n") + ") #IMPLIED>"), kGroup, nullptr},
+      {"an enumerated type of 1,025 names", WithDtd(enumerated(1025)), kGroup, nullptr},
+      {"a content model choosing among 1,025 names",
+       WithDtd("<!ELEMENT a " + Group(1025, "b") + ")*>"), kGroup, nullptr},
+      {"a content model of 320,000 names in sequence",
+       WithDtd("<!ELEMENT a " + Sequence(320000) + ">"), kGroup, nullptr},
+      {"a group opened in a parameter entity and listed in the text",
+       WithDtd("<!ENTITY % open '<!ATTLIST a x (v'>\n%open;" + Group(1025).substr(2) +
+               ") #IMPLIED>"),
+       kGroup, nullptr},
+      {"an enumerated type whose 80,000 names a parameter entity brings", WithDtd(nested), kGroup,
+       nullptr},
+      {"100 enumerated types of 1,000 names",
+       WithDtd(Declared(100,
+                        [](int i) {
+                          return "<!ATTLIST a x" + std::to_string(i) + " " + Group(1000) +
+                                 ") #IMPLIED>";
+                        })),
+       kGroups, nullptr},
+      {"an enumerated type of 1,000 names read again at 100 references",
+       WithDtd(enumeration_twice + Repeated("%p;\n", 100)), kGroups, nullptr},
+      {"40,000 element types with a default each", WithDtd(defaulted_types(40000, 1)), kTypes,
+       nullptr},
+      {"3,000 element types with 100 defaults each", WithDtd(defaulted_types(3000, 100)),
+       kDeclarations, nullptr},
+      {"1,025 element types with a default each", WithDtd(defaulted_types(1025, 1)), kTypes,
+       nullptr},
+      {"500,000 entity declarations",
+       WithDtd(Declared(500000, [](int i) { return "<!ENTITY e" + std::to_string(i) + " 'v'>"; })),
+       kDeclarations, nullptr},
+      {"200,000 element type declarations",
+       WithDtd(
+           Declared(200000, [](int i) { return "<!ELEMENT e" + std::to_string(i) + " EMPTY>"; })),
+       kDeclarations, nullptr},
+      {"200,000 attributes declared for one element type",
+       WithDtd(Declared(
+           200000, [](int i) { return "<!ATTLIST a x" + std::to_string(i) + " CDATA #IMPLIED>"; })),
+       kDeclarations, nullptr},
+      {"100,000 notations",
+       WithDtd(Declared(100000,
+                        [](int i) { return "<!NOTATION n" + std::to_string(i) + " SYSTEM 'u'>"; })),
+       kDeclarations, nullptr},
+      {"a parameter entity of 100 kB read again at 200 references",
+       WithDtd(twice + Repeated("%p;", 200)), kBrought, nullptr},
+      // libxml2 stores the defaults declared after a fatal error without reporting them.
+      {"a broken declaration, then 80,000 element types with a default each",
+       WithDtd("<!ATTLIST a x CDATA>\n" + defaulted_types(80000, 1)),
+       "Space required after the attribute type", nullptr},
+      // An error met while a parameter entity's text is read ends the parse there too.
+      {"a broken attribute list in a parameter entity, then 80,000 types with a default each",
+       WithDtd("<!ENTITY % list '<!ATTLIST c z (;7m#a4n&es;) #IMPLIED><!-- -->'>\n%list;\n" +
+               defaulted_types(80000, 1)),
+       "Entity 'es' not defined", nullptr},
+      {"a default of a parameter entity refers to no entity, then 80,000 defaulted types",
+       WithDtd("<!ENTITY % p '<!ATTLIST a x CDATA \"&u;\">'>\n%p;\n" +
+               defaulted_types(80000, 1)),
+       "Entity 'u' not defined", nullptr},
+      // Controls.
+      {"a parameter entity whose text refers to itself",
+       WithDtd("<!ENTITY % b '<!ENTITY &#37; a \"&#37;a;\">'>\n%b;\n%a;"), nullptr, nullptr},
+      {"an enumerated type of 20 names with a default",
+       WithDtd("<!ATTLIST a x " + Group(20) + ") 'v19'>", "<r><a/><a x='v3'/></r>"), nullptr,
+       count_is("/r/a[not(@x)]/following-sibling::a[@x='v3']", 1)},
+      {"an enumerated type and two content models of 1,024 names each",
+       WithDtd(enumerated(1024) + "\n<!ELEMENT a " + Group(1024, "b") + ")*>\n<!ELEMENT r " +
+                   Sequence(1024) + ">",
+               "<r><a x='v1023'/></r>"),
+       nullptr, count_is("/r/a[@x='v1023']", 1)},
+      {"100 element types with a default each", WithDtd(defaulted_types(100, 1), elements(100)),
+       nullptr, count_is("/r/*[starts-with(name(), 'e')]", 100)},
+      {"1,024 element types with 10 defaults each",
+       WithDtd(defaulted_types(1024, 10), elements(1024)), nullptr,
+       count_is("/r/*[starts-with(name(), 'e')]", 1024)},
+      {"65,536 declarations",
+       WithDtd(Declared(65536, [](int i) { return "<!ENTITY e" + std::to_string(i) + " 'v'>"; }),
+               "<r>&e0;&e65535;</r>"),
+       nullptr,
+       [](CXMLDOMDocument2& doc) { EXPECT_STREQ(doc.GetDocumentElement().GetText(), "vv"); }},
+      {"a parameter entity of 100 kB read again at 100 references",
+       WithDtd(twice + Repeated("%p;", 100), "<r><a/></r>"), nullptr, count_is("/r/a", 1)},
+      {"an enumerated type of 1,000 names read again at 10 references",
+       WithDtd(enumeration_twice + Repeated("%p;\n", 10), "<r><a x='v999'/></r>"), nullptr,
+       count_is("/r/a[@x='v999']", 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    LoadWithinItsCost(c.text, c.reason, kAnyLine, c.check);
+  }
+}
+
 void CountGeneric(void* calls, const char*, ...) { ++*static_cast<int*>(calls); }
 void CountStructured(void* calls, xmlErrorPtr) { ++*static_cast<int*>(calls); }
 

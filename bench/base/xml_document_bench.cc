@@ -9,6 +9,7 @@
 #include <string>
 
 #include "benchmark/benchmark.h"
+#include "base/quote_document.h"
 #include "ratio_reporter.h"
 #include "xml/ss_xml_doc.h"
 #include "xml/xml_dom_wrappers.h"
@@ -19,14 +20,7 @@ constexpr int kRows = 2000;
 constexpr char kRowsPath[] = "/quote/item";
 
 const std::string& Text() {
-  static const std::string text = [] {
-    std::string t = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quote market=\"SH\">\n";
-    for (int i = 0; i < kRows; ++i) {
-      t += "  <item id=\"" + std::to_string(i) + "\" name=\"SH60" + std::to_string(1000 + i) +
-           "\" price=\"" + std::to_string(10 + i % 100) + ".25\" visible=\"1\"/>\n";
-    }
-    return t + "</quote>\n";
-  }();
+  static const std::string text = QuoteDocument(kRows);
   return text;
 }
 

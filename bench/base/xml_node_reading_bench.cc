@@ -15,6 +15,7 @@
 #include <string>
 
 #include "benchmark/benchmark.h"
+#include "base/quote_document.h"
 #include "ratio_reporter.h"
 #include "xml/ss_xml_doc.h"
 #include "xml/xml_dom_wrappers.h"
@@ -26,14 +27,7 @@ constexpr int kItems = 10000;
 const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
 const std::string& Text() {
-  static const std::string text = [] {
-    std::string t = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quote market=\"SH\">\n";
-    for (int i = 0; i < kItems; ++i) {
-      t += "  <item id=\"" + std::to_string(i) + "\" name=\"SH60" + std::to_string(1000 + i) +
-           "\" price=\"" + std::to_string(10 + i % 100) + ".25\" visible=\"1\"/>\n";
-    }
-    return t + "</quote>\n";
-  }();
+  static const std::string text = QuoteDocument(kItems);
   return text;
 }
 

@@ -96,12 +96,6 @@ class SignalEndToEnd : public ProgramEndToEnd, public ::testing::WithParamInterf
     return false;
   }
 
-  bool requested(const QByteArray& path, const QByteArray& item) const {
-    for (const QByteArray& frame : mGateway.frames())
-      if (frame.startsWith(path) && frame.contains(item)) return true;
-    return false;
-  }
-
   // Returns true iff a process of the web engine runs as a child of the program.
   bool webEngineRuns() const {
     const QString parent = QString::number(mTerminal->processId());

@@ -379,6 +379,13 @@ class ProgramEndToEnd : public ::testing::Test {
     return false;
   }
 
+  // The gateway received a request line of the path that names the item.
+  bool requested(const QByteArray& path, const QByteArray& item) const {
+    for (const QByteArray& frame : mGateway.frames())
+      if (frame.startsWith(path) && frame.contains(item)) return true;
+    return false;
+  }
+
   // The kick-off subscriptions the gateway received.
   int kickoffRequests() const {
     int count = 0;

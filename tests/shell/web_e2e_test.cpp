@@ -134,24 +134,12 @@ class WebEndToEnd : public ProgramEndToEnd {
 
   // The detail page of the stock, from the portfolio.
   void openDetail() {
-    ASSERT_TRUE(spinUntil(
-        [&] {
-          for (const QByteArray& frame : mGateway.frames())
-            if (frame.startsWith("/stkdata?") && frame.contains(kStock.toUtf8())) return true;
-          return false;
-        },
-        kPatience));
+    ASSERT_TRUE(spinUntil([&] { return requested("/stkdata?", kStock.toUtf8()); }, kPatience));
     spinFor(500);
     clickMain(QPoint(kRowX, kFirstRowY + 3 * 30));
     spinFor(300);
     key(QStringLiteral("Return"));
-    ASSERT_TRUE(spinUntil(
-        [&] {
-          for (const QByteArray& frame : mGateway.frames())
-            if (frame.startsWith("/quote/min?") && frame.contains(kStock.toUtf8())) return true;
-          return false;
-        },
-        kPatience));
+    ASSERT_TRUE(spinUntil([&] { return requested("/quote/min?", kStock.toUtf8()); }, kPatience));
     spinFor(1000);
   }
 

@@ -115,10 +115,16 @@ WebEngineView {
             loadHtml(html);
     }
 
-    Component.onDestruction: WebRendererEnd.removeView(WebRendererEnd.shared, _rendererEnd,
-                                                       Date.now())
+    Component.onDestruction: {
+        _complete = false;
+        WebRendererEnd.removeView(WebRendererEnd.shared, _rendererEnd, Date.now());
+    }
 
+    // Also heard while the view is torn down, after its destruction or once its own properties
+    // are gone (then _complete reads undefined).
     onVisibleChanged: {
+        if (!_complete)
+            return;
         if (_rendererEnd)
             WebRendererEnd.setShown(WebRendererEnd.shared, _rendererEnd, visible, Date.now());
         _giveFocusBackLater();
@@ -170,7 +176,10 @@ WebEngineView {
     // The web engine gives the keyboard to a view whose renderer comes back after an end, shown
     // or not, and a view that is hidden keeps the keyboard it had: a hidden view hands it back,
     // or the keys meant for what is shown would go to a page nobody sees.
-    onActiveFocusChanged: _giveFocusBackLater()
+    onActiveFocusChanged: {
+        if (_complete)
+            _giveFocusBackLater();
+    }
 
     function _giveFocusBackLater() {
         if (activeFocus && !visible)
@@ -208,6 +217,8 @@ WebEngineView {
         target: webView.Window.window
         ignoreUnknownSignals: true
         function onActiveFocusItemChanged() {
+            if (!webView || !webView._complete)
+                return;
             var item = webView.Window.window.activeFocusItem;
             if (item && item.visible && !webView._holds(item))
                 webView._focusBefore = item;

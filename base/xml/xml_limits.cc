@@ -421,8 +421,8 @@ struct DefaultedAttributes::Sax {
   // which then lists the names of several texts.
   static xmlEntityPtr ParameterEntity(void* context, const xmlChar* name) {
     DefaultedAttributes* self = Of(context);
+    if (self->EndedByFailure()) return nullptr;
     xmlEntityPtr entity = xmlSAX2GetParameterEntity(context, name);
-    if (self->failure_) return Refused(self, XmlLimitBreach::kNone);
     if (!entity || !entity->content) return entity;
     const std::string_view text(Text(entity->content), static_cast<size_t>(entity->length));
     self->brought_ += text.size();
@@ -456,8 +456,7 @@ struct DefaultedAttributes::Sax {
     }
   }
 
-  // Stops the parse (kNone: after an error, which the parse then reports); libxml2 takes the
-  // entity for undeclared and reads no more of it.
+  // Stops the parse; libxml2 takes the entity for undeclared and reads no more of it.
   static xmlEntityPtr Refused(DefaultedAttributes* self, XmlLimitBreach::Kind kind) {
     self->Stop(kind);
     return nullptr;
@@ -467,7 +466,7 @@ struct DefaultedAttributes::Sax {
                     int namespaces, const xmlChar** declared, int attributes, int defaulted,
                     const xmlChar** values) {
     DefaultedAttributes* self = Of(context);
-    if (self->failure_) return self->Stop(XmlLimitBreach::kNone);
+    if (self->EndedByFailure()) return;
     // Elements cost a count only where a DTD declared defaults.
     if (self->defaulted_types_ > 0 &&
         Crowded(self, name, prefix, namespaces, attributes, defaulted))
@@ -556,11 +555,14 @@ DefaultedAttributes::~DefaultedAttributes() {
   free(failure_);
 }
 
+bool DefaultedAttributes::EndedByFailure() {
+  if (!failure_) return false;
+  Stop(XmlLimitBreach::kNone);
+  return true;
+}
+
 bool DefaultedAttributes::Declared() {
-  if (failure_) {
-    Stop(XmlLimitBreach::kNone);
-    return false;
-  }
+  if (EndedByFailure()) return false;
   if (++declarations_ <= kMaxXmlDeclarations) return true;
   Stop(XmlLimitBreach::kDeclarations);
   return false;

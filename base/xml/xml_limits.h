@@ -183,6 +183,8 @@ class DefaultedAttributes {
 
   void Stop(XmlLimitBreach::Kind kind);
   bool Declared();  // counts a declaration; false once there are too many
+  // After a fatal error in the DTD: stops the parse, reporting that error, and returns true.
+  bool EndedByFailure();
 
   _xmlParserCtxt* const parser_;
   void (*const errors_)(void*, _xmlError*);  // the context's error callback before

@@ -118,13 +118,28 @@ Flow FundFlow::day(int i, const QDate& day) {
   if (!past(i, day, &key)) return Flow();
   const auto cached = mDays.constFind(key);
   if (cached != mDays.constEnd()) return cached.value();
-  const QVector<Bar> minutes = mMarket.pastMinutes(i, day);
-  const double large = largeTrade(i);
-  Flow f;
-  for (int k = 0; k < minutes.size(); ++k) f.add(minute(i, day, k, minutes, large));
-  if (mDays.size() > 2000000) mDays.clear();
-  mDays.insert(key, f);
+  const Flow f =
+      replayDay(i, day, mMarket.pastMinutes(i, day), mMarket.prevClose(i, day), largeTrade(i));
+  keep(key, f);
   return f;
+}
+
+Flow FundFlow::replayDay(int i, const QDate& day, const QVector<Bar>& minutes,
+                         double previousClose, double large) const {
+  Flow flow;
+  for (int k = 0; k < minutes.size(); ++k) {
+    Trade trades[kStepsPerMinute];
+    mMarket.replayTrades(i, day, k, minutes, previousClose, trades);
+    Flow f;
+    for (const Trade& t : trades) add(t, large, 2 * large, &f);
+    flow.add(f);
+  }
+  return flow;
+}
+
+void FundFlow::keep(quint64 key, const Flow& flow) {
+  if (mDays.size() > 2000000) mDays.clear();
+  mDays.insert(key, flow);
 }
 
 bool FundFlow::past(int i, const QDate& day, quint64* key) const {
@@ -159,14 +174,7 @@ QVector<Flow> FundFlow::days(int i, const QVector<QDate>& days) {
   auto work = [&] {
     for (size_t r = next++; r < replays.size(); r = next++) {
       Replay& replay = replays[r];
-      const QDate& date = days[replay.at];
-      for (int k = 0; k < replay.minutes.size(); ++k) {
-        Trade trades[kStepsPerMinute];
-        mMarket.replayTrades(i, date, k, replay.minutes, replay.prevClose, trades);
-        Flow f;
-        for (const Trade& t : trades) add(t, large, 2 * large, &f);
-        replay.flow.add(f);
-      }
+      replay.flow = replayDay(i, days[replay.at], replay.minutes, replay.prevClose, large);
     }
   };
   const size_t threads = std::min<size_t>(std::thread::hardware_concurrency(), replays.size());
@@ -175,8 +183,7 @@ QVector<Flow> FundFlow::days(int i, const QVector<QDate>& days) {
   work();
   for (std::thread& t : helpers) t.join();
   for (const Replay& replay : replays) {
-    if (mDays.size() > 2000000) mDays.clear();
-    mDays.insert(replay.key, replay.flow);
+    keep(replay.key, replay.flow);
     out[replay.at] = replay.flow;
   }
   return out;

@@ -69,6 +69,12 @@ class FundFlow {
   Flow minute(int i, const QDate& day, int minute, const QVector<Bar>& minutes, double large);
   // Whether day is a past trading day of the instrument, whose flow mDays keeps under key.
   bool past(int i, const QDate& day, quint64* key) const;
+  // The flow of a past day's trades replayed from its minutes, reading only what never changes:
+  // safe on several threads at once.
+  Flow replayDay(int i, const QDate& day, const QVector<Bar>& minutes, double previousClose,
+                 double large) const;
+  // Keeps a past day's flow, forgetting all once there are very many.
+  void keep(quint64 key, const Flow& flow);
 
   Market& mMarket;
   QHash<quint64, Flow> mDays;  // past days: (instrument, julian day)

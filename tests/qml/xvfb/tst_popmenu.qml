@@ -67,15 +67,17 @@ TestCase {
         tryCompare(menu, "__popupVisible", true, 5000);
         var content = popupItem(menu);
         tryVerify(function() { return screenGrab.isExposed(content) }, 60000, "the menu shown");
-        // The sub-menu's row becomes current and opens its menu, as hovering it does.
+        // The sub-menu's row becomes current and opens its menu at once, as a hover does when its
+        // delay ends. Not through a hover as well: a second open of an open menu closes it.
         var row = rowOf(content, subMenu);
         verify(row !== null);
-        mouseMove(row, row.width / 2, row.height / 2);
         menu.__currentIndex = row.__menuItemIndex;
         row.__showSubMenu(true);
         tryCompare(subMenu, "__popupVisible", true, 5000);
-        tryVerify(function() { return screenGrab.isExposed(popupItem(subMenu)) }, 60000,
-                  "the sub-menu shown");
+        tryVerify(function() {
+            return !subMenu.__popupVisible || screenGrab.isExposed(popupItem(subMenu))
+        }, 60000, "the sub-menu shown or closed");
+        verify(subMenu.__popupVisible, "the sub-menu stays open until it is shown");
 
         var image = WindowGrab.exposedGrab(testCase, screenGrab, content, "the menu grabbed");
         verify(menu.__popupVisible && subMenu.__popupVisible, "both menus open at the grab");

@@ -1977,9 +1977,11 @@ class DocumentImpl : public NodeImpl<IXMLDOMDocument2>, public DocState {
       return Refuse(XmlLimitReason(defaulted.breach()), bytes,
                     static_cast<size_t>(Offset(bytes, defaulted.line(), defaulted.column())), ok);
     }
-    bool well_formed = parsed && context->wellFormed && xmlDocGetRootElement(parsed);
+    // Recovering after a fatal error gives a document back, and may meet more errors after it.
+    const xmlError* failure = defaulted.failure();
+    bool well_formed = parsed && context->wellFormed && !failure && xmlDocGetRootElement(parsed);
     if (!well_formed) {
-      xmlErrorPtr error = xmlCtxtGetLastError(context);
+      const xmlError* error = failure ? failure : xmlCtxtGetLastError(context);
       long line = error ? error->line : 0;
       long column = error ? error->int2 : 0;
       std::string reason = error && error->message ? Trim(error->message) : "no document element";

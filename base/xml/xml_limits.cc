@@ -445,10 +445,13 @@ struct DefaultedAttributes::Sax {
   static void Error(void* context, xmlErrorPtr error) {
     DefaultedAttributes* self = Of(context);
     if (self->errors_) self->errors_(context, error);
+    // The text of an entity is parsed in a context of its own, whose failure the document's
+    // context then reports at the reference, in the document's own lines.
+    if (context != self->parser_) return;
     // Ending the parse here could free or strand the text that the function which met the
-    // error still reads. Recovering keeps the callbacks coming, and the next one ends the parse
-    // where libxml2 expects it may.
-    if (error && error->level == XML_ERR_FATAL && self->parser_->inSubset && !self->failure_) {
+    // error still reads. Recovering keeps the callbacks coming, wherever the error was, and the
+    // next one ends the parse where libxml2 expects it may.
+    if (error && error->level == XML_ERR_FATAL && !self->failure_ && !self->stopped_) {
       self->failure_ = static_cast<xmlErrorPtr>(calloc(1, sizeof(xmlError)));
       if (!self->failure_) return;
       xmlCopyError(error, self->failure_);
@@ -482,12 +485,19 @@ struct DefaultedAttributes::Sax {
 
   static void End(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri) {
     DefaultedAttributes* self = Of(context);
+    // As a start after the error is not built, neither is an end.
+    if (self->EndedByFailure()) return;
     // Once a start is refused, the parse of an entity's text may still end its elements.
     if (!self->declared_.empty()) {
       self->in_scope_ -= self->declared_.back();
       self->declared_.pop_back();
     }
     xmlSAX2EndElementNs(context, name, prefix, uri);
+  }
+
+  static void Doctype(void* context, const xmlChar* name, const xmlChar* public_id,
+                      const xmlChar* system_id) {
+    if (!Of(context)->EndedByFailure()) xmlSAX2InternalSubset(context, name, public_id, system_id);
   }
 
   // libxml2 reports the namespace declarations an element's defaults give among its namespaces,
@@ -532,20 +542,26 @@ DefaultedAttributes::DefaultedAttributes(xmlParserCtxtPtr parser)
   parser_->sax->serror = &Sax::Error;
   parser_->sax->startElementNs = &Sax::Start;
   parser_->sax->endElementNs = &Sax::End;
+  parser_->sax->internalSubset = &Sax::Doctype;
   parser_->_private = this;
 }
 
 void DefaultedAttributes::Stop(XmlLimitBreach::Kind kind) {
-  breach_ = kind;
-  // Recovering may have met more errors; the first is the one to report.
-  if (kind == XmlLimitBreach::kNone && failure_) {
-    xmlResetError(&parser_->lastError);
-    xmlCopyError(failure_, &parser_->lastError);
+  // The text of an entity may still be parsed in a context of its own after the stop; what
+  // stopped the parse first is what it reports.
+  if (!stopped_) {
+    stopped_ = true;
+    breach_ = kind;
+    // Recovering may have met more errors; the first is the one to report.
+    if (kind == XmlLimitBreach::kNone && failure_) {
+      xmlResetError(&parser_->lastError);
+      xmlCopyError(failure_, &parser_->lastError);
+    }
+    // The document's own text, not that of a parameter entity it refers to.
+    const xmlParserInput* input = parser_->inputNr > 0 ? parser_->inputTab[0] : parser_->input;
+    line_ = input ? input->line : 0;
+    column_ = input ? input->col : 0;
   }
-  // The document's own text, not that of a parameter entity it refers to.
-  const xmlParserInput* input = parser_->inputNr > 0 ? parser_->inputTab[0] : parser_->input;
-  line_ = input ? input->line : 0;
-  column_ = input ? input->col : 0;
   xmlStopParser(parser_);
 }
 

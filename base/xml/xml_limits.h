@@ -151,9 +151,11 @@ class EntityExpansion {
 // anew, before any declaration in it is reported, so what references bring is counted as they
 // are made: past kMaxXmlTextBytes in all, or the groups of their texts past the limits of the
 // scan, or past kMaxXmlGroupNames names in all in texts referred to from inside such a text,
-// which may stand in one group. After a fatal error in the DTD libxml2 reads on without
-// reporting declarations, yet still stores their defaults, so the parse ends at the next
-// declaration, reference to a parameter entity or element, which recovering still reports.
+// which may stand in one group. After a fatal error libxml2 reads on without reporting
+// declarations or elements, yet still stores their defaults and looks up their namespaces, so
+// after the first one, wherever it is, the parse ends at the next DOCTYPE, declaration,
+// reference to a parameter entity, or start or end of an element, which recovering still
+// reports.
 class DefaultedAttributes {
  public:
   // Counts through the SAX callbacks of `parser`, a context fresh from xmlNewParserCtxt whose
@@ -165,11 +167,15 @@ class DefaultedAttributes {
   DefaultedAttributes(const DefaultedAttributes&) = delete;
   DefaultedAttributes& operator=(const DefaultedAttributes&) = delete;
 
-  // The limit whose breach stopped the parse (kNone when none did), and the line and column
-  // the parser had reached then in the document's own text.
+  // The limit whose breach stopped the parse (kNone when none did, as after a fatal error),
+  // and the line and column the parser had reached at the stop in the document's own text; 0
+  // when nothing stopped the parse.
   XmlLimitBreach::Kind breach() const { return breach_; }
   long line() const { return line_; }
   long column() const { return column_; }
+  // The first fatal error of the parse before any stop, null when there was none: the text is
+  // broken, and this is the error to report whatever libxml2 met after it.
+  const _xmlError* failure() const { return failure_; }
 
  private:
   struct Sax;  // the callbacks that count before libxml2's own run
@@ -183,7 +189,7 @@ class DefaultedAttributes {
 
   void Stop(XmlLimitBreach::Kind kind);
   bool Declared();  // counts a declaration; false once there are too many
-  // After a fatal error in the DTD: stops the parse, reporting that error, and returns true.
+  // After a fatal error: stops the parse, reporting that error, and returns true.
   bool EndedByFailure();
 
   _xmlParserCtxt* const parser_;
@@ -192,8 +198,9 @@ class DefaultedAttributes {
   size_t defaulted_types_ = 0;               // types with at least one default
   size_t namespace_defaults_ = 0;            // summed over the types
   size_t declarations_ = 0;
-  _xmlError* failure_ = nullptr;  // a copy of the DTD's first fatal error: the next callback
-                                  // ends the parse and reports it
+  _xmlError* failure_ = nullptr;  // a copy of the first fatal error: the next callback ends
+                                  // the parse and reports it
+  bool stopped_ = false;
   size_t brought_ = 0;            // the text parameter entity references brought
   size_t group_names_ = 0;        // the names their groups listed
   size_t nested_names_ = 0;       // those brought by references inside an entity's text

@@ -115,11 +115,36 @@ inline std::vector<HostileXml> HostileXmlTable(const std::string& root,
   return rows;
 }
 
+// A fatal error that libxml2 reads on after: a comment holding "--".
+constexpr char kBrokenComment[] = "<!-- a -- b -->";
+// How the document service reports it.
+constexpr char kBrokenCommentReason[] = "Double hyphen within comment: <!-- a";
+
+// `what`, `times` times over.
+inline std::string Repeated(const std::string& what, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += what;
+  return text;
+}
+
 // The table for the libxml2 document service, whose documents are whole or not at all: what
 // does not parse leaves an empty document.
 inline std::vector<HostileXml> DocumentServiceTable(const std::string& root,
                                                     const std::string& content) {
   const int attributes = int{zud_base::kMaxXmlAttributes};
+  // A DOCTYPE whose DTD gives each of `types` element types a default.
+  auto defaulted_types = [&](int types) {
+    std::string text = "<!DOCTYPE " + root + " [\n";
+    for (int t = 0; t < types; ++t) text += "<!ATTLIST e" + std::to_string(t) + " x CDATA 'v'>\n";
+    return text + "]>\n";
+  };
+  // A DOCTYPE whose DTD gives <a> `count` namespace declarations by default.
+  auto namespace_defaulted = [&](int count) {
+    std::string text = "<!DOCTYPE " + root + " [\n<!ATTLIST a";
+    for (int i = 0; i < count; ++i)
+      text += " xmlns:p" + std::to_string(i) + " CDATA 'urn:" + std::to_string(i) + "'";
+    return text + ">\n]>\n";
+  };
   auto namespaces = [&](int count) {
     std::string text = "<" + root;
     for (int i = 0; i < count; ++i)
@@ -148,6 +173,19 @@ inline std::vector<HostileXml> DocumentServiceTable(const std::string& root,
        Outcome::kParses},
       {"an entity whose element has one attribute more", with_entity(attributes + 1),
        Outcome::kRefused},
+      // libxml2 reads on after a fatal error: what follows it is still bounded, and the
+      // document stays broken.
+      {"a broken comment before the DTD, then 20,000 element types with a default each",
+       kBrokenComment + defaulted_types(20000) + "<" + root + ">" + content + "</" + root + ">",
+       Outcome::kBroken},
+      {"an XML declaration with an unknown pseudo-attribute, then 20,000 defaulted types",
+       "<?xml version=\"1.0\" foo=\"x\"?>\n" + defaulted_types(20000) + "<" + root + ">" + content +
+           "</" + root + ">",
+       Outcome::kBroken},
+      {"a broken comment first in the root, then 2,000 elements given 1,000 namespaces each",
+       namespace_defaulted(1000) + "<" + root + ">" + kBrokenComment + content +
+           Repeated("<a/>", 2000) + "</" + root + ">",
+       Outcome::kBroken},
   };
   for (HostileXml& row : LimitRows(root, content)) rows.push_back(std::move(row));
   return rows;

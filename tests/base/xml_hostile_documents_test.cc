@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -38,6 +39,7 @@
 #include "xml/tinyxml_reader.h"
 #include "xml/xml_document_provider.h"
 #include "xml/xml_dom_wrappers.h"
+#include "xml/xml_limits.h"
 
 namespace zud_base {
 namespace {
@@ -45,6 +47,7 @@ namespace {
 using testing_xml::HostileXml;
 using testing_xml::HostileXmlTable;
 using testing_xml::Outcome;
+using testing_xml::Repeated;
 
 // A folder of this process's own, removed with everything in it when the test ends.
 class Scratch {
@@ -445,12 +448,6 @@ std::string WithEntities(const std::string& declarations, const std::string& att
   return "<!DOCTYPE r [" + declarations + "]><r a=\"" + attribute + "\">" + content + "</r>";
 }
 
-std::string Repeated(const std::string& what, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += what;
-  return text;
-}
-
 // What references to a document's own entities and the defaults of its DTD give its elements
 // is held to the limits as the written markup is: libxml2 keeps a reference as one node and
 // expands it at every reading of the text, and gives each element every default its DTD
@@ -664,15 +661,113 @@ std::string NamespacesWrittenAndDefaulted(int written, int defaulted) {
   return text + ">\n]>\n<r" + Declarations(0, written) + ">\n<a><p0:e/></a>\n</r>";
 }
 
-// Where a refusal may point, when the row does not say.
-constexpr long kAnyLine = -1;
+// What a load of a text must come to: refused for `reason` at `line` with nothing kept, its
+// parse stopped at line `stop` of the text or run to its end when `stop` is 0; or loaded when
+// `reason` is null, which no stop allows.
+struct Verdict {
+  const char* reason;
+  long line;
+  long stop;
+};
+
+// The line of `text` that its byte `offset` stands on.
+long LineAt(const std::string& text, size_t offset) {
+  return 1 + static_cast<long>(std::count(text.begin(), text.begin() + offset, '\n'));
+}
+
+void IgnoreGeneric(void*, const char*, ...) {}
+
+// Where the document service stops its parse of `text`, a text in UTF-8: the line of the markup
+// its scan refuses before libxml2 sees the text, or the line libxml2 had reached when the
+// counts stopped it; 0 when the parse ran to its end. The parse is made as the service makes it.
+long StopLine(const std::string& text) {
+  const XmlLimitBreach scanned = FindXmlLimitBreach(text);
+  if (scanned.kind != XmlLimitBreach::kNone) return LineAt(text, scanned.offset);
+  // The service keeps what libxml2 reports through the thread's handlers quiet too.
+  const xmlGenericErrorFunc generic = xmlGenericError;
+  void* const generic_context = xmlGenericErrorContext;
+  xmlSetGenericErrorFunc(nullptr, &IgnoreGeneric);
+  xmlParserCtxtPtr context = xmlNewParserCtxt();
+  if (!context) return -1;
+  context->sax->serror = [](void*, xmlErrorPtr) {};
+  context->vctxt.error = nullptr;
+  context->vctxt.warning = nullptr;
+  long line = 0;
+  {
+    DefaultedAttributes counts(context);
+    xmlDocPtr parsed =
+        xmlCtxtReadMemory(context, text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                          XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR |
+                              XML_PARSE_NOBLANKS | XML_PARSE_IGNORE_ENC);
+    if (parsed) xmlFreeDoc(parsed);
+    line = counts.line();
+  }
+  xmlFreeParserCtxt(context);
+  xmlSetGenericErrorFunc(generic_context, generic);
+  return line;
+}
+
+// Where a row's text gets a fatal error of its own, as a parameter of the tables.
+enum class EarlyError { kNone, kBeforeTheDoctype, kFirstInTheRoot };
+
+const char* Named(EarlyError where) {
+  switch (where) {
+    case EarlyError::kNone:
+      return "as written";
+    case EarlyError::kBeforeTheDoctype:
+      return "after a fatal error before the DOCTYPE";
+    case EarlyError::kFirstInTheRoot:
+      return "after a fatal error first in the document element";
+  }
+  return "";
+}
+
+// A row's text with a broken comment put `where`, and its verdict then: the parse stops at the
+// first markup after the error, which is the error reported. Empty where a limit stops the parse
+// before the document element: the row as written shows that.
+std::optional<std::pair<std::string, Verdict>> WithEarlyError(const std::string& text,
+                                                              const Verdict& verdict,
+                                                              EarlyError where) {
+  const std::string comment = testing_xml::kBrokenComment;
+  const char* const reason = testing_xml::kBrokenCommentReason;
+  if (where == EarlyError::kNone) return std::make_pair(text, verdict);
+  if (where == EarlyError::kBeforeTheDoctype) {
+    const std::string broken = comment + text;
+    // A text the scan refuses never reaches libxml2; the comment moves no line.
+    if (FindXmlLimitBreach(broken).kind != XmlLimitBreach::kNone)
+      return std::make_pair(broken, verdict);
+    // The DOCTYPE ends its first part at '[' or '>', the document element its start tag at '>'.
+    return std::make_pair(
+        broken, Verdict{reason, 1, LineAt(broken, broken.find_first_of("[>", comment.size()))});
+  }
+  // The document element's start tag: the first one after the DTD.
+  const size_t body = text.compare(0, 9, "<!DOCTYPE") == 0 ? text.find("]>") + 2 : 0;
+  const size_t open = text.find('<', body);
+  const size_t close = text.find('>', open);
+  const long root_line = LineAt(text, close);
+  if (verdict.stop != 0 && verdict.stop <= root_line) return std::nullopt;
+  std::string broken = text;
+  size_t after = close + 1 + comment.size();
+  if (text[close - 1] == '/') {
+    const size_t name_end = text.find_first_of(" \t\n/", open + 1);
+    broken.replace(close - 1, 2,
+                   ">" + comment + "</" + text.substr(open + 1, name_end - open - 1) + ">");
+    --after;
+  } else {
+    broken.insert(close + 1, comment);
+  }
+  // The next element's start or end tag: libxml2 expands no reference in a broken text.
+  const size_t next = broken.find('<', after);
+  return std::make_pair(broken, Verdict{reason, root_line, LineAt(broken, next)});
+}
 
 // Loads `text` into a document of the service, within 128 MiB of peak growth (not checked
-// under sanitizers) and with nothing on standard error. With a `reason`, the document must be
-// refused for it at `line` (kAnyLine: at some line) and hold nothing; otherwise it must load
-// and `check` (when given) holds of it.
-void LoadWithinItsCost(const std::string& text, const char* reason, long line,
+// under sanitizers) and with nothing on standard error, to its `verdict`; `check` (when given)
+// holds of a loaded document.
+void LoadWithinItsCost(const std::string& text, const Verdict& verdict,
                        const std::function<void(CXMLDOMDocument2&)>& check) {
+  // A text that loads was parsed to its end.
+  if (verdict.reason) EXPECT_EQ(StopLine(text), verdict.stop) << "where the parse stopped";
   CXMLDOMDocument2 doc;
   ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
   ASSERT_TRUE(doc.LoadXML("<before/>"));
@@ -681,19 +776,21 @@ void LoadWithinItsCost(const std::string& text, const char* reason, long line,
   const long long peak = PeakGrowth([&] { loaded = doc.LoadXML(text.c_str()); });
   EXPECT_EQ(caught.Written().size(), 0u);
   if (peak >= 0) EXPECT_LT(peak, 128LL << 20);
-  if (reason) {
+  if (verdict.reason) {
     EXPECT_FALSE(loaded);
-    EXPECT_STREQ(doc.GetParseError().GetReason(), reason);
-    if (line == kAnyLine)
-      EXPECT_GT(doc.GetParseError().GetLine(), 0);
-    else
-      EXPECT_EQ(doc.GetParseError().GetLine(), line);
+    EXPECT_STREQ(doc.GetParseError().GetReason(), verdict.reason);
+    EXPECT_EQ(doc.GetParseError().GetLine(), verdict.line);
     EXPECT_TRUE(!doc.GetDocumentElement());
     return;
   }
   ASSERT_TRUE(loaded) << doc.GetParseError().GetReason();
   if (check) check(doc);
 }
+
+// The early errors every row of a DTD or namespace table also runs with: libxml2 reads on after
+// a fatal error, and each limit must hold after one as before.
+constexpr EarlyError kEarlyErrors[] = {EarlyError::kNone, EarlyError::kBeforeTheDoctype,
+                                       EarlyError::kFirstInTheRoot};
 
 // What the declarations of a DTD make libxml2 do is held to the limits as well. A namespace
 // declared by default is one more default: libxml2 builds it anew at every element of its type,
@@ -748,48 +845,82 @@ TEST(HostileXml, DocumentServiceCountsWhatDeclarationsCost) {
   struct Case {
     const char* why;
     std::string text;
-    const char* reason;                            // null: the document loads
-    long line;                                     // where a refusal points
+    Verdict verdict;
     std::function<void(CXMLDOMDocument2&)> check;  // of a loaded document
   } cases[] = {
-      {"1,000 namespace defaults and 10,000 elements", NamespaceDefaulted(1000, 0, 10000),
-       kDefaults, 4, nullptr},
+      {"1,000 namespace defaults and 10,000 elements",
+       NamespaceDefaulted(1000, 0, 10000),
+       {kDefaults, 4, 4},
+       nullptr},
       {"1,000 namespace defaults, 10 ordinary ones and 10,000 elements",
-       NamespaceDefaulted(1000, 10, 10000), kDefaults, 4, nullptr},
+       NamespaceDefaulted(1000, 10, 10000),
+       {kDefaults, 4, 4},
+       nullptr},
       {"600 namespace defaults and 600 written attributes",
-       NamespaceDefaulted(600, 0, 1, written(600)), kCrowded, 4, nullptr},
-      {"1,000 ID declarations for one element type", IdDeclared(1000), kIds, 10, nullptr},
-      {"4,000 ID declarations for one element type", IdDeclared(4000), kIds, 10, nullptr},
-      {"9 ID declarations for one element type", IdDeclared(9), kIds, 10, nullptr},
+       NamespaceDefaulted(600, 0, 1, written(600)),
+       {kCrowded, 4, 4},
+       nullptr},
+      {"1,000 ID declarations for one element type", IdDeclared(1000), {kIds, 10, 10}, nullptr},
+      {"4,000 ID declarations for one element type", IdDeclared(4000), {kIds, 10, 10}, nullptr},
+      {"9 ID declarations for one element type", IdDeclared(9), {kIds, 10, 10}, nullptr},
       {"250 levels of 1,000 namespace declarations and 100,000 prefixed elements",
-       NestedNamespaces(std::vector<int>(250, 1000), 100000), kInScope, 2, nullptr},
+       NestedNamespaces(std::vector<int>(250, 1000), 100000),
+       {kInScope, 2, 2},
+       nullptr},
       {"1,025 namespace declarations in scope over four levels",
-       NestedNamespaces({256, 256, 256, 257}, 10), kInScope, 4, nullptr},
+       NestedNamespaces({256, 256, 256, 257}, 10),
+       {kInScope, 4, 4},
+       nullptr},
       {"1,025 namespace declarations in scope, 600 of them given by default",
-       NamespacesWrittenAndDefaulted(425, 600), kInScope, 5, nullptr},
-      {"1,025 namespace declarations in scope through an entity", in_entity, kInScope, 3, nullptr},
+       NamespacesWrittenAndDefaulted(425, 600),
+       {kInScope, 5, 5},
+       nullptr},
+      {"1,025 namespace declarations in scope through an entity",
+       in_entity,
+       {kInScope, 3, 3},
+       nullptr},
       // Controls.
-      {"3 namespace defaults and 10,000 elements", NamespaceDefaulted(3, 0, 10000), nullptr, 0,
+      {"3 namespace defaults and 10,000 elements",
+       NamespaceDefaulted(3, 0, 10000),
+       {nullptr, 0, 0},
        namespaces_on_every_a},
       {"3 namespace defaults, 10 ordinary ones and 10,000 elements",
-       NamespaceDefaulted(3, 10, 10000), nullptr, 0, namespaces_on_every_a},
-      {"100 ordinary defaults and 10,000 elements", NamespaceDefaulted(0, 100, 10000), nullptr, 0,
+       NamespaceDefaulted(3, 10, 10000),
+       {nullptr, 0, 0},
+       namespaces_on_every_a},
+      {"100 ordinary defaults and 10,000 elements",
+       NamespaceDefaulted(0, 100, 10000),
+       {nullptr, 0, 0},
        nullptr},
-      {"one ID declared and used", IdDeclared(1), nullptr, 0, id_found},
-      {"8 ID declarations for one element type", IdDeclared(8), nullptr, 0, id_found},
-      {"8 ID declarations for each of 100 element types", IdDeclared(8, 100), nullptr, 0, id_found},
+      {"one ID declared and used", IdDeclared(1), {nullptr, 0, 0}, id_found},
+      {"8 ID declarations for one element type", IdDeclared(8), {nullptr, 0, 0}, id_found},
+      {"8 ID declarations for each of 100 element types",
+       IdDeclared(8, 100),
+       {nullptr, 0, 0},
+       id_found},
       {"36 namespace declarations in scope through 250 levels and 10,000 prefixed elements",
-       NestedNamespaces(few_at_the_top, 10000), nullptr, 0, of_p0(10000)},
+       NestedNamespaces(few_at_the_top, 10000),
+       {nullptr, 0, 0},
+       of_p0(10000)},
       {"1,024 namespace declarations in scope over four levels",
-       NestedNamespaces({256, 256, 256, 256}, 10000), nullptr, 0, of_p0(10000)},
-      {"1,024 namespace declarations in scope at each of 100 siblings", siblings, nullptr, 0,
+       NestedNamespaces({256, 256, 256, 256}, 10000),
+       {nullptr, 0, 0},
+       of_p0(10000)},
+      {"1,024 namespace declarations in scope at each of 100 siblings",
+       siblings,
+       {nullptr, 0, 0},
        siblings_loaded},
       {"1,024 namespace declarations in scope, 600 of them given by default",
-       NamespacesWrittenAndDefaulted(424, 600), nullptr, 0, of_p0(1)},
+       NamespacesWrittenAndDefaulted(424, 600),
+       {nullptr, 0, 0},
+       of_p0(1)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    LoadWithinItsCost(c.text, c.reason, c.line, c.check);
+    for (EarlyError where : kEarlyErrors) {
+      SCOPED_TRACE(std::string(c.why) + ", " + Named(where));
+      if (const auto varied = WithEarlyError(c.text, c.verdict, where))
+        LoadWithinItsCost(varied->first, varied->second, c.check);
+    }
   }
 }
 
@@ -864,22 +995,31 @@ TEST(HostileXml, DocumentServiceBoundsWhatTheDtdCosts) {
   struct Case {
     const char* why;
     std::string text;
-    const char* reason;                            // null: the document loads
+    Verdict verdict;
     std::function<void(CXMLDOMDocument2&)> check;  // of a loaded document
   } cases[] = {
-      {"an enumerated type of 80,000 names", WithDtd(enumerated(80000)), kGroup, nullptr},
+      {"an enumerated type of 80,000 names", WithDtd(enumerated(80000)), {kGroup, 2, 2}, nullptr},
       {"a NOTATION type of 100,000 names",
-       WithDtd("<!ATTLIST a x NOTATION " + Group(100000, "n") + ") #IMPLIED>"), kGroup, nullptr},
-      {"an enumerated type of 1,025 names", WithDtd(enumerated(1025)), kGroup, nullptr},
+       WithDtd("<!ATTLIST a x NOTATION " + Group(100000, "n") + ") #IMPLIED>"),
+       {kGroup, 2, 2},
+       nullptr},
+      {"an enumerated type of 1,025 names", WithDtd(enumerated(1025)), {kGroup, 2, 2}, nullptr},
       {"a content model choosing among 1,025 names",
-       WithDtd("<!ELEMENT a " + Group(1025, "b") + ")*>"), kGroup, nullptr},
+       WithDtd("<!ELEMENT a " + Group(1025, "b") + ")*>"),
+       {kGroup, 2, 2},
+       nullptr},
       {"a content model of 320,000 names in sequence",
-       WithDtd("<!ELEMENT a " + Sequence(320000) + ">"), kGroup, nullptr},
+       WithDtd("<!ELEMENT a " + Sequence(320000) + ">"),
+       {kGroup, 2, 2},
+       nullptr},
       {"a group opened in a parameter entity and listed in the text",
        WithDtd("<!ENTITY % open '<!ATTLIST a x (v'>\n%open;" + Group(1025).substr(2) +
                ") #IMPLIED>"),
-       kGroup, nullptr},
-      {"an enumerated type whose 80,000 names a parameter entity brings", WithDtd(nested), kGroup,
+       {kGroup, 3, 3},
+       nullptr},
+      {"an enumerated type whose 80,000 names a parameter entity brings",
+       WithDtd(nested),
+       {kGroup, 2, 2},
        nullptr},
       {"100 enumerated types of 1,000 names",
        WithDtd(Declared(100,
@@ -887,75 +1027,135 @@ TEST(HostileXml, DocumentServiceBoundsWhatTheDtdCosts) {
                           return "<!ATTLIST a x" + std::to_string(i) + " " + Group(1000) +
                                  ") #IMPLIED>";
                         })),
-       kGroups, nullptr},
-      {"an enumerated type of 1,000 names read again at 100 references",
-       WithDtd(enumeration_twice + Repeated("%p;\n", 100)), kGroups, nullptr},
-      {"40,000 element types with a default each", WithDtd(defaulted_types(40000, 1)), kTypes,
+       {kGroups, 67, 67},
        nullptr},
-      {"3,000 element types with 100 defaults each", WithDtd(defaulted_types(3000, 100)),
-       kDeclarations, nullptr},
-      {"1,025 element types with a default each", WithDtd(defaulted_types(1025, 1)), kTypes,
+      {"an enumerated type of 1,000 names read again at 100 references",
+       WithDtd(enumeration_twice + Repeated("%p;\n", 100)),
+       {kGroups, 67, 67},
+       nullptr},
+      {"40,000 element types with a default each",
+       WithDtd(defaulted_types(40000, 1)),
+       {kTypes, 1026, 1026},
+       nullptr},
+      {"3,000 element types with 100 defaults each",
+       WithDtd(defaulted_types(3000, 100)),
+       {kDeclarations, 657, 657},
+       nullptr},
+      {"1,025 element types with a default each",
+       WithDtd(defaulted_types(1025, 1)),
+       {kTypes, 1026, 1026},
        nullptr},
       {"500,000 entity declarations",
        WithDtd(Declared(500000, [](int i) { return "<!ENTITY e" + std::to_string(i) + " 'v'>"; })),
-       kDeclarations, nullptr},
+       {kDeclarations, 65538, 65538},
+       nullptr},
       {"200,000 element type declarations",
        WithDtd(
            Declared(200000, [](int i) { return "<!ELEMENT e" + std::to_string(i) + " EMPTY>"; })),
-       kDeclarations, nullptr},
+       {kDeclarations, 65538, 65538},
+       nullptr},
       {"200,000 attributes declared for one element type",
        WithDtd(Declared(
            200000, [](int i) { return "<!ATTLIST a x" + std::to_string(i) + " CDATA #IMPLIED>"; })),
-       kDeclarations, nullptr},
+       {kDeclarations, 65538, 65538},
+       nullptr},
       {"100,000 notations",
        WithDtd(Declared(100000,
                         [](int i) { return "<!NOTATION n" + std::to_string(i) + " SYSTEM 'u'>"; })),
-       kDeclarations, nullptr},
+       {kDeclarations, 65538, 65538},
+       nullptr},
       {"a parameter entity of 100 kB read again at 200 references",
-       WithDtd(twice + Repeated("%p;", 200)), kBrought, nullptr},
+       WithDtd(twice + Repeated("%p;", 200)),
+       {kBrought, 3, 3},
+       nullptr},
       // libxml2 stores the defaults declared after a fatal error without reporting them.
       {"a broken declaration, then 80,000 element types with a default each",
        WithDtd("<!ATTLIST a x CDATA>\n" + defaulted_types(80000, 1)),
-       "Space required after the attribute type", nullptr},
+       {"Space required after the attribute type", 2, 3},
+       nullptr},
       // An error met while a parameter entity's text is read ends the parse there too.
       {"a broken attribute list in a parameter entity, then 80,000 types with a default each",
        WithDtd("<!ENTITY % list '<!ATTLIST c z (;7m#a4n&es;) #IMPLIED><!-- -->'>\n%list;\n" +
                defaulted_types(80000, 1)),
-       "Entity 'es' not defined", nullptr},
+       {"Entity 'es' not defined", 3, 4},
+       nullptr},
       {"a default of a parameter entity refers to no entity, then 80,000 defaulted types",
-       WithDtd("<!ENTITY % p '<!ATTLIST a x CDATA \"&u;\">'>\n%p;\n" +
-               defaulted_types(80000, 1)),
-       "Entity 'u' not defined", nullptr},
+       WithDtd("<!ENTITY % p '<!ATTLIST a x CDATA \"&u;\">'>\n%p;\n" + defaulted_types(80000, 1)),
+       {"Entity 'u' not defined", 3, 3},
+       nullptr},
       // Controls.
       {"a parameter entity whose text refers to itself",
-       WithDtd("<!ENTITY % b '<!ENTITY &#37; a \"&#37;a;\">'>\n%b;\n%a;"), nullptr, nullptr},
+       WithDtd("<!ENTITY % b '<!ENTITY &#37; a \"&#37;a;\">'>\n%b;\n%a;"),
+       {nullptr, 0, 0},
+       nullptr},
       {"an enumerated type of 20 names with a default",
-       WithDtd("<!ATTLIST a x " + Group(20) + ") 'v19'>", "<r><a/><a x='v3'/></r>"), nullptr,
+       WithDtd("<!ATTLIST a x " + Group(20) + ") 'v19'>", "<r><a/><a x='v3'/></r>"),
+       {nullptr, 0, 0},
        count_is("/r/a[not(@x)]/following-sibling::a[@x='v3']", 1)},
       {"an enumerated type and two content models of 1,024 names each",
        WithDtd(enumerated(1024) + "\n<!ELEMENT a " + Group(1024, "b") + ")*>\n<!ELEMENT r " +
                    Sequence(1024) + ">",
                "<r><a x='v1023'/></r>"),
-       nullptr, count_is("/r/a[@x='v1023']", 1)},
-      {"100 element types with a default each", WithDtd(defaulted_types(100, 1), elements(100)),
-       nullptr, count_is("/r/*[starts-with(name(), 'e')]", 100)},
+       {nullptr, 0, 0},
+       count_is("/r/a[@x='v1023']", 1)},
+      {"100 element types with a default each",
+       WithDtd(defaulted_types(100, 1), elements(100)),
+       {nullptr, 0, 0},
+       count_is("/r/*[starts-with(name(), 'e')]", 100)},
       {"1,024 element types with 10 defaults each",
-       WithDtd(defaulted_types(1024, 10), elements(1024)), nullptr,
+       WithDtd(defaulted_types(1024, 10), elements(1024)),
+       {nullptr, 0, 0},
        count_is("/r/*[starts-with(name(), 'e')]", 1024)},
       {"65,536 declarations",
        WithDtd(Declared(65536, [](int i) { return "<!ENTITY e" + std::to_string(i) + " 'v'>"; }),
                "<r>&e0;&e65535;</r>"),
-       nullptr,
+       {nullptr, 0, 0},
        [](CXMLDOMDocument2& doc) { EXPECT_STREQ(doc.GetDocumentElement().GetText(), "vv"); }},
       {"a parameter entity of 100 kB read again at 100 references",
-       WithDtd(twice + Repeated("%p;", 100), "<r><a/></r>"), nullptr, count_is("/r/a", 1)},
+       WithDtd(twice + Repeated("%p;", 100), "<r><a/></r>"),
+       {nullptr, 0, 0},
+       count_is("/r/a", 1)},
       {"an enumerated type of 1,000 names read again at 10 references",
-       WithDtd(enumeration_twice + Repeated("%p;\n", 10), "<r><a x='v999'/></r>"), nullptr,
+       WithDtd(enumeration_twice + Repeated("%p;\n", 10), "<r><a x='v999'/></r>"),
+       {nullptr, 0, 0},
        count_is("/r/a[@x='v999']", 1)},
   };
   for (const Case& c : cases) {
+    for (EarlyError where : kEarlyErrors) {
+      SCOPED_TRACE(std::string(c.why) + ", " + Named(where));
+      if (const auto varied = WithEarlyError(c.text, c.verdict, where))
+        LoadWithinItsCost(varied->first, varied->second, c.check);
+    }
+  }
+}
+
+// After a fatal error libxml2 reads on and may meet more; the first is the one reported, also
+// where nothing the counts see comes after it, and a broken text never loads.
+TEST(HostileXml, DocumentServiceReportsTheFirstFatalError) {
+  const char* const kComment = testing_xml::kBrokenCommentReason;
+  const std::string comment = testing_xml::kBrokenComment;
+  struct Case {
+    const char* why;
+    std::string text;
+    Verdict verdict;
+  } cases[] = {
+      {"two broken comments after the document element",
+       "<r/>\n" + comment + "\n<!-- c -- d -->",
+       {kComment, 2, 0}},
+      {"a broken comment and nothing else", comment, {kComment, 1, 0}},
+      {"a standalone neither yes nor no, which the XML declaration's end then misses",
+       "<?xml version=\"1.0\" standalone=\"maybe\"?>\n<r/>",
+       {"standalone accepts only 'yes' or 'no'", 1, 2}},
+      {"an entity whose text is broken, then a broken comment",
+       "<!DOCTYPE r [<!ENTITY e '<a>'>]>\n<r>\n&e;" + comment + "</r>",
+       {"Entity 'e' failed to parse", 3, 3}},
+      {"a broken comment first in the document element, then a wrong end tag",
+       "<r>" + comment + "\n</x>",
+       {kComment, 1, 2}},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    LoadWithinItsCost(c.text, c.reason, kAnyLine, c.check);
+    LoadWithinItsCost(c.text, c.verdict, nullptr);
   }
 }
 

@@ -15,12 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <thread>
 
 #include "settings/configuresetting.h"
@@ -157,6 +160,9 @@ int keptFillLines(const QList<QByteArray>& lines) {
 class LogFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A death test's child runs the test from its start and ends without the fixture's end: it
+    // writes into the parent's folder, handed down, and leaves no folder of its own behind.
+    if (!GTEST_FLAG_GET(internal_run_death_test).empty()) mFolder.remove();
     ASSERT_TRUE(mFolder.isValid());
     mSavedLevel = gLogOutputLevel.load();
     gLogOutputLevel = 3;
@@ -718,6 +724,123 @@ TEST_F(LogFileTest, AFatalMessageWritesWhatWasHeldBackFirst) {
     EXPECT_TRUE(text.trimmed().endsWith("Fatal: out of memory File:() Line:(0)"))
         << text.constData();
   }
+  qunsetenv("ZUD_TEST_LOG_CHILD_FOLDER");
+}
+
+// A program whose display goes: Qt calls exit() from inside the event loop, so the application
+// object never goes and the log's end does not come with it. `logging` runs with `handler`
+// installed as the data channel installs it; then exit(1).
+[[noreturn]] void logThenExitWithTheApplication(const QString& folder, const Handler& handler,
+                                                const std::function<void()>& logging) {
+  static int argc = 1;
+  static char name[] = "core_tests";
+  static char* argv[] = {name, nullptr};
+  new QCoreApplication(argc, argv);
+  ConfigureSetting::instance()->useApplicationFolder(folder);
+  gLogOutputLevel = 3;
+  if (handler.console &&
+      !std::freopen(QFile::encodeName(folder + QStringLiteral("/stdout.txt")).constData(), "w",
+                    stdout))
+    std::exit(3);
+  qInstallMessageHandler(handler.handler);
+  logging();
+  std::exit(1);
+}
+
+// Fills today's file of the log in `folder` up to the reserve below its bound, as an earlier
+// run of the day left it: the next line makes the day full.
+void fillTodaysFile(const QString& folder) {
+  QDir(folder).mkpath(QStringLiteral("log"));
+  QFile file(folder + QStringLiteral("/log/") +
+             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
+  if (!file.open(QIODevice::WriteOnly)) std::exit(3);
+  const QByteArray line = QByteArray(1022, 'e') + "\r\n";
+  for (qint64 size = 0; size + line.size() <= LogDayBound::kDayBytes - LogDayBound::kDayReserve;
+       size += line.size())
+    file.write(line);
+}
+
+// An exit that the application object does not see (the display's end) still writes what the
+// burst limit held back and the count of what a full day left out, as the normal exit does.
+TEST_F(LogFileTest, AnExitWithoutTheApplicationsEndWritesWhatWasHeldBackAndTheDaysCount) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    const Handler& handler;
+    bool fullDay;
+    const char* name;
+  } kCases[] = {{kHandlers[0], false, "file"},
+                {kHandlers[1], false, "console"},
+                {kHandlers[0], true, "file of a full day"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = childFolder(mFolder.path(), c.handler) +
+                           (c.fullDay ? QStringLiteral("/full") : QStringLiteral("/room"));
+    QDir().mkpath(folder);
+    EXPECT_EXIT(logThenExitWithTheApplication(folder, c.handler,
+                                              [&] {
+                                                if (c.fullDay) fillTodaysFile(folder);
+                                                for (int i = 0; i < 30; ++i)
+                                                  qWarning("refused frame %d", i);
+                                                qInfo("dropped link");
+                                              }),
+                ::testing::ExitedWithCode(1), "");
+    const QByteArray text = loggedIn(folder, c.handler);
+    if (c.fullDay) {
+      if (QDir(folder + QStringLiteral("/log")).entryList({"*.log"}, QDir::Files).size() > 1) {
+        std::cout << "the run crossed midnight, into a day of its own\n";
+        continue;
+      }
+      const QList<QByteArray> lines = linesOf(text);
+      EXPECT_LE(text.size(), LogDayBound::kDayBytes);
+      const QByteArray last = lines.value(lines.size() - 1);
+      const QByteArray full = lines.value(lines.size() - 2);
+      EXPECT_TRUE(full.contains(") Warning: The log of ") && full.contains(" is full (64 MiB)"))
+          << full.constData();
+      // The burst's ten, the last held back (which carries the count of the other nineteen) and
+      // the link's.
+      EXPECT_TRUE(last.contains(" left out 12 lines (") &&
+                  last.endsWith(" past its 64 MiB. File:() Line:(0)"))
+          << last.constData();
+      continue;
+    }
+    EXPECT_EQ(linesAccountedFor(text), 31) << text.constData();
+    EXPECT_TRUE(text.contains("refused frame 29 \xE2\x80\xA6 and 19 more like it File:"))
+        << text.constData();
+  }
+  qunsetenv("ZUD_TEST_LOG_CHILD_FOLDER");
+}
+
+// Standard output a pipe whose reader stalled: the log's end at such an exit gives up on it
+// rather than hold the exit.
+TEST_F(LogFileTest, AnExitWithoutTheApplicationsEndDoesNotWaitForAStalledStandardOutput) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const Handler& console = kHandlers[1];
+  const QString folder = childFolder(mFolder.path(), console);
+  // The console handler, with standard output left the pipe.
+  const Handler toThePipe = {console.name, console.handler, false};
+  EXPECT_EXIT(
+      {
+        // Should the exit hang, the child ends with a code of its own, long after any bound.
+        std::thread([] {
+          std::this_thread::sleep_for(std::chrono::seconds(120));
+          std::_Exit(9);
+        }).detach();
+        int pipe[2];
+        if (::pipe(pipe) != 0) std::exit(3);
+        std::fflush(stdout);
+        if (::dup2(pipe[1], STDOUT_FILENO) < 0) std::exit(3);
+        logThenExitWithTheApplication(folder, toThePipe, [&] {
+          for (int i = 0; i < 30; ++i) qWarning("refused frame %d", i);
+          // Then the reader stalls: nothing more fits.
+          const int flags = ::fcntl(pipe[1], F_GETFL);
+          ::fcntl(pipe[1], F_SETFL, flags | O_NONBLOCK);
+          const QByteArray block(4096, 'x');
+          while (::write(pipe[1], block.constData(), size_t(block.size())) > 0) {
+          }
+          ::fcntl(pipe[1], F_SETFL, flags);
+        });
+      },
+      ::testing::ExitedWithCode(1), "");
   qunsetenv("ZUD_TEST_LOG_CHILD_FOLDER");
 }
 

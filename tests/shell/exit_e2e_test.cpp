@@ -1,13 +1,20 @@
 // The real program ended from outside, as a desktop session that ends (SIGTERM, and SIGHUP right
 // after it), Ctrl+C in its terminal (SIGINT) or a closed terminal (SIGHUP, often twice) end it:
 // it goes through its own exit, so the log keeps every line of a flood, the settings are saved
-// and the user is logged out.
+// and the user is logged out. Ended by its display's end, the log's end still comes; blocked on
+// an output that nobody reads, the exit's bound still ends it.
+#include <fcntl.h>
 #include <signal.h>
 #include <snappy.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <QDate>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QSettings>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -15,6 +22,7 @@
 #include "app/quitonsignal.h"
 #include "marketservice.h"
 #include "programfixture.h"
+#include "settings/logdaybound.h"
 
 namespace {
 
@@ -49,7 +57,8 @@ void PrintTo(const Ending& ending, std::ostream* os) { *os << ending.name; }
 
 std::string endingName(const ::testing::TestParamInfo<Ending>& info) { return info.param.name; }
 
-class SignalEndToEnd : public ProgramEndToEnd, public ::testing::WithParamInterface<Ending> {
+// The program with its log in the daily files, ended from outside.
+class ExitEndToEnd : public ProgramEndToEnd {
  protected:
   void SetUp() override {
     ProgramEndToEnd::SetUp();
@@ -121,7 +130,10 @@ class SignalEndToEnd : public ProgramEndToEnd, public ::testing::WithParamInterf
     ASSERT_TRUE(waitForMainWindow());
     ASSERT_TRUE(waitForLoginWindow(false));
   }
+};
 
+class SignalEndToEnd : public ExitEndToEnd, public ::testing::WithParamInterface<Ending> {
+ protected:
   void endWith(const Ending& ending) {
     const pid_t pid = pid_t(mTerminal->processId());
     ASSERT_EQ(::kill(pid, ending.signal), 0);
@@ -267,6 +279,241 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalEndToEnd,
                                            Ending{SIGTERM, "SIGTERM_then_SIGHUP", SIGHUP},
                                            Ending{SIGHUP, "SIGHUP_twice", SIGHUP}),
                          endingName);
+
+// The day's file at its bound or with room, as an earlier run of the day left it.
+struct Day {
+  bool full;
+  const char* name;
+};
+
+void PrintTo(const Day& day, std::ostream* os) { *os << day.name; }
+
+std::string dayName(const ::testing::TestParamInfo<Day>& info) { return info.param.name; }
+
+// The terminal on a display server of the test's own, which the test ends.
+class DisplayEndToEnd : public ExitEndToEnd, public ::testing::WithParamInterface<Day> {
+ protected:
+  void SetUp() override {
+    mSavedDisplay = qgetenv("DISPLAY");
+    ExitEndToEnd::SetUp();
+    if (HasFatalFailure()) return;
+    // The server says its display's number on its standard output once it takes connections.
+    mDisplay.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                    QStringLiteral("0"), QStringLiteral("1600x1000x24"),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QByteArray number;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+          number += mDisplay.readAllStandardOutput();
+          return number.contains('\n');
+        },
+        kPatience))
+        << "the display server's number";
+    // The terminal, xdotool and the screen grabs all go to it.
+    qputenv("DISPLAY", ":" + number.trimmed());
+  }
+
+  void TearDown() override {
+    ExitEndToEnd::TearDown();
+    qputenv("DISPLAY", mSavedDisplay);
+    if (mDisplay.state() != QProcess::NotRunning) {
+      mDisplay.kill();
+      mDisplay.waitForFinished(10000);
+    }
+  }
+
+  QString todaysFile() const {
+    return folder() + QStringLiteral("/log/") + mDay.toString(QStringLiteral("yyyy-MM-dd")) +
+           QStringLiteral(".log");
+  }
+
+  // The last lines of the day's file, without reading all of its 64 MiB.
+  QByteArray dayTail() const {
+    QFile file(todaysFile());
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+    file.seek(qMax<qint64>(0, file.size() - (64 << 10)));
+    return file.readAll();
+  }
+
+  const QDate mDay = QDate::currentDate();  // when the test began
+  QProcess mDisplay;
+  QByteArray mSavedDisplay;
+};
+
+// Logged in, a peer's error flood held back in the log and the display server gone: Qt ends the
+// program with exit(1) from inside its event loop, and the log's end still comes. A day with room
+// gets every refused frame written or counted; a full day gets the count of what it left out.
+TEST_P(DisplayEndToEnd, TheDisplaysEndWritesTheLogsEnd) {
+  const bool full = GetParam().full;
+  if (full) {
+    // A little room under the day's bound for the run's first lines.
+    ASSERT_TRUE(QDir().mkpath(folder() + QStringLiteral("/log")));
+    QFile file(todaysFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray line = QByteArray(1022, 'e') + "\r\n";
+    for (qint64 size = 0;
+         size + line.size() <= LogDayBound::kDayBytes - LogDayBound::kDayReserve - (4 << 10);
+         size += line.size())
+      ASSERT_EQ(file.write(line), line.size());
+  }
+  startAndLogInAsDemo();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(spinUntil([&] { return requested("/stkdata?", "SH600000%2CSH000001"); }, kPatience))
+      << "the portfolio's rows";
+
+  qint64 sent = 0;
+  QTimer flood;
+  flood.setInterval(10);
+  QObject::connect(&flood, &QTimer::timeout, [&] {
+    for (int i = 0; i < 3; ++i) sent += mGateway.sendRawFrame(refusedFrame());
+  });
+  flood.start();
+  if (full) {
+    ASSERT_TRUE(
+        spinUntil([&] { return dayTail().contains(" is full (64 MiB)") && sent > 300; }, kPatience))
+        << "the day full under the flood";
+  } else {
+    ASSERT_TRUE(spinUntil([&] { return clientLog().contains("more like it"); }, kPatience))
+        << "the flood held back in the log";
+    // Then a burst of another kind: its first ten lines are written at once, the rest held back
+    // for a second, and the display goes as soon as the ten are there.
+    flood.stop();
+    for (int i = 0; i < 30; ++i)
+      ASSERT_EQ(mGateway.sendRawFrame(envelopeWithOnlyAQid("held-" + QByteArray::number(i))), 1);
+    ASSERT_TRUE(spinUntil([&] { return clientLog().count("qid: \"held-") >= 10; }, kPatience));
+  }
+  mDisplay.kill();
+  EXPECT_EQ(waitForExit(), 1) << "Qt's exit when its display connection breaks";
+  flood.stop();
+
+  if (QDate::currentDate() != mDay) GTEST_SKIP() << "the run crossed midnight, into a new day";
+  if (full) {
+    const QByteArray tail = dayTail();
+    const QList<QByteArray> lines = tail.trimmed().split('\n');
+    EXPECT_LE(QFileInfo(todaysFile()).size(), LogDayBound::kDayBytes);
+    EXPECT_TRUE(lines.last().contains(") Warning: The log of ") &&
+                lines.last().contains(" left out ") &&
+                lines.last().contains(" past its 64 MiB. File:() Line:(0)"))
+        << tail.right(1000).constData();
+  } else {
+    EXPECT_EQ(linesAccountedFor(kRefusedLine), sent) << "refused frames written or counted";
+    EXPECT_EQ(linesAccountedFor("qid: \"held-"), 30) << "the burst written or counted";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, DisplayEndToEnd,
+                         ::testing::Values(Day{false, "WithRoom"}, Day{true, "AtItsBound"}),
+                         dayName);
+
+// Standard output and error one pipe, into a reader that stops reading under a peer's flood: the
+// log's writer blocks on the pipe, and so would the exit bound's notice on standard error.
+class StalledOutputEndToEnd : public ProgramEndToEnd {
+ protected:
+  void SetUp() override {
+    ProgramEndToEnd::SetUp();
+    if (HasFatalFailure()) return;
+    mGateway.market()->accounts().setPortfolio(
+        QStringLiteral("demo"), {QStringLiteral("SH600000"), QStringLiteral("SH000001")});
+  }
+
+  void TearDown() override {
+    ProgramEndToEnd::TearDown();
+    mReading.reset();
+    if (mReader >= 0) ::close(mReader);
+    if (mWriter >= 0) ::close(mWriter);
+  }
+
+  // Starts the terminal with its standard output and error into a pipe that the test reads.
+  void startIntoPipe() {
+    const QString pipe = mRoot.path() + QStringLiteral("/output");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    mReader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(mReader, 0);
+    mReading.reset(new QSocketNotifier(mReader, QSocketNotifier::Read));
+    QObject::connect(mReading.get(), &QSocketNotifier::activated, [this] {
+      char bytes[4096];
+      ssize_t n;
+      while ((n = ::read(mReader, bytes, sizeof bytes)) > 0) mRead.append(bytes, int(n));
+    });
+    mTerminal = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("QT_QUICK_BACKEND"));
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+      env.insert(QString::fromLatin1(name), home());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
+    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    mTerminal->setProcessEnvironment(env);
+    mTerminal->setProcessChannelMode(QProcess::MergedChannels);
+    mTerminal->setStandardOutputFile(pipe);
+    mTerminal->start(folder() + QStringLiteral("/QZud3"), QStringList());
+    ASSERT_TRUE(mTerminal->waitForStarted(10000));
+    // A writer of the test's own, to fill the pipe once the reader stops.
+    mWriter = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(mWriter, 0);
+  }
+
+  // The reader stops, and the pipe is filled: the terminal's next write blocks.
+  void stallThePipe() {
+    mReading->setEnabled(false);
+    const QByteArray block(4096, 'x');
+    while (::write(mWriter, block.constData(), size_t(block.size())) > 0) {
+    }
+  }
+
+  // Returns true iff a thread of the terminal is inside a write to standard output or error.
+  bool writesToAStalledPipe() const {
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(mTerminal->processId());
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      QFile syscall(tasks + QLatin1Char('/') + task + QStringLiteral("/syscall"));
+      if (!syscall.open(QIODevice::ReadOnly)) continue;
+      // "<number> <first argument> …": write(2) is 1 on x86-64.
+      const QList<QByteArray> fields = syscall.readAll().split(' ');
+      if (fields.size() > 1 && fields[0] == "1" && (fields[1] == "0x1" || fields[1] == "0x2"))
+        return true;
+    }
+    return false;
+  }
+
+  int mReader = -1;
+  int mWriter = -1;
+  std::unique_ptr<QSocketNotifier> mReading;
+  QByteArray mRead;  // what the terminal wrote before the reader stopped
+};
+
+// SIGTERM with the terminal blocked on its output: its own exit cannot run, and the exit bound
+// ends it by the signal's default action once the bound has passed.
+TEST_F(StalledOutputEndToEnd, TheExitBoundEndsTheProgramWhateverItsStandardErrorDoes) {
+  startIntoPipe();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(waitForLoginWindow(true));
+  typeIntoLogin(QStringLiteral("demo"), QStringLiteral("demo"));
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(waitForMainWindow());
+  ASSERT_TRUE(spinUntil([&] { return requested("/stkdata?", "SH600000%2CSH000001"); }, kPatience))
+      << "the portfolio's rows";
+
+  QTimer flood;
+  flood.setInterval(10);
+  QObject::connect(&flood, &QTimer::timeout, [&] {
+    for (int i = 0; i < 3; ++i) mGateway.sendRawFrame(refusedFrame());
+  });
+  flood.start();
+  ASSERT_TRUE(spinUntil([&] { return mRead.contains("more like it"); }, kPatience))
+      << "the flood in the terminal's output";
+  stallThePipe();
+  ASSERT_TRUE(spinUntil([&] { return writesToAStalledPipe(); }, kPatience))
+      << "the terminal blocked on its output";
+
+  ASSERT_EQ(::kill(pid_t(mTerminal->processId()), SIGTERM), 0);
+  EXPECT_TRUE(spinUntil([&] { return mTerminal->state() == QProcess::NotRunning; },
+                        QuitOnSignal::kExitBoundSeconds * 1000 + kPatience))
+      << "still there past the exit bound";
+  flood.stop();
+  EXPECT_EQ(mTerminal->exitStatus(), QProcess::CrashExit);
+  EXPECT_EQ(mTerminal->exitCode(), SIGTERM) << "ended by the signal's default action";
+}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "app/quitonsignal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <QDebug>
@@ -14,6 +15,8 @@
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// How long the notice of an overdue exit may take on standard error.
+constexpr unsigned kNoticeSeconds = 1;
 
 // The pipe from the handler to the notifier. Made once and never closed, so that a handler that
 // runs while an instance goes cannot write into a descriptor that was given out again.
@@ -32,12 +35,8 @@ void putDefaultAction(int number) {
   sigaction(number, &action, nullptr);
 }
 
-// The exit did not end in time: the first signal ends the process as it would have without us.
-// Async-signal-safe: write, sigaction, sigprocmask, raise and _exit only.
-extern "C" void onExitOverdue(int) {
-  static const char kText[] = "QYOX3: the exit after a signal did not end in time; ending now\n";
-  const ssize_t written = ::write(STDERR_FILENO, kText, sizeof kText - 1);
-  static_cast<void>(written);
+// The first signal ends the process as it would have without us.
+[[noreturn]] void endByTheFirstSignal() {
   const int number = gFirstSignal.load();
   putDefaultAction(number);
   sigset_t set;
@@ -46,6 +45,33 @@ extern "C" void onExitOverdue(int) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(number);
   _exit(128 + number);
+}
+
+// The notice of an overdue exit did not go out in time either.
+extern "C" void onNoticeOverdue(int) { endByTheFirstSignal(); }
+
+// The exit did not end in time: the first signal ends the process, after a notice on standard
+// error if it can take one now. Standard error may be a pipe that nobody reads, on which the
+// log's writer is blocked already: the notice is left out then, and a write that blocks all
+// the same is cut short by a second alarm. Async-signal-safe: poll, write, sigaction,
+// sigprocmask, alarm, raise and _exit only.
+extern "C" void onExitOverdue(int) {
+  static const char kText[] = "QYOX3: the exit after a signal did not end in time; ending now\n";
+  pollfd target = {STDERR_FILENO, POLLOUT, 0};
+  if (::poll(&target, 1, 0) == 1 && target.revents == POLLOUT) {
+    struct sigaction overdue = {};
+    overdue.sa_handler = onNoticeOverdue;
+    sigemptyset(&overdue.sa_mask);
+    sigaction(SIGALRM, &overdue, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGALRM);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    alarm(kNoticeSeconds);
+    const ssize_t written = ::write(STDERR_FILENO, kText, sizeof kText - 1);
+    static_cast<void>(written);
+  }
+  endByTheFirstSignal();
 }
 
 // Async-signal-safe: sigaction, alarm, write and lock-free atomics only.

@@ -13,8 +13,9 @@ class QSocketNotifier;
 // in pairs (an ending session SIGTERM and then SIGHUP, a closed terminal SIGHUP twice); only
 // SIGINT, Ctrl+C pressed again, ends it at once. The exit itself is bounded: a process still
 // there exitBoundSeconds() after the first signal is ended by that signal's default action,
-// whether the object is still there or not. One instance at a time. Made and used on the GUI
-// thread; the handler runs on whichever thread the signal reaches.
+// whether the object is still there or not, and whatever its standard error does (a notice
+// goes there first only if it can take one at once). One instance at a time. Made and used on the
+// GUI thread; the handler runs on whichever thread the signal reaches.
 class QuitOnSignal : public QObject {
   Q_OBJECT
 

@@ -10,7 +10,8 @@
 // Standard output as an output of the client log, the default one: each line ended by a newline
 // and flushed. A run writes at most a day's bound of lines to it a day (LogDayBound), so that a
 // session that keeps the program's output in a file does not fill its disk. The bound counts
-// what this process wrote, whatever the stream already held.
+// what this process wrote, whatever the stream already held. At an exit that cannot wait
+// (closeAtExit) it gives up on a stream that takes nothing until the deadline.
 // Thread-safe as LogOutput.
 class ConsoleLog : public LogDayBound {
  public:

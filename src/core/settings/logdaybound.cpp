@@ -21,13 +21,13 @@ LogDayBound::LogDayBound(const QString& subject, const char* lineEnd, qint64 day
 
 void LogDayBound::output(const QVector<LogBurstLimit::Line>& lines, const QDateTime& now) {
   const QDate today = now.date();
-  const QString todayText = today.toString(QStringLiteral("yyyy-MM-dd"));
-  if (todayText != mCurrentDay) {
+  if (today != mCurrentDate) {
     // What the old day left out is counted in its own output.
     QByteArray count;
     appendCount(count, now);
     appendToDay(count);
-    mCurrentDay = todayText;
+    mCurrentDate = today;
+    mCurrentDay = today.toString(QStringLiteral("yyyy-MM-dd"));
     const DayStart start = beginDay(today);
     mDaySize = start.size;
     mDayFull = start.full;

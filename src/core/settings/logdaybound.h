@@ -63,6 +63,7 @@ class LogDayBound : public LogOutput {
   const qint64 mDayBytes;
   const qint64 mReserve;
   // Guarded by mLock.
+  QDate mCurrentDate;  // compared at every line; its text only made when the day changes
   QString mCurrentDay;
   qint64 mDaySize = 0;       // bytes in the current day's output
   bool mDayFull = false;     // the current day has said that it is full: lines are only counted

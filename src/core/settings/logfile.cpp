@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+
+#include <chrono>
+#include <cstdlib>
 
 #include "settings/configuresetting.h"
 #include "settings/consolelog.h"
@@ -22,11 +26,42 @@ void closeClientLog() {
     if (log) log->close(now);
 }
 
-// Starts the flush timer of a handler's output and has it closed at the normal exit.
+// How long the log's end at the C library's exit waits for a line being written and for a
+// standard output whose reader stalled.
+constexpr std::chrono::seconds kExitWait{3};
+
+// Every exit that runs the C library's exit handlers, the ones that the application object does
+// not see among them: Qt's exit(1) on the GUI thread when its display goes, from inside the event
+// loop. Other threads may still log then, and the flush timer may wait for an output's lock.
+// After the normal exit it only counts what the days left out since.
+void closeClientLogAtExit() {
+  const QDateTime now = QDateTime::currentDateTime();
+  const auto deadline = std::chrono::steady_clock::now() + kExitWait;
+  for (LogOutput* log : {gFileOutput.load(), gConsoleOutput.load()})
+    if (log) log->closeAtExit(now, deadline);
+}
+
+// Starts the flush timer of a handler's output and has it closed at the normal exit and at
+// every exit of the C library.
 void keepUntilExit(std::atomic<LogOutput*>& slot, LogOutput* log) {
   log->startFlushTimer();
   slot.store(log);
-  static const bool sRegistered = (qAddPostRoutine(closeClientLog), true);
+  static const bool sRegistered = [] {
+    qAddPostRoutine(closeClientLog);
+    // Exit handlers run in the reverse order of their registration, Qt's own objects of the
+    // process among them: what a line and its count need is made before this one is
+    // registered, so that it is still there when the handler runs.
+    const QByteArray made =
+        formatLogLine(
+            QDateTime::currentDateTime(), "Info:", QMessageLogContext(),
+            QLocale(QLocale::English, QLocale::UnitedStates).toString(qint64(1)) +
+                QDate::fromString(QStringLiteral("2024-05-20"), QStringLiteral("yyyy-MM-dd"))
+                    .toString(QStringLiteral("yyyy-MM-dd")))
+            .toLocal8Bit();
+    Q_UNUSED(made);
+    std::atexit(closeClientLogAtExit);
+    return true;
+  }();
   Q_UNUSED(sRegistered);
 }
 

@@ -13,8 +13,10 @@
 // The client log: Qt message handlers that filter by the log level and write one line per
 // message, to standard output or to a file per day in the folder "log" beside the program.
 // Bursts of one kind of line are bounded (LogBurstLimit); what they held back is written
-// within about a second of their end, and at the program's normal exit, when the application
-// object goes. Either output takes at most a day's bound of one run's lines (LogDayBound).
+// within about a second of their end, and at every exit that runs the C library's exit
+// handlers: the normal one, when the application object goes, and Qt's exit when its display
+// goes, which that object never sees. Either output takes at most a day's bound of one run's
+// lines (LogDayBound), and the count of what a full day left out goes out at those exits too.
 
 void fileMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg);
 void consoleMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg);
@@ -33,7 +35,7 @@ class LogFile : public LogDayBound {
   explicit LogFile(const QString& applicationFolder, qint64 dayBytes = kDayBytes);
   ~LogFile() override;
   // The process-wide log file of the program folder, with its flush timer running; closed
-  // when the application object goes.
+  // when the application object goes, or at the C library's exit without it.
   static LogFile* instance();
 
   QString folder();

@@ -34,6 +34,14 @@ void LogFlushTimer::stop() {
   if (thread.joinable()) thread.join();
 }
 
+void LogFlushTimer::cancel() {
+  {
+    std::lock_guard<std::mutex> locker(mLock);
+    mStopping = true;
+  }
+  mChanged.notify_one();
+}
+
 void LogFlushTimer::run() {
   std::unique_lock<std::mutex> lock(mLock);
   for (;;) {

@@ -29,6 +29,10 @@ class LogFlushTimer {
   // Ends the thread and waits for it; flush is not called afterwards. Never from flush itself.
   void stop();
 
+  // Tells the thread to end without waiting for it, for an exit that must not wait: a call of
+  // flush under way ends first, and none comes after it.
+  void cancel();
+
  private:
   void run();
 

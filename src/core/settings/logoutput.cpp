@@ -1,5 +1,7 @@
 #include "settings/logoutput.h"
 
+#include <thread>
+
 LogOutput::~LogOutput() { stopFlushTimer(); }
 
 void LogOutput::write(QtMsgType type, const QMessageLogContext& context, const QString& msg,
@@ -35,6 +37,26 @@ void LogOutput::close(const QDateTime& now) {
   mClosed = true;
   const QVector<LogBurstLimit::Line> lines = mBurstLimit.drain();
   if (!lines.isEmpty()) output(lines, now);
+  endOutput(now);
+}
+
+void LogOutput::closeAtExit(const QDateTime& now, std::chrono::steady_clock::time_point deadline) {
+  // A thread blocked on the output holds the lock: nothing would go out after its line anyway.
+  // Polled, since a timed lock on the steady clock is one that thread checkers do not all see.
+  std::unique_lock<std::mutex> locker(mLock, std::try_to_lock);
+  while (!locker.owns_lock()) {
+    if (std::chrono::steady_clock::now() >= deadline) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    locker.try_lock();
+  }
+  // The timer's thread may wait for the lock in flush: it finds nothing due, then ends.
+  if (mFlushTimer) mFlushTimer->cancel();
+  mWriteDeadline = deadline;
+  if (!mClosed) {
+    mClosed = true;
+    const QVector<LogBurstLimit::Line> lines = mBurstLimit.drain();
+    if (!lines.isEmpty()) output(lines, now);
+  }
   endOutput(now);
 }
 

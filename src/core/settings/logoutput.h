@@ -6,6 +6,7 @@
 #include <QVector>
 #include <QtGlobal>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -39,6 +40,13 @@ class LogOutput {
   // they come, none held back.
   void close(const QDateTime& now);
 
+  // The end of the log at an exit that the application object does not see (the C library's
+  // exit, which Qt calls when its display goes), from whichever thread calls it while others
+  // may still log: as close, but it waits for a line being written, and for the output itself,
+  // until `deadline` at most, and tells the flush timer to stop without waiting for it. After
+  // close, or a second time, it only ends the output again.
+  void closeAtExit(const QDateTime& now, std::chrono::steady_clock::time_point deadline);
+
   // From now on a thread of the log's own flushes on the real clock while lines are held back.
   void startFlushTimer();
 
@@ -53,6 +61,10 @@ class LogOutput {
   // Ends the flush timer's calls of `output`: the first thing a subclass's destructor does.
   void stopFlushTimer();
 
+  // When writes to the output must have given up, at an exit that cannot wait for a reader
+  // that stalled; the end of time until closeAtExit. Guarded by mLock.
+  std::chrono::steady_clock::time_point writeDeadline() const { return mWriteDeadline; }
+
   // Guards everything of this object and its subclass but the flush timer. A standard mutex,
   // so that thread checkers see the ordering it gives.
   std::mutex mLock;
@@ -60,6 +72,8 @@ class LogOutput {
  private:
   LogBurstLimit mBurstLimit;
   bool mClosed = false;  // close() came: nothing is held back any more
+  std::chrono::steady_clock::time_point mWriteDeadline =
+      std::chrono::steady_clock::time_point::max();
   // Set once under mLock and kept until destruction; LogFlushTimer is thread-safe itself.
   std::unique_ptr<LogFlushTimer> mFlushTimer;
 };

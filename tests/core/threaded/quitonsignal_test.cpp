@@ -5,13 +5,16 @@
 
 #include "coreapplication.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QList>
 #include <QThread>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -135,6 +138,41 @@ TEST_F(QuitOnSignalDeathTest, AnExitThatHangsEndsWithinItsBound) {
     }
   }
   EXPECT_EQ(QuitOnSignal::exitBoundSeconds(), QuitOnSignal::kExitBoundSeconds);
+}
+
+// Standard error a pipe that nobody reads, full already (standard output and error one pipe
+// into a stalled reader, the log's writer blocked on it): the bound still ends the process by
+// the first signal's default action, without its notice.
+TEST_F(QuitOnSignalDeathTest, AnExitThatHangsEndsWithinItsBoundWhenStandardErrorIsAFullPipe) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const Case& first : kCases) {
+    SCOPED_TRACE(first.name);
+    EXPECT_EXIT(
+        {
+          // Should the bound not hold, the child ends with a code of its own, long after it.
+          std::thread([] {
+            sigset_t all;
+            sigfillset(&all);
+            pthread_sigmask(SIG_BLOCK, &all, nullptr);
+            std::this_thread::sleep_for(std::chrono::seconds(60));
+            std::_Exit(9);
+          }).detach();
+          int pipe[2];
+          if (::pipe(pipe) != 0) std::exit(3);
+          const int flags = ::fcntl(pipe[1], F_GETFL);
+          ::fcntl(pipe[1], F_SETFL, flags | O_NONBLOCK);
+          const char block[4096] = {};
+          while (::write(pipe[1], block, sizeof block) > 0) {
+          }
+          ::fcntl(pipe[1], F_SETFL, flags);
+          if (::dup2(pipe[1], STDERR_FILENO) < 0) std::exit(3);
+          QuitOnSignal::setExitBoundSeconds(1);
+          new QuitOnSignal;
+          std::raise(first.number);
+          for (;;) pause();
+        },
+        ::testing::KilledBySignal(first.number), "");
+  }
 }
 
 }  // namespace

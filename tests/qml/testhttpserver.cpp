@@ -17,6 +17,22 @@ void TestHttpServer::clear() {
   mStatus = 200;
   mBody.clear();
   mRoutes.clear();
+  mHeld.clear();
+}
+
+int TestHttpServer::release(const QString& target) {
+  int count = 0;
+  for (int i = 0; i < mHeld.size();) {
+    if (mHeld.at(i).second != target) {
+      ++i;
+      continue;
+    }
+    QPointer<QTcpSocket> socket = mHeld.takeAt(i).first;
+    if (!socket) continue;
+    answer(socket, target);
+    ++count;
+  }
+  return count;
 }
 
 void TestHttpServer::onNewConnection() {
@@ -52,15 +68,26 @@ void TestHttpServer::onReadyRead(QTcpSocket* socket) {
   mRequests.append(target);
   emit requestReceived(target);
 
+  if (mRoutes.value(target).toMap().value(QStringLiteral("held")).toBool()) {
+    mHeld.append(qMakePair(QPointer<QTcpSocket>(socket), target));
+    return;
+  }
+  answer(socket, target);
+}
+
+void TestHttpServer::answer(QTcpSocket* socket, const QString& target) {
   int status = mStatus;
   QByteArray body = mBody.toUtf8();
   QByteArray type = "application/json; charset=utf-8";
+  QByteArray more;
   if (mRoutes.contains(target)) {
     const QVariantMap route = mRoutes.value(target).toMap();
     status = route.value(QStringLiteral("status"), 200).toInt();
     body = route.value(QStringLiteral("body")).toString().toUtf8();
     if (route.contains(QStringLiteral("type")))
       type = route.value(QStringLiteral("type")).toString().toUtf8();
+    for (const QString& line : route.value(QStringLiteral("headers")).toStringList())
+      more += line.toUtf8() + "\r\n";
   } else if (mMode == QLatin1String("silent")) {
     return;
   }
@@ -71,8 +98,8 @@ void TestHttpServer::onReadyRead(QTcpSocket* socket) {
   }
   QByteArray response = "HTTP/1.1 " + QByteArray::number(status) +
                         (status == 200 ? " OK" : " Failure") + "\r\nContent-Type: " + type +
-                        "\r\nContent-Length: " + QByteArray::number(body.size()) +
-                        "\r\nConnection: close\r\n\r\n" + body;
+                        "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + more +
+                        "Connection: close\r\n\r\n" + body;
   socket->write(response);
   socket->disconnectFromHost();
 }

@@ -136,17 +136,39 @@ WebEngineView {
                                            request.url.toString());
     }
 
+    onUrlChanged: {
+        if (_complete)
+            WebRendererEnd.addressChanged(_rendererEnd, url.toString());
+    }
+
+    // The history models reset at each commit of a navigation, among other moments; they exist
+    // once asked for.
+    Connections {
+        target: webView.navigationHistory.items
+        function onModelReset() {
+            if (!webView || !webView._complete)
+                return;
+            var history = webView.navigationHistory;
+            var index = history.backItems.rowCount();
+            // The models' address role.
+            var entry = history.items.data(history.items.index(index, 0), Qt.UserRole + 1);
+            WebRendererEnd.historyChanged(webView._rendererEnd, history.items.rowCount(), index,
+                                          entry === undefined ? "" : entry.toString());
+        }
+    }
+
     onLoadingChanged: {
         loadStatusChanged(loadRequest.status);
         var now = Date.now();
         if (loadRequest.status === WebEngineView.LoadStartedStatus) {
+            WebRendererEnd.pageLoadStarted(_rendererEnd, loadRequest.url.toString());
             if (WebRendererEnd.loadStarted(WebRendererEnd.shared, _rendererEnd, now))
                 _leftNotice = "";
             handleLoadStart(loadRequest.url.toString());
             return;
         }
         WebRendererEnd.pageLoadEnded(_rendererEnd,
-                                     loadRequest.status === WebEngineView.LoadSucceededStatus,
+                                     loadRequest.status !== WebEngineView.LoadStoppedStatus,
                                      loadRequest.url.toString());
         if (loadRequest.status === WebEngineView.LoadFailedStatus)
             console.log("Load failed! Error code: " + loadRequest.errorCode);

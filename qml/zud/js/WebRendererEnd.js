@@ -43,39 +43,94 @@ function nextStep(times, now) {
     return { reload: true, count: recent.length, times: recent };
 }
 
-// What a view knows of the forms that led to its page, kept in its record: form is "" when no
-// form did; "page" from the moment a form's navigation is asked for, since its request may have
-// been a POST, which the web engine's reload sends again without asking, whether its answer
-// loads, stops or fails; "leaving" while a page no form asked for loads after such a page, which
-// clears it once loaded. formAddresses are the addresses a form led to, for going back to them.
+// What a view knows of the forms that led to its page, kept in its record. formLed is true
+// while the page shown was committed by a form's navigation (or by a server's redirect of it,
+// since a 307 or 308 sends the POST again), a back or forward to such a page or a reload of one:
+// the web engine's reload sends its form again without asking, whether its answer loaded,
+// stopped or failed (an error page too). A navigation asked for is only pending until it
+// commits a page, and then the page takes its formLed; one that shows no page (a 204, a
+// download, one stopped or dropped) changes nothing. The engine reports a navigation's commit
+// by no signal of its own: its history models reset then, with the new entry (or the view's
+// address changes to it), and a load that ends on its address has committed it at the latest.
+// formAddresses are the addresses (without fragment) a form led to, for going back to them.
 
-// A main-frame navigation of the given type to url was asked for. A redirect keeps what the
-// page was, a reload loads the page shown again, and going back or forward reaches a page a form
-// led to when the view had reached its address by a form.
+// The address of url without its fragment, which names a place in the same page.
+function addressOf(url) {
+    var text = String(url);
+    var hash = text.indexOf("#");
+    return hash < 0 ? text : text.slice(0, hash);
+}
+
+// A main-frame navigation of the given type to url was asked for. The engine reports a
+// server's redirect of the pending navigation as a redirect, and also what a page does by itself
+// once it has committed (a script's address, a refresh): that leads on as a navigation of its
+// own. Going back or forward reaches a page a form led to when a form had led to its address.
 function navigationAsked(record, type, url) {
     if (!record)
         return;
-    if (type === formSubmittedNavigation || (type === backForwardNavigation
-            && record.formAddresses.indexOf(String(url)) >= 0)) {
-        record.form = "page";
-    } else if (type === reloadNavigation) {
-        if (record.form !== "")
-            record.form = "page";
-    } else if (type !== redirectNavigation && record.form !== "") {
-        record.form = "leaving";
+    var address = String(url);
+    if (type === redirectNavigation && record.pending) {
+        record.pending.url = address;
+        return;
     }
+    var formLed = type === formSubmittedNavigation
+            || (type === backForwardNavigation
+                && record.formAddresses.indexOf(addressOf(address)) >= 0)
+            || (type === reloadNavigation && record.formLed);
+    record.pending = { url: address, formLed: formLed, started: false };
 }
 
-// A main-frame load of the view ended at url, loaded or not (stopped or failed): a page that
-// failed or stopped may still be the answer shown.
-function pageLoadEnded(record, loaded, url) {
+// The pending navigation committed the page at url: the page is what it says.
+function commit(record, url) {
+    var pending = record.pending;
+    if (!pending || pending.url !== url)
+        return;
+    record.pending = null;
+    record.formLed = pending.formLed;
+    var address = addressOf(url);
+    if (record.formLed && record.formAddresses.indexOf(address) < 0)
+        record.formAddresses = record.formAddresses.concat([address]).slice(-maxFormAddresses);
+}
+
+// The history models of the view were reset, with count entries, the current one at index
+// holding url. The engine resets them at other moments too, and shows an entry gone back or
+// forward to before its navigation commits: only a change that shows the pending navigation's
+// address is its commit. A same-document navigation changes them too, and keeps the page.
+function historyChanged(record, count, index, url) {
     if (!record)
         return;
-    if (record.form === "leaving" && loaded)
-        record.form = "";
-    var address = String(url);
-    if (record.form === "page" && record.formAddresses.indexOf(address) < 0)
-        record.formAddresses = record.formAddresses.concat([address]).slice(-maxFormAddresses);
+    record.entry = String(url);
+    var history = count + " " + index + " " + url;
+    if (history === record.history)
+        return;
+    record.history = history;
+    commit(record, record.entry);
+}
+
+// The view's address changed to url: the engine changes it at a commit, and at once for an
+// address set on the view, before the navigation is asked for.
+function addressChanged(record, url) {
+    if (record)
+        commit(record, String(url));
+}
+
+// A main-frame load of the view started at url. The engine reports none for a navigation asked
+// while a load is already running.
+function pageLoadStarted(record, url) {
+    if (record && record.pending && record.pending.url === String(url))
+        record.pending.started = true;
+}
+
+// A main-frame load of the view ended at url: showing a page (loaded, or failed with an error
+// page) or stopped. A load that the pending navigation started and that ends has committed its
+// page or shown none; any other is the page shown's own.
+function pageLoadEnded(record, showsPage, url) {
+    if (!record || !record.pending || !record.pending.started || record.pending.url !== String(url))
+        return;
+    if (showsPage)
+        commit(record, String(url));
+    else
+        record.pending = null;
 }
 
 // The shared state of the views' ends: the queue of views to load again, the view whose turn it
@@ -94,7 +149,10 @@ var shared = newRecovery();
 function addView(state, record) {
     record.times = [];
     record.left = "";
-    record.form = "";
+    record.formLed = false;
+    record.pending = null;
+    record.history = "";
+    record.entry = "";
     record.formAddresses = [];
     record.byAddress = false;
     if (record.shown === undefined)
@@ -150,7 +208,7 @@ function pump(state, now) {
     state.phase = "loading";
     state.since = now;
     // The engine's reload would send a form again.
-    var byAddress = next.byAddress || next.form !== "";
+    var byAddress = next.byAddress || next.formLed;
     next.byAddress = false;
     if (next.start)
         next.start(byAddress);
@@ -203,7 +261,7 @@ function setShown(state, record, shown, now) {
     record.shown = shown;
     if (!shown || record.left === "")
         return false;
-    record.byAddress = record.form !== "";
+    record.byAddress = record.formLed;
     record.left = "";
     record.times = [];
     if (state.queue.indexOf(record) < 0 && state.current !== record)
@@ -240,7 +298,15 @@ function rendererEnded(state, record, now) {
     if (counted)
         state.end.reported = true;
     var count = counted ? state.end.charge.count : record.times.length;
-    if (record.left === "" && record.form !== "")
+    // The engine drops the navigation still pending: its answer, if any came, is never shown,
+    // and loading the page shown again sends nothing it did not send. A form's answer that takes
+    // the current entry at the same address commits with no change to see: such a form still
+    // pending counts as shown.
+    var pending = record.pending;
+    record.pending = null;
+    if (pending && pending.formLed && pending.url === record.entry)
+        record.formLed = true;
+    if (record.left === "" && record.formLed)
         record.left = "form";
     var reload = record.left === "";
     if (reload && state.queue.indexOf(record) < 0)

@@ -80,6 +80,12 @@ TestCase {
         routes["/stopping-form.html"] = formTo("/stopping");
         routes["/stopping"] = page(postedColour, "<img src=\"/never.png\"><script>window.stop()"
                                                  + "</script>");
+        // A page that sends its form to its own address once, as it opens: the answer takes its
+        // entry, with the same address.
+        routes["/self.html"] = page(postedColour, "<img src=\"/never-self.png\"><form method="
+                + "\"post\" action=\"/self.html\"><input name=\"nonce\" value=\"7\"></form>"
+                + "<script>if (document.cookie.indexOf(\"sent=1\") < 0) { document.cookie = "
+                + "\"sent=1; path=/self.html\"; document.forms[0].submit() }</script>");
         server.routes = routes;
     }
 
@@ -427,7 +433,10 @@ TestCase {
             { tag: "killed after the answer stopped its own load", form: "/stopping-form.html",
               target: "/stopping", view: viewOf, stopped: true },
             { tag: "the sign-in view killed while its answer loads", form: "/slow-form.html",
-              target: "/slow", view: signInViewOf }
+              target: "/slow", view: signInViewOf },
+            { tag: "killed while the answer to a form sent to its own address loads",
+              form: "/self.html", target: "/self.html", view: viewOf,
+              answerImage: "/never-self.png" }
         ];
     }
     function test_form_answer_not_finished_not_sent_again(data) {
@@ -444,8 +453,10 @@ TestCase {
         tryVerify(function() {
             // The page's stop may cancel its image before it is asked for, and the engine holds
             // back a request for the image while an earlier row's one for it is still open.
+            // The answer at the form page's own address asks for its image once it is shown.
             return sent("POST", data.target) === 1 && view.url.toString() === address(data.target)
                     && (data.stopped ? stops.seen === 1 : view.loading)
+                    && (!data.answerImage || sent("GET", data.answerImage) === 2)
         }, 20000, "the answer loading, or stopped");
         verify(data.stopped ? !view.loading : view.loading);
         var record = watch(view);
@@ -472,5 +483,143 @@ TestCase {
         EventLoop.settle(testCase);
         compare(sent("GET", data.target), gets + 1);
         compare(sent("POST", data.target), 1);
+    }
+
+    // The routes of one row of test_form_then_renderer_ended under its own folder: the form's
+    // page, the form's answer as the row says and what the answer leads to. The answer with
+    // links loads an image that the server holds until released.
+    function addFormRoutes(folder, answer) {
+        var routes = server.routes;
+        routes[folder + "/form.html"] = page(goodColour, "<form method=\"post\" action=\""
+                                             + folder + "/answer\"><input name=\"user\" "
+                                             + "value=\"demo\"></form>");
+        if (answer === "links") {
+            routes[folder + "/answer"] = page(postedColour, "<img src=\"" + folder + "/image.png\">"
+                    + "<a id=\"nocontent\" href=\"" + folder + "/nocontent\">204</a> "
+                    + "<a id=\"download\" href=\"" + folder + "/download\">file</a> "
+                    + "<a id=\"next\" href=\"" + folder + "/next\">next</a>");
+        } else if (answer === "download") {
+            routes[folder + "/answer"] = download();
+        } else if (answer === "script") {
+            routes[folder + "/answer"] = page(postedColour, "thanks<script>window.onload = "
+                    + "function() { location.href = \"" + folder + "/next\" }</script>");
+        } else if (answer === "refresh") {
+            routes[folder + "/answer"] = { status: 200, type: "text/html",
+                body: "<html><head><meta http-equiv=\"refresh\" content=\"0;url=" + folder
+                      + "/next\"></head><body style=\"margin:0;background:" + postedColour
+                      + "\">thanks</body></html>" };
+        }
+        routes[folder + "/image.png"] = { status: 200, type: "image/png", body: "", held: true };
+        routes[folder + "/nocontent"] = { status: 204, type: "text/html", body: "" };
+        routes[folder + "/download"] = download();
+        routes[folder + "/next"] = page(goodColour, "next");
+        server.routes = routes;
+    }
+
+    function download() {
+        return { status: 200, type: "application/octet-stream", body: "file",
+                 headers: ["Content-Disposition: attachment; filename=\"file.bin\""] };
+    }
+
+    // The load ends a view reported for each address.
+    function loadEnds(view) {
+        var ends = {};
+        view.loadingChanged.connect(function(request) {
+            if (request.status === WebEngineView.LoadStartedStatus)
+                return;
+            var url = request.url.toString();
+            ends[url] = (ends[url] || 0) + 1;
+        });
+        return ends;
+    }
+
+    // A form sent, then whatever the page does next, then the renderer killed: the form is
+    // sent once, the page shown is left with the notice when a form's navigation showed it, and
+    // loads again with no notice otherwise. A link that shows no page (a 204, a download) changes
+    // nothing, even once the answer's own load ends after it; a form whose answer shows no page
+    // leaves the form's page as it was; the page an answer leads on to is the answer's no more.
+    function test_form_then_renderer_ended_data() {
+        return [
+            { tag: "a link to a 204 while the answer still loads", folder: "/a",
+              answer: "links", link: "nocontent", view: viewOf, shown: "/answer", left: true },
+            { tag: "a link to a download while the answer still loads", folder: "/b",
+              answer: "links", link: "download", view: viewOf, shown: "/answer", left: true },
+            { tag: "the sign-in view, a link to a 204 while the answer still loads",
+              folder: "/c", answer: "links", link: "nocontent", view: signInViewOf,
+              shown: "/answer", left: true },
+            { tag: "a link to an ordinary page while the answer still loads", folder: "/d",
+              answer: "links", link: "next", view: viewOf, shown: "/next", left: false },
+            { tag: "a form answered by a download", folder: "/e", answer: "download",
+              view: viewOf, shown: "/form.html", left: false },
+            { tag: "an answer that leads on by script once loaded", folder: "/f",
+              answer: "script", view: viewOf, shown: "/next", left: false },
+            { tag: "an answer that leads on by a refresh of its own", folder: "/g",
+              answer: "refresh", view: viewOf, shown: "/next", left: false },
+            { tag: "the sign-in view, an answer that leads on by script once loaded",
+              folder: "/h", answer: "script", view: signInViewOf, shown: "/next", left: false }
+        ];
+    }
+    function test_form_then_renderer_ended(data) {
+        tryVerify(function() { return WebRendererEnd.idle(WebRendererEnd.shared) }, 20000);
+        var folder = data.folder;
+        var answer = folder + "/answer";
+        var shown = folder + data.shown;
+        addFormRoutes(folder, data.answer);
+        var view = createTemporaryObject(data.view, testCase.parent,
+                                         { url: address(folder + "/form.html") });
+        var ends = loadEnds(view);
+        tryVerify(function() { return drawn(view, goodColour) }, 20000, "the form's page drawn");
+        view.runJavaScript("document.forms[0].submit()");
+        tryVerify(function() { return sent("POST", answer) === 1 }, 20000, "the form sent");
+        if (data.link) {
+            tryVerify(function() {
+                return sent("GET", folder + "/image.png") === 1
+                        && view.url.toString() === address(answer) && view.loading
+            }, 20000, "the answer shown, its image still loading");
+            view.runJavaScript("document.getElementById(\"" + data.link + "\").click()");
+            tryVerify(function() { return sent("GET", folder + "/" + data.link) === 1 }, 20000,
+                      "the link followed");
+            server.release(folder + "/image.png");
+        }
+        if (data.answer === "download")
+            tryVerify(function() { return ends[address(answer)] === 1 }, 20000,
+                      "the answer's navigation ended");
+        tryVerify(function() {
+            return view.url.toString() === address(shown)
+                    && drawn(view, data.shown === "/answer" ? postedColour : goodColour)
+                    && (!data.link || ends[address(shown)] === 1)
+        }, 20000, "the page shown loaded");
+        var record = watch(view);
+        var gets = sent("GET", shown);
+        logCapture.start();
+        verify(killer.kill(view.renderProcessPid));
+        tryVerify(function() { return record.ends.length === 1 }, 20000);
+        if (data.left) {
+            tryVerify(function() {
+                return sent("POST", answer) > 1
+                        || (WebRendererEnd.idle(WebRendererEnd.shared) && noticeDrawn(view))
+            }, 40000, "left with the notice");
+        } else {
+            tryVerify(function() {
+                return sent("POST", answer) > 1 || notice(view).visible
+                        || (WebRendererEnd.idle(WebRendererEnd.shared) && record.loadsAfter > 0
+                            && drawn(view, goodColour))
+            }, 40000, "loaded again");
+        }
+        EventLoop.settle(testCase);
+        compare(sent("POST", answer), 1, "the form sent again");
+        var lines = rendererEndLines();
+        if (data.left) {
+            compare(notice(view).text, "页面异常退出，为免重复提交，已停止加载");
+            verify(lines.some(function(line) {
+                return line.indexOf(", page " + address(shown) + "; a form led to it") > 0
+            }), lines);
+        } else {
+            verify(!notice(view).visible, notice(view).text);
+            verify(sent("GET", shown) > gets, "the page shown asked for again");
+            verify(view.url.toString() === address(shown) && drawn(view, goodColour));
+            verify(lines.every(function(line) { return line.indexOf("a form led to it") < 0 }),
+                   lines);
+        }
     }
 }

@@ -42,8 +42,8 @@ TestCase {
 
     // Plays a script of events on views named by letters, each "<ms> <event> <views...>":
     // start and loaded (a load of the view started or ended), end (the views told of one end, in
-    // that order), tick (the timer of the view in its turn), show, hide, remove and form (a form
-    // led to the view's page). Returns the turns in the order they came ("a", or "a by address"
+    // that order), tick (the timer of the view in its turn), show, hide, remove and form (a form's
+    // answer shown in the view). Returns the turns in the order they came ("a", or "a by address"
     // for a load by the page's address), what each report of an end made of its view ("a: again
     // 1" counted against it, "a: in turn" not counted, "a: left 3" after the bound, "a: form")
     // and the views left at the end.
@@ -96,6 +96,7 @@ TestCase {
                 WebRendererEnd.navigationAsked(view(names[0]),
                                                WebRendererEnd.formSubmittedNavigation,
                                                "http://h.test/posted");
+                WebRendererEnd.addressChanged(view(names[0]), "http://h.test/posted");
                 break;
             default:
                 fail("no event " + words[1]);
@@ -209,10 +210,13 @@ TestCase {
         compare(result.left, data.left, "left");
     }
 
-    // Plays the navigations and loads of one view's main frame, each "ask <type> <address>" (a
-    // navigation of that type asked for) or "<loaded|stopped|failed> <address>" (a load that
-    // ended so), and returns what a renderer end would make of its page then: "form" when a
-    // form may have led to it, "again" otherwise.
+    // Plays the engine's events for one view's main frame, in the order the engine reports them,
+    // each "ask <type> <address>" (a navigation of that type asked for), "started <address>" (a
+    // load started), "history <count> <index> <address>" (the history models reset, with the
+    // number of entries, the current one and its address), "url <address>" (the view's address
+    // changed) or "<loaded|stopped|failed> <address>" (a load ended so), and returns what a
+    // renderer end would make of the page then: "form" when a form may have led to it, "again"
+    // otherwise.
     function formAfter(events) {
         var types = { form: WebRendererEnd.formSubmittedNavigation, link: 0, typed: 1, other: 5,
                       back: WebRendererEnd.backForwardNavigation,
@@ -223,49 +227,129 @@ TestCase {
         events.forEach(function(event) {
             var words = event.split(" ");
             var url = "http://h.test/" + words[words.length - 1];
-            if (words[0] === "ask")
+            switch (words[0]) {
+            case "ask":
                 WebRendererEnd.navigationAsked(record, types[words[1]], url);
-            else
-                WebRendererEnd.pageLoadEnded(record, words[0] === "loaded", url);
+                break;
+            case "started":
+                WebRendererEnd.pageLoadStarted(record, url);
+                break;
+            case "history":
+                WebRendererEnd.historyChanged(record, Number(words[1]), Number(words[2]), url);
+                break;
+            case "url":
+                WebRendererEnd.addressChanged(record, url);
+                break;
+            case "loaded":
+            case "failed":
+            case "stopped":
+                WebRendererEnd.pageLoadEnded(record, words[0] !== "stopped", url);
+                break;
+            default:
+                fail("no event " + words[0]);
+            }
         });
         return WebRendererEnd.rendererEnded(state, record, 1).form ? "form" : "again";
     }
 
+    // Each row is the engine's own order of events, as a real view reported them.
     function test_form_led_to_the_page_data() {
-        var posted = ["ask link start", "loaded start", "ask form posted"];
+        // The form's page, loaded by its address.
+        var page = ["url page", "history 0 -1 undefined", "ask typed page", "started page",
+                    "history 1 0 page", "loaded page", "history 1 0 page"];
+        // A form sent as its page opened: its answer takes the page's entry.
+        var answered = page.concat(["ask form answer", "started answer", "history 1 0 answer",
+                                    "url answer"]);
+        var loaded = answered.concat(["history 1 0 answer", "loaded answer"]);
+        // The form sent from the loaded page: its answer is a new entry.
+        var sentLater = page.concat(["ask form answer", "started answer", "history 2 1 answer",
+                                     "url answer"]);
         return [
-            { tag: "a link", events: ["ask link a", "loaded a"], page: "again" },
-            { tag: "a form asked for, its answer still loading", events: posted, page: "form" },
-            { tag: "a form's answer loaded", events: posted.concat(["loaded posted"]),
+            { tag: "a page reached by its address",
+              events: page, page: "again" },
+            { tag: "a form asked for, its answer not come yet: the engine drops the navigation at "
+                   + "the end, and loading the form's page again sends nothing",
+              events: page.concat(["ask form answer", "started answer"]), page: "again" },
+            { tag: "a form's answer shown, still loading", events: answered, page: "form" },
+            { tag: "a form's answer loaded", events: loaded, page: "form" },
+            { tag: "a form's answer sent from the loaded page, still loading", events: sentLater,
               page: "form" },
             { tag: "a form's answer that stopped its own load",
-              events: posted.concat(["stopped posted"]), page: "form" },
-            { tag: "a form's answer that failed", events: posted.concat(["failed posted"]),
+              events: answered.concat(["stopped answer"]), page: "form" },
+            { tag: "a form's answer that failed, whose error page the engine would load again by "
+                   + "sending the form",
+              events: page.concat(["ask form answer", "started answer", "history 1 0 answer",
+                                   "url answer", "history 1 0 answer", "failed answer"]),
               page: "form" },
-            { tag: "a 303 after the form", events: posted.concat(["ask redirect done", "loaded done"]),
+            { tag: "a form sent to its own address, its answer still loading",
+              events: page.concat(["ask form page", "started page", "history 2 1 page"]),
+              page: "form" },
+            { tag: "a form sent to its own address as its page opens: its answer takes the "
+                   + "entry with no change to see before its load ends",
+              events: page.concat(["ask form page", "started page", "history 1 0 page"]),
+              page: "form" },
+            { tag: "a 307 or 303 of the form's answer: the engine does not tell them apart, and a "
+                   + "307 sends the form again",
+              events: page.concat(["ask form moved", "started moved", "ask redirect done",
+                                   "history 1 0 done", "url done", "history 1 0 done",
+                                   "loaded done"]), page: "form" },
+            { tag: "a link to a 204 while the answer still loads an image",
+              events: answered.concat(["ask link nocontent", "history 1 0 answer",
+                                       "loaded answer"]), page: "form" },
+            { tag: "a link to a download while the answer still loads an image",
+              events: answered.concat(["ask link download", "history 1 0 answer",
+                                       "loaded answer"]), page: "form" },
+            { tag: "a link to an ordinary page while the answer still loads an image",
+              events: answered.concat(["ask link next", "history 2 1 next", "url next",
+                                       "history 2 1 next", "loaded next"]), page: "again" },
+            { tag: "a form answered by a download",
+              events: page.concat(["ask form download", "started download", "history 1 0 page",
+                                   "stopped download"]), page: "again" },
+            { tag: "a form answered by a 204",
+              events: page.concat(["ask form nocontent", "started nocontent", "history 1 0 page",
+                                   "stopped nocontent"]), page: "again" },
+            { tag: "the answer leads on by script once it has loaded",
+              events: answered.concat(["ask redirect next", "history 1 0 next", "url next",
+                                       "history 1 0 next", "loaded next"]), page: "again" },
+            { tag: "the answer leads on by a refresh of its own",
+              events: loaded.concat(["history 1 0 answer", "ask redirect next", "started next",
+                                     "history 1 0 next", "url next", "history 1 0 next",
+                                     "loaded next"]), page: "again" },
+            { tag: "a link from the answer, not shown yet",
+              events: loaded.concat(["ask link next", "started next"]), page: "form" },
+            { tag: "a link from the answer that was stopped",
+              events: loaded.concat(["ask link next", "started next", "history 1 0 answer",
+                                     "stopped next"]), page: "form" },
+            { tag: "a link from the answer that failed, whose error page is loaded again by its "
+                   + "address",
+              events: loaded.concat(["ask link next", "started next", "history 2 1 next",
+                                     "url next", "history 2 1 next", "failed next"]),
+              page: "again" },
+            { tag: "a fragment of the answer: the same page",
+              events: answered.concat(["history 2 1 answer#part", "url answer#part",
+                                       "history 2 1 answer#part", "loaded answer#part"]),
               page: "form" },
             { tag: "a reload of the form's answer",
-              events: posted.concat(["loaded posted", "ask reload posted", "loaded posted"]),
-              page: "form" },
+              events: loaded.concat(["history 1 0 answer", "ask reload answer", "started answer",
+                                     "history 1 0 answer", "loaded answer"]), page: "form" },
             { tag: "a reload of a page no form led to",
-              events: ["ask link a", "loaded a", "ask reload a", "loaded a"], page: "again" },
-            { tag: "the answer navigates by script, loaded",
-              events: posted.concat(["loaded posted", "ask other next", "loaded next"]),
-              page: "again" },
-            { tag: "a link from the answer, still loading",
-              events: posted.concat(["loaded posted", "ask link next"]), page: "form" },
-            { tag: "a link from the answer that stopped or failed",
-              events: posted.concat(["loaded posted", "ask link next", "stopped next",
-                                     "ask link other", "failed other"]), page: "form" },
+              events: page.concat(["ask reload page", "started page", "history 1 0 page",
+                                   "loaded page"]), page: "again" },
             { tag: "a page given as text after the answer",
-              events: posted.concat(["loaded posted", "ask typed text", "loaded text"]),
+              events: loaded.concat(["url ", "ask typed text", "started text", "history 2 1 text",
+                                     "url text", "history 2 1 text", "loaded text"]),
               page: "again" },
-            { tag: "back to the answer",
-              events: posted.concat(["loaded posted", "ask link next", "loaded next",
-                                     "ask back posted"]), page: "form" },
-            { tag: "back to a page no form led to",
-              events: posted.concat(["loaded posted", "ask link next", "loaded next",
-                                     "ask back start", "loaded start"]), page: "again" }
+            { tag: "back to the answer, shown and still loading",
+              events: sentLater.concat(["history 2 1 answer", "loaded answer", "ask link next",
+                                        "started next", "history 3 2 next", "url next",
+                                        "loaded next", "history 3 1 answer", "ask back answer",
+                                        "started answer", "history 3 1 answer", "url answer"]),
+              page: "form" },
+            { tag: "back to the form's page, which no form led to",
+              events: sentLater.concat(["history 2 1 answer", "loaded answer",
+                                        "history 2 0 page", "ask back page", "started page",
+                                        "history 2 0 page", "url page", "history 2 0 page",
+                                        "loaded page"]), page: "again" }
         ];
     }
     function test_form_led_to_the_page(data) {

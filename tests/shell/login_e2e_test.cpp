@@ -1,6 +1,9 @@
 // The login window and the main window's life cycle in the real program: a fresh home, typed
 // credentials, the post-login sequence, kick-off, logout, system close, a refusing gateway and
 // the automatic login at the next start.
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusInterface>
 #include <QSettings>
 
 #include "marketservice.h"
@@ -9,10 +12,9 @@
 
 namespace {
 
+using shell_e2e::grabScreen;
 using shell_e2e::ProgramEndToEnd;
 using shell_e2e::run;
-using shell_e2e::grabScreen;
-using shell_e2e::spinFor;
 using shell_e2e::spinUntil;
 using shell_e2e::WindowBox;
 
@@ -21,7 +23,8 @@ class LoginEndToEnd : public ProgramEndToEnd {};
 TEST_F(LoginEndToEnd, TypedLoginReachesTheMainWindowAfterThePreload) {
   startTerminal();
   ASSERT_TRUE(waitForLoginWindow(true));
-  spinFor(500);
+  ASSERT_TRUE(spinUntil([&] { return mainButtonInk() > 0; }, kPatience))
+      << "the login window drawn";
   screenshot(QStringLiteral("login-start.png"));
   loginWithTypedCredentials();
   EXPECT_EQ(progressSince(),
@@ -36,7 +39,7 @@ TEST_F(LoginEndToEnd, TypedLoginReachesTheMainWindowAfterThePreload) {
   EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")))
       << state.toStdString();
   EXPECT_TRUE(waitForLoginWindow(false));
-  spinFor(500);
+  EXPECT_TRUE(spinUntil([&] { return toolBarDrawn(); }, kPatience)) << "the main window drawn";
   screenshot(QStringLiteral("main-window.png"));
 }
 
@@ -49,19 +52,35 @@ TEST_F(LoginEndToEnd, KickOffThenLoginAgainWithoutThePreloadTwice) {
   ASSERT_TRUE(loginElsewhere());
   ASSERT_TRUE(waitForLoginWindow(true));
   EXPECT_FALSE(mainWindow().id.isEmpty()) << "the main window stays behind the login window";
-  spinFor(500);
+  ASSERT_TRUE(spinUntil([&] { return mainButtonInk() > 0; }, kPatience))
+      << "the login window drawn";
   screenshot(QStringLiteral("login-after-kickoff.png"));
 
   // The first login saved the account: the list under the user name shows it.
   clickLogin(275, 231);
+  WindowBox list;
   ASSERT_TRUE(spinUntil(
       [&] {
         for (const WindowBox& w : visibleWindows())
-          if (w.rect.size() == QSize(190, 32)) return true;
-        return false;
+          if (w.rect.size() == QSize(190, 32)) list = w;
+        return !list.id.isEmpty();
       },
       kPatience));
-  spinFor(300);
+  // The account's name drawn in it: dark text on its white.
+  ASSERT_TRUE(spinUntil(
+      [&] {
+        const QImage shot = grabScreen().copy(list.rect.adjusted(2, 2, -2, -2));
+        bool dark = false;
+        bool white = false;
+        for (int y = 0; y < shot.height(); ++y)
+          for (int x = 0; x < shot.width(); ++x) {
+            dark = dark || qGray(shot.pixel(x, y)) < 110;
+            white = white || shot.pixelColor(x, y) == QColor(Qt::white);
+          }
+        return dark && white;
+      },
+      kPatience))
+      << "the saved account drawn in the list";
   screenshot(QStringLiteral("login-drop-down.png"));
 
   // The form is filled still: log in again, without the preload this time.
@@ -141,7 +160,7 @@ TEST_F(LoginEndToEnd, GatewayThatForgetsTheSessionIsLoggedInAgain) {
   startTerminal();
   loginWithTypedCredentials();
   ASSERT_TRUE(waitForLoginWindow(false));
-  ASSERT_TRUE(spinUntil([&] { return kickoffRequests() == 1; }, 10000));
+  ASSERT_TRUE(spinUntil([&] { return kickoffRequests() == 1; }, kPatience));
   ASSERT_EQ(loginRequests(mGateway), 1);
 
   const int mark = mOutput.size();
@@ -165,7 +184,7 @@ TEST_F(LoginEndToEnd, GatewayThatForgetsTheSessionIsLoggedInAgain) {
   EXPECT_TRUE(mOutput.mid(mark).contains(QStringLiteral("refused the session")));
   EXPECT_FALSE(mOutput.mid(mark).contains(QStringLiteral("Login: progress"))) << "no visible login";
   EXPECT_TRUE(loginWindow().id.isEmpty()) << "the login window stays hidden";
-  spinFor(500);
+  EXPECT_TRUE(spinUntil([&] { return toolBarDrawn(); }, kPatience)) << "the main window drawn";
   screenshot(QStringLiteral("session-logged-in-again.png"));
 }
 
@@ -175,7 +194,7 @@ TEST_F(LoginEndToEnd, FailedLoginAgainShowsTheLoginWindowWithTheAccount) {
   startTerminal();
   loginWithTypedCredentials();
   ASSERT_TRUE(waitForLoginWindow(false));
-  ASSERT_TRUE(spinUntil([&] { return kickoffRequests() == 1; }, 10000));
+  ASSERT_TRUE(spinUntil([&] { return kickoffRequests() == 1; }, kPatience));
 
   mGateway.setAccount(QStringLiteral("demo"), md5(QStringLiteral("changed")), QString());
   mGateway.dropAll();
@@ -184,8 +203,9 @@ TEST_F(LoginEndToEnd, FailedLoginAgainShowsTheLoginWindowWithTheAccount) {
   ASSERT_TRUE(waitForOutput(QStringLiteral("DataChannel onStopDataChannel")));
   EXPECT_EQ(loginRequests(mGateway), 2) << "one login again";
   EXPECT_FALSE(mainWindow().id.isEmpty()) << "the main window stays behind the login window";
-  spinFor(500);
-  EXPECT_TRUE(messageIsRed(screenshot(QStringLiteral("login-after-session-lost.png"))));
+  EXPECT_TRUE(spinUntil(
+      [&] { return messageIsRed(screenshot(QStringLiteral("login-after-session-lost.png"))); },
+      kPatience));
 
   // The form still holds the account: one click logs in once the password is right again.
   mGateway.setAccount(QStringLiteral("demo"), md5(QStringLiteral("demo")), QString());
@@ -354,6 +374,47 @@ class PrivateSecretService {
         30000);
   }
 
+  // The saved accounts the terminal keeps in the Secret Service, or an empty text. Read over a
+  // connection of this process's own: GLib's shared one would end the process as the bus goes.
+  QString read() const {
+    QDBusConnection bus = QDBusConnection::connectToBus(QString::fromUtf8(mAddress),
+                                                        QStringLiteral("secret-service-test"));
+    const QString service = QStringLiteral("org.freedesktop.secrets");
+    QDBusInterface secrets(service, QStringLiteral("/org/freedesktop/secrets"),
+                           QStringLiteral("org.freedesktop.Secret.Service"), bus);
+    const QDBusMessage session =
+        secrets.call(QStringLiteral("OpenSession"), QStringLiteral("plain"),
+                     QVariant::fromValue(QDBusVariant(QString())));
+    if (session.type() != QDBusMessage::ReplyMessage || session.arguments().size() < 2) return {};
+    const QDBusObjectPath sessionPath = session.arguments().at(1).value<QDBusObjectPath>();
+    QDBusInterface collection(service, QStringLiteral("/org/freedesktop/secrets/aliases/default"),
+                              QStringLiteral("org.freedesktop.Secret.Collection"), bus);
+    QString text;
+    for (const QDBusObjectPath& item :
+         collection.property("Items").value<QList<QDBusObjectPath>>()) {
+      QDBusInterface entry(service, item.path(), QStringLiteral("org.freedesktop.Secret.Item"),
+                           bus);
+      const QDBusMessage secret =
+          entry.call(QStringLiteral("GetSecret"), QVariant::fromValue(sessionPath));
+      if (secret.type() != QDBusMessage::ReplyMessage || secret.arguments().isEmpty()) continue;
+      // (session, parameters, value, content type)
+      const QDBusArgument fields = secret.arguments().at(0).value<QDBusArgument>();
+      QDBusObjectPath from;
+      QByteArray parameters;
+      QByteArray value;
+      QString type;
+      fields.beginStructure();
+      fields >> from >> parameters >> value >> type;
+      fields.endStructure();
+      text += QString::fromUtf8(value);
+    }
+    QDBusInterface(service, sessionPath.path(), QStringLiteral("org.freedesktop.Secret.Session"),
+                   bus)
+        .call(QStringLiteral("Close"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("secret-service-test"));
+    return text;
+  }
+
  private:
   QString mDataHome;
   QByteArray mOldAddress;
@@ -393,7 +454,16 @@ TEST_F(LoginEndToEnd, SavedAccountsLiveInTheSecretService) {
       << settingsText().toStdString();
   EXPECT_TRUE(settingsText().contains(QStringLiteral("secret-service")));
   EXPECT_FALSE(mOutput.contains(QStringLiteral("no Secret Service")));
-  spinFor(1000);
+  // The login saved its record, a timestamp of its own in place of the old one, before the
+  // settings file is read for a digest.
+  ASSERT_TRUE(spinUntil(
+      [&] {
+        const QString text = secrets.read();
+        return text.contains(QStringLiteral("\"userName\":\"demo\"")) &&
+               !text.contains(QStringLiteral("\"timestamp\":1}"));
+      },
+      kPatience))
+      << "the login's record in the Secret Service";
   mTerminal->terminate();
   ASSERT_TRUE(spinUntil([this] { return mTerminal->state() == QProcess::NotRunning; }, 15000));
   EXPECT_FALSE(settingsText().contains(digest)) << "the login with saving left a digest";
@@ -420,7 +490,22 @@ TEST_F(LoginEndToEnd, OutsideAccountSignInEndsInTheMainWindow) {
         return !dialog.id.isEmpty();
       },
       kPatience));
-  spinFor(1000);
+  // The sign-in page drawn in the dialog, its link in the page's blue, unless its refresh has
+  // already led on to the account's hand-over.
+  ASSERT_TRUE(spinUntil(
+      [&] {
+        for (const QString& t : mGateway.httpTargets())
+          if (t.startsWith(QStringLiteral("/UserCenter/page/signed"))) return true;
+        const QImage shot = grabScreen().copy(dialog.rect);
+        for (int y = 0; y < shot.height(); ++y)
+          for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.blue() > 180 && c.red() < 60 && c.green() < 60) return true;
+          }
+        return false;
+      },
+      kPatience))
+      << "the sign-in page shown";
   screenshot(QStringLiteral("sign-in-dialog.png"));
   ASSERT_TRUE(waitForOutput(QStringLiteral("MainWindow: shown")));
   ASSERT_TRUE(waitForMainWindow());

@@ -297,9 +297,21 @@ class ProgramEndToEnd : public ::testing::Test {
 
   void xdotool(const QStringList& arguments) { run(QStringLiteral("xdotool"), arguments); }
 
+  // The window that keys go to now.
+  static QString focusedWindow() {
+    return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed();
+  }
+
+  // A window shown, activated or clicked gets the keys from the display some time after the
+  // request.
+  bool waitForKeysTo(const QString& windowId, int timeoutMs = kPatience) {
+    return !windowId.isEmpty() && spinUntil([&] { return focusedWindow() == windowId; }, timeoutMs);
+  }
+
   void typeIntoLogin(const QString& user, const QString& password) {
-    // A window just mapped may not take input yet.
-    spinFor(500);
+    // A window just mapped takes input once it is drawn; its user field has the focus from then.
+    ASSERT_TRUE(spinUntil([&] { return mainButtonInk() > 0; }, kPatience))
+        << "the login window drawn";
     const WindowBox w = loginWindow();
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), w.id});
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), user});
@@ -329,6 +341,66 @@ class ProgramEndToEnd : public ::testing::Test {
         if (c.red() > 230 && c.green() > 230 && c.blue() > 230) ++ink;
       }
     return ink;
+  }
+
+  // The main window's pixel at a place in it.
+  QColor mainPixel(const QPoint& at) const {
+    const WindowBox w = mainWindow();
+    return w.id.isEmpty() ? QColor() : grabScreen().pixelColor(w.rect.topLeft() + at);
+  }
+
+  // The tool bar drawn: "我的", left of the three window buttons, no longer the black of a
+  // window the display has not painted.
+  QPoint mineButton() const {
+    const WindowBox main = mainWindow();
+    return QPoint(main.rect.width() - 130, 17);
+  }
+  bool toolBarDrawn() const {
+    const QColor c = mainPixel(mineButton());
+    return c.isValid() && c != QColor(Qt::black);
+  }
+
+  // Text written in the main window around a place: dark pixels beside the light ones of the
+  // ground, as a table row's name or a tab's title is drawn.
+  bool writtenAt(const QPoint& at) const {
+    const WindowBox w = mainWindow();
+    if (w.id.isEmpty()) return false;
+    const QImage area =
+        grabScreen().copy(QRect(w.rect.topLeft() + at - QPoint(30, 8), QSize(60, 16)));
+    bool dark = false;
+    bool light = false;
+    for (int y = 0; y < area.height(); ++y)
+      for (int x = 0; x < area.width(); ++x) {
+        const int grey = qGray(area.pixel(x, y));
+        dark = dark || grey < 110;
+        light = light || grey > 220;
+      }
+    return dark && light;
+  }
+
+  // A quote table's row at y drawn chosen, with the keys going to the main window, where the
+  // table that was clicked has the focus.
+  bool waitForChosenRow(int y) {
+    return spinUntil([&] { return mainPixel(QPoint(10, y)) == QColor(QStringLiteral("#d0e1f1")); },
+                     kPatience) &&
+           waitForKeysTo(mainWindow().id);
+  }
+
+  // The price axis of the detail page's minute chart, left of the chart: its labels in red or
+  // green.
+  bool minutesShown() const {
+    const WindowBox w = mainWindow();
+    if (w.id.isEmpty()) return false;
+    const QImage axis =
+        grabScreen().copy(QRect(w.rect.topLeft() + QPoint(236, 95), QSize(40, 270)));
+    for (int y = 0; y < axis.height(); ++y)
+      for (int x = 0; x < axis.width(); ++x) {
+        const QColor c = axis.pixelColor(x, y);
+        if ((c.red() > 180 && c.green() < 90 && c.blue() < 90) ||
+            (c.green() > 120 && c.red() < 60 && c.blue() < 90))
+          return true;
+      }
+    return false;
   }
 
   // The whole screen, saved as name in the screenshot folder.
@@ -405,13 +477,10 @@ class ProgramEndToEnd : public ::testing::Test {
   // "我的" > "账号切换" from the keyboard, as a user shows the login window over the main window
   // while logged in; returns once the item is chosen (the login window comes after it).
   void showAccountSwitch() {
-    // "我的", left of the three window buttons of the tool bar, once the tool bar is drawn there;
-    // its menu is a window of its own, and its second item is "账号切换".
-    const WindowBox main = mainWindow();
-    const QPoint mine(main.rect.x() + main.rect.width() - 130, main.rect.y() + 17);
-    ASSERT_TRUE(
-        spinUntil([&] { return grabScreen().pixelColor(mine) != QColor(Qt::black); }, kPatience))
-        << "the tool bar drawn";
+    // "我的", once the tool bar is drawn there; its menu is a window of its own, and its second
+    // item is "账号切换".
+    ASSERT_TRUE(spinUntil([&] { return toolBarDrawn(); }, kPatience)) << "the tool bar drawn";
+    const QPoint mine = mainWindow().rect.topLeft() + mineButton();
     QStringList before;
     for (const WindowBox& w : visibleWindows()) before << w.id;
     xdotool({QStringLiteral("mousemove"), QString::number(mine.x()), QString::number(mine.y()),

@@ -103,6 +103,18 @@ class QuoteEndToEnd : public ProgramEndToEnd {
     return DataProcess::replyEnvelope(&ua, true).toObject().value(QStringLiteral("Data")).toArray();
   }
 
+  // Waits until the table shows the rows of a list answer: it asks for their values, first row
+  // first, once the list's codes are its rows.
+  bool waitForRowsOf(const QString& firstCode, int from) {
+    return waitForRequest(
+        QStringLiteral("/stkdata"),
+        [&](const Request& r) {
+          return !r.query.hasQueryItem(QStringLiteral("gql")) &&
+                 r.value(QStringLiteral("obj")).startsWith(firstCode + QLatin1Char(','));
+        },
+        from, nullptr, kPatience);
+  }
+
   // The screen inside a rectangle of the main window.
   QImage mainArea(const QRect& area) {
     const WindowBox w = mainWindow();
@@ -124,12 +136,16 @@ TEST_F(QuoteEndToEnd, PortfolioMarketListSortAndDetailInTheProgram) {
     return r.value(QStringLiteral("sub")) == QLatin1String("1") &&
            r.value(QStringLiteral("obj")) == kDefaultCodes.join(QLatin1Char(','));
   }));
-  spinFor(1000);
+  // Each row's name comes with the answer's values.
+  for (int row = 0; row < kDefaultCodes.size(); ++row)
+    ASSERT_TRUE(
+        spinUntil([&] { return writtenAt(QPoint(kRowX, kFirstRowY + 30 * row)); }, kPatience))
+        << "row " << row << " drawn";
   const QRect rows(0, 95, 1000, 4 * 30);
   const QImage before = mainArea(rows);
   screenshot(QStringLiteral("program-portfolio.png"));
   mGateway.stepMarket(60);
-  EXPECT_TRUE(spinUntil([&] { return mainArea(rows) != before; }, 10000))
+  EXPECT_TRUE(spinUntil([&] { return mainArea(rows) != before; }, kPatience))
       << "the portfolio rows follow the market";
 
   // "沪深": 沪深A股 sorted by the gateway by 涨幅%, falling.
@@ -144,7 +160,11 @@ TEST_F(QuoteEndToEnd, PortfolioMarketListSortAndDetailInTheProgram) {
   ASSERT_TRUE(waitForRequest(QStringLiteral("/stkdata"), marketList, mark, &list));
   EXPECT_EQ(list.value(QStringLiteral("orderBy")), QStringLiteral("ZhangFu"));
   EXPECT_EQ(list.value(QStringLiteral("desc")), QStringLiteral("true"));
-  spinFor(1000);
+  const QJsonArray byRise = answerOf(list);
+  ASSERT_FALSE(byRise.isEmpty());
+  ASSERT_TRUE(waitForRowsOf(byRise.at(0).toObject().value(QStringLiteral("Obj")).toString(), mark));
+  ASSERT_TRUE(spinUntil([&] { return writtenAt(QPoint(kRowX, kFirstRowY)); }, kPatience))
+      << "the list drawn";
   screenshot(QStringLiteral("program-market-list.png"));
 
   // A click on "最新" sorts by the price: a new list request.
@@ -156,16 +176,19 @@ TEST_F(QuoteEndToEnd, PortfolioMarketListSortAndDetailInTheProgram) {
         return marketList(r) && r.value(QStringLiteral("orderBy")) == QLatin1String("ZuiXinJia");
       },
       mark, &list));
-  spinFor(1000);
-  screenshot(QStringLiteral("program-market-list-by-price.png"));
-
-  // Enter on the first row opens its detail page.
   const QJsonArray sorted = answerOf(list);
   ASSERT_FALSE(sorted.isEmpty());
   const QString first = sorted.at(0).toObject().value(QStringLiteral("Obj")).toString();
+  // The rows in the new order, the first one under the click to come.
+  ASSERT_TRUE(waitForRowsOf(first, mark));
+  ASSERT_TRUE(spinUntil([&] { return writtenAt(QPoint(kRowX, kFirstRowY)); }, kPatience))
+      << "the list drawn";
+  screenshot(QStringLiteral("program-market-list-by-price.png"));
+
+  // Enter on the first row opens its detail page.
   mark = frameCount();
   clickMain(QPoint(kRowX, kFirstRowY));
-  spinFor(300);
+  ASSERT_TRUE(waitForChosenRow(kFirstRowY)) << "the first row chosen";
   key(QStringLiteral("Return"));
   EXPECT_TRUE(waitForRequest(
       QStringLiteral("/quote/min"),
@@ -177,7 +200,7 @@ TEST_F(QuoteEndToEnd, PortfolioMarketListSortAndDetailInTheProgram) {
                r.value(QStringLiteral("field")).split(QLatin1Char(',')).size() == 72;
       },
       mark));
-  spinFor(1000);
+  EXPECT_TRUE(spinUntil([&] { return minutesShown(); }, kPatience)) << "the minute chart drawn";
   screenshot(QStringLiteral("program-detail.png"));
 }
 
@@ -190,20 +213,28 @@ TEST_F(QuoteEndToEnd, ExitQuestionAfterTheDetailPageEndsCleanly) {
   ASSERT_TRUE(waitForRequest(QStringLiteral("/stkdata"), [](const Request& r) {
     return r.value(QStringLiteral("obj")) == kDefaultCodes.join(QLatin1Char(','));
   }));
-  spinFor(500);
+  ASSERT_TRUE(spinUntil([&] { return writtenAt(QPoint(kRowX, kFirstRowY + 3 * 30)); }, kPatience))
+      << "the row drawn";
   const int mark = frameCount();
   clickMain(QPoint(kRowX, kFirstRowY + 3 * 30));
-  spinFor(300);
+  ASSERT_TRUE(waitForChosenRow(kFirstRowY + 3 * 30)) << "the row chosen";
   key(QStringLiteral("Return"));
   ASSERT_TRUE(waitForRequest(
       QStringLiteral("/quote/min"),
       [](const Request& r) { return r.value(QStringLiteral("obj")) == kDefaultCodes.at(3); },
       mark));
-  const int windows = visibleWindows().size();
+  const QString main = mainWindow().id;
   clickMain(QPoint(mainWindow().rect.width() - 15, 17));
-  ASSERT_TRUE(spinUntil([&] { return visibleWindows().size() > windows; }, 10000))
+  WindowBox question;
+  ASSERT_TRUE(spinUntil(
+      [&] {
+        for (const WindowBox& w : visibleWindows())
+          if (w.id != main) question = w;
+        return !question.id.isEmpty();
+      },
+      kPatience))
       << "the exit question";
-  spinFor(500);
+  ASSERT_TRUE(waitForKeysTo(question.id)) << "the exit question takes the keys";
   key(QStringLiteral("Return"));
   EXPECT_EQ(waitForExit(), 0);
 }
@@ -219,10 +250,11 @@ class PickDotEndToEnd : public QuoteEndToEnd {
     ASSERT_TRUE(waitForRequest(QStringLiteral("/stkdata"), [](const Request& r) {
       return r.value(QStringLiteral("obj")) == kDefaultCodes.join(QLatin1Char(','));
     }));
-    spinFor(500);
+    ASSERT_TRUE(spinUntil([&] { return writtenAt(QPoint(kRowX, kFirstRowY + 3 * 30)); }, kPatience))
+        << "the row drawn";
     int mark = frameCount();
     clickMain(QPoint(kRowX, kFirstRowY + 3 * 30));
-    spinFor(300);
+    ASSERT_TRUE(waitForChosenRow(kFirstRowY + 3 * 30)) << "the row chosen";
     key(QStringLiteral("Return"));
     ASSERT_TRUE(waitForRequest(
         QStringLiteral("/quote/min"),
@@ -230,14 +262,16 @@ class PickDotEndToEnd : public QuoteEndToEnd {
           return r.value(QStringLiteral("obj")) == QLatin1String("SH600000");
         },
         mark));
-    spinFor(1000);
-    // Enter again: from the minutes to the daily candles.
+    // Enter again, on the detail page drawn: from the minutes to the daily candles.
+    ASSERT_TRUE(spinUntil([&] { return minutesShown(); }, kPatience)) << "the minute chart drawn";
     key(QStringLiteral("Return"));
     ASSERT_TRUE(waitForRequest(
         QStringLiteral("/quote/kline"),
         [](const Request& r) { return r.value(QStringLiteral("period")) == QLatin1String("1day"); },
         mark));
-    spinFor(1000);
+    // The candles' tabs drawn in place of the minutes'.
+    ASSERT_TRUE(spinUntil([&] { return !minutesShown() && writtenAt(kNineTurnTab); }, kPatience))
+        << "the daily candles' tabs drawn";
     mark = frameCount();
     clickMain(kNineTurnTab);
     ASSERT_TRUE(waitForRequest(
@@ -255,6 +289,24 @@ class PickDotEndToEnd : public QuoteEndToEnd {
         if (c.red() > 230 && c.green() < 40 && c.blue() < 40) return true;
       }
     return false;
+  }
+
+  // Both stock-pick buttons asked for their lists after the mark, and the header shows them.
+  // Their answers could only turn a dot on, and reading them shows nothing else on the screen:
+  // the dots are looked at after a bounded time for that.
+  void waitForTheButtonsAnswers(int from) {
+    ASSERT_TRUE(spinUntil(
+        [&] {
+          int asked = 0;
+          for (const Request& r : requests(QStringLiteral("/selectstock"), from))
+            asked += r.value(QStringLiteral("type")) == QLatin1String("ts") ? 1 : 0;
+          return asked >= 2;
+        },
+        kPatience))
+        << "the buttons' requests";
+    ASSERT_TRUE(spinUntil([&] { return writtenAt(kGreenNineButton); }, kPatience))
+        << "the buttons drawn";
+    spinFor(3000);
   }
 
   struct Stored {
@@ -314,9 +366,17 @@ class PickDotEndToEnd : public QuoteEndToEnd {
             if (w.id != main) selection = w;
           return !selection.id.isEmpty();
         },
-        20000))
+        kPatience))
         << "the stock selection window";
-    spinFor(1000);
+    // Its title bar drawn in the theme's dark blue.
+    EXPECT_TRUE(spinUntil(
+        [&] {
+          const QColor c =
+              shell_e2e::grabScreen().pixelColor(selection.rect.topLeft() + QPoint(5, 5));
+          return c.blue() > 100 && c.blue() > c.red() + 40;
+        },
+        kPatience))
+        << "the stock selection window drawn";
     screenshot(QStringLiteral("program-stock-selection.png"));
     ASSERT_TRUE(shell_e2e::requestClose(selection.id));
     ASSERT_TRUE(spinUntil(
@@ -325,12 +385,13 @@ class PickDotEndToEnd : public QuoteEndToEnd {
             if (w.id == selection.id) return false;
           return true;
         },
-        10000));
+        kPatience));
   }
 
   void loginWithTheSavedAccount() {
     ASSERT_TRUE(waitForLoginWindow(true));
-    spinFor(500);
+    ASSERT_TRUE(spinUntil([&] { return mainButtonInk() > 0; }, kPatience))
+        << "the login window drawn";
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), loginWindow().id});
     key(QStringLiteral("Return"));
     ASSERT_TRUE(waitForOutput(QStringLiteral("MainWindow: shown")));
@@ -346,9 +407,9 @@ TEST_F(PickDotEndToEnd, RedDotAfterADayRollOffOnClickAndKeptAcrossARestart) {
   const QString monday = picksToday(1);
   ASSERT_FALSE(monday.isEmpty()) << "the market's Monday has red nines";
   ASSERT_TRUE(spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == monday; }, 20000));
-  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, 10000)) << "new to the user";
+  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, kPatience)) << "new to the user";
   clickPickButton(kRedNineButton);
-  EXPECT_TRUE(spinUntil([&] { return !redDot(kRedNineButton); }, 10000));
+  EXPECT_TRUE(spinUntil([&] { return !redDot(kRedNineButton); }, kPatience));
 
   // Into Tuesday 10:00: the day's red nines light the dot again.
   roll(600 + 1800);
@@ -358,30 +419,39 @@ TEST_F(PickDotEndToEnd, RedDotAfterADayRollOffOnClickAndKeptAcrossARestart) {
   ASSERT_TRUE(
       spinUntil([&] { return stored(QStringLiteral("hongjiu")).stocks == tuesday; }, 20000));
   EXPECT_TRUE(stored(QStringLiteral("hongjiu")).hasChanged);
-  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, 10000));
+  EXPECT_TRUE(spinUntil([&] { return redDot(kRedNineButton); }, kPatience));
   screenshot(QStringLiteral("program-pick-dot-after-day-roll.png"));
 
   // A click clears it and opens the list in the stock selection window.
   clickPickButton(kRedNineButton);
-  EXPECT_TRUE(spinUntil([&] { return !redDot(kRedNineButton); }, 10000));
-  EXPECT_TRUE(spinUntil([&] { return !stored(QStringLiteral("hongjiu")).hasChanged; }, 10000));
+  EXPECT_TRUE(spinUntil([&] { return !redDot(kRedNineButton); }, kPatience));
+  EXPECT_TRUE(spinUntil([&] { return !stored(QStringLiteral("hongjiu")).hasChanged; }, kPatience));
 
   // Kicked off and logged in again, which shows the portfolio; back on the detail page the
   // buttons subscribe anew and the dot stays off.
   ASSERT_TRUE(loginElsewhere());
   ASSERT_TRUE(waitForLoginWindow(true));
+  int mark = frameCount();
   clickMainButton();
   ASSERT_TRUE(waitForLoginWindow(false));
-  spinFor(1000);
-  int mark = frameCount();
+  // The portfolio asked for and drawn; the click gives the main window the keys back.
+  ASSERT_TRUE(waitForRequest(
+      QStringLiteral("/stkdata"),
+      [](const Request& r) {
+        return r.value(QStringLiteral("obj")) == kDefaultCodes.join(QLatin1Char(','));
+      },
+      mark, nullptr, kPatience));
+  ASSERT_TRUE(spinUntil([&] { return writtenAt(QPoint(kRowX, kFirstRowY + 3 * 30)); }, kPatience))
+      << "the portfolio drawn";
+  mark = frameCount();
   clickMain(QPoint(600, 500));
-  spinFor(300);
+  ASSERT_TRUE(waitForKeysTo(mainWindow().id));
   key(QStringLiteral("BackSpace"));
   EXPECT_TRUE(waitForRequest(
       QStringLiteral("/selectstock"),
       [](const Request& r) { return r.value(QStringLiteral("type")) == QLatin1String("ts"); },
       mark));
-  spinFor(3000);
+  waitForTheButtonsAnswers(mark);
   screenshot(QStringLiteral("program-pick-dot-after-login-again.png"));
   EXPECT_FALSE(redDot(kRedNineButton));
   const bool greenOn = stored(QStringLiteral("lvjiu")).hasChanged;
@@ -393,7 +463,7 @@ TEST_F(PickDotEndToEnd, RedDotAfterADayRollOffOnClickAndKeptAcrossARestart) {
   loginWithTheSavedAccount();
   mark = frameCount();
   openNineTurnChart();
-  spinFor(3000);
+  waitForTheButtonsAnswers(mark);
   screenshot(QStringLiteral("program-pick-dot-after-restart.png"));
   EXPECT_FALSE(redDot(kRedNineButton)) << "kept off across the restart";
   EXPECT_EQ(redDot(kGreenNineButton), greenOn) << "the green nine's dot kept as it was";

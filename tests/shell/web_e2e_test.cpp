@@ -117,30 +117,16 @@ class WebEndToEnd : public ProgramEndToEnd {
     return shell_e2e::grabScreen().pixelColor(w.rect.topLeft() + kChartMiddle);
   }
 
-  // The price axis of the minute chart, left of the chart: its labels in red or green.
-  bool minutesShown() const {
-    const shell_e2e::WindowBox w = mainWindow();
-    const QImage axis =
-        shell_e2e::grabScreen().copy(QRect(w.rect.topLeft() + QPoint(236, 95), QSize(40, 270)));
-    for (int y = 0; y < axis.height(); ++y)
-      for (int x = 0; x < axis.width(); ++x) {
-        const QColor c = axis.pixelColor(x, y);
-        if ((c.red() > 180 && c.green() < 90 && c.blue() < 90) ||
-            (c.green() > 120 && c.red() < 60 && c.blue() < 90))
-          return true;
-      }
-    return false;
-  }
-
   // The detail page of the stock, from the portfolio.
   void openDetail() {
     ASSERT_TRUE(spinUntil([&] { return requested("/stkdata?", kStock.toUtf8()); }, kPatience));
-    spinFor(500);
+    ASSERT_TRUE(spinUntil([&] { return writtenAt(QPoint(kRowX, kFirstRowY + 3 * 30)); }, kPatience))
+        << "the row drawn";
     clickMain(QPoint(kRowX, kFirstRowY + 3 * 30));
-    spinFor(300);
+    ASSERT_TRUE(waitForChosenRow(kFirstRowY + 3 * 30)) << "the row chosen";
     key(QStringLiteral("Return"));
     ASSERT_TRUE(spinUntil([&] { return requested("/quote/min?", kStock.toUtf8()); }, kPatience));
-    spinFor(1000);
+    ASSERT_TRUE(spinUntil([&] { return minutesShown(); }, kPatience)) << "the minute chart drawn";
   }
 
   TestHttpServer mPages;
@@ -190,7 +176,9 @@ TEST_F(WebEndToEnd, F10ReachesThePageAfterAPageAFormLedToWasLeft) {
     way.toMinutes();
     ASSERT_TRUE(spinUntil([&] { return minutesShown(); }, kPatience)) << "the minute chart shown";
     // The hidden view's blank page starts a renderer, and the engine gives the keyboard to the
-    // view as it comes up: F10 goes after it, or it would not meet the keyboard there.
+    // view as it comes up: F10 goes after it, or it would not meet the keyboard there. Nothing
+    // outside the program shows that moment, nor the view handing the keyboard back: a bounded
+    // time for it once the renderer runs.
     ASSERT_TRUE(
         spinUntil([&] { return !renderersOf(mTerminal->processId()).isEmpty(); }, kPatience));
     spinFor(1000);

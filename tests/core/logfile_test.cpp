@@ -622,6 +622,18 @@ QByteArray loggedIn(const QString& folder, const Handler& handler) {
   return text;
 }
 
+// The child's log in `folder` with `handler` installed as the data channel installs it; standard
+// output goes to a file there.
+void installInAChild(const QString& folder, const Handler& handler) {
+  ConfigureSetting::instance()->useApplicationFolder(folder);
+  gLogOutputLevel = 3;
+  if (handler.console &&
+      !std::freopen(QFile::encodeName(folder + QStringLiteral("/stdout.txt")).constData(), "w",
+                    stdout))
+    std::exit(3);
+  qInstallMessageHandler(handler.handler);
+}
+
 // A program in short, in a child process: its application object and `handler` installed as
 // the data channel installs it, then `logging`, then a normal exit.
 [[noreturn]] void logInAChild(const QString& folder, const Handler& handler,
@@ -631,13 +643,7 @@ QByteArray loggedIn(const QString& folder, const Handler& handler) {
   char* argv[] = {name, nullptr};
   {
     QCoreApplication app(argc, argv);
-    ConfigureSetting::instance()->useApplicationFolder(folder);
-    gLogOutputLevel = 3;
-    if (handler.console &&
-        !std::freopen(QFile::encodeName(folder + QStringLiteral("/stdout.txt")).constData(), "w",
-                      stdout))
-      std::exit(3);
-    qInstallMessageHandler(handler.handler);
+    installInAChild(folder, handler);
     logging();
   }
   std::exit(0);
@@ -736,13 +742,7 @@ TEST_F(LogFileTest, AFatalMessageWritesWhatWasHeldBackFirst) {
   static char name[] = "core_tests";
   static char* argv[] = {name, nullptr};
   new QCoreApplication(argc, argv);
-  ConfigureSetting::instance()->useApplicationFolder(folder);
-  gLogOutputLevel = 3;
-  if (handler.console &&
-      !std::freopen(QFile::encodeName(folder + QStringLiteral("/stdout.txt")).constData(), "w",
-                    stdout))
-    std::exit(3);
-  qInstallMessageHandler(handler.handler);
+  installInAChild(folder, handler);
   logging();
   std::exit(1);
 }

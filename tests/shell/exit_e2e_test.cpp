@@ -38,6 +38,19 @@ QByteArray refusedFrame() {
 }
 constexpr char kRefusedLine[] = "claims 67108864 bytes (refused";
 
+// Has `gateway` send three refused frames every 10 ms while `flood` runs, their bytes added to
+// `sent` when given: the log's burst limit then holds lines back all the time.
+void floodWithRefusedFrames(TestGateway& gateway, QTimer* flood, qint64* sent = nullptr) {
+  flood->setInterval(10);
+  QObject::connect(flood, &QTimer::timeout, [&gateway, sent] {
+    for (int i = 0; i < 3; ++i) {
+      const qint64 bytes = gateway.sendRawFrame(refusedFrame());
+      if (sent) *sent += bytes;
+    }
+  });
+  flood->start();
+}
+
 // A frame whose envelope holds a qid and nothing else: it does not parse, and its line is of
 // another kind than a refused frame's.
 QByteArray envelopeWithOnlyAQid(const QByteArray& qid) {
@@ -154,11 +167,7 @@ TEST_P(SignalEndToEnd, DuringAFloodEndsThroughTheProgramsOwnExit) {
   // Three refused frames every 10 ms: the log's burst limit holds lines back all the time.
   qint64 sent = 0;
   QTimer flood;
-  flood.setInterval(10);
-  QObject::connect(&flood, &QTimer::timeout, [&] {
-    for (int i = 0; i < 3; ++i) sent += mGateway.sendRawFrame(refusedFrame());
-  });
-  flood.start();
+  floodWithRefusedFrames(mGateway, &flood, &sent);
   ASSERT_TRUE(spinUntil([&] { return clientLog().contains("more like it"); }, kPatience))
       << "the flood held back in the log";
 
@@ -364,11 +373,7 @@ TEST_P(DisplayEndToEnd, TheDisplaysEndWritesTheLogsEnd) {
 
   qint64 sent = 0;
   QTimer flood;
-  flood.setInterval(10);
-  QObject::connect(&flood, &QTimer::timeout, [&] {
-    for (int i = 0; i < 3; ++i) sent += mGateway.sendRawFrame(refusedFrame());
-  });
-  flood.start();
+  floodWithRefusedFrames(mGateway, &flood, &sent);
   if (full) {
     ASSERT_TRUE(
         spinUntil([&] { return dayTail().contains(" is full (64 MiB)") && sent > 300; }, kPatience))
@@ -437,14 +442,7 @@ class StalledOutputEndToEnd : public ProgramEndToEnd {
       while ((n = ::read(mReader, bytes, sizeof bytes)) > 0) mRead.append(bytes, int(n));
     });
     mTerminal = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("QT_QUICK_BACKEND"));
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
-      env.insert(QString::fromLatin1(name), home());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
-    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    mTerminal->setProcessEnvironment(env);
+    mTerminal->setProcessEnvironment(programEnvironment());
     mTerminal->setProcessChannelMode(QProcess::MergedChannels);
     mTerminal->setStandardOutputFile(pipe);
     mTerminal->start(folder() + QStringLiteral("/QZud3"), QStringList());
@@ -495,11 +493,7 @@ TEST_F(StalledOutputEndToEnd, TheExitBoundEndsTheProgramWhateverItsStandardError
       << "the portfolio's rows";
 
   QTimer flood;
-  flood.setInterval(10);
-  QObject::connect(&flood, &QTimer::timeout, [&] {
-    for (int i = 0; i < 3; ++i) mGateway.sendRawFrame(refusedFrame());
-  });
-  flood.start();
+  floodWithRefusedFrames(mGateway, &flood);
   ASSERT_TRUE(spinUntil([&] { return mRead.contains("more like it"); }, kPatience))
       << "the flood in the terminal's output";
   stallThePipe();

@@ -201,9 +201,8 @@ class ProgramEndToEnd : public ::testing::Test {
         QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
   }
 
-  void startTerminal() {
-    mOutput.clear();
-    mTerminal = std::make_unique<QProcess>();
+  // The terminal's environment: the display's platform, and folders of the test's own.
+  QProcessEnvironment programEnvironment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("QT_QUICK_BACKEND"));
@@ -211,7 +210,13 @@ class ProgramEndToEnd : public ::testing::Test {
       env.insert(QString::fromLatin1(name), home());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
     env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    mTerminal->setProcessEnvironment(env);
+    return env;
+  }
+
+  void startTerminal() {
+    mOutput.clear();
+    mTerminal = std::make_unique<QProcess>();
+    mTerminal->setProcessEnvironment(programEnvironment());
     mTerminal->setProcessChannelMode(QProcess::MergedChannels);
     QObject::connect(mTerminal.get(), &QProcess::readyRead, [this] {
       const QString text = QString::fromUtf8(mTerminal->readAll());

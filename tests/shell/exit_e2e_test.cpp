@@ -143,6 +143,14 @@ class ExitEndToEnd : public ProgramEndToEnd {
     ASSERT_TRUE(waitForMainWindow());
     ASSERT_TRUE(waitForLoginWindow(false));
   }
+
+  // Logged in, and the portfolio's rows asked for: the gateway's frames reach a table.
+  void startAndAskForThePortfolio() {
+    startAndLogInAsDemo();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(spinUntil([&] { return requested("/stkdata?", "SH600000%2CSH000001"); }, kPatience))
+        << "the portfolio's rows";
+  }
 };
 
 class SignalEndToEnd : public ExitEndToEnd, public ::testing::WithParamInterface<Ending> {
@@ -159,10 +167,8 @@ class SignalEndToEnd : public ExitEndToEnd, public ::testing::WithParamInterface
 // with the exit code of its own exit, the user logged out, every refused frame a line of the
 // log or counted in one, and the history saved.
 TEST_P(SignalEndToEnd, DuringAFloodEndsThroughTheProgramsOwnExit) {
-  startAndLogInAsDemo();
+  startAndAskForThePortfolio();
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(spinUntil([&] { return requested("/stkdata?", "SH600000%2CSH000001"); }, kPatience))
-      << "the portfolio's rows";
 
   // Three refused frames every 10 ms: the log's burst limit holds lines back all the time.
   qint64 sent = 0;
@@ -366,10 +372,8 @@ TEST_P(DisplayEndToEnd, TheDisplaysEndWritesTheLogsEnd) {
          size += line.size())
       ASSERT_EQ(file.write(line), line.size());
   }
-  startAndLogInAsDemo();
+  startAndAskForThePortfolio();
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(spinUntil([&] { return requested("/stkdata?", "SH600000%2CSH000001"); }, kPatience))
-      << "the portfolio's rows";
 
   qint64 sent = 0;
   QTimer flood;

@@ -810,6 +810,52 @@ TEST_F(LogFileTest, AnExitWithoutTheApplicationsEndWritesWhatWasHeldBackAndTheDa
   qunsetenv("ZUD_TEST_LOG_CHILD_FOLDER");
 }
 
+// The handler of the child that logs last: it runs after the exit has destroyed Qt's statics,
+// as a thread that still logs then does.
+const Handler* gLastHandler = nullptr;
+void logAfterQtsStatics() {
+  gLastHandler->handler(QtWarningMsg, QMessageLogContext(), QStringLiteral("after Qt's statics"));
+}
+
+// A line logged while the exit destroys Qt's statics keeps its time, as every other line does.
+TEST_F(LogFileTest, ALineLoggedAfterQtsStaticsAtTheExitKeepsItsTime) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  static const QRegularExpression stamped(
+      QStringLiteral("^\\(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d \\S+\\) "));
+  for (const Handler& handler : kHandlers) {
+    SCOPED_TRACE(handler.name);
+    const QString folder = childFolder(mFolder.path(), handler) + QStringLiteral("/late");
+    QDir().mkpath(folder);
+    EXPECT_EXIT(
+        {
+          // Registered before Qt makes anything of its own, so it runs after all of that goes.
+          gLastHandler = &handler;
+          std::atexit(logAfterQtsStatics);
+          logThenExitWithTheApplication(folder, handler, [] { qInfo("before the exit"); });
+        },
+        ::testing::ExitedWithCode(1), "");
+    const QList<QByteArray> lines = linesOf(loggedIn(folder, handler));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].contains(" Warning: after Qt's statics File:")) << lines[1].constData();
+    for (const QByteArray& line : lines)
+      EXPECT_TRUE(stamped.match(QString::fromUtf8(line)).hasMatch()) << line.constData();
+  }
+  qunsetenv("ZUD_TEST_LOG_CHILD_FOLDER");
+}
+
+// The time of a line is the system locale's, day name included, for every day of a week.
+TEST(LogLine, TheTimeIsTheSystemLocalesForEveryDayOfTheWeek) {
+  const QLocale system = QLocale::system();
+  for (int day = 0; day < 7; ++day) {
+    const QDateTime time = at("2024-05-20 23:59:58").addDays(day).addSecs(day);
+    EXPECT_TRUE(formatLogLine(time, "Info:", QMessageLogContext(), QStringLiteral("x"))
+                    .startsWith(QLatin1Char('(') +
+                                system.toString(time, QStringLiteral("yyyy-MM-dd hh:mm:ss ddd")) +
+                                QLatin1String(") Info: x")))
+        << day;
+  }
+}
+
 // Standard output a pipe whose reader stalled: the log's end at such an exit gives up on it
 // rather than hold the exit.
 TEST_F(LogFileTest, AnExitWithoutTheApplicationsEndDoesNotWaitForAStalledStandardOutput) {

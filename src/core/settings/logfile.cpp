@@ -41,6 +41,20 @@ void closeClientLogAtExit() {
     if (log) log->closeAtExit(now, deadline);
 }
 
+// Exit handlers and the destructors of function statics run in the reverse order of their
+// making, Qt's own among them: what a line and its count need at the exit is made before the
+// log's end is registered, so that it is still there when that runs.
+void makeWhatTheLogsEndNeeds() {
+  makeWhatLogLinesNeed();
+  const QLocale english(QLocale::English, QLocale::UnitedStates);
+  const QByteArray made =
+      (english.toString(qint64(1)) +
+       QDate::fromString(QStringLiteral("2024-05-20"), QStringLiteral("yyyy-MM-dd"))
+           .toString(QStringLiteral("yyyy-MM-dd")))
+          .toLocal8Bit();
+  Q_UNUSED(made);
+}
+
 // Starts the flush timer of a handler's output and has it closed at the normal exit and at
 // every exit of the C library.
 void keepUntilExit(std::atomic<LogOutput*>& slot, LogOutput* log) {
@@ -48,17 +62,7 @@ void keepUntilExit(std::atomic<LogOutput*>& slot, LogOutput* log) {
   slot.store(log);
   static const bool sRegistered = [] {
     qAddPostRoutine(closeClientLog);
-    // Exit handlers run in the reverse order of their registration, Qt's own objects of the
-    // process among them: what a line and its count need is made before this one is
-    // registered, so that it is still there when the handler runs.
-    const QByteArray made =
-        formatLogLine(
-            QDateTime::currentDateTime(), "Info:", QMessageLogContext(),
-            QLocale(QLocale::English, QLocale::UnitedStates).toString(qint64(1)) +
-                QDate::fromString(QStringLiteral("2024-05-20"), QStringLiteral("yyyy-MM-dd"))
-                    .toString(QStringLiteral("yyyy-MM-dd")))
-            .toLocal8Bit();
-    Q_UNUSED(made);
+    makeWhatTheLogsEndNeeds();
     std::atexit(closeClientLogAtExit);
     return true;
   }();

@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QLocale>
 
+#include <cstdio>
+
 std::atomic<int> gLogOutputLevel{3};
 
 LogLevel logLevelOf(QtMsgType type) {
@@ -38,12 +40,37 @@ QString logTextHead(const QString& text, int chars) {
   return text.left(head) + QStringLiteral("... (%1 characters)").arg(text.size());
 }
 
+namespace {
+
+// The system locale's short day names, Monday first, as "ddd" writes them. Taken once and never
+// freed: threads still log while the exit destroys Qt's statics, and the system locale then
+// writes no text at all.
+const QString* shortDayNames() {
+  static const QString* sNames = [] {
+    auto* names = new QString[7];
+    const QLocale system = QLocale::system();
+    for (int day = 1; day <= 7; ++day) names[day - 1] = system.dayName(day, QLocale::ShortFormat);
+    return names;
+  }();
+  return sNames;
+}
+
+}  // namespace
+
+void makeWhatLogLinesNeed() { shortDayNames(); }
+
 QString formatLogLine(const QDateTime& now, const char* levelWord,
                       const QMessageLogContext& context, const QString& message) {
-  const QString time = QLocale::system().toString(now, QStringLiteral("yyyy-MM-dd hh:mm:ss ddd"));
+  const QDate date = now.date();
+  const QTime time = now.time();
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "(%04d-%02d-%02d %02d:%02d:%02d ", date.year(), date.month(),
+                date.day(), time.hour(), time.minute(), time.second());
   QString line;
   line.reserve(message.size() + 80);
-  line += QLatin1Char('(') + time + QLatin1String(") ");
+  line += QLatin1String(stamp);
+  if (date.isValid()) line += shortDayNames()[date.dayOfWeek() - 1];
+  line += QLatin1String(") ");
   line += QLatin1String(levelWord);
   line += QLatin1Char(' ');
   line += message;

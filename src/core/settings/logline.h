@@ -42,7 +42,12 @@ constexpr int kLogNameChars = 256;
 // and push what the line says after it past the log's cut.
 QString logQuotedHead(const QString& text, int chars, const QString& whole = QString());
 
-// The whole line, without its line end, built in one pass so that "%2" in a message stays.
+// Makes what formatLogLine takes from the system locale, so that it outlives Qt's statics at
+// the exit. formatLogLine makes it at its first line too.
+void makeWhatLogLinesNeed();
+
+// The whole line, without its line end, built in one pass so that "%2" in a message stays. Its
+// time is the system locale's "yyyy-MM-dd hh:mm:ss ddd".
 QString formatLogLine(const QDateTime& now, const char* levelWord,
                       const QMessageLogContext& context, const QString& message);
 

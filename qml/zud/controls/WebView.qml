@@ -109,7 +109,7 @@ WebEngineView {
         _complete = true;
         _rendererEnd = WebRendererEnd.addView(WebRendererEnd.shared, {
             shown: visible,
-            start: function(byAddress) { webView._loadAgainInTurn(byAddress) }
+            start: function() { webView._loadAgainInTurn() }
         });
         if (html !== "")
             loadHtml(html);
@@ -141,35 +141,15 @@ WebEngineView {
             WebRendererEnd.addressChanged(_rendererEnd, url.toString());
     }
 
-    // The history models reset at each commit of a navigation, among other moments; they exist
-    // once asked for.
-    Connections {
-        target: webView.navigationHistory.items
-        function onModelReset() {
-            if (!webView || !webView._complete)
-                return;
-            var history = webView.navigationHistory;
-            var index = history.backItems.rowCount();
-            // The models' address role.
-            var entry = history.items.data(history.items.index(index, 0), Qt.UserRole + 1);
-            WebRendererEnd.historyChanged(webView._rendererEnd, history.items.rowCount(), index,
-                                          entry === undefined ? "" : entry.toString());
-        }
-    }
-
     onLoadingChanged: {
         loadStatusChanged(loadRequest.status);
         var now = Date.now();
         if (loadRequest.status === WebEngineView.LoadStartedStatus) {
-            WebRendererEnd.pageLoadStarted(_rendererEnd, loadRequest.url.toString());
             if (WebRendererEnd.loadStarted(WebRendererEnd.shared, _rendererEnd, now))
                 _leftNotice = "";
             handleLoadStart(loadRequest.url.toString());
             return;
         }
-        WebRendererEnd.pageLoadEnded(_rendererEnd,
-                                     loadRequest.status !== WebEngineView.LoadStoppedStatus,
-                                     loadRequest.url.toString());
         if (loadRequest.status === WebEngineView.LoadFailedStatus)
             console.log("Load failed! Error code: " + loadRequest.errorCode);
         else if (loadRequest.status === WebEngineView.LoadSucceededStatus)
@@ -177,13 +157,13 @@ WebEngineView {
         _waitForTurn(WebRendererEnd.loadEnded(WebRendererEnd.shared, _rendererEnd, now));
     }
 
-    // A view whose renderer has gone shows nothing until it loads again in its turn. Loading the
-    // current entry again serves pages given as HTML text too (their entry holds the text); a
-    // page a form led to loads its address instead, once the user shows it again.
+    // A view whose renderer has gone shows nothing until it loads again in its turn; a page a
+    // form led to waits until the user shows it again.
     onRenderProcessTerminated: {
         if (terminationStatus === WebEngineView.NormalTerminationStatus)
             return;
-        var step = WebRendererEnd.rendererEnded(WebRendererEnd.shared, _rendererEnd, Date.now());
+        var step = WebRendererEnd.rendererEnded(WebRendererEnd.shared, _rendererEnd, Date.now(),
+                                                url.toString());
         console.warn(WebRendererEnd.logLine(terminationStatus, exitCode, url, step));
         turnTimer.stop();
         if (!step.reload)
@@ -247,13 +227,15 @@ WebEngineView {
         }
     }
 
-    function _loadAgainInTurn(byAddress) {
+    // By the page's address, a GET, or the HTML text it was given (its address is the text's
+    // data: URL): the engine's reload would send the form of a page a form led to again.
+    function _loadAgainInTurn() {
         _leftNotice = "";
         _waitForTurn(WebRendererEnd.turnLoadMs);
-        if (byAddress)
-            webView.url = webView.url;
+        if (html !== "" && url.toString().indexOf("data:") === 0)
+            loadHtml(html);
         else
-            webView.reload();
+            webView.url = webView.url;
     }
 
     function _waitForTurn(ms) {

@@ -4,9 +4,11 @@
 // one end reaches every view; they load again one at a time through one queue, and an end is
 // counted against the one page that most likely caused it: the page loading or just loaded in
 // its turn, or else the page whose load started last. A page whose count passes the bound is
-// left as it is while the others come back; a page a form led to is never loaded again by
-// itself, since loading it again would send the form again. A left page loads again, counted
-// afresh, once it is shown again.
+// left as it is while the others come back; a page a form led to is left too, so that the form's
+// address is asked for again only once the user shows it again. A left page loads again, counted
+// afresh, once it is shown again. A page loads again by its address (or its HTML text), never by
+// the engine's reload, which would send a form again without asking: whatever a view makes of the
+// forms that led to its page, no form is sent again.
 
 // Loads again allowed within the window; the next end in the window leaves the page as it is.
 var maxLoadsAgain = 3;
@@ -21,12 +23,7 @@ var turnLoadMs = 30000;
 
 // The web engine's navigation types (WebEngineView.NavigationType) that matter here.
 var formSubmittedNavigation = 2;
-var backForwardNavigation = 3;
 var reloadNavigation = 4;
-var redirectNavigation = 6;
-
-// Addresses of pages a form led to that a view keeps, for going back to them.
-var maxFormAddresses = 20;
 
 var statusNames = ["normal", "abnormal", "crashed", "killed"];
 
@@ -43,16 +40,12 @@ function nextStep(times, now) {
     return { reload: true, count: recent.length, times: recent };
 }
 
-// What a view knows of the forms that led to its page, kept in its record. formLed is true
-// while the page shown was committed by a form's navigation (or by a server's redirect of it,
-// since a 307 or 308 sends the POST again), a back or forward to such a page or a reload of one:
-// the web engine's reload sends its form again without asking, whether its answer loaded,
-// stopped or failed (an error page too). A navigation asked for is only pending until it
-// commits a page, and then the page takes its formLed; one that shows no page (a 204, a
-// download, one stopped or dropped) changes nothing. The engine reports a navigation's commit
-// by no signal of its own: its history models reset then, with the new entry (or the view's
-// address changes to it), and a load that ends on its address has committed it at the latest.
-// formAddresses are the addresses (without fragment) a form led to, for going back to them.
+// A view's record keeps form, the address (without fragment) that the view's last main-frame
+// navigation sent a form to, or "" when another kind came after it or the view was given another
+// address. The page shown is one a form led to iff its address is that one: a form whose answer
+// showed no page (a 204, a download, a stop, an answer still to come when the renderer ended)
+// left the page before it. The engine asks for no navigation to a blank page the program sets,
+// but changes the view's address at once.
 
 // The address of url without its fragment, which names a place in the same page.
 function addressOf(url) {
@@ -61,76 +54,25 @@ function addressOf(url) {
     return hash < 0 ? text : text.slice(0, hash);
 }
 
-// A main-frame navigation of the given type to url was asked for. The engine reports a
-// server's redirect of the pending navigation as a redirect, and also what a page does by itself
-// once it has committed (a script's address, a refresh): that leads on as a navigation of its
-// own. Going back or forward reaches a page a form led to when a form had led to its address.
+// A main-frame navigation of the given type to url was asked for; a reload keeps the page.
 function navigationAsked(record, type, url) {
     if (!record)
         return;
-    var address = String(url);
-    if (type === redirectNavigation && record.pending) {
-        record.pending.url = address;
-        return;
-    }
-    var formLed = type === formSubmittedNavigation
-            || (type === backForwardNavigation
-                && record.formAddresses.indexOf(addressOf(address)) >= 0)
-            || (type === reloadNavigation && record.formLed);
-    record.pending = { url: address, formLed: formLed, started: false };
+    if (type === formSubmittedNavigation)
+        record.form = addressOf(url);
+    else if (type !== reloadNavigation)
+        record.form = "";
 }
 
-// The pending navigation committed the page at url: the page is what it says.
-function commit(record, url) {
-    var pending = record.pending;
-    if (!pending || pending.url !== url)
-        return;
-    record.pending = null;
-    record.formLed = pending.formLed;
-    var address = addressOf(url);
-    if (record.formLed && record.formAddresses.indexOf(address) < 0)
-        record.formAddresses = record.formAddresses.concat([address]).slice(-maxFormAddresses);
-}
-
-// The history models of the view were reset, with count entries, the current one at index
-// holding url. The engine resets them at other moments too, and shows an entry gone back or
-// forward to before its navigation commits: only a change that shows the pending navigation's
-// address is its commit. A same-document navigation changes them too, and keeps the page.
-function historyChanged(record, count, index, url) {
-    if (!record)
-        return;
-    record.entry = String(url);
-    var history = count + " " + index + " " + url;
-    if (history === record.history)
-        return;
-    record.history = history;
-    commit(record, record.entry);
-}
-
-// The view's address changed to url: the engine changes it at a commit, and at once for an
-// address set on the view, before the navigation is asked for.
+// The view's address changed to url: a form's answer or a place in it, or a page of its own.
 function addressChanged(record, url) {
-    if (record)
-        commit(record, String(url));
+    if (record && addressOf(url) !== record.form)
+        record.form = "";
 }
 
-// A main-frame load of the view started at url. The engine reports none for a navigation asked
-// while a load is already running.
-function pageLoadStarted(record, url) {
-    if (record && record.pending && record.pending.url === String(url))
-        record.pending.started = true;
-}
-
-// A main-frame load of the view ended at url: showing a page (loaded, or failed with an error
-// page) or stopped. A load that the pending navigation started and that ends has committed its
-// page or shown none; any other is the page shown's own.
-function pageLoadEnded(record, showsPage, url) {
-    if (!record || !record.pending || !record.pending.started || record.pending.url !== String(url))
-        return;
-    if (showsPage)
-        commit(record, String(url));
-    else
-        record.pending = null;
+// True iff a form led to the page the view shows at url.
+function formLed(record, url) {
+    return record.form !== "" && record.form === addressOf(url);
 }
 
 // The shared state of the views' ends: the queue of views to load again, the view whose turn it
@@ -144,17 +86,12 @@ function newRecovery() {
 // One state per engine: every view of the program shares it, as they share the renderer.
 var shared = newRecovery();
 
-// Adds a view: record may hold start(byAddress), which loads the view's page again when its
-// turn comes (by its address, a GET, instead of the engine's reload when byAddress), and shown.
+// Adds a view: record may hold start(), which loads the view's page again when its turn comes,
+// and shown.
 function addView(state, record) {
     record.times = [];
     record.left = "";
-    record.formLed = false;
-    record.pending = null;
-    record.history = "";
-    record.entry = "";
-    record.formAddresses = [];
-    record.byAddress = false;
+    record.form = "";
     if (record.shown === undefined)
         record.shown = true;
     return record;
@@ -207,11 +144,8 @@ function pump(state, now) {
     state.current = next;
     state.phase = "loading";
     state.since = now;
-    // The engine's reload would send a form again.
-    var byAddress = next.byAddress || next.formLed;
-    next.byAddress = false;
     if (next.start)
-        next.start(byAddress);
+        next.start();
 }
 
 // A load of the view started (its turn's or any other). A left view given a page again comes
@@ -255,13 +189,11 @@ function tick(state, record, now) {
 }
 
 // The view's shown state changed. A left view shown again is queued to load again, counted
-// afresh, by its address when a form led to its page (whether it was left for that or after
-// the bound); returns true iff it was.
+// afresh; returns true iff it was.
 function setShown(state, record, shown, now) {
     record.shown = shown;
     if (!shown || record.left === "")
         return false;
-    record.byAddress = record.formLed;
     record.left = "";
     record.times = [];
     if (state.queue.indexOf(record) < 0 && state.current !== record)
@@ -270,13 +202,13 @@ function setShown(state, record, shown, now) {
     return true;
 }
 
-// The view was told that its renderer ended at now. The first report of an end counts it
-// against the view in its turn, or else the view whose load started last; every view that
-// reports it is queued to load again unless it is left: after the bound, or because a form
+// The view, showing url, was told that its renderer ended at now. The first report of an end
+// counts it against the view in its turn, or else the view whose load started last; every view
+// that reports it is queued to load again unless it is left: after the bound, or because a form
 // led to its page. Returns the step for the view's log line: { reload, count, counted, form,
 // first }, where first asks the caller to call endReported once every view has reported
 // (the views are told of one end together).
-function rendererEnded(state, record, now) {
+function rendererEnded(state, record, now, url) {
     var first = state.end === null;
     if (first) {
         var culprit = state.current !== null ? state.current : state.lastStarted;
@@ -298,15 +230,7 @@ function rendererEnded(state, record, now) {
     if (counted)
         state.end.reported = true;
     var count = counted ? state.end.charge.count : record.times.length;
-    // The engine drops the navigation still pending: its answer, if any came, is never shown,
-    // and loading the page shown again sends nothing it did not send. A form's answer that takes
-    // the current entry at the same address commits with no change to see: such a form still
-    // pending counts as shown.
-    var pending = record.pending;
-    record.pending = null;
-    if (pending && pending.formLed && pending.url === record.entry)
-        record.formLed = true;
-    if (record.left === "" && record.formLed)
+    if (record.left === "" && formLed(record, url))
         record.left = "form";
     var reload = record.left === "";
     if (reload && state.queue.indexOf(record) < 0)

@@ -17,7 +17,7 @@ import "../shared/EventLoop.js" as EventLoop
 // system killed the renderer or a page crashed it; a page that ends every renderer it gets is
 // loaded again a bounded number of times and then left as it is, with a notice over it, while
 // the pages beside it come back; a left page loads again when shown again; a page that a form
-// led to is never sent again without the user.
+// led to waits until it is shown again, and no form is ever sent again.
 TestCase {
     id: testCase
     name: "WebRendererEnd"
@@ -373,7 +373,8 @@ TestCase {
 
     // A page that a form led to may have been sent as a POST, which the web engine's reload would
     // send again without asking: after the end it is left with the notice, and shown again it
-    // loads its address afresh. The same holds when the user went back to that page.
+    // loads its address afresh. The same page gone back to, which going back sent no form for,
+    // loads its address at once.
     function test_page_a_form_led_to_not_sent_again_data() {
         return [
             { tag: "the page the form led to", back: false },
@@ -399,6 +400,8 @@ TestCase {
         }
         compare(sent("POST", postedTarget), 1);
         var besideRecord = watch(beside);
+        var record = watch(view);
+        var gets = sent("GET", postedTarget);
         logCapture.start();
         verify(killer.kill(view.renderProcessPid));
         tryVerify(function() { return besideRecord.loadsAfter > 0 && drawn(beside, goodColour) },
@@ -406,6 +409,17 @@ TestCase {
         compare(sent("POST", postedTarget), 1, "the form sent again");
         tryVerify(function() { return WebRendererEnd.idle(WebRendererEnd.shared) }, 20000);
         compare(sent("POST", postedTarget), 1, "the form sent again");
+        if (data.back) {
+            tryVerify(function() {
+                return record.loadsAfter > 0 && sent("GET", postedTarget) === gets + 1
+                        && drawn(view, postedColour)
+            }, 20000, "its address asked for again at once");
+            verify(!notice(view).visible);
+            verify(rendererEndLines().every(function(line) {
+                return line.indexOf("a form led to it") < 0 }));
+            compare(sent("POST", postedTarget), 1);
+            return;
+        }
         tryVerify(function() { return noticeDrawn(view) }, 20000, "left with the notice");
         var lines = rendererEndLines();
         var postedLines = lines.filter(function(line) {
@@ -413,7 +427,7 @@ TestCase {
         compare(postedLines.length, 1, lines);
         verify(postedLines[0].indexOf("not sent again") > 0, lines);
         verify(lines.every(function(line) { return line.indexOf("secret-2") < 0 }), lines);
-        var gets = sent("GET", postedTarget);
+        compare(sent("GET", postedTarget), gets);
         view.visible = false;
         view.visible = true;
         tryVerify(function() { return sent("GET", postedTarget) === gets + 1 }, 20000,
@@ -487,17 +501,28 @@ TestCase {
 
     // The routes of one row of test_form_then_renderer_ended under its own folder: the form's
     // page, the form's answer as the row says and what the answer leads to. The answer with
-    // links loads an image that the server holds until released.
-    function addFormRoutes(folder, answer) {
+    // links loads an image that the server holds until released. The page that sends its form
+    // to its own address shows the same links and image, and sends it once by its own script as
+    // it opens when inline.
+    function addFormRoutes(folder, answer, inline) {
         var routes = server.routes;
         routes[folder + "/form.html"] = page(goodColour, "<form method=\"post\" action=\""
                                              + folder + "/answer\"><input name=\"user\" "
                                              + "value=\"demo\"></form>");
+        var links = "<img src=\"" + folder + "/image.png\">"
+                + "<a id=\"nocontent\" href=\"" + folder + "/nocontent\">204</a> "
+                + "<a id=\"download\" href=\"" + folder + "/download\">file</a> "
+                + "<a id=\"next\" href=\"" + folder + "/next\">next</a>";
         if (answer === "links") {
-            routes[folder + "/answer"] = page(postedColour, "<img src=\"" + folder + "/image.png\">"
-                    + "<a id=\"nocontent\" href=\"" + folder + "/nocontent\">204</a> "
-                    + "<a id=\"download\" href=\"" + folder + "/download\">file</a> "
-                    + "<a id=\"next\" href=\"" + folder + "/next\">next</a>");
+            routes[folder + "/answer"] = page(postedColour, links);
+        } else if (answer === "self") {
+            routes[folder + "/self.html"] = page(postedColour, links + "<form method=\"post\" "
+                    + "action=\"" + folder + "/self.html\"><input name=\"nonce\" value=\"7\">"
+                    + "</form>" + (inline ? "<script>if (document.cookie.indexOf(\"sent=1\") < 0) "
+                    + "{ document.cookie = \"sent=1; path=" + folder + "/self.html\"; "
+                    + "document.forms[0].submit() }</script>" : ""));
+        } else if (answer === "plain") {
+            routes[folder + "/answer"] = page(postedColour, "thanks");
         } else if (answer === "download") {
             routes[folder + "/answer"] = download();
         } else if (answer === "script") {
@@ -514,6 +539,14 @@ TestCase {
         routes[folder + "/download"] = download();
         routes[folder + "/next"] = page(goodColour, "next");
         server.routes = routes;
+    }
+
+    // Answers the held requests for the image of the routes under folder, and those to come.
+    function releaseImage(folder) {
+        var routes = server.routes;
+        routes[folder + "/image.png"].held = false;
+        server.routes = routes;
+        server.release(folder + "/image.png");
     }
 
     function download() {
@@ -533,64 +566,104 @@ TestCase {
         return ends;
     }
 
-    // A form sent, then whatever the page does next, then the renderer killed: the form is
-    // sent once, the page shown is left with the notice when a form's navigation showed it, and
-    // loads again with no notice otherwise. A link that shows no page (a 204, a download) changes
-    // nothing, even once the answer's own load ends after it; a form whose answer shows no page
-    // leaves the form's page as it was; the page an answer leads on to is the answer's no more.
+    // A form sent, then whatever the page or the program does next, then the renderer killed:
+    // the form is never sent again, whatever the view made of the forms that led to its page,
+    // since it loads its page again by its address. The page a form's navigation showed is left
+    // with the notice; any other loads again at once: a page after a link from the answer, even
+    // one that showed no page (a 204, a download), a form's page whose answer showed no page, the
+    // page an answer leads on to, and an address the program set.
     function test_form_then_renderer_ended_data() {
         return [
-            { tag: "a link to a 204 while the answer still loads", folder: "/a",
-              answer: "links", link: "nocontent", view: viewOf, shown: "/answer", left: true },
-            { tag: "a link to a download while the answer still loads", folder: "/b",
-              answer: "links", link: "download", view: viewOf, shown: "/answer", left: true },
-            { tag: "the sign-in view, a link to a 204 while the answer still loads",
-              folder: "/c", answer: "links", link: "nocontent", view: signInViewOf,
+            { tag: "the answer loaded", folder: "/a", answer: "plain", view: viewOf,
               shown: "/answer", left: true },
-            { tag: "a link to an ordinary page while the answer still loads", folder: "/d",
+            { tag: "a link to a 204 while the answer still loads", folder: "/b",
+              answer: "links", link: "nocontent", view: viewOf, shown: "/answer", left: false },
+            { tag: "a link to a download while the answer still loads", folder: "/c",
+              answer: "links", link: "download", view: viewOf, shown: "/answer", left: false },
+            { tag: "the sign-in view, a link to a 204 while the answer still loads",
+              folder: "/d", answer: "links", link: "nocontent", view: signInViewOf,
+              shown: "/answer", left: false },
+            { tag: "a link to an ordinary page while the answer still loads", folder: "/e",
               answer: "links", link: "next", view: viewOf, shown: "/next", left: false },
-            { tag: "a form answered by a download", folder: "/e", answer: "download",
+            { tag: "a form answered by a download", folder: "/f", answer: "download",
               view: viewOf, shown: "/form.html", left: false },
-            { tag: "an answer that leads on by script once loaded", folder: "/f",
+            { tag: "an answer that leads on by script once loaded", folder: "/g",
               answer: "script", view: viewOf, shown: "/next", left: false },
-            { tag: "an answer that leads on by a refresh of its own", folder: "/g",
+            { tag: "an answer that leads on by a refresh of its own", folder: "/h",
               answer: "refresh", view: viewOf, shown: "/next", left: false },
             { tag: "the sign-in view, an answer that leads on by script once loaded",
-              folder: "/h", answer: "script", view: signInViewOf, shown: "/next", left: false }
+              folder: "/i", answer: "script", view: signInViewOf, shown: "/next", left: false },
+            { tag: "a page that sends its form to its own address as it opens, then a link to a "
+                   + "204: the engine folds the form into the load that runs",
+              folder: "/j", answer: "self", inline: true, link: "nocontent", view: viewOf,
+              shown: "/self.html", left: false },
+            { tag: "a page that sends its form to its own address as it opens, then a link to a "
+                   + "download", folder: "/k", answer: "self", inline: true, link: "download",
+              view: viewOf, shown: "/self.html", left: false },
+            { tag: "the same form sent once the page has loaded, then a link to a 204",
+              folder: "/l", answer: "self", inline: false, link: "nocontent", view: viewOf,
+              shown: "/self.html", left: false },
+            { tag: "the answer loaded, its view's mark made wrong: loaded again at once, by its "
+                   + "address", folder: "/m", answer: "plain", wrongMark: true, view: viewOf,
+              shown: "/answer", left: false },
+            { tag: "a blank page the program set after the answer, as the fundamentals view "
+                   + "does when hidden", folder: "/n", answer: "plain", blank: true,
+              view: viewOf, shown: "/answer", left: false }
         ];
     }
     function test_form_then_renderer_ended(data) {
         tryVerify(function() { return WebRendererEnd.idle(WebRendererEnd.shared) }, 20000);
         var folder = data.folder;
-        var answer = folder + "/answer";
-        var shown = folder + data.shown;
-        addFormRoutes(folder, data.answer);
+        var self = data.answer === "self";
+        var answer = folder + (self ? "/self.html" : "/answer");
+        var shownUrl = address(folder + data.shown);
+        var colour = data.shown === "/answer" || self ? postedColour : goodColour;
+        addFormRoutes(folder, data.answer, data.inline);
         var view = createTemporaryObject(data.view, testCase.parent,
-                                         { url: address(folder + "/form.html") });
+                                         { url: address(folder + (self ? "/self.html"
+                                                                       : "/form.html")) });
         var ends = loadEnds(view);
-        tryVerify(function() { return drawn(view, goodColour) }, 20000, "the form's page drawn");
-        view.runJavaScript("document.forms[0].submit()");
+        if (!data.inline) {
+            // The answer asks for the image again, held as well.
+            if (self) {
+                tryVerify(function() { return sent("GET", folder + "/image.png") === 1 }, 20000);
+                server.release(folder + "/image.png");
+            }
+            tryVerify(function() { return drawn(view, self ? postedColour : goodColour) }, 20000,
+                      "the form's page drawn");
+            view.runJavaScript("document.forms[0].submit()");
+        }
         tryVerify(function() { return sent("POST", answer) === 1 }, 20000, "the form sent");
         if (data.link) {
+            // The page that sends its form to its own address asked for its image before.
+            var images = self ? 2 : 1;
             tryVerify(function() {
-                return sent("GET", folder + "/image.png") === 1
+                return sent("GET", folder + "/image.png") === images
                         && view.url.toString() === address(answer) && view.loading
             }, 20000, "the answer shown, its image still loading");
             view.runJavaScript("document.getElementById(\"" + data.link + "\").click()");
             tryVerify(function() { return sent("GET", folder + "/" + data.link) === 1 }, 20000,
                       "the link followed");
-            server.release(folder + "/image.png");
+            releaseImage(folder);
         }
         if (data.answer === "download")
             tryVerify(function() { return ends[address(answer)] === 1 }, 20000,
                       "the answer's navigation ended");
         tryVerify(function() {
-            return view.url.toString() === address(shown)
-                    && drawn(view, data.shown === "/answer" ? postedColour : goodColour)
-                    && (!data.link || ends[address(shown)] === 1)
+            return view.url.toString() === shownUrl && drawn(view, colour)
+                    && (!data.link || ends[shownUrl] >= 1)
         }, 20000, "the page shown loaded");
+        if (data.blank) {
+            view.url = shownUrl = "about:blank";
+            colour = "#ffffff";
+            tryVerify(function() {
+                return ends[shownUrl] === 1 && drawn(view, colour) }, 20000,
+                "the blank page loaded");
+        }
+        if (data.wrongMark)
+            view._rendererEnd.form = "";
         var record = watch(view);
-        var gets = sent("GET", shown);
+        var gets = sent("GET", answer);
         logCapture.start();
         verify(killer.kill(view.renderProcessPid));
         tryVerify(function() { return record.ends.length === 1 }, 20000);
@@ -603,7 +676,7 @@ TestCase {
             tryVerify(function() {
                 return sent("POST", answer) > 1 || notice(view).visible
                         || (WebRendererEnd.idle(WebRendererEnd.shared) && record.loadsAfter > 0
-                            && drawn(view, goodColour))
+                            && drawn(view, colour))
             }, 40000, "loaded again");
         }
         EventLoop.settle(testCase);
@@ -612,14 +685,16 @@ TestCase {
         if (data.left) {
             compare(notice(view).text, "页面异常退出，为免重复提交，已停止加载");
             verify(lines.some(function(line) {
-                return line.indexOf(", page " + address(shown) + "; a form led to it") > 0
+                return line.indexOf(", page " + shownUrl + "; a form led to it") > 0
             }), lines);
         } else {
             verify(!notice(view).visible, notice(view).text);
-            verify(sent("GET", shown) > gets, "the page shown asked for again");
-            verify(view.url.toString() === address(shown) && drawn(view, goodColour));
+            verify(view.url.toString() === shownUrl && drawn(view, colour));
             verify(lines.every(function(line) { return line.indexOf("a form led to it") < 0 }),
                    lines);
         }
+        if ((data.shown === "/answer" && !data.blank) || self)
+            compare(sent("GET", answer), gets + (data.left ? 0 : 1),
+                    "the answer's address asked for");
     }
 }

@@ -43,10 +43,9 @@ TestCase {
     // Plays a script of events on views named by letters, each "<ms> <event> <views...>":
     // start and loaded (a load of the view started or ended), end (the views told of one end, in
     // that order), tick (the timer of the view in its turn), show, hide, remove and form (a form's
-    // answer shown in the view). Returns the turns in the order they came ("a", or "a by address"
-    // for a load by the page's address), what each report of an end made of its view ("a: again
-    // 1" counted against it, "a: in turn" not counted, "a: left 3" after the bound, "a: form")
-    // and the views left at the end.
+    // answer shown in the view). Returns the views in the order their turns came, what each report
+    // of an end made of its view ("a: again 1" counted against it, "a: in turn" not counted,
+    // "a: left 3" after the bound, "a: form") and the views left at the end.
     function play(script) {
         var state = WebRendererEnd.newRecovery();
         var views = {};
@@ -55,9 +54,8 @@ TestCase {
             if (!views[name]) {
                 views[name] = WebRendererEnd.addView(state, {
                     name: name,
-                    start: function(byAddress) {
-                        result.turns.push(name + (byAddress ? " by address" : ""));
-                    }
+                    url: "http://h.test/" + name,
+                    start: function() { result.turns.push(name) }
                 });
             }
             return views[name];
@@ -75,7 +73,8 @@ TestCase {
                 break;
             case "end":
                 names.forEach(function(name) {
-                    var step = WebRendererEnd.rendererEnded(state, view(name), now);
+                    var step = WebRendererEnd.rendererEnded(state, view(name), now,
+                                                            view(name).url);
                     result.reports.push(name + ": " + (step.form ? "form"
                         : !step.reload ? "left " + step.count
                         : step.counted ? "again " + step.count : "in turn"));
@@ -93,10 +92,11 @@ TestCase {
                 WebRendererEnd.removeView(state, view(names[0]), now);
                 break;
             case "form":
+                view(names[0]).url = "http://h.test/posted";
                 WebRendererEnd.navigationAsked(view(names[0]),
                                                WebRendererEnd.formSubmittedNavigation,
-                                               "http://h.test/posted");
-                WebRendererEnd.addressChanged(view(names[0]), "http://h.test/posted");
+                                               view(names[0]).url);
+                WebRendererEnd.addressChanged(view(names[0]), view(names[0]).url);
                 break;
             default:
                 fail("no event " + words[1]);
@@ -166,17 +166,16 @@ TestCase {
               script: ["0 start a", "0 start b", "0 start c", "1 end a b c", "2 start a",
                        "3 loaded c", (3 + settle) + " tick"],
               turns: ["c", "b"], reports: ["a: in turn", "b: in turn", "c: again 1"], left: [] },
-            { tag: "a page a form led to is not loaded again; shown again, it loads its address",
+            { tag: "a page a form led to is not loaded again until it is shown again",
               script: ["0 start p", "0 form p", "0 start b", "1 end p b", "2 hide p", "3 show p",
                        "4 loaded b", (4 + settle) + " tick"],
-              turns: ["b", "p by address"], reports: ["p: form", "b: again 1"], left: [] },
-            { tag: "a page a form led to that is left after the bound loads its address when "
-                   + "shown again",
+              turns: ["b", "p"], reports: ["p: form", "b: again 1"], left: [] },
+            { tag: "a page a form led to that is left after the bound loads when shown again",
               script: ["0 start p", "1 end p", "2 start p", "3 end p", "4 start p", "5 end p",
                        "6 start p", "7 loaded p", (7 + settle) + " tick", (8 + settle) + " form p",
                        (9 + settle) + " end p", (10 + settle) + " hide p",
                        (11 + settle) + " show p"],
-              turns: ["p", "p", "p", "p by address"],
+              turns: ["p", "p", "p", "p"],
               reports: ["p: again 1", "p: again 2", "p: again 3", "p: left 3"], left: [] },
             { tag: "a page a form led to is left even when the end counts against it",
               script: ["0 start b", "0 form p", "0 start p", "1 end p b"],
@@ -210,146 +209,78 @@ TestCase {
         compare(result.left, data.left, "left");
     }
 
-    // Plays the engine's events for one view's main frame, in the order the engine reports them,
-    // each "ask <type> <address>" (a navigation of that type asked for), "started <address>" (a
-    // load started), "history <count> <index> <address>" (the history models reset, with the
-    // number of entries, the current one and its address), "url <address>" (the view's address
-    // changed) or "<loaded|stopped|failed> <address>" (a load ended so), and returns what a
-    // renderer end would make of the page then: "form" when a form may have led to it, "again"
-    // otherwise.
+    // Plays the engine's events for one view's main frame that the view hears of, in the order
+    // the engine reports them, each "ask <type> <address>" (a navigation of that type asked for)
+    // or "url <address>" (the view's address changed), and returns what a renderer end would make
+    // of the page shown then: "form" when it waits until shown again, "again" when it loads
+    // again at once. Either way it loads by its address, so a wrong answer sends no form.
     function formAfter(events) {
-        var types = { form: WebRendererEnd.formSubmittedNavigation, link: 0, typed: 1, other: 5,
-                      back: WebRendererEnd.backForwardNavigation,
-                      reload: WebRendererEnd.reloadNavigation,
-                      redirect: WebRendererEnd.redirectNavigation };
+        var types = { form: WebRendererEnd.formSubmittedNavigation, link: 0, typed: 1, back: 3,
+                      reload: WebRendererEnd.reloadNavigation, redirect: 6 };
         var state = WebRendererEnd.newRecovery();
         var record = WebRendererEnd.addView(state, {});
+        var shown = "";
         events.forEach(function(event) {
             var words = event.split(" ");
-            var url = "http://h.test/" + words[words.length - 1];
-            switch (words[0]) {
-            case "ask":
+            var url = words[words.length - 1];
+            if (url !== "" && url !== "about:blank")
+                url = "http://h.test/" + url;
+            if (words[0] === "ask") {
                 WebRendererEnd.navigationAsked(record, types[words[1]], url);
-                break;
-            case "started":
-                WebRendererEnd.pageLoadStarted(record, url);
-                break;
-            case "history":
-                WebRendererEnd.historyChanged(record, Number(words[1]), Number(words[2]), url);
-                break;
-            case "url":
+            } else if (words[0] === "url") {
+                shown = url;
                 WebRendererEnd.addressChanged(record, url);
-                break;
-            case "loaded":
-            case "failed":
-            case "stopped":
-                WebRendererEnd.pageLoadEnded(record, words[0] !== "stopped", url);
-                break;
-            default:
+            } else {
                 fail("no event " + words[0]);
             }
         });
-        return WebRendererEnd.rendererEnded(state, record, 1).form ? "form" : "again";
+        return WebRendererEnd.rendererEnded(state, record, 1, shown).form ? "form" : "again";
     }
 
     // Each row is the engine's own order of events, as a real view reported them.
     function test_form_led_to_the_page_data() {
         // The form's page, loaded by its address.
-        var page = ["url page", "history 0 -1 undefined", "ask typed page", "started page",
-                    "history 1 0 page", "loaded page", "history 1 0 page"];
-        // A form sent as its page opened: its answer takes the page's entry.
-        var answered = page.concat(["ask form answer", "started answer", "history 1 0 answer",
-                                    "url answer"]);
-        var loaded = answered.concat(["history 1 0 answer", "loaded answer"]);
-        // The form sent from the loaded page: its answer is a new entry.
-        var sentLater = page.concat(["ask form answer", "started answer", "history 2 1 answer",
-                                     "url answer"]);
+        var page = ["url page", "ask typed page"];
+        // The form's answer shown, loading or loaded, stopped or failed with an error page: a
+        // load's end changes nothing.
+        var answered = page.concat(["ask form answer", "url answer"]);
         return [
-            { tag: "a page reached by its address",
-              events: page, page: "again" },
+            { tag: "a page reached by its address", events: page, page: "again" },
             { tag: "a form asked for, its answer not come yet: the engine drops the navigation at "
-                   + "the end, and loading the form's page again sends nothing",
-              events: page.concat(["ask form answer", "started answer"]), page: "again" },
-            { tag: "a form's answer shown, still loading", events: answered, page: "form" },
-            { tag: "a form's answer loaded", events: loaded, page: "form" },
-            { tag: "a form's answer sent from the loaded page, still loading", events: sentLater,
+                   + "the end", events: page.concat(["ask form answer"]), page: "again" },
+            { tag: "a form's answer shown", events: answered, page: "form" },
+            { tag: "a form sent to its own address, whether its answer takes the page's entry "
+                   + "as it opens or a new one: the address does not change",
+              events: page.concat(["ask form page"]), page: "form" },
+            { tag: "a place in the answer", events: answered.concat(["url answer#part"]),
               page: "form" },
-            { tag: "a form's answer that stopped its own load",
-              events: answered.concat(["stopped answer"]), page: "form" },
-            { tag: "a form's answer that failed, whose error page the engine would load again by "
-                   + "sending the form",
-              events: page.concat(["ask form answer", "started answer", "history 1 0 answer",
-                                   "url answer", "history 1 0 answer", "failed answer"]),
-              page: "form" },
-            { tag: "a form sent to its own address, its answer still loading",
-              events: page.concat(["ask form page", "started page", "history 2 1 page"]),
-              page: "form" },
-            { tag: "a form sent to its own address as its page opens: its answer takes the "
-                   + "entry with no change to see before its load ends",
-              events: page.concat(["ask form page", "started page", "history 1 0 page"]),
-              page: "form" },
-            { tag: "a 307 or 303 of the form's answer: the engine does not tell them apart, and a "
-                   + "307 sends the form again",
-              events: page.concat(["ask form moved", "started moved", "ask redirect done",
-                                   "history 1 0 done", "url done", "history 1 0 done",
-                                   "loaded done"]), page: "form" },
-            { tag: "a link to a 204 while the answer still loads an image",
-              events: answered.concat(["ask link nocontent", "history 1 0 answer",
-                                       "loaded answer"]), page: "form" },
-            { tag: "a link to a download while the answer still loads an image",
-              events: answered.concat(["ask link download", "history 1 0 answer",
-                                       "loaded answer"]), page: "form" },
-            { tag: "a link to an ordinary page while the answer still loads an image",
-              events: answered.concat(["ask link next", "history 2 1 next", "url next",
-                                       "history 2 1 next", "loaded next"]), page: "again" },
-            { tag: "a form answered by a download",
-              events: page.concat(["ask form download", "started download", "history 1 0 page",
-                                   "stopped download"]), page: "again" },
-            { tag: "a form answered by a 204",
-              events: page.concat(["ask form nocontent", "started nocontent", "history 1 0 page",
-                                   "stopped nocontent"]), page: "again" },
-            { tag: "the answer leads on by script once it has loaded",
-              events: answered.concat(["ask redirect next", "history 1 0 next", "url next",
-                                       "history 1 0 next", "loaded next"]), page: "again" },
-            { tag: "the answer leads on by a refresh of its own",
-              events: loaded.concat(["history 1 0 answer", "ask redirect next", "started next",
-                                     "history 1 0 next", "url next", "history 1 0 next",
-                                     "loaded next"]), page: "again" },
-            { tag: "a link from the answer, not shown yet",
-              events: loaded.concat(["ask link next", "started next"]), page: "form" },
-            { tag: "a link from the answer that was stopped",
-              events: loaded.concat(["ask link next", "started next", "history 1 0 answer",
-                                     "stopped next"]), page: "form" },
-            { tag: "a link from the answer that failed, whose error page is loaded again by its "
-                   + "address",
-              events: loaded.concat(["ask link next", "started next", "history 2 1 next",
-                                     "url next", "history 2 1 next", "failed next"]),
-              page: "again" },
-            { tag: "a fragment of the answer: the same page",
-              events: answered.concat(["history 2 1 answer#part", "url answer#part",
-                                       "history 2 1 answer#part", "loaded answer#part"]),
-              page: "form" },
-            { tag: "a reload of the form's answer",
-              events: loaded.concat(["history 1 0 answer", "ask reload answer", "started answer",
-                                     "history 1 0 answer", "loaded answer"]), page: "form" },
+            { tag: "a reload of the answer, which the page or the user asked for",
+              events: answered.concat(["ask reload answer"]), page: "form" },
             { tag: "a reload of a page no form led to",
-              events: page.concat(["ask reload page", "started page", "history 1 0 page",
-                                   "loaded page"]), page: "again" },
-            { tag: "a page given as text after the answer",
-              events: loaded.concat(["url ", "ask typed text", "started text", "history 2 1 text",
-                                     "url text", "history 2 1 text", "loaded text"]),
+              events: page.concat(["ask reload page"]), page: "again" },
+            { tag: "a form answered by a download or a 204: the form's page stays",
+              events: page.concat(["ask form download"]), page: "again" },
+            { tag: "a server's redirect of the form: its target loads by its address at once",
+              events: page.concat(["ask form moved", "ask redirect done", "url done"]),
               page: "again" },
-            { tag: "back to the answer, shown and still loading",
-              events: sentLater.concat(["history 2 1 answer", "loaded answer", "ask link next",
-                                        "started next", "history 3 2 next", "url next",
-                                        "loaded next", "history 3 1 answer", "ask back answer",
-                                        "started answer", "history 3 1 answer", "url answer"]),
-              page: "form" },
-            { tag: "back to the form's page, which no form led to",
-              events: sentLater.concat(["history 2 1 answer", "loaded answer",
-                                        "history 2 0 page", "ask back page", "started page",
-                                        "history 2 0 page", "url page", "history 2 0 page",
-                                        "loaded page"]), page: "again" }
+            { tag: "a link from the answer to an ordinary page",
+              events: answered.concat(["ask link next", "url next"]), page: "again" },
+            { tag: "a link from the answer that showed no page yet, or none (a 204, a download, a "
+                   + "stop): the answer loads by its address at once",
+              events: answered.concat(["ask link nocontent"]), page: "again" },
+            { tag: "the answer leads on by script or by a refresh of its own",
+              events: answered.concat(["ask redirect next", "url next"]), page: "again" },
+            { tag: "back to the answer: going back sent no form",
+              events: answered.concat(["ask link next", "url next", "ask back answer",
+                                       "url answer"]), page: "again" },
+            { tag: "a page given as text after the answer",
+              events: answered.concat(["url ", "ask typed text", "url text"]), page: "again" },
+            { tag: "a blank page the program set after the answer, for which the engine asks "
+                   + "for no navigation", events: answered.concat(["url about:blank"]),
+              page: "again" },
+            { tag: "the form's own address set again by the program before the engine asks for "
+                   + "its navigation", events: page.concat(["ask form page", "url about:blank",
+                                                             "url page"]), page: "again" }
         ];
     }
     function test_form_led_to_the_page(data) {

@@ -80,6 +80,22 @@ ContextComponent {
             stockType = Number(type);
     }
 
+    // The items around this one, nearest first.
+    readonly property var _around: {
+        var items = [];
+        for (var at = parent; at; at = at.parent)
+            items.push(at);
+        return items;
+    }
+
+    // The web engine gives a key that the page leaves back to the view's parent, this item, and
+    // to none around it. Once the view has the keyboard (from a click, or from the engine as a
+    // renderer comes back after an end) the detail page's keys would end here: they go on to the
+    // items around, as the window hands on a key that an item leaves, and end here.
+    Keys.forwardTo: _around
+    Keys.onPressed: event.accepted = true
+    Keys.onReleased: event.accepted = true
+
     onObjChanged: _lookUpType()
     Component.onCompleted: _lookUpType()
     onPageUrlChanged: webView.url = pageUrl !== "" ? pageUrl : "about:blank"

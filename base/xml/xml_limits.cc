@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -359,27 +360,30 @@ bool DeclaresNamespace(const char* name) {
 }  // namespace
 
 struct DefaultedAttributes::Sax {
+  // libxml2 gives the context of an entity's text the _private of the context that refers to it,
+  // and that context itself as the callbacks' `context`.
+  static xmlParserCtxtPtr Parser(void* context) { return static_cast<xmlParserCtxtPtr>(context); }
   static DefaultedAttributes* Of(void* context) {
-    return static_cast<DefaultedAttributes*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+    return static_cast<DefaultedAttributes*>(Parser(context)->_private);
   }
 
   static void Declare(void* context, const xmlChar* element, const xmlChar* name, int type, int def,
                       const xmlChar* value, xmlEnumerationPtr tree) {
     DefaultedAttributes* self = Of(context);
-    if (!self->Declared()) return xmlFreeEnumeration(tree);
+    if (!self->Declared(Parser(context))) return xmlFreeEnumeration(tree);
     Type& declared = self->types_[Text(element)];
     if (type == XML_ATTRIBUTE_ID && ++declared.ids > kMaxXmlIdAttributes) {
       xmlFreeEnumeration(tree);
-      return self->Stop(XmlLimitBreach::kIdAttributes);
+      return self->Stop(Parser(context), XmlLimitBreach::kIdAttributes);
     }
     if (value && def != XML_ATTRIBUTE_IMPLIED && def != XML_ATTRIBUTE_REQUIRED) {
       if (declared.defaults++ == 0 && ++self->defaulted_types_ > kMaxXmlDefaultedTypes) {
         xmlFreeEnumeration(tree);
-        return self->Stop(XmlLimitBreach::kDefaultedTypes);
+        return self->Stop(Parser(context), XmlLimitBreach::kDefaultedTypes);
       }
       if (declared.defaults > kMaxXmlAttributes) {
         xmlFreeEnumeration(tree);
-        return self->Stop(XmlLimitBreach::kAttributes);
+        return self->Stop(Parser(context), XmlLimitBreach::kAttributes);
       }
       if (DeclaresNamespace(Text(name))) {
         ++declared.namespace_defaults;
@@ -396,24 +400,25 @@ struct DefaultedAttributes::Sax {
 
   static void DeclareElement(void* context, const xmlChar* name, int type,
                              xmlElementContentPtr content) {
-    if (Of(context)->Declared()) xmlSAX2ElementDecl(context, name, type, content);
+    if (Of(context)->Declared(Parser(context))) xmlSAX2ElementDecl(context, name, type, content);
   }
 
   static void DeclareEntity(void* context, const xmlChar* name, int type, const xmlChar* public_id,
                             const xmlChar* system_id, xmlChar* content) {
-    if (Of(context)->Declared())
+    if (Of(context)->Declared(Parser(context)))
       xmlSAX2EntityDecl(context, name, type, public_id, system_id, content);
   }
 
   static void DeclareUnparsedEntity(void* context, const xmlChar* name, const xmlChar* public_id,
                                     const xmlChar* system_id, const xmlChar* notation) {
-    if (Of(context)->Declared())
+    if (Of(context)->Declared(Parser(context)))
       xmlSAX2UnparsedEntityDecl(context, name, public_id, system_id, notation);
   }
 
   static void DeclareNotation(void* context, const xmlChar* name, const xmlChar* public_id,
                               const xmlChar* system_id) {
-    if (Of(context)->Declared()) xmlSAX2NotationDecl(context, name, public_id, system_id);
+    if (Of(context)->Declared(Parser(context)))
+      xmlSAX2NotationDecl(context, name, public_id, system_id);
   }
 
   // libxml2 parses the text of a parameter entity anew at each reference, its groups before any
@@ -421,47 +426,52 @@ struct DefaultedAttributes::Sax {
   // which then lists the names of several texts.
   static xmlEntityPtr ParameterEntity(void* context, const xmlChar* name) {
     DefaultedAttributes* self = Of(context);
-    if (self->EndedByFailure()) return nullptr;
+    xmlParserCtxtPtr parser = Parser(context);
+    if (self->Ended(parser)) return nullptr;
     xmlEntityPtr entity = xmlSAX2GetParameterEntity(context, name);
     if (!entity || !entity->content) return entity;
     const std::string_view text(Text(entity->content), static_cast<size_t>(entity->length));
     self->brought_ += text.size();
     if (self->brought_ > kMaxXmlTextBytes)
-      return Refused(self, XmlLimitBreach::kParameterExpansion);
+      return Refused(self, parser, XmlLimitBreach::kParameterExpansion);
     size_t names = 0;
     const XmlLimitBreach found = LimitScanner(text).Declarations(&names);
-    if (found.kind != XmlLimitBreach::kNone) return Refused(self, found.kind);
+    if (found.kind != XmlLimitBreach::kNone) return Refused(self, parser, found.kind);
     self->group_names_ += names;
     if (self->group_names_ > kMaxXmlGroupNamesInAll)
-      return Refused(self, XmlLimitBreach::kGroupNamesInAll);
+      return Refused(self, parser, XmlLimitBreach::kGroupNamesInAll);
     if (self->parser_->inputNr > 1) {
       self->nested_names_ += names;
       if (self->nested_names_ >= kMaxXmlGroupNames)
-        return Refused(self, XmlLimitBreach::kGroupNames);
+        return Refused(self, parser, XmlLimitBreach::kGroupNames);
     }
     return entity;
   }
 
+  // Ending the parse here could free or strand the text that the function which met the error
+  // still reads. Recovering keeps the callbacks coming, wherever the error was, and the next one
+  // ends the parse where libxml2 expects it may.
   static void Error(void* context, xmlErrorPtr error) {
     DefaultedAttributes* self = Of(context);
     if (self->errors_) self->errors_(context, error);
-    // The text of an entity is parsed in a context of its own, whose failure the document's
-    // context then reports at the reference, in the document's own lines.
-    if (context != self->parser_) return;
-    // Ending the parse here could free or strand the text that the function which met the
-    // error still reads. Recovering keeps the callbacks coming, wherever the error was, and the
-    // next one ends the parse where libxml2 expects it may.
-    if (error && error->level == XML_ERR_FATAL && !self->failure_ && !self->stopped_) {
-      self->failure_ = static_cast<xmlErrorPtr>(calloc(1, sizeof(xmlError)));
-      if (!self->failure_) return;
-      xmlCopyError(error, self->failure_);
-      self->parser_->recovery = 1;
+    if (!error || error->level != XML_ERR_FATAL || self->stopped_) return;
+    // An error in an entity's text fails the entity, which the document's context then reports
+    // at the reference, in the document's own lines.
+    if (context != self->parser_) {
+      Parser(context)->recovery = 1;
+      return;
     }
+    if (self->failure_) return;
+    self->failure_ = static_cast<xmlErrorPtr>(calloc(1, sizeof(xmlError)));
+    if (!self->failure_) return;
+    xmlCopyError(error, self->failure_);
+    self->parser_->recovery = 1;
   }
 
   // Stops the parse; libxml2 takes the entity for undeclared and reads no more of it.
-  static xmlEntityPtr Refused(DefaultedAttributes* self, XmlLimitBreach::Kind kind) {
-    self->Stop(kind);
+  static xmlEntityPtr Refused(DefaultedAttributes* self, xmlParserCtxtPtr parser,
+                              XmlLimitBreach::Kind kind) {
+    self->Stop(parser, kind);
     return nullptr;
   }
 
@@ -469,25 +479,29 @@ struct DefaultedAttributes::Sax {
                     int namespaces, const xmlChar** declared, int attributes, int defaulted,
                     const xmlChar** values) {
     DefaultedAttributes* self = Of(context);
-    if (self->EndedByFailure()) return;
+    xmlParserCtxtPtr parser = Parser(context);
+    if (self->Ended(parser)) return;
     // Elements cost a count only where a DTD declared defaults.
     if (self->defaulted_types_ > 0 &&
-        Crowded(self, name, prefix, namespaces, attributes, defaulted))
+        Crowded(self, parser, name, prefix, namespaces, attributes, defaulted))
       return;
     // libxml2 searches all the declarations in scope for each prefix; `namespaces` holds the
-    // element's own, those its defaults give included.
+    // element's own, those its defaults give included. The elements of an entity's text count
+    // where the reference stands.
     self->declared_.push_back(static_cast<size_t>(namespaces));
     self->in_scope_ += self->declared_.back();
-    if (self->in_scope_ > kMaxXmlNamespacesInScope) return self->Stop(XmlLimitBreach::kNamespaces);
+    if (self->in_scope_ > kMaxXmlNamespacesInScope)
+      return self->Stop(parser, XmlLimitBreach::kNamespaces);
     xmlSAX2StartElementNs(context, name, prefix, uri, namespaces, declared, attributes, defaulted,
                           values);
   }
 
   static void End(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri) {
     DefaultedAttributes* self = Of(context);
-    // As a start after the error is not built, neither is an end.
-    if (self->EndedByFailure()) return;
-    // Once a start is refused, the parse of an entity's text may still end its elements.
+    // As a start after the error is not built, neither is an end. Whatever ends short of the
+    // ends of its elements fails the document, which counts no more.
+    if (self->Ended(Parser(context))) return;
+    // An end whose start did not count takes nothing away.
     if (!self->declared_.empty()) {
       self->in_scope_ -= self->declared_.back();
       self->declared_.pop_back();
@@ -497,14 +511,15 @@ struct DefaultedAttributes::Sax {
 
   static void Doctype(void* context, const xmlChar* name, const xmlChar* public_id,
                       const xmlChar* system_id) {
-    if (!Of(context)->EndedByFailure()) xmlSAX2InternalSubset(context, name, public_id, system_id);
+    if (!Of(context)->Ended(Parser(context)))
+      xmlSAX2InternalSubset(context, name, public_id, system_id);
   }
 
   // libxml2 reports the namespace declarations an element's defaults give among its namespaces,
   // not among its defaulted attributes: they are those its type has declared, less the ones the
   // element writes itself.
-  static bool Crowded(DefaultedAttributes* self, const xmlChar* name, const xmlChar* prefix,
-                      int namespaces, int attributes, int defaulted) {
+  static bool Crowded(DefaultedAttributes* self, xmlParserCtxtPtr parser, const xmlChar* name,
+                      const xmlChar* prefix, int namespaces, int attributes, int defaulted) {
     size_t namespace_defaults = 0;
     if (self->namespace_defaults_ > 0) {
       // The type's name as the DTD wrote it, which libxml2 matches the element's against.
@@ -517,13 +532,13 @@ struct DefaultedAttributes::Sax {
     if (given == 0) return false;
     const size_t all = static_cast<size_t>(namespaces) + static_cast<size_t>(attributes);
     if (all > kMaxXmlAttributes) {
-      self->Stop(XmlLimitBreach::kAttributes);
+      self->Stop(parser, XmlLimitBreach::kAttributes);
       return true;
     }
     self->work_ += given * all;
     self->namespaces_ += std::min(namespace_defaults, static_cast<size_t>(namespaces));
     if (self->work_ > kMaxDefaultsWork || self->namespaces_ > kMaxDefaultedNamespaces) {
-      self->Stop(XmlLimitBreach::kDefaults);
+      self->Stop(parser, XmlLimitBreach::kDefaults);
       return true;
     }
     return false;
@@ -546,23 +561,28 @@ DefaultedAttributes::DefaultedAttributes(xmlParserCtxtPtr parser)
   parser_->_private = this;
 }
 
-void DefaultedAttributes::Stop(XmlLimitBreach::Kind kind) {
-  // The text of an entity may still be parsed in a context of its own after the stop; what
-  // stopped the parse first is what it reports.
+void DefaultedAttributes::Stop(xmlParserCtxtPtr context, XmlLimitBreach::Kind kind) {
+  // The contexts of entities whose texts enclose this one's still call back after the stop;
+  // what stopped the parse first is what it reports.
   if (!stopped_) {
     stopped_ = true;
     breach_ = kind;
-    // Recovering may have met more errors; the first is the one to report.
+    // Recovering may have met more errors; the first is the one to report. An entity's context
+    // hands its last error on to the document's as it ends.
     if (kind == XmlLimitBreach::kNone && failure_) {
-      xmlResetError(&parser_->lastError);
-      xmlCopyError(failure_, &parser_->lastError);
+      for (xmlParserCtxtPtr parser : {context, parser_}) {
+        xmlResetError(&parser->lastError);
+        xmlCopyError(failure_, &parser->lastError);
+      }
     }
-    // The document's own text, not that of a parameter entity it refers to.
+    // The document's own text, not that of an entity it refers to: it stands just past the
+    // reference while the entity's text is parsed.
     const xmlParserInput* input = parser_->inputNr > 0 ? parser_->inputTab[0] : parser_->input;
     line_ = input ? input->line : 0;
     column_ = input ? input->col : 0;
   }
-  xmlStopParser(parser_);
+  xmlStopParser(context);
+  if (context != parser_) xmlStopParser(parser_);
 }
 
 DefaultedAttributes::~DefaultedAttributes() {
@@ -571,16 +591,21 @@ DefaultedAttributes::~DefaultedAttributes() {
   free(failure_);
 }
 
-bool DefaultedAttributes::EndedByFailure() {
-  if (!failure_) return false;
-  Stop(XmlLimitBreach::kNone);
+bool DefaultedAttributes::Ended(xmlParserCtxtPtr context) {
+  if (failure_ || stopped_) {
+    Stop(context, XmlLimitBreach::kNone);
+    return true;
+  }
+  if (context == parser_ || context->wellFormed) return false;
+  // The entity has failed whatever of its text follows: its reference reports it.
+  xmlStopParser(context);
   return true;
 }
 
-bool DefaultedAttributes::Declared() {
-  if (EndedByFailure()) return false;
+bool DefaultedAttributes::Declared(xmlParserCtxtPtr context) {
+  if (Ended(context)) return false;
   if (++declarations_ <= kMaxXmlDeclarations) return true;
-  Stop(XmlLimitBreach::kDeclarations);
+  Stop(context, XmlLimitBreach::kDeclarations);
   return false;
 }
 

@@ -156,6 +156,12 @@ class EntityExpansion {
 // after the first one, wherever it is, the parse ends at the next DOCTYPE, declaration,
 // reference to a parameter entity, or start or end of an element, which recovering still
 // reports.
+//
+// libxml2 parses the text of an entity at its first reference in a context of its own with the
+// same callbacks, elements and their defaults alike, and ends that parse only at the end of the
+// text. A stop there ends that context's parse as well as the document's. After a fatal error
+// there the entity's parse ends at its next start or end of an element; the entity has failed,
+// which the document's context then reports as its first error, at the reference.
 class DefaultedAttributes {
  public:
   // Counts through the SAX callbacks of `parser`, a context fresh from xmlNewParserCtxt whose
@@ -187,10 +193,14 @@ class DefaultedAttributes {
     size_t ids = 0;                 // ID attributes
   };
 
-  void Stop(XmlLimitBreach::Kind kind);
-  bool Declared();  // counts a declaration; false once there are too many
-  // After a fatal error: stops the parse, reporting that error, and returns true.
-  bool EndedByFailure();
+  // Stops the parse in `context`, the document's or an entity's, and the document's with it.
+  void Stop(_xmlParserCtxt* context, XmlLimitBreach::Kind kind);
+  // Counts a declaration; false once there are too many.
+  bool Declared(_xmlParserCtxt* context);
+  // Returns true iff the parse in `context` goes no further, and ends it: after a stop, after the
+  // document's first fatal error, which it then reports, or after a fatal error in the text of
+  // the entity `context` parses.
+  bool Ended(_xmlParserCtxt* context);
 
   _xmlParserCtxt* const parser_;
   void (*const errors_)(void*, _xmlError*);  // the context's error callback before

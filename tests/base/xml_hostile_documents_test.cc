@@ -662,12 +662,14 @@ std::string NamespacesWrittenAndDefaulted(int written, int defaulted) {
 }
 
 // What a load of a text must come to: refused for `reason` at `line` with nothing kept, its
-// parse stopped at line `stop` of the text or run to its end when `stop` is 0; or loaded when
+// parse stopped at line `stop` of the text or run to its end when `stop` is 0, and the parse of
+// an entity's text stopped at line `entity_stop` of that text, 0 when none was; or loaded when
 // `reason` is null, which no stop allows.
 struct Verdict {
   const char* reason;
   long line;
   long stop;
+  long entity_stop = 0;
 };
 
 // The line of `text` that its byte `offset` stands on.
@@ -677,10 +679,43 @@ long LineAt(const std::string& text, size_t offset) {
 
 void IgnoreGeneric(void*, const char*, ...) {}
 
+// The callbacks of an element's start and end that the counts set in the document's context
+// `document`, and the line of an entity's text at which one of them, called in the context
+// libxml2 parses that text in, first ended that parse.
+struct EntityWatch {
+  xmlParserCtxtPtr document;
+  startElementNsSAX2Func start;
+  endElementNsSAX2Func end;
+  long line = 0;
+};
+thread_local EntityWatch* watch = nullptr;
+
+void Watched(void* context) {
+  const xmlParserCtxt* parser = static_cast<xmlParserCtxtPtr>(context);
+  if (watch->line == 0 && parser != watch->document && parser->instate == XML_PARSER_EOF &&
+      parser->input)
+    watch->line = parser->input->line;
+}
+
+void WatchedStart(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri,
+                  int namespaces, const xmlChar** declared, int attributes, int defaulted,
+                  const xmlChar** values) {
+  watch->start(context, name, prefix, uri, namespaces, declared, attributes, defaulted, values);
+  Watched(context);
+}
+
+void WatchedEnd(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri) {
+  watch->end(context, name, prefix, uri);
+  Watched(context);
+}
+
 // Where the document service stops its parse of `text`, a text in UTF-8: the line of the markup
 // its scan refuses before libxml2 sees the text, or the line libxml2 had reached when the
-// counts stopped it; 0 when the parse ran to its end. The parse is made as the service makes it.
-long StopLine(const std::string& text) {
+// counts stopped it; 0 when the parse ran to its end. `entity` (when given) gets the line of an
+// entity's text at which the counts ended the parse of that text first, 0 when they ended none.
+// The parse is made as the service makes it.
+long StopLine(const std::string& text, long* entity = nullptr) {
+  if (entity) *entity = 0;
   const XmlLimitBreach scanned = FindXmlLimitBreach(text);
   if (scanned.kind != XmlLimitBreach::kNone) return LineAt(text, scanned.offset);
   // The service keeps what libxml2 reports through the thread's handlers quiet too.
@@ -695,12 +730,18 @@ long StopLine(const std::string& text) {
   long line = 0;
   {
     DefaultedAttributes counts(context);
+    EntityWatch watched = {context, context->sax->startElementNs, context->sax->endElementNs};
+    watch = &watched;
+    context->sax->startElementNs = &WatchedStart;
+    context->sax->endElementNs = &WatchedEnd;
     xmlDocPtr parsed =
         xmlCtxtReadMemory(context, text.data(), static_cast<int>(text.size()), nullptr, nullptr,
                           XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR |
                               XML_PARSE_NOBLANKS | XML_PARSE_IGNORE_ENC);
     if (parsed) xmlFreeDoc(parsed);
+    watch = nullptr;
     line = counts.line();
+    if (entity) *entity = watched.line;
   }
   xmlFreeParserCtxt(context);
   xmlSetGenericErrorFunc(generic_context, generic);
@@ -767,7 +808,11 @@ std::optional<std::pair<std::string, Verdict>> WithEarlyError(const std::string&
 void LoadWithinItsCost(const std::string& text, const Verdict& verdict,
                        const std::function<void(CXMLDOMDocument2&)>& check) {
   // A text that loads was parsed to its end.
-  if (verdict.reason) EXPECT_EQ(StopLine(text), verdict.stop) << "where the parse stopped";
+  if (verdict.reason) {
+    long entity = 0;
+    EXPECT_EQ(StopLine(text, &entity), verdict.stop) << "where the parse stopped";
+    EXPECT_EQ(entity, verdict.entity_stop) << "where the parse of an entity's text stopped";
+  }
   CXMLDOMDocument2 doc;
   ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
   ASSERT_TRUE(doc.LoadXML("<before/>"));
@@ -792,6 +837,96 @@ void LoadWithinItsCost(const std::string& text, const Verdict& verdict,
 constexpr EarlyError kEarlyErrors[] = {EarlyError::kNone, EarlyError::kBeforeTheDoctype,
                                        EarlyError::kFirstInTheRoot};
 
+// How a row's body, what its document element holds, also stands: in the text of an entity that
+// the document element refers to instead, which libxml2 parses at the reference in a context of
+// its own with the same callbacks; there as written, or after a fatal error first in that text.
+enum class EntityBody { kSound, kBrokenFirst };
+
+const char* Named(EntityBody body) {
+  switch (body) {
+    case EntityBody::kSound:
+      return "with its body in an entity's text";
+    case EntityBody::kBrokenFirst:
+      return "with its body in an entity's text after a fatal error first there";
+  }
+  return "";
+}
+
+// A row's text with its body in the text of an entity, declared last in the DTD and referred to
+// just inside the document element, and its verdict then: a limit stops the parse of the entity's
+// text where it stopped the body's, and the document's just past the reference; after an error
+// the entity's parse ends at its first element, and the document's, reporting the failed entity
+// at the reference, at its end tag just after it. Empty where the body holds no markup, where
+// a limit stops the parse before the body (the row as written shows that), and where the scan
+// refuses the entity's literal, which could give an element more attributes than it may hold.
+std::optional<std::pair<std::string, Verdict>> InAnEntity(const std::string& text,
+                                                          const Verdict& verdict, EntityBody body) {
+  const size_t subset_end = text.compare(0, 9, "<!DOCTYPE") == 0 ? text.find("]>") : text.npos;
+  const size_t open = text.find('<', subset_end == text.npos ? 0 : subset_end + 2);
+  const size_t close = text.find('>', open);
+  if (text[close - 1] == '/') return std::nullopt;
+  const std::string root = text.substr(open + 1, text.find_first_of(" \t\n>", open) - open - 1);
+  const size_t end = text.rfind("</" + root + ">");
+  std::string content = text.substr(close + 1, end - close - 1);
+  // The scan refuses a literal with more '=' than an element may hold attributes: found here
+  // before a text of megabytes is built and scanned.
+  if (content.find('<') == std::string::npos ||
+      std::count(content.begin(), content.end(), '=') > int{kMaxXmlAttributes})
+    return std::nullopt;
+  const long root_line = LineAt(text, close);
+  if (verdict.reason &&
+      (verdict.stop < root_line || StopLine(text.substr(0, close + 1) + text.substr(end)) != 0))
+    return std::nullopt;
+  const char* const comment = testing_xml::kBrokenComment;
+  if (body == EntityBody::kBrokenFirst) content = comment + content;
+  // A literal between '"', in the internal subset: its '"' and '%' as character references.
+  std::string literal;
+  for (char c : content) {
+    if (c == '"')
+      literal += "&#34;";
+    else if (c == '%')
+      literal += "&#37;";
+    else
+      literal += c;
+  }
+  const std::string declaration = "<!ENTITY body \"" + literal + "\">";
+  std::string varied =
+      subset_end == text.npos
+          ? "<!DOCTYPE " + root + " [" + declaration + "]>" + text.substr(0, close + 1)
+          : text.substr(0, subset_end) + declaration +
+                text.substr(subset_end, close + 1 - subset_end);
+  varied += "&body;";
+  const long reference = LineAt(varied, varied.size());
+  varied += text.substr(end);
+  if (FindXmlLimitBreach(varied).kind != XmlLimitBreach::kNone) return std::nullopt;
+  if (body == EntityBody::kBrokenFirst) {
+    const long first = LineAt(content, content.find('<', std::strlen(comment)));
+    return std::make_pair(varied,
+                          Verdict{"Entity 'body' failed to parse", reference, reference, first});
+  }
+  if (!verdict.reason) return std::make_pair(varied, verdict);
+  // A stop already in an entity of the row's own stays there, below the new one.
+  const long entity_stop = verdict.entity_stop ? verdict.entity_stop : verdict.stop - root_line + 1;
+  return std::make_pair(varied, Verdict{verdict.reason, reference, reference, entity_stop});
+}
+
+// Loads a row of a DTD or namespace table as written, after each early error and with its body
+// in an entity's text. `check` holds of a loaded document as written: a path of it walks no
+// reference into an entity's nodes.
+void LoadEachVariant(const std::string& why, const std::string& text, const Verdict& verdict,
+                     const std::function<void(CXMLDOMDocument2&)>& check) {
+  for (EarlyError where : kEarlyErrors) {
+    SCOPED_TRACE(why + ", " + Named(where));
+    if (const auto varied = WithEarlyError(text, verdict, where))
+      LoadWithinItsCost(varied->first, varied->second, check);
+  }
+  for (EntityBody body : {EntityBody::kSound, EntityBody::kBrokenFirst}) {
+    SCOPED_TRACE(why + ", " + Named(body));
+    if (const auto varied = InAnEntity(text, verdict, body))
+      LoadWithinItsCost(varied->first, varied->second, nullptr);
+  }
+}
+
 // What the declarations of a DTD make libxml2 do is held to the limits as well. A namespace
 // declared by default is one more default: libxml2 builds it anew at every element of its type,
 // with time that grows with their square, and keeps every one in the tree. An element type
@@ -800,6 +935,9 @@ constexpr EarlyError kEarlyErrors[] = {EarlyError::kNone, EarlyError::kBeforeThe
 // through all the declarations in scope, at every element and attribute: 250 levels of 1,000
 // each and 100,000 elements took minutes. Each refusal took seconds and a GiB, or wrote up to
 // 556 MB to standard error, the old way; no row writes anything there or takes more than 128 MiB.
+// libxml2 parses an entity's text in a context of its own, which the old way read to the end of
+// the text whatever stopped the parse: a flood of 10,000 elements there took seconds, after a
+// fatal error first there too.
 TEST(HostileXml, DocumentServiceCountsWhatDeclarationsCost) {
   const char* const kDefaults =
       "Attribute defaults give the elements more attributes than the document may hold.";
@@ -833,6 +971,10 @@ TEST(HostileXml, DocumentServiceCountsWhatDeclarationsCost) {
   };
   std::vector<int> few_at_the_top(250, 0);
   few_at_the_top[0] = 36;
+  // 1,000 namespace defaults for <a>, and 10,000 <a/> in the text of an entity that <s> refers to.
+  std::string through_entity = NamespaceDefaulted(1000, 0, 0);
+  through_entity.replace(through_entity.find("]>"), std::string::npos,
+                         "<!ENTITY e \"" + Repeated("<a/>", 10000) + "\">\n]>\n<r><s>&e;</s></r>");
   // An entity's elements are parsed where it is first referenced, in the namespaces there.
   const std::string in_entity =
       "<!DOCTYPE r [<!ENTITY e \"<s xmlns:q='urn:q'><p0:e/></s>\">]>\n<r" + Declarations(0, 1024) +
@@ -856,6 +998,14 @@ TEST(HostileXml, DocumentServiceCountsWhatDeclarationsCost) {
        NamespaceDefaulted(1000, 10, 10000),
        {kDefaults, 4, 4},
        nullptr},
+      {"1,000 ordinary defaults and 10,000 elements",
+       NamespaceDefaulted(0, 1000, 10000),
+       {kDefaults, 4, 4},
+       nullptr},
+      {"1,000 namespace defaults and 10,000 elements in an entity's text",
+       through_entity,
+       {kDefaults, 5, 5, 1},
+       nullptr},
       {"600 namespace defaults and 600 written attributes",
        NamespaceDefaulted(600, 0, 1, written(600)),
        {kCrowded, 4, 4},
@@ -877,7 +1027,7 @@ TEST(HostileXml, DocumentServiceCountsWhatDeclarationsCost) {
        nullptr},
       {"1,025 namespace declarations in scope through an entity",
        in_entity,
-       {kInScope, 3, 3},
+       {kInScope, 3, 3, 1},
        nullptr},
       // Controls.
       {"3 namespace defaults and 10,000 elements",
@@ -915,13 +1065,7 @@ TEST(HostileXml, DocumentServiceCountsWhatDeclarationsCost) {
        {nullptr, 0, 0},
        of_p0(1)},
   };
-  for (const Case& c : cases) {
-    for (EarlyError where : kEarlyErrors) {
-      SCOPED_TRACE(std::string(c.why) + ", " + Named(where));
-      if (const auto varied = WithEarlyError(c.text, c.verdict, where))
-        LoadWithinItsCost(varied->first, varied->second, c.check);
-    }
-  }
+  for (const Case& c : cases) LoadEachVariant(c.why, c.text, c.verdict, c.check);
 }
 
 // A DTD of `declarations`, with `body` as the document.
@@ -1120,13 +1264,7 @@ TEST(HostileXml, DocumentServiceBoundsWhatTheDtdCosts) {
        {nullptr, 0, 0},
        count_is("/r/a[@x='v999']", 1)},
   };
-  for (const Case& c : cases) {
-    for (EarlyError where : kEarlyErrors) {
-      SCOPED_TRACE(std::string(c.why) + ", " + Named(where));
-      if (const auto varied = WithEarlyError(c.text, c.verdict, where))
-        LoadWithinItsCost(varied->first, varied->second, c.check);
-    }
-  }
+  for (const Case& c : cases) LoadEachVariant(c.why, c.text, c.verdict, c.check);
 }
 
 // After a fatal error libxml2 reads on and may meet more; the first is the one reported, also

@@ -137,8 +137,12 @@ WebEngineView {
     }
 
     onUrlChanged: {
-        if (_complete)
-            WebRendererEnd.addressChanged(_rendererEnd, url.toString());
+        if (!_complete)
+            return;
+        WebRendererEnd.addressChanged(_rendererEnd, url.toString());
+        if (WebRendererEnd.addressSet(WebRendererEnd.shared, _rendererEnd, url.toString(),
+                                      Date.now()))
+            _leftNotice = "";
     }
 
     onLoadingChanged: {

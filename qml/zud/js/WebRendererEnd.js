@@ -70,6 +70,18 @@ function addressChanged(record, url) {
         record.form = "";
 }
 
+// The view's address changed to url at now. After an end, a view whose address is no longer the
+// page it showed then was given a page of its own, by the program or the user, and shows its
+// address at once, before any of its load is reported: it needs no turn, and a turn's load by the
+// address the view shows (which the engine may turn back to the page before while the new one is
+// pending) would take that navigation's place. Returns true iff the view was left until now.
+function addressSet(state, record, url, now) {
+    if (!record || record.endAddress === null || addressOf(url) === record.endAddress)
+        return false;
+    record.endAddress = null;
+    return loadStarted(state, record, now);
+}
+
 // True iff a form led to the page the view shows at url.
 function formLed(record, url) {
     return record.form !== "" && record.form === addressOf(url);
@@ -92,6 +104,9 @@ function addView(state, record) {
     record.times = [];
     record.left = "";
     record.form = "";
+    // The address (without fragment) the view showed at the last end, until its turn or a page
+    // of its own; null otherwise.
+    record.endAddress = null;
     if (record.shown === undefined)
         record.shown = true;
     return record;
@@ -144,6 +159,7 @@ function pump(state, now) {
     state.current = next;
     state.phase = "loading";
     state.since = now;
+    next.endAddress = null;
     if (next.start)
         next.start();
 }
@@ -230,6 +246,7 @@ function rendererEnded(state, record, now, url) {
     if (counted)
         state.end.reported = true;
     var count = counted ? state.end.charge.count : record.times.length;
+    record.endAddress = addressOf(url);
     if (record.left === "" && formLed(record, url))
         record.left = "form";
     var reload = record.left === "";

@@ -42,8 +42,8 @@ TestCase {
 
     // Plays a script of events on views named by letters, each "<ms> <event> <views...>":
     // start and loaded (a load of the view started or ended), end (the views told of one end, in
-    // that order), tick (the timer of the view in its turn), show, hide, remove and form (a form's
-    // answer shown in the view). Returns the views in the order their turns came, what each report
+    // that order), tick (the timer of the view in its turn), show, hide, remove, form (a form's
+    // answer shown in the view) and goto (the view given the address named after it). Returns the views in the order their turns came, what each report
     // of an end made of its view ("a: again 1" counted against it, "a: in turn" not counted,
     // "a: left 3" after the bound, "a: form") and the views left at the end.
     function play(script) {
@@ -90,6 +90,11 @@ TestCase {
                 break;
             case "remove":
                 WebRendererEnd.removeView(state, view(names[0]), now);
+                break;
+            case "goto":
+                view(names[0]).url = "http://h.test/" + names[1];
+                WebRendererEnd.addressChanged(view(names[0]), view(names[0]).url);
+                WebRendererEnd.addressSet(state, view(names[0]), view(names[0]).url, now);
                 break;
             case "form":
                 view(names[0]).url = "http://h.test/posted";
@@ -166,6 +171,23 @@ TestCase {
               script: ["0 start a", "0 start b", "0 start c", "1 end a b c", "2 start a",
                        "3 loaded c", (3 + settle) + " tick"],
               turns: ["c", "b"], reports: ["a: in turn", "b: in turn", "c: again 1"], left: [] },
+            { tag: "a queued view given a page of its own needs no turn, before its load "
+                   + "starts: its turn would load the page before in the new one's place",
+              script: ["0 start a", "0 start b", "0 start c", "1 end a b c", "2 goto a other",
+                       "3 loaded c", (3 + settle) + " tick"],
+              turns: ["c", "b"], reports: ["a: in turn", "b: in turn", "c: again 1"], left: [] },
+            { tag: "a view given the page it showed at the end still loads in its turn",
+              script: ["0 start a", "0 start b", "0 goto a same", "1 end a b", "2 goto a same",
+                       "3 loaded b", (3 + settle) + " tick"],
+              turns: ["b", "a"], reports: ["a: in turn", "b: again 1"], left: [] },
+            { tag: "a view that had its turn takes the next end's turn again after a page of "
+                   + "its own",
+              script: ["0 start a", "1 end a", "2 goto a other", "3 start a", "4 loaded a",
+                       (4 + settle) + " tick", "5 end a"],
+              turns: ["a", "a"], reports: ["a: again 1", "a: again 2"], left: [] },
+            { tag: "a page a form led to, given a page of its own, is no longer left",
+              script: ["0 start p", "0 form p", "0 start b", "1 end p b", "2 goto p other"],
+              turns: ["b"], reports: ["p: form", "b: again 1"], left: [] },
             { tag: "a page a form led to is not loaded again until it is shown again",
               script: ["0 start p", "0 form p", "0 start b", "1 end p b", "2 hide p", "3 show p",
                        "4 loaded b", (4 + settle) + " tick"],

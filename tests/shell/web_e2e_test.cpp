@@ -129,6 +129,15 @@ class WebEndToEnd : public ProgramEndToEnd {
     ASSERT_TRUE(spinUntil([&] { return minutesShown(); }, kPatience)) << "the minute chart drawn";
   }
 
+  // The terminal started and logged in, and F10 pressed on the stock's detail page.
+  void openF10() {
+    startTerminal();
+    loginWithTypedCredentials();
+    ASSERT_TRUE(waitForLoginWindow(false));
+    openDetail();
+    key(QStringLiteral("F10"));
+  }
+
   TestHttpServer mPages;
 };
 
@@ -136,11 +145,7 @@ class WebEndToEnd : public ProgramEndToEnd {
 // loads: the page is left as it is, the form not sent again; the minute chart by its button or
 // by F5, then F10, shows the page again each time.
 TEST_F(WebEndToEnd, F10ReachesThePageAfterAPageAFormLedToWasLeft) {
-  startTerminal();
-  loginWithTypedCredentials();
-  ASSERT_TRUE(waitForLoginWindow(false));
-  openDetail();
-  key(QStringLiteral("F10"));
+  ASSERT_NO_FATAL_FAILURE(openF10());
   ASSERT_TRUE(spinUntil(
       [&] { return sent(QStringLiteral("POST"), kPosted) == 1 && chartColour() == kPostedColour; },
       kPatience))
@@ -227,11 +232,7 @@ TEST_P(WebKeysEndToEnd, LeavesF10AfterARendererEndWhileF10WasHidden) {
     mPages.setProperty("routes", routes);
   }
   const QColor shown = row.form ? kPostedColour : kPlainColour;
-  startTerminal();
-  loginWithTypedCredentials();
-  ASSERT_TRUE(waitForLoginWindow(false));
-  openDetail();
-  key(QStringLiteral("F10"));
+  ASSERT_NO_FATAL_FAILURE(openF10());
   ASSERT_TRUE(spinUntil(
       [&] { return sent(QStringLiteral("GET"), kFundamentals) == 1 && chartColour() == shown; },
       kPatience))
@@ -245,6 +246,10 @@ TEST_P(WebKeysEndToEnd, LeavesF10AfterARendererEndWhileF10WasHidden) {
   ASSERT_FALSE(renderers.isEmpty());
   for (qint64 pid : renderers) ::kill(pid_t(pid), SIGKILL);
   ASSERT_TRUE(spinUntil([&] { return mOutput.count(endLine) > ends; }, kPatience));
+  // F10 once the hidden view's blank page has a renderer again, as in the case above: the
+  // engine may drop a navigation asked for while the renderer of the pages restarts.
+  ASSERT_TRUE(
+      spinUntil([&] { return !renderersOf(mTerminal->processId()).isEmpty(); }, kPatience));
 
   key(QStringLiteral("F10"));
   ASSERT_TRUE(spinUntil([&] { return sent(QStringLiteral("GET"), kFundamentals) == 2; }, kPatience))

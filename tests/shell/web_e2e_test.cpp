@@ -12,7 +12,6 @@
 namespace {
 
 using shell_e2e::ProgramEndToEnd;
-using shell_e2e::spinFor;
 using shell_e2e::spinUntil;
 
 const QString kStock = QStringLiteral("SH600000");
@@ -28,6 +27,7 @@ const QPoint kChartMiddle(600, 300);  // inside the chart area, left of the quot
 // The colours of the pages, pure so that no chart draws them.
 const QColor kFundamentalsColour(0, 255, 0);
 const QColor kPostedColour(255, 0, 255);
+const QColor kPlainColour(0, 0, 255);
 
 QVariantMap page(const QColor& colour, const QString& body) {
   return {{QStringLiteral("status"), 200},
@@ -129,6 +129,15 @@ class WebEndToEnd : public ProgramEndToEnd {
     ASSERT_TRUE(spinUntil([&] { return minutesShown(); }, kPatience)) << "the minute chart drawn";
   }
 
+  // The terminal started and logged in, and F10 pressed on the stock's detail page.
+  void openF10() {
+    startTerminal();
+    loginWithTypedCredentials();
+    ASSERT_TRUE(waitForLoginWindow(false));
+    openDetail();
+    key(QStringLiteral("F10"));
+  }
+
   TestHttpServer mPages;
 };
 
@@ -136,11 +145,7 @@ class WebEndToEnd : public ProgramEndToEnd {
 // loads: the page is left as it is, the form not sent again; the minute chart by its button or
 // by F5, then F10, shows the page again each time.
 TEST_F(WebEndToEnd, F10ReachesThePageAfterAPageAFormLedToWasLeft) {
-  startTerminal();
-  loginWithTypedCredentials();
-  ASSERT_TRUE(waitForLoginWindow(false));
-  openDetail();
-  key(QStringLiteral("F10"));
+  ASSERT_NO_FATAL_FAILURE(openF10());
   ASSERT_TRUE(spinUntil(
       [&] { return sent(QStringLiteral("POST"), kPosted) == 1 && chartColour() == kPostedColour; },
       kPatience))
@@ -175,13 +180,9 @@ TEST_F(WebEndToEnd, F10ReachesThePageAfterAPageAFormLedToWasLeft) {
 
     way.toMinutes();
     ASSERT_TRUE(spinUntil([&] { return minutesShown(); }, kPatience)) << "the minute chart shown";
-    // The hidden view's blank page starts a renderer, and the engine gives the keyboard to the
-    // view as it comes up: F10 goes after it, or it would not meet the keyboard there. Nothing
-    // outside the program shows that moment, nor the view handing the keyboard back: a bounded
-    // time for it once the renderer runs.
-    ASSERT_TRUE(
-        spinUntil([&] { return !renderersOf(mTerminal->processId()).isEmpty(); }, kPatience));
-    spinFor(1000);
+    // At once: the hidden view's blank page starts a renderer, and the engine gives the view
+    // the keyboard as it comes up, at a moment nothing outside shows; F10 must reach the detail
+    // page whenever it comes.
     key(QStringLiteral("F10"));
     ASSERT_TRUE(spinUntil([&] { return sent(QStringLiteral("GET"), kFundamentals) == asked + 1; },
                           kPatience))
@@ -196,6 +197,77 @@ TEST_F(WebEndToEnd, F10ReachesThePageAfterAPageAFormLedToWasLeft) {
     screenshot(QStringLiteral("web-f10-again.png"));
   }
 }
+
+// F10's page, with or without a form its script sends as it opens; a key of the detail page that
+// leaves it for the minute chart, as xdotool names it; and whether the user clicks the page, which
+// gives its view the keyboard, before each key.
+struct PageKey {
+  bool form;
+  const char* key;
+  bool click;
+  const char* name;
+};
+
+std::string pageKeyName(const ::testing::TestParamInfo<PageKey>& info) { return info.param.name; }
+
+void PrintTo(const PageKey& row, std::ostream* out) { *out << row.name; }
+
+class WebKeysEndToEnd : public WebEndToEnd, public ::testing::WithParamInterface<PageKey> {
+ protected:
+  void leaveF10() {
+    if (GetParam().click) clickMain(kChartMiddle);
+    key(QString::fromLatin1(GetParam().key));
+  }
+};
+
+// The key leaves F10's page for the minute chart, and the renderer of the pages is killed while
+// F10 is hidden; F10 shows its page again, and the key leaves it again: whatever gave the view the
+// keyboard (the user, or the engine as the renderer comes back) and whatever the hidden view's
+// renderer did meanwhile, the key reaches the detail page.
+TEST_P(WebKeysEndToEnd, LeavesF10AfterARendererEndWhileF10WasHidden) {
+  const PageKey& row = GetParam();
+  if (!row.form) {
+    QVariantMap routes = mPages.property("routes").toMap();
+    routes[kFundamentals] = page(kPlainColour, QStringLiteral("plain"));
+    mPages.setProperty("routes", routes);
+  }
+  const QColor shown = row.form ? kPostedColour : kPlainColour;
+  ASSERT_NO_FATAL_FAILURE(openF10());
+  ASSERT_TRUE(spinUntil(
+      [&] { return sent(QStringLiteral("GET"), kFundamentals) == 1 && chartColour() == shown; },
+      kPatience))
+      << "F10's page shown";
+  leaveF10();
+  ASSERT_TRUE(spinUntil([&] { return minutesShown(); }, kPatience)) << "the minute chart shown";
+
+  const QString endLine = QStringLiteral("Web page renderer ended");
+  const int ends = mOutput.count(endLine);
+  const QList<qint64> renderers = renderersOf(mTerminal->processId());
+  ASSERT_FALSE(renderers.isEmpty());
+  for (qint64 pid : renderers) ::kill(pid_t(pid), SIGKILL);
+  // F10 at once, while the hidden view's page comes back in a new renderer.
+  ASSERT_TRUE(spinUntil([&] { return mOutput.count(endLine) > ends; }, kPatience));
+  key(QStringLiteral("F10"));
+  ASSERT_TRUE(spinUntil([&] { return sent(QStringLiteral("GET"), kFundamentals) == 2; }, kPatience))
+      << "F10 asked for the page";
+  ASSERT_TRUE(spinUntil([&] { return chartColour() == shown; }, kPatience))
+      << "F10's page shown again";
+  leaveF10();
+  EXPECT_TRUE(spinUntil([&] { return minutesShown(); }, kPatience))
+      << "the minute chart shown again";
+  screenshot(QStringLiteral("web-f10-key-%1.png").arg(QString::fromLatin1(row.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WebKeysEndToEnd,
+                         ::testing::Values(PageKey{true, "F5", false, "FormF5"},
+                                           PageKey{true, "Return", false, "FormReturn"},
+                                           PageKey{true, "KP_Enter", false, "FormEnter"},
+                                           PageKey{false, "F5", false, "PlainF5"},
+                                           PageKey{false, "Return", false, "PlainReturn"},
+                                           PageKey{false, "KP_Enter", false, "PlainEnter"},
+                                           PageKey{true, "F5", true, "FormF5Clicked"},
+                                           PageKey{false, "Return", true, "PlainReturnClicked"}),
+                         pageKeyName);
 
 }  // namespace
 

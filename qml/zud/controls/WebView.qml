@@ -127,7 +127,7 @@ WebEngineView {
             return;
         if (_rendererEnd)
             WebRendererEnd.setShown(WebRendererEnd.shared, _rendererEnd, visible, Date.now());
-        _giveFocusBackLater();
+        _giveFocusBack();
     }
 
     onNavigationRequested: {
@@ -180,16 +180,12 @@ WebEngineView {
     }
 
     // The web engine gives the keyboard to a view whose renderer comes back after an end, shown
-    // or not, and a view that is hidden keeps the keyboard it had: a hidden view hands it back,
-    // or the keys meant for what is shown would go to a page nobody sees.
+    // or not, and a view that is hidden keeps the keyboard it had: a hidden view hands it back
+    // at once, before any key is delivered, or keys meant for what is shown would go to a page
+    // nobody sees, whose renderer may drop them.
     onActiveFocusChanged: {
         if (_complete)
-            _giveFocusBackLater();
-    }
-
-    function _giveFocusBackLater() {
-        if (activeFocus && !visible)
-            Qt.callLater(_giveFocusBack);
+            _giveFocusBack();
     }
 
     // To the item that had the keyboard before, or else to the nearest shown item around the

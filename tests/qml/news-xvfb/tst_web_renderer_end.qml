@@ -371,6 +371,36 @@ TestCase {
         compare(chart.keys, [Qt.Key_F10]);
     }
 
+    // A key that comes the moment the web engine gives the hidden view the keyboard, as its
+    // renderer comes back after an end, reaches the item that had the keyboard: the view holds it
+    // for no event, so no key goes to a page nobody sees.
+    function test_key_at_the_moment_the_hidden_view_is_given_the_keyboard() {
+        var f10 = createTemporaryObject(f10Of, testCase.parent, { obj: "SZ000001" });
+        var chart = createTemporaryObject(keysOf, testCase.parent, { x: 500 });
+        var view = f10.webView;
+        f10.forceActiveFocus();
+        tryVerify(function() { return drawn(view, fundamentalsColour) }, 20000, "the page drawn");
+        f10.visible = false;
+        chart.forceActiveFocus();
+        var given = { done: false, keys: null, chartHeld: false };
+        view.activeFocusChanged.connect(function(focused) {
+            if (!focused || given.done)
+                return;
+            given.done = true;
+            keyClick(Qt.Key_F10);
+            given.keys = chart.keys.slice();
+            given.chartHeld = chart.activeFocus;
+        });
+        verify(killer.kill(view.renderProcessPid));
+        tryVerify(function() { return given.done }, 20000,
+                  "the engine gave the hidden view the keyboard");
+        compare(given.keys, [Qt.Key_F10], "the key reached the item that had the keyboard");
+        verify(given.chartHeld);
+        verify(!view.activeFocus);
+        keyClick(Qt.Key_F5);
+        compare(chart.keys, [Qt.Key_F10, Qt.Key_F5]);
+    }
+
     // A page that a form led to may have been sent as a POST, which the web engine's reload would
     // send again without asking: after the end it is left with the notice, and shown again it
     // loads its address afresh. The same page gone back to, which going back sent no form for,

@@ -61,7 +61,11 @@ function(zud_add_qml_tests name)
     return()
   endif()
   if(A_XVFB)
-    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${A_RUNNER}> -input ${A_DIR})
+    # -noreset: the server resets when its last client goes, and refuses a client that connects
+    # meanwhile (about 1 in 100 at once, more on a busy machine); every xvfb-run of the tests keeps
+    # it up.
+    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
+      $<TARGET_FILE:${A_RUNNER}> -input ${A_DIR})
     set_tests_properties(${name} PROPERTIES LABELS "qml;xvfb"
       ENVIRONMENT "LC_ALL=C;TZ=Asia/Shanghai;QTWEBENGINE_DISABLE_SANDBOX=1")
   else()

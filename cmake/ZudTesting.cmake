@@ -1,6 +1,14 @@
 # Test registration. Every suite runs with LC_ALL=C and the offscreen platform; suites that
 # need a real display carry the label "xvfb" and run under xvfb-run.
 
+# zud_xvfb_run(<out> <screen>): the command that runs a test under an X server of its own whose
+# screen is <screen> ("1920x1080x24"). -noreset: a server resets when its last client goes and
+# refuses a client that connects meanwhile (about 1 in 100 at once, more on a busy machine), such
+# as the next program a test starts.
+function(zud_xvfb_run out screen)
+  set(${out} xvfb-run -a -s "-screen 0 ${screen} -noreset" PARENT_SCOPE)
+endfunction()
+
 set(ZUD_TEST_ENV "LC_ALL=C;TZ=Asia/Shanghai;QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QTWEBENGINE_DISABLE_SANDBOX=1")
 
 # zud_sanitized_build_wants(<out> ASAN TSAN): true when the current build should hold a suite
@@ -61,11 +69,8 @@ function(zud_add_qml_tests name)
     return()
   endif()
   if(A_XVFB)
-    # -noreset: the server resets when its last client goes, and refuses a client that connects
-    # meanwhile (about 1 in 100 at once, more on a busy machine); every xvfb-run of the tests keeps
-    # it up.
-    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
-      $<TARGET_FILE:${A_RUNNER}> -input ${A_DIR})
+    zud_xvfb_run(xvfb 1920x1080x24)
+    add_test(NAME ${name} COMMAND ${xvfb} $<TARGET_FILE:${A_RUNNER}> -input ${A_DIR})
     set_tests_properties(${name} PROPERTIES LABELS "qml;xvfb"
       ENVIRONMENT "LC_ALL=C;TZ=Asia/Shanghai;QTWEBENGINE_DISABLE_SANDBOX=1")
   else()

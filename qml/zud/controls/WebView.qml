@@ -139,9 +139,9 @@ WebEngineView {
     onUrlChanged: {
         if (!_complete)
             return;
-        WebRendererEnd.addressChanged(_rendererEnd, url.toString());
-        if (WebRendererEnd.addressSet(WebRendererEnd.shared, _rendererEnd, url.toString(),
-                                      Date.now()))
+        var address = url.toString();
+        WebRendererEnd.addressChanged(_rendererEnd, address);
+        if (WebRendererEnd.addressSet(WebRendererEnd.shared, _rendererEnd, address, Date.now()))
             _leftNotice = "";
     }
 

@@ -43,9 +43,10 @@ TestCase {
     // Plays a script of events on views named by letters, each "<ms> <event> <views...>":
     // start and loaded (a load of the view started or ended), end (the views told of one end, in
     // that order), tick (the timer of the view in its turn), show, hide, remove, form (a form's
-    // answer shown in the view) and goto (the view given the address named after it). Returns the views in the order their turns came, what each report
-    // of an end made of its view ("a: again 1" counted against it, "a: in turn" not counted,
-    // "a: left 3" after the bound, "a: form") and the views left at the end.
+    // answer shown in the view) and goto (the view given the address named after it). Returns
+    // the views in the order their turns came, what each report of an end made of its view
+    // ("a: again 1" counted against it, "a: in turn" not counted, "a: left 3" after the bound,
+    // "a: form") and the views left at the end.
     function play(script) {
         var state = WebRendererEnd.newRecovery();
         var views = {};
@@ -92,9 +93,10 @@ TestCase {
                 WebRendererEnd.removeView(state, view(names[0]), now);
                 break;
             case "goto":
-                view(names[0]).url = "http://h.test/" + names[1];
-                WebRendererEnd.addressChanged(view(names[0]), view(names[0]).url);
-                WebRendererEnd.addressSet(state, view(names[0]), view(names[0]).url, now);
+                var given = view(names[0]);
+                given.url = "http://h.test/" + names[1];
+                WebRendererEnd.addressChanged(given, given.url);
+                WebRendererEnd.addressSet(state, given, given.url, now);
                 break;
             case "form":
                 view(names[0]).url = "http://h.test/posted";

@@ -223,6 +223,8 @@ const char* XmlLimitReason(XmlLimitBreach::Kind kind) {
       return "The DTD holds more than 65536 declarations.";
     case XmlLimitBreach::kParameterExpansion:
       return "Parameter entity references expand the DTD beyond 16 MiB.";
+    case XmlLimitBreach::kParameterReferences:
+      return "The DTD refers to parameter entities more than 8192 times.";
     case XmlLimitBreach::kNone:
       break;
   }
@@ -423,11 +425,14 @@ struct DefaultedAttributes::Sax {
 
   // libxml2 parses the text of a parameter entity anew at each reference, its groups before any
   // of their declarations is reported; a reference inside such a text may stand in a group,
-  // which then lists the names of several texts.
+  // which then lists the names of several texts. The reference itself costs work, whatever its
+  // text brings.
   static xmlEntityPtr ParameterEntity(void* context, const xmlChar* name) {
     DefaultedAttributes* self = Of(context);
     xmlParserCtxtPtr parser = Parser(context);
     if (self->Ended(parser)) return nullptr;
+    if (++self->references_ > kMaxXmlParameterReferences)
+      return Refused(self, parser, XmlLimitBreach::kParameterReferences);
     xmlEntityPtr entity = xmlSAX2GetParameterEntity(context, name);
     if (!entity || !entity->content) return entity;
     const std::string_view text(Text(entity->content), static_cast<size_t>(entity->length));

@@ -51,6 +51,11 @@ constexpr size_t kMaxXmlDefaultedTypes = 1024;
 // The most declarations the DTD of a document the document service parses may hold: element
 // types, attributes (each of an attribute-list declaration), entities and notations.
 constexpr size_t kMaxXmlDeclarations = 65536;
+// The most references to parameter entities the DTD of a document the document service parses
+// may make, those in their texts included: each costs libxml2 work whatever its text brings, an
+// empty one too, and past about 10,000 with a short DTD libxml2 takes them for a loop and parses
+// on without moving.
+constexpr size_t kMaxXmlParameterReferences = 8192;
 
 // What of a text breaks the limits, and where.
 struct XmlLimitBreach {
@@ -58,7 +63,7 @@ struct XmlLimitBreach {
   // defaults its DTD declares cost all elements together, the ID attributes it declares for one
   // element type, the namespace declarations in scope at one element, the names of the DTD's
   // groups (of one group also in the scan), the element types given defaults, the declarations
-  // in all and what references to parameter entities bring into the DTD.
+  // in all, what references to parameter entities bring into the DTD and the references.
   enum Kind {
     kNone,
     kDepth,
@@ -72,7 +77,8 @@ struct XmlLimitBreach {
     kGroupNamesInAll,
     kDefaultedTypes,
     kDeclarations,
-    kParameterExpansion
+    kParameterExpansion,
+    kParameterReferences
   };
   Kind kind = kNone;
   size_t offset = 0;  // the byte where the offending markup starts
@@ -151,7 +157,8 @@ class EntityExpansion {
 // anew, before any declaration in it is reported, so what references bring is counted as they
 // are made: past kMaxXmlTextBytes in all, or the groups of their texts past the limits of the
 // scan, or past kMaxXmlGroupNames names in all in texts referred to from inside such a text,
-// which may stand in one group. After a fatal error libxml2 reads on without reporting
+// which may stand in one group; and the references themselves, an empty text's too, past
+// kMaxXmlParameterReferences. After a fatal error libxml2 reads on without reporting
 // declarations or elements, yet still stores their defaults and looks up their namespaces, so
 // after the first one, wherever it is, the parse ends at the next DOCTYPE, declaration,
 // reference to a parameter entity, or start or end of an element, which recovering still
@@ -211,6 +218,7 @@ class DefaultedAttributes {
   _xmlError* failure_ = nullptr;  // a copy of the first fatal error: the next callback ends
                                   // the parse and reports it
   bool stopped_ = false;
+  size_t references_ = 0;         // to parameter entities
   size_t brought_ = 0;            // the text parameter entity references brought
   size_t group_names_ = 0;        // the names their groups listed
   size_t nested_names_ = 0;       // those brought by references inside an entity's text
@@ -218,6 +226,7 @@ class DefaultedAttributes {
   size_t namespaces_ = 0;         // the namespaces defaults gave the elements, summed
   std::vector<size_t> declared_;  // the namespaces each open element declares
   size_t in_scope_ = 0;           // declared_ summed
+
   XmlLimitBreach::Kind breach_ = XmlLimitBreach::kNone;
   long line_ = 0;
   long column_ = 0;

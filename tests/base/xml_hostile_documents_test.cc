@@ -910,15 +910,38 @@ std::optional<std::pair<std::string, Verdict>> InAnEntity(const std::string& tex
   return std::make_pair(varied, Verdict{verdict.reason, reference, reference, entity_stop});
 }
 
-// Loads a row of a DTD or namespace table as written, after each early error and with its body
-// in an entity's text. `check` holds of a loaded document as written: a path of it walks no
-// reference into an entity's nodes.
+// Loads `text` from a file into a document of the service, to the reason and line of `verdict`
+// with nothing kept, or to a document when it has no reason.
+void LoadFileToItsVerdict(const std::string& text, const Verdict& verdict) {
+  Scratch scratch(TempScratch("hostile_verdicts"));
+  const std::string path = scratch.Write("doc.xml", text);
+  CXMLDOMDocument2 doc;
+  ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
+  ASSERT_TRUE(doc.LoadXML("<before/>"));
+  const int loaded = doc.Load(_variant_t(path.c_str()));
+  if (!verdict.reason) {
+    EXPECT_TRUE(loaded) << "from a file: " << doc.GetParseError().GetReason();
+    return;
+  }
+  EXPECT_FALSE(loaded) << "from a file";
+  EXPECT_STREQ(doc.GetParseError().GetReason(), verdict.reason) << "from a file";
+  EXPECT_EQ(doc.GetParseError().GetLine(), verdict.line) << "from a file";
+  EXPECT_TRUE(!doc.GetDocumentElement()) << "from a file";
+}
+
+// Loads a row of a DTD or namespace table as written, from a text and from a file, after each
+// early error and with its body in an entity's text. `check` holds of a loaded document as
+// written: a path of it walks no reference into an entity's nodes.
 void LoadEachVariant(const std::string& why, const std::string& text, const Verdict& verdict,
                      const std::function<void(CXMLDOMDocument2&)>& check) {
   for (EarlyError where : kEarlyErrors) {
     SCOPED_TRACE(why + ", " + Named(where));
     if (const auto varied = WithEarlyError(text, verdict, where))
       LoadWithinItsCost(varied->first, varied->second, check);
+  }
+  {
+    SCOPED_TRACE(why);
+    LoadFileToItsVerdict(text, verdict);
   }
   for (EntityBody body : {EntityBody::kSound, EntityBody::kBrokenFirst}) {
     SCOPED_TRACE(why + ", " + Named(body));
@@ -1071,6 +1094,16 @@ TEST(HostileXml, DocumentServiceCountsWhatDeclarationsCost) {
 // A DTD of `declarations`, with `body` as the document.
 std::string WithDtd(const std::string& declarations, const std::string& body = "<r/>") {
   return "<!DOCTYPE r [\n" + declarations + "\n]>\n" + body;
+}
+
+// Parameter entities l1 ... l`levels`, each of `fan` references to the one below written as
+// character references, the lowest, l0, of `leaf`, one a line; the last line refers to the top.
+std::string ParameterChain(int levels, int fan, const std::string& leaf) {
+  std::string text = "<!ENTITY % l0 '" + leaf + "'>\n";
+  for (int level = 1; level <= levels; ++level)
+    text += "<!ENTITY % l" + std::to_string(level) + " '" +
+            Repeated("&#37;l" + std::to_string(level - 1) + ";", fan) + "'>\n";
+  return text + "%l" + std::to_string(levels) + ";";
 }
 
 // "(" and `count` names `prefix`0, `prefix`1, ... between '|', without the ")".
@@ -1265,6 +1298,51 @@ TEST(HostileXml, DocumentServiceBoundsWhatTheDtdCosts) {
        count_is("/r/a[@x='v999']", 1)},
   };
   for (const Case& c : cases) LoadEachVariant(c.why, c.text, c.verdict, c.check);
+}
+
+// A reference to a parameter entity costs libxml2 work whatever its text brings, an empty one
+// too. Past 10,240 references with fewer than a tenth as many bytes read, libxml2 takes the DTD
+// for a loop and ends the parse by its state alone, and its blank skipper then raises "PEReference:
+// no name" on the next '%' for ever: each refused row (with 10,000 references or more) never
+// ended the old way, through a text of a few hundred bytes. The count refuses the 8,193rd
+// reference, on the line of the one in the subset. An l0 of one comment libxml2 refuses at once:
+// after the second reference to it a declaration ends where the one before ended, the same text,
+// which it takes for one it could not read, at any depth, as it always did.
+TEST(HostileXml, DocumentServiceCountsParameterEntityReferences) {
+  const char* const kReferences = "The DTD refers to parameter entities more than 8192 times.";
+  const char* const kStuck =
+      "internal error: xmlParseInternalSubset: error detected in Markup declaration";
+  struct Chain {
+    int levels;
+    int fan;
+  };
+  const Chain kChains[] = {{3, 10}, {4, 10}, {5, 10}, {6, 10}, {7, 10}, {8, 10}, {14, 2}};
+  struct Leaf {
+    const char* what;
+    std::string text;
+    bool stuck;  // libxml2 refuses the second reference to it
+  };
+  const Leaf kLeaves[] = {{"an empty l0", "", false},
+                          {"an l0 of two comments", "<!-- c --><!-- d -->", false},
+                          {"an l0 of one comment", "<!-- c -->", true}};
+  for (const Leaf& leaf : kLeaves) {
+    for (const Chain& chain : kChains) {
+      // The references made: fan + fan^2 + ... + fan^levels.
+      long references = 0;
+      long level = 1;
+      for (int l = 0; l < chain.levels; ++l) references += level *= chain.fan;
+      const long subset_end = chain.levels + 3;
+      Verdict verdict = {nullptr, 0, 0};
+      if (leaf.stuck)
+        verdict = {kStuck, 1, subset_end};
+      else if (references > long{kMaxXmlParameterReferences})
+        verdict = {kReferences, subset_end, subset_end};
+      LoadEachVariant(std::to_string(chain.levels) + " levels of " + std::to_string(chain.fan) +
+                          " references with " + leaf.what,
+                      WithDtd(ParameterChain(chain.levels, chain.fan, leaf.text)), verdict,
+                      nullptr);
+    }
+  }
 }
 
 // After a fatal error libxml2 reads on and may meet more; the first is the one reported, also

@@ -351,6 +351,9 @@ namespace {
 
 constexpr size_t kMaxDefaultsWork = size_t{1} << 30;
 constexpr size_t kMaxDefaultedNamespaces = size_t{1} << 18;
+// libxml2 raises a few errors where it stands as a parse it ended unwinds; a loop raises them
+// without end.
+constexpr int kMaxStalledErrors = 100;
 
 const char* Text(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
 
@@ -459,7 +462,15 @@ struct DefaultedAttributes::Sax {
   static void Error(void* context, xmlErrorPtr error) {
     DefaultedAttributes* self = Of(context);
     if (self->errors_) self->errors_(context, error);
-    if (!error || error->level != XML_ERR_FATAL || self->stopped_) return;
+    if (!error) return;
+    // Except in a loop that calls nothing else, where libxml2 ended the parse by its state alone
+    // and no longer moves: the function that raises the error there is called anew at each turn
+    // and reads afresh what the context holds.
+    if (self->Stalled(Parser(context))) {
+      if (!self->Ended(Parser(context))) self->Stop(Parser(context), XmlLimitBreach::kNone);
+      return;
+    }
+    if (error->level != XML_ERR_FATAL || self->stopped_) return;
     // An error in an entity's text fails the entity, which the document's context then reports
     // at the reference, in the document's own lines.
     if (context != self->parser_) {
@@ -588,6 +599,22 @@ void DefaultedAttributes::Stop(xmlParserCtxtPtr context, XmlLimitBreach::Kind ki
   }
   xmlStopParser(context);
   if (context != parser_) xmlStopParser(parser_);
+}
+
+bool DefaultedAttributes::Stalled(xmlParserCtxtPtr context) {
+  const xmlParserInput* input = context->input;
+  if (context->instate != XML_PARSER_EOF || context->wellFormed || !input) {
+    stalls_ = 0;
+    return false;
+  }
+  if (context != stalled_ || input != stalled_input_ || input->cur != stalled_at_) {
+    stalled_ = context;
+    stalled_input_ = input;
+    stalled_at_ = input->cur;
+    stalls_ = 0;
+    return false;
+  }
+  return ++stalls_ >= kMaxStalledErrors;
 }
 
 DefaultedAttributes::~DefaultedAttributes() {

@@ -162,7 +162,10 @@ class EntityExpansion {
 // declarations or elements, yet still stores their defaults and looks up their namespaces, so
 // after the first one, wherever it is, the parse ends at the next DOCTYPE, declaration,
 // reference to a parameter entity, or start or end of an element, which recovering still
-// reports.
+// reports. libxml2 may also end a parse by its state alone and read on without moving, in a
+// loop that raises an error at each turn and calls nothing else (its blank skipper on a '%'
+// after it took the references of a DTD for a loop): after a fatal error, a hundred errors in a
+// row where the parse stands end it.
 //
 // libxml2 parses the text of an entity at its first reference in a context of its own with the
 // same callbacks, elements and their defaults alike, and ends that parse only at the end of the
@@ -208,6 +211,9 @@ class DefaultedAttributes {
   // document's first fatal error, which it then reports, or after a fatal error in the text of
   // the entity `context` parses.
   bool Ended(_xmlParserCtxt* context);
+  // Returns true iff libxml2 ended the parse in `context` after a fatal error there and has
+  // raised errors where it stands a hundred times in a row since.
+  bool Stalled(_xmlParserCtxt* context);
 
   _xmlParserCtxt* const parser_;
   void (*const errors_)(void*, _xmlError*);  // the context's error callback before
@@ -226,6 +232,13 @@ class DefaultedAttributes {
   size_t namespaces_ = 0;         // the namespaces defaults gave the elements, summed
   std::vector<size_t> declared_;  // the namespaces each open element declares
   size_t in_scope_ = 0;           // declared_ summed
+
+  // Where the last error after libxml2 ended a parse was raised, and the errors raised there
+  // again since.
+  const _xmlParserCtxt* stalled_ = nullptr;
+  const void* stalled_input_ = nullptr;
+  const unsigned char* stalled_at_ = nullptr;
+  int stalls_ = 0;
 
   XmlLimitBreach::Kind breach_ = XmlLimitBreach::kNone;
   long line_ = 0;

@@ -1305,7 +1305,8 @@ TEST(HostileXml, DocumentServiceBoundsWhatTheDtdCosts) {
 // for a loop and ends the parse by its state alone, and its blank skipper then raises "PEReference:
 // no name" on the next '%' for ever: each refused row (with 10,000 references or more) never
 // ended the old way, through a text of a few hundred bytes. The count refuses the 8,193rd
-// reference, on the line of the one in the subset. An l0 of one comment libxml2 refuses at once:
+// reference, on the line of the one in the subset; a parse libxml2 ends so before that ends
+// after the first error all the same. An l0 of one comment libxml2 refuses at once:
 // after the second reference to it a declaration ends where the one before ended, the same text,
 // which it takes for one it could not read, at any depth, as it always did.
 TEST(HostileXml, DocumentServiceCountsParameterEntityReferences) {
@@ -1343,6 +1344,16 @@ TEST(HostileXml, DocumentServiceCountsParameterEntityReferences) {
                       nullptr);
     }
   }
+  // libxml2's own count takes the references to general entities in the defaults as well, and
+  // here reaches its loop check at a reference to a parameter entity, far below the service's
+  // count: the first error is reported, and the parse that never ended the old way ends.
+  LoadEachVariant(
+      "3 levels of 10 references with an l0 of a default referring to an entity six "
+      "times, and a comment",
+      WithDtd(
+          "<!ENTITY g 'v'>\n" +
+          ParameterChain(3, 10, "<!ATTLIST a x CDATA \"" + Repeated("&g;", 6) + "\"><!-- c -->")),
+      {"Detected an entity reference loop", 1, 7}, nullptr);
 }
 
 // After a fatal error libxml2 reads on and may meet more; the first is the one reported, also

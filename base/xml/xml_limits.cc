@@ -598,7 +598,12 @@ void DefaultedAttributes::Stop(xmlParserCtxtPtr context, XmlLimitBreach::Kind ki
     column_ = input ? input->col : 0;
   }
   xmlStopParser(context);
-  if (context != parser_) xmlStopParser(parser_);
+  if (context == parser_) return;
+  // Halted, an entity's parse passes for a whole one: libxml2 keeps what it built and the
+  // entity around it parses on through its text, reading each further reference at full cost.
+  // Failed, the reference fails that entity too, which then reads no more of them.
+  context->wellFormed = 0;
+  xmlStopParser(parser_);
 }
 
 bool DefaultedAttributes::Stalled(xmlParserCtxtPtr context) {

@@ -169,7 +169,8 @@ class EntityExpansion {
 //
 // libxml2 parses the text of an entity at its first reference in a context of its own with the
 // same callbacks, elements and their defaults alike, and ends that parse only at the end of the
-// text. A stop there ends that context's parse as well as the document's. After a fatal error
+// text. A stop there fails that context's parse, so that the entities whose texts enclose it fail
+// at their references and read no more of them, and ends the document's. After a fatal error
 // there the entity's parse ends at its next start or end of an element; the entity has failed,
 // which the document's context then reports as its first error, at the reference.
 class DefaultedAttributes {
@@ -203,7 +204,8 @@ class DefaultedAttributes {
     size_t ids = 0;                 // ID attributes
   };
 
-  // Stops the parse in `context`, the document's or an entity's, and the document's with it.
+  // Stops the parse in `context`, the document's or an entity's, which fails, and the
+  // document's with it.
   void Stop(_xmlParserCtxt* context, XmlLimitBreach::Kind kind);
   // Counts a declaration; false once there are too many.
   bool Declared(_xmlParserCtxt* context);

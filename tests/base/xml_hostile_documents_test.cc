@@ -680,13 +680,15 @@ long LineAt(const std::string& text, size_t offset) {
 void IgnoreGeneric(void*, const char*, ...) {}
 
 // The callbacks of an element's start and end that the counts set in the document's context
-// `document`, and the line of an entity's text at which one of them, called in the context
-// libxml2 parses that text in, first ended that parse.
+// `document`, the line of an entity's text at which one of them, called in the context libxml2
+// parses that text in, first ended that parse, and the starts of elements the counts were given
+// once the document's parse had ended.
 struct EntityWatch {
   xmlParserCtxtPtr document;
   startElementNsSAX2Func start;
   endElementNsSAX2Func end;
   long line = 0;
+  long starts_after_the_end = 0;
 };
 thread_local EntityWatch* watch = nullptr;
 
@@ -700,6 +702,7 @@ void Watched(void* context) {
 void WatchedStart(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri,
                   int namespaces, const xmlChar** declared, int attributes, int defaulted,
                   const xmlChar** values) {
+  if (watch->document->instate == XML_PARSER_EOF) ++watch->starts_after_the_end;
   watch->start(context, name, prefix, uri, namespaces, declared, attributes, defaulted, values);
   Watched(context);
 }
@@ -712,10 +715,13 @@ void WatchedEnd(void* context, const xmlChar* name, const xmlChar* prefix, const
 // Where the document service stops its parse of `text`, a text in UTF-8: the line of the markup
 // its scan refuses before libxml2 sees the text, or the line libxml2 had reached when the
 // counts stopped it; 0 when the parse ran to its end. `entity` (when given) gets the line of an
-// entity's text at which the counts ended the parse of that text first, 0 when they ended none.
-// The parse is made as the service makes it.
-long StopLine(const std::string& text, long* entity = nullptr) {
+// entity's text at which the counts ended the parse of that text first, 0 when they ended none,
+// and `starts_after_the_end` the starts of elements libxml2 still gave the counts once the
+// document's parse had ended. The parse is made as the service makes it.
+long StopLine(const std::string& text, long* entity = nullptr,
+              long* starts_after_the_end = nullptr) {
   if (entity) *entity = 0;
+  if (starts_after_the_end) *starts_after_the_end = 0;
   const XmlLimitBreach scanned = FindXmlLimitBreach(text);
   if (scanned.kind != XmlLimitBreach::kNone) return LineAt(text, scanned.offset);
   // The service keeps what libxml2 reports through the thread's handlers quiet too.
@@ -742,6 +748,7 @@ long StopLine(const std::string& text, long* entity = nullptr) {
     watch = nullptr;
     line = counts.line();
     if (entity) *entity = watched.line;
+    if (starts_after_the_end) *starts_after_the_end = watched.starts_after_the_end;
   }
   xmlFreeParserCtxt(context);
   xmlSetGenericErrorFunc(generic_context, generic);
@@ -803,15 +810,18 @@ std::optional<std::pair<std::string, Verdict>> WithEarlyError(const std::string&
 }
 
 // Loads `text` into a document of the service, within 128 MiB of peak growth (not checked
-// under sanitizers) and with nothing on standard error, to its `verdict`; `check` (when given)
-// holds of a loaded document.
+// under sanitizers) and with nothing on standard error, to its `verdict`, a refused one with no
+// element parsed after its parse ended; `check` (when given) holds of a loaded document.
 void LoadWithinItsCost(const std::string& text, const Verdict& verdict,
                        const std::function<void(CXMLDOMDocument2&)>& check) {
   // A text that loads was parsed to its end.
   if (verdict.reason) {
     long entity = 0;
-    EXPECT_EQ(StopLine(text, &entity), verdict.stop) << "where the parse stopped";
+    long starts_after_the_end = 0;
+    EXPECT_EQ(StopLine(text, &entity, &starts_after_the_end), verdict.stop)
+        << "where the parse stopped";
     EXPECT_EQ(entity, verdict.entity_stop) << "where the parse of an entity's text stopped";
+    EXPECT_EQ(starts_after_the_end, 0) << "elements parsed after the parse had ended";
   }
   CXMLDOMDocument2 doc;
   ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
@@ -1002,6 +1012,15 @@ TEST(HostileXml, DocumentServiceCountsWhatDeclarationsCost) {
   const std::string in_entity =
       "<!DOCTYPE r [<!ENTITY e \"<s xmlns:q='urn:q'><p0:e/></s>\">]>\n<r" + Declarations(0, 1024) +
       ">\n&e;\n</r>";
+  // <a> given 600 namespaces by default, below `written` in scope, in the text of an entity that
+  // another's text refers to 10,000 times: a stop at that element, before anything of its entity
+  // is built, left the entity as parsed with nothing in it, which libxml2 then parsed anew at
+  // each further reference (2.4 s).
+  auto referred_again = [](int written) {
+    const std::string dtd = NamespacesWrittenAndDefaulted(0, 600);
+    return dtd.substr(0, dtd.find("]>")) + "<!ENTITY e \"<a/>\">\n<!ENTITY o \"" +
+           Repeated("&e;", 10000) + "\">\n]>\n<r" + Declarations(600, written) + ">&o;</r>";
+  };
   auto id_found = [](CXMLDOMDocument2& doc) {
     CXMLDOMNode found = doc.NodeFromID("k");
     ASSERT_FALSE(!found);
@@ -1052,6 +1071,11 @@ TEST(HostileXml, DocumentServiceCountsWhatDeclarationsCost) {
        in_entity,
        {kInScope, 3, 3, 1},
        nullptr},
+      {"1,025 namespace declarations in scope at the first element of an entity referred to "
+       "10,000 times from another entity's text",
+       referred_again(425),
+       {kInScope, 6, 6, 1},
+       nullptr},
       // Controls.
       {"3 namespace defaults and 10,000 elements",
        NamespaceDefaulted(3, 0, 10000),
@@ -1087,6 +1111,11 @@ TEST(HostileXml, DocumentServiceCountsWhatDeclarationsCost) {
        NamespacesWrittenAndDefaulted(424, 600),
        {nullptr, 0, 0},
        of_p0(1)},
+      {"1,024 namespace declarations in scope at an element of an entity referred to 10,000 "
+       "times from another entity's text",
+       referred_again(424),
+       {nullptr, 0, 0},
+       nullptr},
   };
   for (const Case& c : cases) LoadEachVariant(c.why, c.text, c.verdict, c.check);
 }

@@ -10,7 +10,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -583,14 +582,6 @@ void DefaultedAttributes::Stop(xmlParserCtxtPtr context, XmlLimitBreach::Kind ki
   if (!stopped_) {
     stopped_ = true;
     breach_ = kind;
-    // Recovering may have met more errors; the first is the one to report. An entity's context
-    // hands its last error on to the document's as it ends.
-    if (kind == XmlLimitBreach::kNone && failure_) {
-      for (xmlParserCtxtPtr parser : {context, parser_}) {
-        xmlResetError(&parser->lastError);
-        xmlCopyError(failure_, &parser->lastError);
-      }
-    }
     // The document's own text, not that of an entity it refers to: it stands just past the
     // reference while the entity's text is parsed.
     const xmlParserInput* input = parser_->inputNr > 0 ? parser_->inputTab[0] : parser_->input;

@@ -12,7 +12,7 @@ const QLatin1String kPngSuffix(".png");
 
 }  // namespace
 
-const QString LoginPictureProvider::kName = QStringLiteral("zudloginpng");
+const QLatin1String LoginPictureProvider::kName("zudloginpng");
 
 LoginPictureProvider::LoginPictureProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
 

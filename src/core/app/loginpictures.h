@@ -17,8 +17,9 @@
 
 class LoginPictureProvider : public QQuickImageProvider {
  public:
-  // The provider's name in image:// addresses.
-  static const QString kName;
+  // The provider's name in image:// addresses. Plain characters, which no exit destroys: the
+  // loader thread may still read them then.
+  static const QLatin1String kName;
 
   LoginPictureProvider();
 

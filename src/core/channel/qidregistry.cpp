@@ -11,8 +11,10 @@ struct Registry {
   QHash<QString, QString> texts;  // qid -> request text
 };
 
+// Made at the first request and never destroyed: the decoding workers look up in it until the
+// process ends, also while an exit that does not stop them destroys the statics.
 Registry& registry() {
-  static Registry instance;
+  static Registry& instance = *new Registry;
   return instance;
 }
 

@@ -117,8 +117,9 @@ class DataPool {
   std::vector<std::unique_ptr<std::string>> mFree;  // guarded by mLock
 };
 
+// Never destroyed: the workers hand buffers back until the process ends.
 DataPool& dataPool() {
-  static DataPool pool;
+  static DataPool& pool = *new DataPool;
   return pool;
 }
 

@@ -5,11 +5,12 @@
 
 namespace {
 
-const QString kQid = QStringLiteral("Qid");
-const QString kErr = QStringLiteral("Err");
-const QString kCounter = QStringLiteral("Counter");
-const QString kData = QStringLiteral("Data");
-const QString kObj = QStringLiteral("Obj");
+// Plain characters, which no exit destroys: the workers post until the process ends.
+const QLatin1String kQid("Qid");
+const QLatin1String kErr("Err");
+const QLatin1String kCounter("Counter");
+const QLatin1String kData("Data");
+const QLatin1String kObj("Obj");
 
 // True iff every row of older's Data names its Obj and newer's Data has a row of each.
 bool coversRows(const QJsonObject& newer, const QJsonObject& older) {

@@ -71,15 +71,16 @@ struct StockTableGlyphs::Measuring {
 
 const QString& StockTableGlyphs::numberCharacters() {
   // ① to ④ mark the quarter of a report date after a ratio.
-  static const QString characters = QStringLiteral("0123456789.,+-%:/()*") + QChar(0x4e07) +
-                                    QChar(0x4ebf) + QChar(0x2460) + QChar(0x2461) + QChar(0x2462) +
-                                    QChar(0x2463);  // 万 亿 ① ② ③ ④
+  static const QString& characters =
+      *new QString(QStringLiteral("0123456789.,+-%:/()*") + QChar(0x4e07) + QChar(0x4ebf) +
+                   QChar(0x2460) + QChar(0x2461) + QChar(0x2462) + QChar(0x2463));  // 万 亿 ① ② ③ ④
   return characters;
 }
 
 std::shared_ptr<const StockTableGlyphs> StockTableGlyphs::of(const QFont& font) {
-  static QMutex mutex;
-  static QHash<QString, std::shared_ptr<const StockTableGlyphs>> tables;
+  // Never destroyed, as any thread may ask, at an exit as well.
+  static QMutex& mutex = *new QMutex;
+  static auto& tables = *new QHash<QString, std::shared_ptr<const StockTableGlyphs>>;
   const QString key = font.key();
   QMutexLocker lock(&mutex);
   auto found = tables.constFind(key);

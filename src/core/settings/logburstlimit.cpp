@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-Q_LOGGING_CATEGORY(lcRequest, "zud.request")
+// As Q_LOGGING_CATEGORY makes it, but never destroyed: every line asks for it, also one that a
+// worker logs while an exit that does not stop the workers destroys the statics.
+const QLoggingCategory& lcRequest() {
+  static const QLoggingCategory& category = *new QLoggingCategory("zud.request");
+  return category;
+}
 
 namespace {
 

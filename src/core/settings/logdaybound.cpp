@@ -39,7 +39,7 @@ void LogDayBound::output(const QVector<LogBurstLimit::Line>& lines, const QDateT
     const QMessageLogContext context(line.file.isEmpty() ? nullptr : line.file.constData(),
                                      line.line, nullptr, nullptr);
     const QByteArray bytes =
-        formatLogLine(line.time, logLevelOf(line.type).word, context, line.message).toLocal8Bit() +
+        logLocal8Bit(formatLogLine(line.time, logLevelOf(line.type).word, context, line.message)) +
         mLineEnd;
     if (!mDayFull && mDaySize + text.size() + bytes.size() <= mDayBytes - mReserve) {
       text += bytes;
@@ -72,7 +72,7 @@ QString LogDayBound::fullText() const {
 }
 
 QByteArray LogDayBound::noticeLine(const QDateTime& now, const QString& text) const {
-  return formatLogLine(now, "Warning:", QMessageLogContext(), text).toLocal8Bit() + mLineEnd;
+  return logLocal8Bit(formatLogLine(now, "Warning:", QMessageLogContext(), text)) + mLineEnd;
 }
 
 bool LogDayBound::appendWithin(QByteArray& text, const QByteArray& line) const {

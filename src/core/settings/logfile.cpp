@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 
@@ -48,10 +52,9 @@ void makeWhatTheLogsEndNeeds() {
   makeWhatLogLinesNeed();
   const QLocale english(QLocale::English, QLocale::UnitedStates);
   const QByteArray made =
-      (english.toString(qint64(1)) +
-       QDate::fromString(QStringLiteral("2024-05-20"), QStringLiteral("yyyy-MM-dd"))
-           .toString(QStringLiteral("yyyy-MM-dd")))
-          .toLocal8Bit();
+      logLocal8Bit(english.toString(qint64(1)) +
+                   QDate::fromString(QStringLiteral("2024-05-20"), QStringLiteral("yyyy-MM-dd"))
+                       .toString(QStringLiteral("yyyy-MM-dd")));
   Q_UNUSED(made);
 }
 
@@ -117,6 +120,7 @@ LogDayBound::DayStart LogFile::beginDay(const QDate& day) {
   }
   prune(day);
   const QString path = mFolder + currentDay() + QLatin1String(".log");
+  mDayPath = logLocal8Bit(path);
   DayStart start;
   start.size = QFileInfo(path).size();
   start.full = start.size > 0 && saidFull(path, start.size);
@@ -130,13 +134,23 @@ bool LogFile::saidFull(const QString& path, qint64 size) const {
   if (!file.open(QIODevice::ReadOnly)) return false;
   const qint64 tail = qMin(size, reserve() + 4 * kLogMessageChars);
   if (!file.seek(size - tail)) return false;
-  return file.read(tail).contains(QByteArray(") Warning: ") + fullText().toLocal8Bit());
+  return file.read(tail).contains(QByteArray(") Warning: ") + logLocal8Bit(fullText()));
 }
 
 qint64 LogFile::append(const QByteArray& text) {
-  QFile file(mFolder + currentDay() + QLatin1String(".log"));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return 0;
-  return file.write(text);
+  // Not through QFile, which encodes the name with Qt's codecs at every open: a worker may write
+  // while the exit destroys them.
+  const int fd = ::open(mDayPath.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return 0;
+  qint64 written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(fd, text.constData() + written, size_t(text.size() - written));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += n;
+  }
+  ::close(fd);
+  return written;
 }
 
 void LogFile::prune(const QDate& today) {

@@ -52,7 +52,8 @@ class LogFile : public LogDayBound {
 
   // Guarded by mLock.
   QString mApplicationFolder;
-  QString mFolder;  // empty until the first line is written
+  QString mFolder;      // empty until the first line is written
+  QByteArray mDayPath;  // the current day's file, in the system's 8-bit encoding
 };
 
 #endif  // LOGFILE_H

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QLocale>
+#include <QTextCodec>
 
 #include <cstdio>
 
@@ -55,9 +56,26 @@ const QString* shortDayNames() {
   return sNames;
 }
 
+// True iff the system's 8-bit encoding is UTF-8. Looked up once: Qt's codecs go at the exit,
+// and one made while they go takes a part in their teardown.
+bool localeIsUtf8() {
+  static const bool sUtf8 = [] {
+    const QTextCodec* codec = QTextCodec::codecForLocale();
+    return codec && codec->mibEnum() == 106;
+  }();
+  return sUtf8;
+}
+
 }  // namespace
 
-void makeWhatLogLinesNeed() { shortDayNames(); }
+void makeWhatLogLinesNeed() {
+  shortDayNames();
+  localeIsUtf8();
+}
+
+QByteArray logLocal8Bit(const QString& text) {
+  return localeIsUtf8() ? text.toUtf8() : text.toLocal8Bit();
+}
 
 QString formatLogLine(const QDateTime& now, const char* levelWord,
                       const QMessageLogContext& context, const QString& message) {

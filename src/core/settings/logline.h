@@ -42,9 +42,14 @@ constexpr int kLogNameChars = 256;
 // and push what the line says after it past the log's cut.
 QString logQuotedHead(const QString& text, int chars, const QString& whole = QString());
 
-// Makes what formatLogLine takes from the system locale, so that it outlives Qt's statics at
-// the exit. formatLogLine makes it at its first line too.
+// Makes what formatLogLine and logLocal8Bit take from the system locale, so that it outlives
+// Qt's statics at the exit. Each makes it at its first call too.
 void makeWhatLogLinesNeed();
+
+// `text` in the system's 8-bit encoding, as QString::toLocal8Bit writes it. Safe from any thread
+// while an exit destroys Qt's text codecs, when that encoding is UTF-8 (the usual one): it is
+// looked up once, and UTF-8 is written without a codec.
+QByteArray logLocal8Bit(const QString& text);
 
 // The whole line, without its line end, built in one pass so that "%2" in a message stays. Its
 // time is the system locale's "yyyy-MM-dd hh:mm:ss ddd".

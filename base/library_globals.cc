@@ -3,12 +3,16 @@
 // the order is fixed here and nowhere else; a subsystem adds its object at its number.
 // A LoadTimeMark follows each object: it reports the object's number, built right after the
 // object and torn down right before it, to a load observer when the host process has one.
+// Objects whose destruction frees what they hold are KeptUntilUnload: any thread may use them
+// while the C library's exit runs, so they go at unload only. A lock's destruction frees
+// nothing.
 #include "library_globals.h"
 
 #include <map>
 
 #include "foundation/gpath.h"
 #include "foundation/high_timer.h"
+#include "foundation/library_end.h"
 #include "foundation/zud_timer.h"
 #include "log/wnd_appender.h"
 #include "log/zud_log.h"
@@ -61,7 +65,7 @@ std::map<WndAppender*, void*> WndAppender::wnd_appenders_;
 static LoadTimeMark mark_9(9);
 CriticalSection WndAppender::wnd_appenders_cs_(kSpinCount);
 static LoadTimeMark mark_10(10);
-static ZudLog file_classes_logger;
+static KeptUntilUnload<ZudLog> file_classes_logger;
 static LoadTimeMark mark_11(11);
 static CriticalSection file_system_creation_lock(kSpinCount);
 static LoadTimeMark mark_13(13);
@@ -70,11 +74,11 @@ static LoadTimeMark mark_14(14);
 int64_t CHighTimer::m_llFrequency = 0;
 int CHighTimer::m_bHighTick = CHighTimer::QueryFrequency(&CHighTimer::m_llFrequency);
 static LoadTimeMark mark_15(15);
-static const GPath dot_path(".");
+static KeptUntilUnload<const GPath> dot_path(".");
 static LoadTimeMark mark_16(16);
-static const GPath dot_dot_path("..");
+static KeptUntilUnload<const GPath> dot_dot_path("..");
 static LoadTimeMark mark_17(17);
-static TableSchemaPool table_schema_pool;
+static KeptUntilUnload<TableSchemaPool> table_schema_pool;
 static LoadTimeMark mark_18(18);
 static CriticalSection crc32_creation_lock(kSpinCount);
 static LoadTimeMark mark_19(19);
@@ -88,13 +92,13 @@ CriticalSection& SystemConfigCreationLock() { return system_config_creation_lock
 CriticalSection& RuleEngineCreationLock() { return rule_engine_creation_lock; }
 CriticalSection& DefaultLoggerCreationLock() { return default_logger_creation_lock; }
 CriticalSection& LogFileRegistryCreationLock() { return log_file_registry_creation_lock; }
-ZudLog& FileClassesLogger() { return file_classes_logger; }
+ZudLog& FileClassesLogger() { return file_classes_logger.get(); }
 CriticalSection& FileSystemCreationLock() { return file_system_creation_lock; }
 CriticalSection& TimeFormatLock() { return time_format_lock; }
-TableSchemaPool& TableSchemaRegistry() { return table_schema_pool; }
+TableSchemaPool& TableSchemaRegistry() { return table_schema_pool.get(); }
 CriticalSection& Crc32CreationLock() { return crc32_creation_lock; }
 CriticalSection& PinYinCreationLock() { return pinyin_creation_lock; }
-const GPath& DotPath() { return dot_path; }
-const GPath& DotDotPath() { return dot_dot_path; }
+const GPath& DotPath() { return dot_path.get(); }
+const GPath& DotDotPath() { return dot_dot_path.get(); }
 
 }  // namespace zud_base

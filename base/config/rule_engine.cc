@@ -12,6 +12,7 @@
 #include "compat/code_page.h"
 #include "config/rule_files.h"
 #include "config/rule_pattern.h"
+#include "foundation/library_end.h"
 #include "library_globals.h"
 #include "storage/table.h"
 #include "storage/table_schema.h"
@@ -62,7 +63,10 @@ RuleEngine* RuleEngine::Get() {
   return engine;
 }
 
-void RuleEngine::Destroy() { delete instance_.exchange(nullptr); }
+// At unload only: at the C library's exit other threads may still ask the engine.
+void RuleEngine::Destroy() {
+  if (LibraryUnloading()) delete instance_.exchange(nullptr);
+}
 
 RuleCategory* FindCategory(RuleEngine* engine, int id) {
   auto it = engine->categories.find(id);

@@ -1,8 +1,9 @@
 // Singleton<T>: the library's one creation rule for process-wide instances. The instance is
 // made on first use, from whichever thread comes first, double-checked under a creation lock
 // that is built at load; its deletion joins the C run time's exit list, so instances go at
-// process exit or library unload in the reverse order of their creation, before the
-// load-time objects (and so before the locks that guarded their creation).
+// library unload in the reverse order of their creation, before the load-time objects (and so
+// before the locks that guarded their creation). At the C library's exit they are kept, as
+// threads may still use them then (library_end.h).
 // Thread-safe: Get may be called from any thread.
 #ifndef ZUD_BASE_FOUNDATION_SINGLETON_H_
 #define ZUD_BASE_FOUNDATION_SINGLETON_H_
@@ -11,6 +12,7 @@
 #include <cstdlib>
 
 #include "compat/critical_section.h"
+#include "foundation/library_end.h"
 
 namespace zud_base {
 
@@ -32,7 +34,9 @@ class Singleton {
   }
 
  private:
-  static void Destroy() { delete instance_.exchange(nullptr, std::memory_order_acq_rel); }
+  static void Destroy() {
+    if (LibraryUnloading()) delete instance_.exchange(nullptr, std::memory_order_acq_rel);
+  }
 
   static std::atomic<T*> instance_;
 };

@@ -5,6 +5,8 @@
 #include <new>
 #include <utility>
 
+#include "foundation/library_end.h"
+
 namespace zud_base {
 
 static_assert(sizeof(void*) == 8, "pointer cells are 8 bytes wide");
@@ -189,8 +191,8 @@ TableKeyValues& Table::kv(uint32_t group) {
 }
 
 const TableKeyValues& Table::kv_view(uint32_t group) const {
-  static const TableKeyValues empty;
-  return kvs_[group] ? *kvs_[group] : empty;
+  static KeptUntilUnload<const TableKeyValues> empty;
+  return kvs_[group] ? *kvs_[group] : empty.get();
 }
 
 bool Table::IsNull(uint32_t r, uint32_t c) const {

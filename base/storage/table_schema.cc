@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "compat/critical_section.h"
+#include "foundation/library_end.h"
 
 namespace zud_base {
 
@@ -15,10 +16,13 @@ namespace {
 
 constexpr int32_t kTypeSizes[kTableTypeCount] = {0, 1, 2, 4, 8, 4, 8, 8, 8, 1, 2, 4, 8, 8, 8, 8, 8};
 
-// The pool's lock: a plain critical section made by the first look-up, deleted by Clean.
+// The pool's lock: a plain critical section made by the first look-up, deleted at unload (kept
+// at the C library's exit, where other threads may still look up).
 std::atomic<CriticalSection*> g_pool_lock{nullptr};
 
-void DeletePoolLock() { delete g_pool_lock.exchange(nullptr); }
+void DeletePoolLock() {
+  if (LibraryUnloading()) delete g_pool_lock.exchange(nullptr);
+}
 
 CriticalSection* PoolLock() {
   CriticalSection* lock = g_pool_lock.load(std::memory_order_acquire);
@@ -119,9 +123,9 @@ void TableSchema::ParseColumn(std::string definition) {
 }
 
 const TableColumn& TableSchema::EmptyColumn() {
-  // Made on first use; its destruction joins the exit list then.
-  static const TableColumn empty;
-  return empty;
+  // Made on first use; its destruction joins the exit list then, to end it at unload.
+  static KeptUntilUnload<const TableColumn> empty;
+  return empty.get();
 }
 
 int TableSchema::ColumnIndex(const std::string& name) const {

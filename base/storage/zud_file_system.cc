@@ -1,6 +1,7 @@
 #include "storage/zud_file_system.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -83,7 +84,13 @@ void AttachFileSystemLog() {
 }
 
 CZudFileSystem* CZudFileSystem::GetInstance() {
-  return Singleton<CZudFileSystem>::Get(FileSystemCreationLock());
+  CZudFileSystem* instance = Singleton<CZudFileSystem>::Get(FileSystemCreationLock());
+  // Registered after the instance's deletion, so it runs first: at the C library's exit, which
+  // keeps the instance for threads still using it, the files are closed and the store
+  // committed as its deletion would.
+  static const bool ended_at_exit = std::atexit([] { GetInstance()->End(); }) == 0;
+  (void)ended_at_exit;
+  return instance;
 }
 
 CZudFileSystem::CZudFileSystem() {
@@ -111,7 +118,9 @@ void CZudFileSystem::Start(bool found_program_dir) {
   AttachFileSystemLog();
 }
 
-CZudFileSystem::~CZudFileSystem() {
+CZudFileSystem::~CZudFileSystem() { End(); }
+
+void CZudFileSystem::End() {
   CriticalSectionLock lock(&lock_);
   while (!open_files_.empty()) CloseLocked(open_files_.begin()->first);
   store_.commit();

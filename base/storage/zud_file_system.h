@@ -84,6 +84,9 @@ class CZudFileSystem {
   static constexpr int kExclusive = 3;
 
   void Start(bool found_program_dir);
+  // Closes every open handle, commits and closes the store; later calls find no file open and
+  // store nothing.
+  void End();
   int Register(const std::string& path, int mode);
   bool Release(int handle);
   // The open file and the state of its path, or false.

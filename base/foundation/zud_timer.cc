@@ -29,7 +29,7 @@ void ZudTimer::KillTimer() {
 unsigned int ZudTimer::GetTimerID() { return m_iTimerID++; }
 
 void ZudTimer::RegFunction(S_EXCUTE_FUNC function, unsigned int id) {
-  m_mTimer.SetAt(id, function);
+  m_mTimer.get().SetAt(id, function);
 }
 
 void ZudTimer::CreateProcFun(void* context, void* callback, unsigned int id) {
@@ -48,9 +48,9 @@ int ZudTimer::StopTimer(unsigned int id) {
   return KillWindowTimer(m_pWnd->GetSafeHwnd(), id) ? 1 : 0;
 }
 
-void ZudTimer::DestroyReg(unsigned int id) { m_mTimer.RemoveKey(id); }
+void ZudTimer::DestroyReg(unsigned int id) { m_mTimer.get().RemoveKey(id); }
 
-void ZudTimer::InitTimerGovernor() { m_mTimer.RemoveAll(); }
+void ZudTimer::InitTimerGovernor() { m_mTimer.get().RemoveAll(); }
 
 int ZudTimer::RegisterWnd(CWnd* window) {
   if (m_pWnd) return 0;
@@ -60,7 +60,7 @@ int ZudTimer::RegisterWnd(CWnd* window) {
 
 void ZudTimer::TimerProc(HWND, unsigned int, unsigned int id, unsigned long) {
   S_EXCUTE_FUNC function;
-  if (!m_mTimer.Lookup(id, function)) return;
+  if (!m_mTimer.get().Lookup(id, function)) return;
   ZudTimerTick tick{function.context, id};
   function.callback(&tick);
 }

@@ -9,6 +9,7 @@
 
 #include "compat/cwnd.h"
 #include "compat/mfc_map.h"
+#include "foundation/library_end.h"
 #include "zud_export.h"
 
 namespace zud_base {
@@ -63,7 +64,9 @@ class ZUD_BASE_EXPORT ZudTimer {
   CWnd* m_pWnd = nullptr;
 
   static unsigned int m_iTimerID;  // the next id to hand out
-  static ZudTimerTable m_mTimer;   // every timer of the process; built at load
+  // Every timer of the process; built at load, kept at the C library's exit, where the thread
+  // that owns the windows may still pump them.
+  static KeptUntilUnload<ZudTimerTable> m_mTimer;
 };
 
 }  // namespace zud_base

@@ -52,19 +52,19 @@ Appender* WndAppender::CreateAppender(const char* name, HWND window, unsigned in
 
 MsgInfo* WndAppender::GetMsgInfo(unsigned int, long lparam) {
   CriticalSectionLock lock(&wnd_appenders_cs_);
-  auto found = wnd_appenders_.find(reinterpret_cast<WndAppender*>(lparam));
-  if (found == wnd_appenders_.end()) return nullptr;
+  auto found = wnd_appenders_.get().find(reinterpret_cast<WndAppender*>(lparam));
+  if (found == wnd_appenders_.get().end()) return nullptr;
   return found->first->GetMsgInfo();
 }
 
 WndAppender::WndAppender() {
   CriticalSectionLock lock(&wnd_appenders_cs_);
-  wnd_appenders_[this] = nullptr;
+  wnd_appenders_.get()[this] = nullptr;
 }
 
 WndAppender::~WndAppender() {
   CriticalSectionLock lock(&wnd_appenders_cs_);
-  wnd_appenders_.erase(this);
+  wnd_appenders_.get().erase(this);
   RemoveOtherMsg();
 }
 

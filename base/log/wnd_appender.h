@@ -9,6 +9,7 @@
 
 #include "compat/critical_section.h"
 #include "compat/message_window.h"
+#include "foundation/library_end.h"
 #include "log/appender.h"
 
 namespace zud_base {
@@ -55,8 +56,9 @@ class ZUD_BASE_EXPORT WndAppender : public Appender {
   std::deque<MsgInfo*> queue_;  // guarded by lock_
   CriticalSection lock_;
 
-  // The living window appenders, guarded by wnd_appenders_cs_; built at load.
-  static std::map<WndAppender*, void*> wnd_appenders_;
+  // The living window appenders, guarded by wnd_appenders_cs_; built at load, kept at the C
+  // library's exit, where other threads may still log or take their records.
+  static KeptUntilUnload<std::map<WndAppender*, void*>> wnd_appenders_;
   static CriticalSection wnd_appenders_cs_;
 };
 

@@ -21,7 +21,7 @@ class ZudTimerTest {
   static unsigned int NextId() { return ZudTimer::m_iTimerID; }
   static bool Registered(unsigned int id) {
     S_EXCUTE_FUNC function;
-    return ZudTimer::m_mTimer.Lookup(id, function);
+    return ZudTimer::m_mTimer.get().Lookup(id, function);
   }
 };
 

@@ -24,6 +24,7 @@
 #include "pb2json/replyparse.h"
 #include "channel/timeofday.h"
 #include "channel/transportstate.h"
+#include "channel/workerthreads.h"
 #include "settings/configuresetting.h"
 #include "settings/logfile.h"
 #include "yoxua.pb.h"
@@ -75,6 +76,7 @@ void DataChannel::StartDataChannel() {
     worker->setMailbox(&mMailbox, &mWorkerBytes, &mPushSlots, i);
     worker->moveToThread(thread);
     thread->start(QThread::InheritPriority);
+    WorkerThreads::add(thread);
     mWorkers.push_back(worker);
     mThreads.push_back(thread);
   }
@@ -142,6 +144,7 @@ void DataChannel::CloseDataChannel() {
   if (mTimerCheckUpdate) mTimerCheckUpdate->stop();
   if (mTimerReLoadLogLevel) mTimerReLoadLogLevel->stop();
   for (size_t i = 0; i < mThreads.size(); ++i) {
+    WorkerThreads::remove(mThreads[i]);
     mThreads[i]->quit();
     mThreads[i]->wait();
     delete mThreads[i];

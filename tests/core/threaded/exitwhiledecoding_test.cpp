@@ -6,6 +6,7 @@
 #include "channel/pushslots.h"
 #include "channel/qidregistry.h"
 #include "channel/replymailbox.h"
+#include "channel/workerthreads.h"
 #include "settings/configuresetting.h"
 #include "settings/logfile.h"
 
@@ -16,7 +17,9 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -29,6 +32,9 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -70,11 +76,41 @@ void fillTodaysFile(const QString& folder) {
     std::exit(3);
 }
 
+// How the workers of exitWhileTheWorkersDecode run.
+enum class Workers {
+  // Threads of their own that nothing stops, as the workers of an exit that could not stop them:
+  // what they use is still there.
+  kUnstoppable,
+  // QThreads as the data channel runs them, fed from the GUI thread: the exit stops them first.
+  kChannels,
+  // The same, and one more thread of theirs that never ends its event: the exit waits for it
+  // within its bound only.
+  kChannelsAndOneStuck
+};
+
+// The decoding workers' QThreads of a kChannels child, never destroyed; read by its last exit
+// handler.
+std::vector<QThread*>& channelThreads() {
+  static auto& threads = *new std::vector<QThread*>;
+  return threads;
+}
+
+// Registered before the workers start, so it runs after the exit's stop of them: says so on
+// standard error when one still runs as the exit goes on to destroy the statics.
+void checkTheWorkersStopped() {
+  for (QThread* thread : channelThreads())
+    if (!thread->isFinished()) {
+      static const char kSaid[] = "a decoding worker still ran at the statics' end\n";
+      (void)!::write(2, kSaid, sizeof(kSaid) - 1);
+      return;
+    }
+}
+
 // The terminal in short, in a child process: its application object, the file log installed as
-// the data channel installs it, requests recorded, then the workers on threads of their own
-// handling replies for as long as the process lives; once each has handled kHandledFirst, a
-// burst of warnings from the GUI thread and exit(1).
-[[noreturn]] void exitWhileTheWorkersDecode(const QString& folder, bool fullDay) {
+// the data channel installs it, requests recorded, then the workers handling replies for as long
+// as the process lives; once each has handled kHandledFirst, a burst of warnings from the GUI
+// thread and exit(1).
+[[noreturn]] void exitWhileTheWorkersDecode(const QString& folder, bool fullDay, Workers kind) {
   static int argc = 1;
   static char name[] = "core_threaded_tests";
   static char* argv[] = {name, nullptr};
@@ -90,35 +126,68 @@ void fillTodaysFile(const QString& folder) {
                         QStringLiteral("/quote/kline?obj=SH60000%1").arg(w));
     QidRegistry::record(QStringLiteral("p%1").arg(w), QStringLiteral("/selectstock?id=%1").arg(w));
   }
+  if (kind != Workers::kUnstoppable) std::atexit(checkTheWorkersStopped);
 
   auto* mailbox = new ReplyMailbox;
   auto* queued = new std::atomic<std::int64_t>{0};
   auto* pushSlots = new PushSlots;
   auto* handled = new std::atomic<std::int64_t>[kWorkers];
+  std::vector<DataProcess*> workers;
   for (int w = 0; w < kWorkers; ++w) {
     handled[w] = 0;
     auto* worker = new DataProcess;
     worker->setMailbox(mailbox, queued, pushSlots, w);
-    // Qt's queued delivery is invisible to ThreadSanitizer: the worker's thread hands each reply
-    // to its slot itself, after the emission that tracks it, as the data channel's would.
-    std::thread([worker, counter = &handled[w], w] {
-      for (std::uint32_t n = 0;; ++n) {
-        char* reply = reinterpret_cast<char*>(newReply(w, n));
-        emit worker->binaryMessageReceived(reply);
-        worker->onBinaryMessageReceived(reply, true);
-        counter->fetch_add(1, std::memory_order_release);
-      }
-    }).detach();
+    workers.push_back(worker);
+    if (kind == Workers::kUnstoppable) {
+      // Qt's queued delivery is invisible to ThreadSanitizer: the worker's thread hands each
+      // reply to its slot itself, after the emission that tracks it, as the data channel's would.
+      std::thread([worker, counter = &handled[w], w] {
+        for (std::uint32_t n = 0;; ++n) {
+          char* reply = reinterpret_cast<char*>(newReply(w, n));
+          emit worker->binaryMessageReceived(reply);
+          worker->onBinaryMessageReceived(reply, true);
+          counter->fetch_add(1, std::memory_order_release);
+        }
+      }).detach();
+      continue;
+    }
+    auto* thread = new QThread;
+    worker->moveToThread(thread);
+    QObject::connect(worker, &DataProcess::binaryMessageReceived, worker,
+                     &DataProcess::onBinaryMessageReceived);
+    // Queued after the slot above, so it counts a reply once the worker has handled it.
+    QObject::connect(worker, &DataProcess::binaryMessageReceived, worker,
+                     [counter = &handled[w]] { counter->fetch_add(1, std::memory_order_release); });
+    thread->start();
+    WorkerThreads::add(thread);
+    channelThreads().push_back(thread);
+  }
+  if (kind == Workers::kChannelsAndOneStuck) {
+    auto* thread = new QThread;
+    auto* stuck = new QObject;
+    stuck->moveToThread(thread);
+    thread->start();
+    WorkerThreads::add(thread);
+    QMetaObject::invokeMethod(stuck, [] { (new QSemaphore)->acquire(); });
   }
 
-  // The screens take what the workers post while they get going.
+  // The screens take what the workers post while they get going; the channel's workers are kept
+  // busy with replies queued ahead.
+  std::vector<std::uint32_t> sent(kWorkers, 0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   for (;;) {
     QJsonObject envelope;
     while (mailbox->take(&envelope)) envelope = QJsonObject();
     bool going = true;
-    for (int w = 0; w < kWorkers; ++w)
-      going = going && handled[w].load(std::memory_order_acquire) >= kHandledFirst;
+    for (int w = 0; w < kWorkers; ++w) {
+      const std::int64_t done = handled[w].load(std::memory_order_acquire);
+      going = going && done >= kHandledFirst;
+      if (kind == Workers::kUnstoppable) continue;
+      while (sent[w] < done + 64) {
+        emit workers[w]->binaryMessageReceived(reinterpret_cast<char*>(newReply(w, sent[w])));
+        ++sent[w];
+      }
+    }
     if (going) break;
     if (std::chrono::steady_clock::now() > deadline) std::_Exit(4);
     std::this_thread::yield();
@@ -144,7 +213,9 @@ QList<QByteArray> logLines(const QString& folder) {
 }
 
 // Many exits in one run, each in a child of its own: every one ends with exit code 1, without a
-// signal or a sanitizer's report, and its log holds what the log's end writes at that exit.
+// signal or a sanitizer's report, and its log holds what the log's end writes at that exit. The
+// data channel's workers are stopped before the statics' end; one that never ends its event holds
+// the exit up only for the stop's bound.
 TEST(ExitWhileDecoding, TheDisplaysEndWhileRepliesComeEndsCleanlyAndWritesTheLogsEnd) {
 #if defined(__has_feature)
 #if __has_feature(thread_sanitizer)
@@ -164,35 +235,49 @@ TEST(ExitWhileDecoding, TheDisplaysEndWhileRepliesComeEndsCleanlyAndWritesTheLog
     qputenv(kFolder, parentFolder->path().toLocal8Bit());
   }
   const QString top = qEnvironmentVariable(kFolder);
-  const int kExits = 24;
-  for (int run = 0; run < kExits; ++run) {
-    // Every other run finds today's file full, so that its end is the count of what it left out.
-    const bool fullDay = run % 2 == 1;
-    SCOPED_TRACE(::testing::Message() << "exit " << run << (fullDay ? " of a full day" : ""));
-    const QString folder = top + QStringLiteral("/%1").arg(run);
-    QDir().mkpath(folder);
-    EXPECT_EXIT(exitWhileTheWorkersDecode(folder, fullDay), ::testing::ExitedWithCode(1),
-                ::testing::Not(::testing::ContainsRegex("Sanitizer|runtime error")));
-    const QList<QByteArray> lines = logLines(folder);
-    if (lines.isEmpty()) {
-      ADD_FAILURE() << "nothing in the log";
-      continue;
+  const struct {
+    Workers kind;
+    const char* what;
+    int exits;
+  } kRows[] = {{Workers::kUnstoppable, "workers nothing stops", 24},
+               {Workers::kChannels, "the channel's workers", 8},
+               {Workers::kChannelsAndOneStuck, "the channel's workers and one stuck", 2}};
+  int run = 0;
+  for (const auto& row : kRows) {
+    for (int exit = 0; exit < row.exits; ++exit, ++run) {
+      // Every other run finds today's file full, so that its end is the count of what it left
+      // out.
+      const bool fullDay = exit % 2 == 1;
+      SCOPED_TRACE(::testing::Message()
+                   << row.what << ", exit " << exit << (fullDay ? " of a full day" : ""));
+      const QString folder = top + QStringLiteral("/%1").arg(run);
+      QDir().mkpath(folder);
+      EXPECT_EXIT(
+          exitWhileTheWorkersDecode(folder, fullDay, row.kind), ::testing::ExitedWithCode(1),
+          ::testing::Not(
+              ::testing::ContainsRegex("Sanitizer|runtime error|a decoding worker still ran")));
+      const QList<QByteArray> lines = logLines(folder);
+      if (lines.isEmpty()) {
+        ADD_FAILURE() << "nothing in the log";
+        continue;
+      }
+      if (QDir(folder + QStringLiteral("/log")).entryList({"*.log"}, QDir::Files).size() > 1) {
+        std::cout << "the run crossed midnight, into a day of its own\n";
+        continue;
+      }
+      if (fullDay) {
+        EXPECT_THAT(lines.last().constData(),
+                    ::testing::ContainsRegex(" Warning: The log of [-0-9]+ left out [0-9,]+ "
+                                             "lines \\(.*\\) past its 64 MiB\\. File:\\(\\) "
+                                             "Line:\\(0\\)"));
+        continue;
+      }
+      bool heldBack = false;
+      for (const QByteArray& line : lines)
+        heldBack =
+            heldBack || line.contains("refused frame 29 \xE2\x80\xA6 and 19 more like it File:");
+      EXPECT_TRUE(heldBack) << lines.last().constData();
     }
-    if (QDir(folder + QStringLiteral("/log")).entryList({"*.log"}, QDir::Files).size() > 1) {
-      std::cout << "the run crossed midnight, into a day of its own\n";
-      continue;
-    }
-    if (fullDay) {
-      EXPECT_THAT(lines.last().constData(),
-                  ::testing::ContainsRegex(" Warning: The log of [-0-9]+ left out [0-9,]+ lines "
-                                           "\\(.*\\) past its 64 MiB\\. File:\\(\\) Line:\\(0\\)"));
-      continue;
-    }
-    bool heldBack = false;
-    for (const QByteArray& line : lines)
-      heldBack =
-          heldBack || line.contains("refused frame 29 \xE2\x80\xA6 and 19 more like it File:");
-    EXPECT_TRUE(heldBack) << lines.last().constData();
   }
   qunsetenv(kFolder);
 }

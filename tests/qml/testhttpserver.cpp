@@ -68,7 +68,9 @@ void TestHttpServer::onReadyRead(QTcpSocket* socket) {
   mRequests.append(target);
   emit requestReceived(target);
 
-  if (mRoutes.value(target).toMap().value(QStringLiteral("held")).toBool()) {
+  const QVariantMap route = mRoutes.value(target).toMap();
+  if (route.value(QStringLiteral("held")).toBool() ||
+      route.value(QStringLiteral("heldMethod")).toString() == mMethods.last()) {
     mHeld.append(qMakePair(QPointer<QTcpSocket>(socket), target));
     return;
   }

@@ -23,7 +23,8 @@ class TestHttpServer : public QObject {
   Q_PROPERTY(int status MEMBER mStatus)
   Q_PROPERTY(QString body MEMBER mBody)
   // Target (path and query) -> {status, body, type (the content type, JSON when absent),
-  // headers (more header lines, "Name: value"), held (answered only once released)}.
+  // headers (more header lines, "Name: value"), held (answered only once released), heldMethod
+  // (the same for the requests of that method only)}.
   Q_PROPERTY(QVariantMap routes MEMBER mRoutes)
   Q_PROPERTY(QStringList requests READ requests NOTIFY requestReceived)
   // The header lines of each request ("Name: value"), in the order they came.

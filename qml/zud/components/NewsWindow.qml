@@ -42,8 +42,7 @@ FrameLessWindow {
             _xhr.cancel = true;
         _xhr = null;
         _awaitingNews = false;
-        webView.html = "";
-        webView.loadHtml("");
+        webView.loadText("");
         title = "";
     }
 

@@ -50,6 +50,8 @@ WebEngineView {
     property string _leftNotice: ""
     // The item outside this view that had the keyboard last.
     property Item _focusBefore: null
+    // True while the view's text waits for the end of a load under way.
+    property bool _textWaits: false
 
     function isHttp(url) {
         return WebCommand.isHttp(url);
@@ -100,9 +102,42 @@ WebEngineView {
         }
     }
 
+    // Shows text (HTML) as the view's page, even when it is the text the view has.
+    function loadText(text) {
+        if (html !== text)
+            html = text;
+        else if (_complete)
+            _giveText();
+    }
+
     onHtmlChanged: {
         if (_complete)
-            loadHtml(html);
+            _giveText();
+    }
+
+    function _giveText() {
+        if (WebRendererEnd.textGiven(WebRendererEnd.shared, _rendererEnd, Date.now()))
+            _leftNotice = "";
+        _loadText();
+    }
+
+    // The engine ends the renderer when a page given as text starts loading while the page of
+    // another load is being committed (as an error page is, as soon as its load fails): a load
+    // under way is stopped, and the text waits for its end.
+    function _loadText() {
+        if (loading) {
+            _textWaits = true;
+            stop();
+            return;
+        }
+        _textWaits = false;
+        WebRendererEnd.textLoadStarted(_rendererEnd);
+        loadHtml(html);
+    }
+
+    function _loadWaitingText() {
+        if (_complete && _textWaits)
+            _loadText();
     }
 
     Component.onCompleted: {
@@ -111,8 +146,11 @@ WebEngineView {
             shown: visible,
             start: function() { webView._loadAgainInTurn() }
         });
+        if (url.toString() !== "")
+            WebRendererEnd.addressChanged(WebRendererEnd.shared, _rendererEnd, url.toString(),
+                                          Date.now());
         if (html !== "")
-            loadHtml(html);
+            _giveText();
     }
 
     Component.onDestruction: {
@@ -131,17 +169,15 @@ WebEngineView {
     }
 
     onNavigationRequested: {
-        if (request.isMainFrame)
-            WebRendererEnd.navigationAsked(_rendererEnd, request.navigationType,
-                                           request.url.toString());
+        if (request.isMainFrame && WebRendererEnd.navigationAsked(
+                    WebRendererEnd.shared, _rendererEnd, request.navigationType,
+                    request.url.toString(), Date.now()))
+            _leftNotice = "";
     }
 
     onUrlChanged: {
-        if (!_complete)
-            return;
-        var address = url.toString();
-        WebRendererEnd.addressChanged(_rendererEnd, address);
-        if (WebRendererEnd.addressSet(WebRendererEnd.shared, _rendererEnd, address, Date.now()))
+        if (_complete && WebRendererEnd.addressChanged(WebRendererEnd.shared, _rendererEnd,
+                                                       url.toString(), Date.now()))
             _leftNotice = "";
     }
 
@@ -149,6 +185,9 @@ WebEngineView {
         loadStatusChanged(loadRequest.status);
         var now = Date.now();
         if (loadRequest.status === WebEngineView.LoadStartedStatus) {
+            if (WebRendererEnd.pageLoadStarted(WebRendererEnd.shared, _rendererEnd,
+                                               loadRequest.url.toString(), now))
+                _leftNotice = "";
             if (WebRendererEnd.loadStarted(WebRendererEnd.shared, _rendererEnd, now))
                 _leftNotice = "";
             handleLoadStart(loadRequest.url.toString());
@@ -158,7 +197,11 @@ WebEngineView {
             console.log("Load failed! Error code: " + loadRequest.errorCode);
         else if (loadRequest.status === WebEngineView.LoadSucceededStatus)
             _loadedOnce = true;
+        WebRendererEnd.pageLoadEnded(_rendererEnd, loadRequest.url.toString(), loading);
         _waitForTurn(WebRendererEnd.loadEnded(WebRendererEnd.shared, _rendererEnd, now));
+        // Not from within the engine's own report of the load.
+        if (_textWaits)
+            Qt.callLater(_loadWaitingText);
     }
 
     // A view whose renderer has gone shows nothing until it loads again in its turn; a page a
@@ -227,15 +270,17 @@ WebEngineView {
         }
     }
 
-    // By the page's address, a GET, or the HTML text it was given (its address is the text's
-    // data: URL): the engine's reload would send the form of a page a form led to again.
+    // What the view was given last, its text or an address (a GET), whatever address it shows:
+    // none while a text's page has not committed, or the page before, which the engine turns
+    // the address back to. The engine's reload would send a form again.
     function _loadAgainInTurn() {
         _leftNotice = "";
         _waitForTurn(WebRendererEnd.turnLoadMs);
-        if (html !== "" && url.toString().indexOf("data:") === 0)
-            loadHtml(html);
+        var again = WebRendererEnd.loadAgain(_rendererEnd, url.toString());
+        if (again.text)
+            _loadText();
         else
-            webView.url = webView.url;
+            webView.url = again.address;
     }
 
     function _waitForTurn(ms) {

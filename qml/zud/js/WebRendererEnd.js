@@ -6,9 +6,8 @@
 // its turn, or else the page whose load started last. A page whose count passes the bound is
 // left as it is while the others come back; a page a form led to is left too, so that the form's
 // address is asked for again only once the user shows it again. A left page loads again, counted
-// afresh, once it is shown again. A page loads again by its address (or its HTML text), never by
-// the engine's reload, which would send a form again without asking: whatever a view makes of the
-// forms that led to its page, no form is sent again.
+// afresh, once it is shown again. A view loads again what it was given last, its HTML text or an
+// address, never by the engine's reload, which would send a form again without asking.
 
 // Loads again allowed within the window; the next end in the window leaves the page as it is.
 var maxLoadsAgain = 3;
@@ -22,6 +21,7 @@ var settleMs = 5000;
 var turnLoadMs = 30000;
 
 // The web engine's navigation types (WebEngineView.NavigationType) that matter here.
+var typedNavigation = 1;
 var formSubmittedNavigation = 2;
 var reloadNavigation = 4;
 
@@ -40,12 +40,23 @@ function nextStep(times, now) {
     return { reload: true, count: recent.length, times: recent };
 }
 
-// A view's record keeps form, the address (without fragment) that the view's last main-frame
-// navigation sent a form to, or "" when another kind came after it or the view was given another
-// address. The page shown is one a form led to iff its address is that one: a form whose answer
-// showed no page (a 204, a download, a stop, an answer still to come when the renderer ended)
-// left the page before it. The engine asks for no navigation to a blank page the program sets,
-// but changes the view's address at once.
+// A view's record keeps what the view loads again and whether a form is under way in it:
+// text, true while what the view was given last is its HTML text; address, else the address it
+// was given last, by the program or by a page that showed there (the user's link, a form's
+// answer); form, the address (without fragment) that the view's last main-frame navigation sent
+// a form to, or "" when another kind came after it or the view was given another address; and
+// asked, the address (without fragment) of the main-frame navigation under way, "" when none.
+// The page shown is one a form led to iff its address is the form's: a form whose answer showed
+// no page (a 204, a download, a stop, an answer still to come when the renderer ended) left the
+// page before it.
+//
+// The engine changes a view's address at once when the program sets it, before its navigation
+// is asked for; the address of any other navigation changes when its page commits. While a
+// navigation is under way the engine also shows pages that are not the view's: the page before,
+// committed late, or turned back to when the navigation is stopped, fails or loses its
+// renderer; about:blank for a page given as text. An address change other than the one asked for
+// is thus no page of the view's own while a navigation is under way. The engine asks for no
+// navigation to a blank page the program sets, but starts its load.
 
 // The address of url without its fragment, which names a place in the same page.
 function addressOf(url) {
@@ -54,37 +65,104 @@ function addressOf(url) {
     return hash < 0 ? text : text.slice(0, hash);
 }
 
-// A main-frame navigation of the given type to url was asked for; a reload keeps the page.
-function navigationAsked(record, type, url) {
+function isText(url) {
+    return String(url).indexOf("data:") === 0;
+}
+
+// True iff address (without fragment) is that of the navigation under way: a text's page is
+// asked for before its address is known.
+function isAsked(record, address) {
+    return address === record.asked || (isText(address) && isText(record.asked));
+}
+
+// The view shows a page of its own at url, given by the program or committed. A page at another
+// address than the form's ends the form. Returns true iff the view was left until now.
+function shows(state, record, url, now) {
+    var address = addressOf(url);
+    if (address !== record.form)
+        record.form = "";
+    record.text = isText(address);
+    if (!record.text)
+        record.address = String(url);
+    return pageGiven(state, record, now);
+}
+
+// A main-frame navigation of the given type to url was asked for. A form's marks its address, a
+// reload keeps it; one the program asked for by an address is a page the view was given.
+// Returns true iff the view was left until now.
+function navigationAsked(state, record, type, url, now) {
     if (!record)
-        return;
+        return false;
+    record.asked = addressOf(url);
     if (type === formSubmittedNavigation)
-        record.form = addressOf(url);
+        record.form = record.asked;
+    else if (type === typedNavigation && !isText(url))
+        return shows(state, record, url, now);
     else if (type !== reloadNavigation)
         record.form = "";
-}
-
-// The view's address changed to url: a form's answer or a place in it, or a page of its own.
-function addressChanged(record, url) {
-    if (record && addressOf(url) !== record.form)
-        record.form = "";
-}
-
-// The view's address changed to url at now. After an end, a view whose address is no longer the
-// page it showed then was given a page of its own, by the program or the user, and shows its
-// address at once, before any of its load is reported: it needs no turn, and a turn's load by the
-// address the view shows (which the engine may turn back to the page before while the new one is
-// pending) would take that navigation's place. Returns true iff the view was left until now.
-function addressSet(state, record, url, now) {
-    if (!record || record.endAddress === null || addressOf(url) === record.endAddress)
-        return false;
-    record.endAddress = null;
-    return loadStarted(state, record, now);
+    return false;
 }
 
 // True iff a form led to the page the view shows at url.
 function formLed(record, url) {
     return record.form !== "" && record.form === addressOf(url);
+}
+
+// The view was given its HTML text. Returns true iff the view was left until now.
+function textGiven(state, record, now) {
+    if (!record)
+        return false;
+    record.text = true;
+    record.form = "";
+    return pageGiven(state, record, now);
+}
+
+// The view starts loading its text, before the engine asks for its navigation.
+function textLoadStarted(record) {
+    if (record)
+        record.asked = "data:";
+}
+
+// The view's address changed to url. Returns true iff the view was left until now.
+function addressChanged(state, record, url, now) {
+    var address = addressOf(url);
+    if (!record || address === "" || (record.asked !== "" && !isAsked(record, address)))
+        return false;
+    return shows(state, record, url, now);
+}
+
+// A load of the view started at url: a blank page the program set needs no navigation.
+// Returns true iff the view was left until now.
+function pageLoadStarted(state, record, url, now) {
+    if (!record || addressOf(url) !== "about:blank" || record.asked === "about:blank")
+        return false;
+    record.asked = "about:blank";
+    return shows(state, record, url, now);
+}
+
+// A load of the view at url ended (loaded, failed or stopped); loading is true while another
+// load runs.
+function pageLoadEnded(record, url, loading) {
+    if (record && (!loading || isAsked(record, addressOf(url))))
+        record.asked = "";
+}
+
+// After an end, a view given a page of its own, by the program or the user, shows it before
+// any of its load is reported: it needs no turn, and a turn's load would take that page's
+// place. Returns true iff the view was left until now.
+function pageGiven(state, record, now) {
+    if (!record.ended)
+        return false;
+    record.ended = false;
+    return loadStarted(state, record, now);
+}
+
+// What the view loads in its turn: { text: true } its HTML text, or { address } by GET the
+// address it was given last, or the one it shows (url) when none.
+function loadAgain(record, url) {
+    if (record.text)
+        return { text: true, address: "" };
+    return { text: false, address: record.address !== "" ? record.address : String(url) };
 }
 
 // The shared state of the views' ends: the queue of views to load again, the view whose turn it
@@ -104,9 +182,11 @@ function addView(state, record) {
     record.times = [];
     record.left = "";
     record.form = "";
-    // The address (without fragment) the view showed at the last end, until its turn or a page
-    // of its own; null otherwise.
-    record.endAddress = null;
+    record.text = false;
+    record.address = "";
+    record.asked = "";
+    // True from an end until the view's turn or a page of its own.
+    record.ended = false;
     if (record.shown === undefined)
         record.shown = true;
     return record;
@@ -159,7 +239,7 @@ function pump(state, now) {
     state.current = next;
     state.phase = "loading";
     state.since = now;
-    next.endAddress = null;
+    next.ended = false;
     if (next.start)
         next.start();
 }
@@ -246,7 +326,7 @@ function rendererEnded(state, record, now, url) {
     if (counted)
         state.end.reported = true;
     var count = counted ? state.end.charge.count : record.times.length;
-    record.endAddress = addressOf(url);
+    record.ended = true;
     if (record.left === "" && formLed(record, url))
         record.left = "form";
     var reload = record.left === "";

@@ -242,6 +242,173 @@ TestCase {
                     && line.indexOf("%3C") < 0 }), lines);
     }
 
+    // A news item whose HTML text the news window shows in the given colour.
+    function newsItem(path, colour) {
+        var routes = server.routes;
+        routes[path] = { status: 200, body: JSON.stringify([{
+            content: "<div style=\"background:" + colour + ";height:600px\">正文</div>" }]) };
+        server.routes = routes;
+        return { id: "1", type: "3", title: "公告", otime: "20261214093005", source: "",
+                 url: address(path) };
+    }
+
+    // The morning report's PDF: the window shows the viewer beside the program, at a file:
+    // address that is not there, so the engine's error page. Returns once the load has failed.
+    function showMissingViewer(win) {
+        var failed = { seen: false };
+        var watchFailure = function(request) {
+            if (request.status === WebEngineView.LoadFailedStatus
+                    && request.url.toString().indexOf("file:") === 0)
+                failed.seen = true;
+        };
+        win.webView.loadingChanged.connect(watchFailure);
+        win.load({ Title: "晨报", Context: address("/n/report.pdf") }, 0);
+        tryVerify(function() { return failed.seen && !win.webView.loading }, 20000,
+                  "the viewer's error page shown");
+        win.webView.loadingChanged.disconnect(watchFailure);
+    }
+
+    // Kills the renderer of view once, as the navigation to a page given as text (not the empty
+    // one the news window clears its view with) is asked for: the engine reports no start of its
+    // load while another load runs.
+    function killAsTextLoads(view) {
+        var armed = { on: true };
+        view.navigationRequested.connect(function(request) {
+            var text = request.url.toString();
+            if (armed.on && request.isMainFrame && text.indexOf("data:") === 0
+                    && text.length > "data:text/html;charset=UTF-8,".length) {
+                armed.on = false;
+                killer.kill(view.renderProcessPid);
+            }
+        });
+        return armed;
+    }
+
+    // After a renderer end a view loads again what it was given last, the HTML text or an
+    // address, whatever address it shows at the end: none while the text's page has not
+    // committed yet, or the page before it, which the engine turns the address back to.
+    function test_loaded_again_what_the_view_was_given_last_data() {
+        return [
+            { tag: "the news window's next item after the engine's error page, the end as its "
+                   + "text loads", before: "error" },
+            { tag: "the news window's next item after a page at an address, the end as its text "
+                   + "loads", before: "page" },
+            { tag: "a page at another address a link of the text's page led to", before: "link" },
+            { tag: "an address the program set after the text, the end before it committed",
+              before: "set" }
+        ];
+    }
+    function test_loaded_again_what_the_view_was_given_last(data) {
+        tryVerify(function() { return WebRendererEnd.idle(WebRendererEnd.shared) }, 20000);
+        var routes = server.routes;
+        routes["/held.html"] = page(goodColour, "held");
+        routes["/held.html"].held = true;
+        server.routes = routes;
+        var win = createTemporaryObject(newsWindowOf, null, { x: 900, y: 100 });
+        var view = win.webView;
+        win.load(newsItem("/n/first.json", newsColour), 1);
+        tryVerify(function() { return drawn(view, newsColour) }, 20000, "the first item drawn");
+        var record = watch(view);
+        if (data.before === "error" || data.before === "page") {
+            if (data.before === "error") {
+                showMissingViewer(win);
+            } else {
+                win.load(address("/good.html"), 2);
+                tryVerify(function() { return drawn(view, goodColour) }, 20000, "the page drawn");
+            }
+            var pages = sent("GET", "/good.html");
+            var armed = killAsTextLoads(view);
+            logCapture.start();
+            win.load(newsItem("/n/next.json", postedColour), 1);
+            tryVerify(function() { return !armed.on && record.ends.length === 1 }, 20000,
+                      "the renderer ended as the item's text loaded");
+            tryVerify(function() { return drawn(view, postedColour) }, 40000,
+                      "the item drawn after the end");
+            compare(sent("GET", "/good.html"), pages, "the page before loaded again");
+            var lines = rendererEndLines();
+            verify(lines.some(function(line) { return line.indexOf("loading it again") > 0 }),
+                   lines);
+            // And every item after it.
+            win.load(newsItem("/n/last.json", badColour), 1);
+            tryVerify(function() { return drawn(view, badColour) }, 20000, "the next item drawn");
+            return;
+        }
+        if (data.before === "link") {
+            view.html = "<html><body style=\"margin:0;background:" + postedColour + "\"><a "
+                    + "id=\"next\" href=\"" + address("/good.html") + "\">next</a></body></html>";
+            tryVerify(function() { return drawn(view, postedColour) }, 20000, "the text drawn");
+            view.runJavaScript("document.getElementById(\"next\").click()");
+            tryVerify(function() { return drawn(view, goodColour) }, 20000, "the link's page drawn");
+            var gets = sent("GET", "/good.html");
+            verify(killer.kill(view.renderProcessPid));
+            tryVerify(function() {
+                return record.loadsAfter > 0 && sent("GET", "/good.html") === gets + 1
+                        && drawn(view, goodColour)
+            }, 40000, "the link's page loaded again");
+            compare(view.url.toString(), address("/good.html"));
+            return;
+        }
+        view.url = address("/held.html");
+        tryVerify(function() { return sent("GET", "/held.html") === 1 }, 20000);
+        verify(killer.kill(view.renderProcessPid));
+        tryVerify(function() { return record.ends.length === 1 }, 20000);
+        routes = server.routes;
+        routes["/held.html"].held = false;
+        server.routes = routes;
+        server.release("/held.html");
+        tryVerify(function() {
+            return WebRendererEnd.idle(WebRendererEnd.shared) && drawn(view, goodColour)
+        }, 40000, "the address drawn");
+        compare(view.url.toString(), address("/held.html"));
+    }
+
+    // The engine ends the renderer (by a check of its own: SIGTRAP, "killed, exit code 5") when a
+    // page given as text starts loading while the page of another load is being committed. An
+    // error page is committed as soon as its load fails, and the engine turns the address back
+    // to the page before meanwhile: the news window's PDF viewer at a file: address that is not
+    // there, then the next item, given at that moment, ended the renderer each time. The view
+    // gives its text once that load has ended, and the renderer goes on.
+    function test_text_given_as_an_error_page_commits_ends_no_renderer() {
+        var win = createTemporaryObject(newsWindowOf, null, { x: 900, y: 100 });
+        var view = win.webView;
+        win.load(newsItem("/n/first.json", newsColour), 1);
+        tryVerify(function() { return drawn(view, newsColour) }, 20000, "the first item drawn");
+        var record = watch(view);
+        var colours = [postedColour, goodColour, badColour, newsColour];
+        for (var i = 0; i < colours.length; ++i) {
+            var next = newsItem("/n/" + i + ".json", colours[i]);
+            // At the address turned back to the item before, or else at the load's end.
+            var given = { viewer: false, done: false };
+            var give = function() {
+                if (given.done)
+                    return;
+                given.done = true;
+                Qt.callLater(function() { win.load(next, 1) });
+            };
+            var atAddress = function() {
+                var shown = view.url.toString();
+                if (shown.indexOf("file:") === 0)
+                    given.viewer = true;
+                else if (given.viewer && shown.indexOf("data:") === 0)
+                    give();
+            };
+            var atEnd = function(request) {
+                if (request.status !== WebEngineView.LoadStartedStatus
+                        && request.url.toString().indexOf("file:") === 0)
+                    give();
+            };
+            view.urlChanged.connect(atAddress);
+            view.loadingChanged.connect(atEnd);
+            win.load({ Title: "晨报", Context: address("/n/report.pdf") }, 0);
+            tryVerify(function() { return given.done }, 20000, "the next item given");
+            view.urlChanged.disconnect(atAddress);
+            view.loadingChanged.disconnect(atEnd);
+            tryVerify(function() { return record.ends.length > 0 || drawn(view, colours[i]) },
+                      20000, "the item drawn");
+            compare(record.ends, [], "the renderer ended");
+        }
+    }
+
     // A page that ends its renderer as soon as it has loaded is loaded again three times, then
     // left as it is with one line that says so; its token stays out of the log.
     function test_page_that_ends_its_renderer_at_once_is_left_after_three_loads() {

@@ -4,8 +4,9 @@ import "qrc:/zud/js/WebRendererEnd.js" as WebRendererEnd
 
 // What a web view does when its renderer ends, as the pure functions it calls: the bound on
 // loading a page again, the one queue through which the views that share the renderer load again
-// and the page each end is counted against, driven by the clock the caller gives; which pages a
-// form led to; and the page named in the log.
+// and the page each end is counted against, driven by the clock the caller gives; what a view
+// loads again, and whether a form under way leaves it until shown again; and the page named in
+// the log.
 TestCase {
     name: "WebRendererEnd"
 
@@ -43,7 +44,8 @@ TestCase {
     // Plays a script of events on views named by letters, each "<ms> <event> <views...>":
     // start and loaded (a load of the view started or ended), end (the views told of one end, in
     // that order), tick (the timer of the view in its turn), show, hide, remove, form (a form's
-    // answer shown in the view) and goto (the view given the address named after it). Returns
+    // answer shown in the view), goto (the program set the address named after it) and turn (the
+    // engine turned the view's address to the one named after it). Returns
     // the views in the order their turns came, what each report of an end made of its view
     // ("a: again 1" counted against it, "a: in turn" not counted, "a: left 3" after the bound,
     // "a: form") and the views left at the end.
@@ -71,6 +73,7 @@ TestCase {
                 break;
             case "loaded":
                 WebRendererEnd.loadEnded(state, view(names[0]), now);
+                WebRendererEnd.pageLoadEnded(view(names[0]), view(names[0]).url, false);
                 break;
             case "end":
                 names.forEach(function(name) {
@@ -93,17 +96,21 @@ TestCase {
                 WebRendererEnd.removeView(state, view(names[0]), now);
                 break;
             case "goto":
+            case "turn":
                 var given = view(names[0]);
                 given.url = "http://h.test/" + names[1];
-                WebRendererEnd.addressChanged(given, given.url);
-                WebRendererEnd.addressSet(state, given, given.url, now);
+                WebRendererEnd.addressChanged(state, given, given.url, now);
+                if (words[1] === "goto")
+                    WebRendererEnd.navigationAsked(state, given, WebRendererEnd.typedNavigation,
+                                                   given.url, now);
                 break;
             case "form":
-                view(names[0]).url = "http://h.test/posted";
-                WebRendererEnd.navigationAsked(view(names[0]),
+                var sender = view(names[0]);
+                sender.url = "http://h.test/posted";
+                WebRendererEnd.navigationAsked(state, sender,
                                                WebRendererEnd.formSubmittedNavigation,
-                                               view(names[0]).url);
-                WebRendererEnd.addressChanged(view(names[0]), view(names[0]).url);
+                                               sender.url, now);
+                WebRendererEnd.addressChanged(state, sender, sender.url, now);
                 break;
             default:
                 fail("no event " + words[1]);
@@ -178,8 +185,9 @@ TestCase {
               script: ["0 start a", "0 start b", "0 start c", "1 end a b c", "2 goto a other",
                        "3 loaded c", (3 + settle) + " tick"],
               turns: ["c", "b"], reports: ["a: in turn", "b: in turn", "c: again 1"], left: [] },
-            { tag: "a view given the page it showed at the end still loads in its turn",
-              script: ["0 start a", "0 start b", "0 goto a same", "1 end a b", "2 goto a same",
+            { tag: "a view whose address the engine turns back to the page before, its "
+                   + "navigation under way, still loads in its turn",
+              script: ["0 start a", "0 goto a other", "0 start b", "1 end a b", "2 turn a same",
                        "3 loaded b", (3 + settle) + " tick"],
               turns: ["b", "a"], reports: ["a: in turn", "b: again 1"], left: [] },
             { tag: "a view that had its turn takes the next end's turn again after a page of "
@@ -233,82 +241,130 @@ TestCase {
         compare(result.left, data.left, "left");
     }
 
-    // Plays the engine's events for one view's main frame that the view hears of, in the order
-    // the engine reports them, each "ask <type> <address>" (a navigation of that type asked for)
-    // or "url <address>" (the view's address changed), and returns what a renderer end would make
-    // of the page shown then: "form" when it waits until shown again, "again" when it loads
-    // again at once. Either way it loads by its address, so a wrong answer sends no form.
-    function formAfter(events) {
-        var types = { form: WebRendererEnd.formSubmittedNavigation, link: 0, typed: 1, back: 3,
-                      reload: WebRendererEnd.reloadNavigation, redirect: 6 };
+    // Plays the events of one view's main frame, in the order the engine reports them, each
+    // "ask <type> <address>" (a navigation of that type asked for), "url <address>" (the view's
+    // address changed), "start <address>" and "loaded <address>" (a load started or ended) or
+    // "text" (the program gave the view its HTML text, which starts loading), and returns what
+    // a renderer end makes of the view then: "at once: <what>" when it loads again in its turn,
+    // <what> being "text" or an address, or "left, shown again: GET <address>" when it waits
+    // with the notice until shown again and then loads that address. Never a reload.
+    function afterEnd(events) {
+        var types = { link: 0, typed: WebRendererEnd.typedNavigation,
+                      form: WebRendererEnd.formSubmittedNavigation, back: 3, reload: 4,
+                      redirect: 6 };
         var state = WebRendererEnd.newRecovery();
         var record = WebRendererEnd.addView(state, {});
         var shown = "";
         events.forEach(function(event) {
             var words = event.split(" ");
             var url = words[words.length - 1];
-            if (url !== "" && url !== "about:blank")
+            if (url !== "about:blank" && url.indexOf("data:") !== 0)
                 url = "http://h.test/" + url;
             if (words[0] === "ask") {
-                WebRendererEnd.navigationAsked(record, types[words[1]], url);
+                WebRendererEnd.navigationAsked(state, record, types[words[1]], url, 0);
             } else if (words[0] === "url") {
                 shown = url;
-                WebRendererEnd.addressChanged(record, url);
+                WebRendererEnd.addressChanged(state, record, url, 0);
+            } else if (words[0] === "start") {
+                WebRendererEnd.pageLoadStarted(state, record, url, 0);
+            } else if (words[0] === "loaded") {
+                WebRendererEnd.pageLoadEnded(record, url, false);
+            } else if (words[0] === "text") {
+                WebRendererEnd.textGiven(state, record, 0);
+                WebRendererEnd.textLoadStarted(record);
             } else {
                 fail("no event " + words[0]);
             }
         });
-        return WebRendererEnd.rendererEnded(state, record, 1, shown).form ? "form" : "again";
+        var step = WebRendererEnd.rendererEnded(state, record, 1, shown);
+        var again = WebRendererEnd.loadAgain(record, shown);
+        var what = again.text ? "text" : again.address.replace("http://h.test/", "");
+        return step.form ? "left, shown again: GET " + what : "at once: " + what;
     }
 
     // Each row is the engine's own order of events, as a real view reported them.
-    function test_form_led_to_the_page_data() {
-        // The form's page, loaded by its address.
-        var page = ["url page", "ask typed page"];
-        // The form's answer shown, loading or loaded, stopped or failed with an error page: a
-        // load's end changes nothing.
+    function test_after_an_end_data() {
+        // The form's page, loaded by the address the program set.
+        var page = ["url page", "ask typed page", "loaded page"];
+        // The form's answer shown, loading.
         var answered = page.concat(["ask form answer", "url answer"]);
+        // A text shown.
+        var text = ["text", "ask typed data:,t", "url data:,t", "loaded data:,t"];
         return [
-            { tag: "a page reached by its address", events: page, page: "again" },
+            { tag: "a page reached by its address", events: page, then: "at once: page" },
             { tag: "a form asked for, its answer not come yet: the engine drops the navigation at "
-                   + "the end", events: page.concat(["ask form answer"]), page: "again" },
-            { tag: "a form's answer shown", events: answered, page: "form" },
+                   + "the end", events: page.concat(["ask form answer"]), then: "at once: page" },
+            { tag: "a form's answer shown, loading", events: answered,
+              then: "left, shown again: GET answer" },
+            { tag: "a form's answer loaded", events: answered.concat(["loaded answer"]),
+              then: "left, shown again: GET answer" },
             { tag: "a form sent to its own address, whether its answer takes the page's entry "
                    + "as it opens or a new one: the address does not change",
-              events: page.concat(["ask form page"]), page: "form" },
+              events: page.concat(["ask form page"]), then: "left, shown again: GET page" },
             { tag: "a place in the answer", events: answered.concat(["url answer#part"]),
-              page: "form" },
+              then: "left, shown again: GET answer#part" },
             { tag: "a reload of the answer, which the page or the user asked for",
-              events: answered.concat(["ask reload answer"]), page: "form" },
-            { tag: "a reload of a page no form led to",
-              events: page.concat(["ask reload page"]), page: "again" },
+              events: answered.concat(["ask reload answer"]),
+              then: "left, shown again: GET answer" },
+            { tag: "a reload of a page no form was sent in",
+              events: page.concat(["ask reload page"]), then: "at once: page" },
             { tag: "a form answered by a download or a 204: the form's page stays",
-              events: page.concat(["ask form download"]), page: "again" },
-            { tag: "a server's redirect of the form: its target loads by its address at once",
-              events: page.concat(["ask form moved", "ask redirect done", "url done"]),
-              page: "again" },
-            { tag: "a link from the answer to an ordinary page",
-              events: answered.concat(["ask link next", "url next"]), page: "again" },
+              events: page.concat(["ask form download"]), then: "at once: page" },
             { tag: "a link from the answer that showed no page yet, or none (a 204, a download, a "
                    + "stop): the answer loads by its address at once",
-              events: answered.concat(["ask link nocontent"]), page: "again" },
+              events: answered.concat(["ask link nocontent"]), then: "at once: answer" },
+            { tag: "a server's redirect of the form: its target committed at another address",
+              events: page.concat(["ask form moved", "ask redirect done", "url done"]),
+              then: "at once: done" },
+            { tag: "a link from the answer to a page at another address",
+              events: answered.concat(["ask link next", "url next"]), then: "at once: next" },
             { tag: "the answer leads on by script or by a refresh of its own",
-              events: answered.concat(["ask redirect next", "url next"]), page: "again" },
-            { tag: "back to the answer: going back sent no form",
-              events: answered.concat(["ask link next", "url next", "ask back answer",
-                                       "url answer"]), page: "again" },
-            { tag: "a page given as text after the answer",
-              events: answered.concat(["url ", "ask typed text", "url text"]), page: "again" },
-            { tag: "a blank page the program set after the answer, for which the engine asks "
-                   + "for no navigation", events: answered.concat(["url about:blank"]),
-              page: "again" },
-            { tag: "the form's own address set again by the program before the engine asks for "
-                   + "its navigation", events: page.concat(["ask form page", "url about:blank",
-                                                             "url page"]), page: "again" }
+              events: answered.concat(["ask redirect next", "url next"]),
+              then: "at once: next" },
+            { tag: "back to the answer after a page at another address: going back sent no form",
+              events: answered.concat(["ask link next", "url next", "loaded next",
+                                       "ask back answer", "url answer"]),
+              then: "at once: answer" },
+            { tag: "a text the program gave after the answer",
+              events: answered.concat(text), then: "at once: text" },
+            { tag: "a blank page the program set after the answer loaded, for which the engine "
+                   + "asks for no navigation", events: answered.concat(["loaded answer",
+                                                                       "url about:blank"]),
+              then: "at once: about:blank" },
+            { tag: "a blank page the program set while the answer still loads: its load starts",
+              events: answered.concat(["url about:blank", "start about:blank"]),
+              then: "at once: about:blank" },
+            { tag: "the page the form was sent from set again by the program, after a blank page",
+              events: page.concat(["ask form page", "url about:blank", "start about:blank",
+                                   "loaded about:blank", "url page", "ask typed page"]),
+              then: "at once: page" },
+            { tag: "the same before the blank page loaded, whose load the engine reports late",
+              events: page.concat(["ask form page", "url about:blank", "url page",
+                                   "start about:blank", "ask typed page", "url about:blank"]),
+              then: "at once: page" },
+            { tag: "an address the program set, pending, the engine turning the address back to "
+                   + "the page shown", events: page.concat(["url other", "ask typed other",
+                                                            "url page"]),
+              then: "at once: other" },
+            { tag: "a text given after a page, its page not committed: no address shown",
+              events: page.concat(["text", "ask typed data:,t"]), then: "at once: text" },
+            { tag: "a text given after a page, the engine turning the address back to that page",
+              events: page.concat(["text", "ask typed data:,t", "url page"]),
+              then: "at once: text" },
+            { tag: "a text given, the engine showing about:blank for its load, stopped or cut",
+              events: page.concat(["text", "url about:blank"]), then: "at once: text" },
+            { tag: "a link from the text's page to a page at another address, committed",
+              events: text.concat(["ask link next", "url next"]), then: "at once: next" },
+            { tag: "a link from the text's page merely asked for (a 204, a download)",
+              events: text.concat(["ask link nocontent"]), then: "at once: text" },
+            { tag: "a link from the text's page to the page shown before the text",
+              events: page.concat(text, ["ask link page", "url page"]), then: "at once: page" },
+            { tag: "an address the program set after the text, not committed yet",
+              events: text.concat(["url other", "ask typed other"]), then: "at once: other" }
         ];
     }
-    function test_form_led_to_the_page(data) {
-        compare(formAfter(data.events), data.page);
+    function test_after_an_end(data) {
+        compare(afterEnd(data.events), data.then);
     }
 
     function test_page_for_log_data() {

@@ -204,13 +204,12 @@ WebEngineView {
             Qt.callLater(_loadWaitingText);
     }
 
-    // A view whose renderer has gone shows nothing until it loads again in its turn; a page a
-    // form led to waits until the user shows it again.
+    // A view whose renderer has gone shows nothing until it loads again in its turn; a view in
+    // which a form is under way waits until the user shows it again.
     onRenderProcessTerminated: {
         if (terminationStatus === WebEngineView.NormalTerminationStatus)
             return;
-        var step = WebRendererEnd.rendererEnded(WebRendererEnd.shared, _rendererEnd, Date.now(),
-                                                url.toString());
+        var step = WebRendererEnd.rendererEnded(WebRendererEnd.shared, _rendererEnd, Date.now());
         console.warn(WebRendererEnd.logLine(terminationStatus, exitCode, url, step));
         turnTimer.stop();
         if (!step.reload)

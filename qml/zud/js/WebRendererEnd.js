@@ -4,10 +4,11 @@
 // one end reaches every view; they load again one at a time through one queue, and an end is
 // counted against the one page that most likely caused it: the page loading or just loaded in
 // its turn, or else the page whose load started last. A page whose count passes the bound is
-// left as it is while the others come back; a page a form led to is left too, so that the form's
-// address is asked for again only once the user shows it again. A left page loads again, counted
-// afresh, once it is shown again. A view loads again what it was given last, its HTML text or an
-// address, never by the engine's reload, which would send a form again without asking.
+// left as it is while the others come back; a view in which a form is under way is left too, so
+// that the form's address is asked for again, by GET, only once the user shows it again. A left
+// page loads again, counted afresh, once it is shown again. A view loads again what it was given
+// last, its HTML text or an address, never by the engine's reload, which would send a form again
+// without asking.
 
 // Loads again allowed within the window; the next end in the window leaves the page as it is.
 var maxLoadsAgain = 3;
@@ -23,7 +24,6 @@ var turnLoadMs = 30000;
 // The web engine's navigation types (WebEngineView.NavigationType) that matter here.
 var typedNavigation = 1;
 var formSubmittedNavigation = 2;
-var reloadNavigation = 4;
 
 var statusNames = ["normal", "abnormal", "crashed", "killed"];
 
@@ -43,12 +43,11 @@ function nextStep(times, now) {
 // A view's record keeps what the view loads again and whether a form is under way in it:
 // text, true while what the view was given last is its HTML text; address, else the address it
 // was given last, by the program or by a page that showed there (the user's link, a form's
-// answer); form, the address (without fragment) that the view's last main-frame navigation sent
-// a form to, or "" when another kind came after it or the view was given another address; and
-// asked, the address (without fragment) of the main-frame navigation under way, "" when none.
-// The page shown is one a form led to iff its address is the form's: a form whose answer showed
-// no page (a 204, a download, a stop, an answer still to come when the renderer ended) left the
-// page before it.
+// answer); form, the address (without fragment) a form was last sent to in the view while no page
+// at another address has shown nor has the program set one since, "" otherwise; and asked, the
+// address (without fragment) of the main-frame navigation under way, "" when none. A form stays
+// under way whatever its answer does: still to come, shown, or a 204, a download or a stop after
+// it; a navigation merely asked for changes nothing, since it may show no page.
 //
 // The engine changes a view's address at once when the program sets it, before its navigation
 // is asked for; the address of any other navigation changes when its page commits. While a
@@ -87,9 +86,9 @@ function shows(state, record, url, now) {
     return pageGiven(state, record, now);
 }
 
-// A main-frame navigation of the given type to url was asked for. A form's marks its address, a
-// reload keeps it; one the program asked for by an address is a page the view was given.
-// Returns true iff the view was left until now.
+// A main-frame navigation of the given type to url was asked for. A form's marks its address;
+// one the program asked for by an address is a page the view was given. Returns true iff the
+// view was left until now.
 function navigationAsked(state, record, type, url, now) {
     if (!record)
         return false;
@@ -98,14 +97,7 @@ function navigationAsked(state, record, type, url, now) {
         record.form = record.asked;
     else if (type === typedNavigation && !isText(url))
         return shows(state, record, url, now);
-    else if (type !== reloadNavigation)
-        record.form = "";
     return false;
-}
-
-// True iff a form led to the page the view shows at url.
-function formLed(record, url) {
-    return record.form !== "" && record.form === addressOf(url);
 }
 
 // The view was given its HTML text. Returns true iff the view was left until now.
@@ -157,9 +149,17 @@ function pageGiven(state, record, now) {
     return loadStarted(state, record, now);
 }
 
-// What the view loads in its turn: { text: true } its HTML text, or { address } by GET the
-// address it was given last, or the one it shows (url) when none.
+// What the view loads in its turn: { text: true } its HTML text, or { address } an address by
+// GET: the address its form was sent to while the form is under way (the load, being the
+// program's own, ends it), else the address it was given last, or the one it shows (url) when
+// none.
 function loadAgain(record, url) {
+    if (record.form !== "") {
+        record.address = record.form;
+        record.text = false;
+        record.form = "";
+        return { text: false, address: record.address };
+    }
     if (record.text)
         return { text: true, address: "" };
     return { text: false, address: record.address !== "" ? record.address : String(url) };
@@ -298,13 +298,13 @@ function setShown(state, record, shown, now) {
     return true;
 }
 
-// The view, showing url, was told that its renderer ended at now. The first report of an end
-// counts it against the view in its turn, or else the view whose load started last; every view
-// that reports it is queued to load again unless it is left: after the bound, or because a form
-// led to its page. Returns the step for the view's log line: { reload, count, counted, form,
-// first }, where first asks the caller to call endReported once every view has reported
-// (the views are told of one end together).
-function rendererEnded(state, record, now, url) {
+// The view was told that its renderer ended at now. The first report of an end counts it
+// against the view in its turn, or else the view whose load started last; every view that
+// reports it is queued to load again unless it is left: after the bound, or because a form is
+// under way in it, whatever address it shows. Returns the step for the view's log line:
+// { reload, count, counted, form, first }, where first asks the caller to call endReported once
+// every view has reported (the views are told of one end together).
+function rendererEnded(state, record, now) {
     var first = state.end === null;
     if (first) {
         var culprit = state.current !== null ? state.current : state.lastStarted;
@@ -327,7 +327,7 @@ function rendererEnded(state, record, now, url) {
         state.end.reported = true;
     var count = counted ? state.end.charge.count : record.times.length;
     record.ended = true;
-    if (record.left === "" && formLed(record, url))
+    if (record.left === "" && record.form !== "")
         record.left = "form";
     var reload = record.left === "";
     if (reload && state.queue.indexOf(record) < 0)

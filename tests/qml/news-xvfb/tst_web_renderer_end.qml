@@ -16,8 +16,9 @@ import "../shared/EventLoop.js" as EventLoop
 // an address) and the news window (a page built from HTML text) are drawn again, whether the
 // system killed the renderer or a page crashed it; a page that ends every renderer it gets is
 // loaded again a bounded number of times and then left as it is, with a notice over it, while
-// the pages beside it come back; a left page loads again when shown again; a page that a form
-// led to waits until it is shown again, and no form is ever sent again.
+// the pages beside it come back; a left page loads again when shown again; a view loads again
+// what it was given last, its text or an address; a view in which a form is under way waits until
+// it is shown again, then asks for the form's address, and no form is ever sent again.
 TestCase {
     id: testCase
     name: "WebRendererEnd"
@@ -696,6 +697,94 @@ TestCase {
         compare(sent("POST", data.target), 1);
     }
 
+    // Hand-over pages (an outside-account sign-in, a payment step) send a form from their own
+    // script as they load, and the renderer ends while its answer is still to come. The view
+    // never loads by itself, which would send the form again: it waits with the notice, and
+    // shown again it loads the form's address by GET, never the page that sent it; that load is
+    // the program's own, so the next end loads at once.
+    function test_form_answer_to_come_when_the_renderer_ended_data() {
+        return [
+            { tag: "a page that sends its form on load", folder: "/ha", send: "onload",
+              view: viewOf },
+            { tag: "a page that sends its form inline as it opens", folder: "/hb",
+              send: "inline", view: viewOf },
+            { tag: "the sign-in view", folder: "/hc", send: "onload", view: signInViewOf },
+            { tag: "hidden as the renderer ends, shown again after", folder: "/hd",
+              send: "onload", view: viewOf, hidden: true },
+            { tag: "a page that sends its form to its own address inline, once, as it opens",
+              folder: "/he", send: "self", view: viewOf }
+        ];
+    }
+    function test_form_answer_to_come_when_the_renderer_ended(data) {
+        tryVerify(function() { return WebRendererEnd.idle(WebRendererEnd.shared) }, 20000);
+        var folder = data.folder;
+        var self = data.send === "self";
+        var sender = folder + "/handover.html";
+        var target = self ? sender : folder + "/answer";
+        var form = "<form method=\"post\" action=\"" + target + "\"><input name=\"nonce\" "
+                + "value=\"7\"></form>";
+        var routes = server.routes;
+        if (data.send === "onload") {
+            routes[sender] = formTo(target);
+        } else if (data.send === "inline") {
+            routes[sender] = page(goodColour, form + "<script>document.forms[0].submit()</script>");
+        } else {
+            routes[sender] = page(postedColour, form + "<script>if (document.cookie.indexOf("
+                    + "\"sent=1\") < 0) { document.cookie = \"sent=1; path=" + sender + "\"; "
+                    + "document.forms[0].submit() }</script>");
+        }
+        if (!self)
+            routes[target] = page(postedColour, "posted");
+        // The answer to the form is still to come.
+        routes[target].heldMethod = "POST";
+        server.routes = routes;
+        var view = createTemporaryObject(data.view, testCase.parent, { url: address(sender) });
+        var record = watch(view);
+        tryVerify(function() { return sent("POST", target) === 1 }, 20000, "the form sent");
+        var gets = sent("GET", target);
+        logCapture.start();
+        verify(killer.kill(view.renderProcessPid));
+        if (data.hidden)
+            view.visible = false;
+        tryVerify(function() { return record.ends.length === 1 }, 20000);
+        // A hidden view's notice reads as hidden: its text says whether it is set.
+        tryVerify(function() {
+            return sent("POST", target) > 1
+                    || (WebRendererEnd.idle(WebRendererEnd.shared) && notice(view).text !== "")
+        }, 40000, "left with the notice");
+        EventLoop.settle(testCase);
+        compare(sent("POST", target), 1, "the form sent again");
+        compare(sent("GET", target), gets, "its address asked for");
+        compare(notice(view).text, "页面异常退出，为免重复提交，已停止加载");
+        if (!data.hidden)
+            verify(noticeDrawn(view));
+        var lines = rendererEndLines();
+        verify(lines.some(function(line) {
+            return line.indexOf(", page " + address(sender) + "; a form led to it") > 0
+        }), lines);
+
+        view.visible = false;
+        view.visible = true;
+        tryVerify(function() { return sent("GET", target) === gets + 1 && drawn(view, postedColour) },
+                  20000, "the form's address asked for by GET and drawn");
+        verify(!notice(view).visible);
+        EventLoop.settle(testCase);
+        compare(sent("GET", target), gets + 1);
+        compare(sent("POST", target), 1, "the form sent again");
+        compare(view.url.toString(), address(target));
+
+        // The next end loads that address at once.
+        var loads = record.loadsAfter;
+        verify(killer.kill(view.renderProcessPid));
+        tryVerify(function() {
+            return sent("GET", target) === gets + 2 && record.loadsAfter > loads
+                    && drawn(view, postedColour)
+        }, 40000, "loaded again at once");
+        verify(!notice(view).visible);
+        compare(sent("POST", target), 1, "the form sent again");
+        server.release(target);
+    }
+
     // The routes of one row of test_form_then_renderer_ended under its own folder: the form's
     // page, the form's answer as the row says and what the answer leads to. The answer with
     // links loads an image that the server holds until released. The page that sends its form
@@ -764,26 +853,29 @@ TestCase {
     }
 
     // A form sent, then whatever the page or the program does next, then the renderer killed:
-    // the form is never sent again, whatever the view made of the forms that led to its page,
-    // since it loads its page again by its address. The page a form's navigation showed is left
-    // with the notice; any other loads again at once: a page after a link from the answer, even
-    // one that showed no page (a 204, a download), a form's page whose answer showed no page, the
-    // page an answer leads on to, and an address the program set.
+    // the form is never sent again. A view in which no page at another address was shown, nor an
+    // address set by the program, since the form is left with the notice, and shown again loads
+    // the form's address by GET: whether the answer showed, or a 204, a download or a stop came
+    // after it. Any other view loads again at once by its address: after a page at another
+    // address a link or the answer led on to, or an address the program set.
     function test_form_then_renderer_ended_data() {
         return [
             { tag: "the answer loaded", folder: "/a", answer: "plain", view: viewOf,
               shown: "/answer", left: true },
-            { tag: "a link to a 204 while the answer still loads", folder: "/b",
-              answer: "links", link: "nocontent", view: viewOf, shown: "/answer", left: false },
-            { tag: "a link to a download while the answer still loads", folder: "/c",
-              answer: "links", link: "download", view: viewOf, shown: "/answer", left: false },
-            { tag: "the sign-in view, a link to a 204 while the answer still loads",
+            { tag: "a link to a 204 while the answer still loads: no page shown since the form, "
+                   + "left", folder: "/b", answer: "links", link: "nocontent", view: viewOf,
+              shown: "/answer", left: true },
+            { tag: "a link to a download while the answer still loads: no page shown since the "
+                   + "form, left", folder: "/c", answer: "links", link: "download", view: viewOf,
+              shown: "/answer", left: true },
+            { tag: "the sign-in view, a link to a 204 while the answer still loads: left",
               folder: "/d", answer: "links", link: "nocontent", view: signInViewOf,
-              shown: "/answer", left: false },
+              shown: "/answer", left: true },
             { tag: "a link to an ordinary page while the answer still loads", folder: "/e",
               answer: "links", link: "next", view: viewOf, shown: "/next", left: false },
-            { tag: "a form answered by a download", folder: "/f", answer: "download",
-              view: viewOf, shown: "/form.html", left: false },
+            { tag: "a form answered by a download: the page that sent it shows, left, and shown "
+                   + "again the form's address is asked for", folder: "/f", answer: "download",
+              view: viewOf, shown: "/form.html", left: true },
             { tag: "an answer that leads on by script once loaded", folder: "/g",
               answer: "script", view: viewOf, shown: "/next", left: false },
             { tag: "an answer that leads on by a refresh of its own", folder: "/h",
@@ -791,15 +883,15 @@ TestCase {
             { tag: "the sign-in view, an answer that leads on by script once loaded",
               folder: "/i", answer: "script", view: signInViewOf, shown: "/next", left: false },
             { tag: "a page that sends its form to its own address as it opens, then a link to a "
-                   + "204: the engine folds the form into the load that runs",
+                   + "204: the engine folds the form into the load that runs; left",
               folder: "/j", answer: "self", inline: true, link: "nocontent", view: viewOf,
-              shown: "/self.html", left: false },
+              shown: "/self.html", left: true },
             { tag: "a page that sends its form to its own address as it opens, then a link to a "
-                   + "download", folder: "/k", answer: "self", inline: true, link: "download",
-              view: viewOf, shown: "/self.html", left: false },
-            { tag: "the same form sent once the page has loaded, then a link to a 204",
+                   + "download: left", folder: "/k", answer: "self", inline: true,
+              link: "download", view: viewOf, shown: "/self.html", left: true },
+            { tag: "the same form sent once the page has loaded, then a link to a 204: left",
               folder: "/l", answer: "self", inline: false, link: "nocontent", view: viewOf,
-              shown: "/self.html", left: false },
+              shown: "/self.html", left: true },
             { tag: "the answer loaded, its view's mark made wrong: loaded again at once, by its "
                    + "address", folder: "/m", answer: "plain", wrongMark: true, view: viewOf,
               shown: "/answer", left: false },
@@ -893,5 +985,19 @@ TestCase {
         if ((data.shown === "/answer" && !data.blank) || self)
             compare(sent("GET", answer), gets + (data.left ? 0 : 1),
                     "the answer's address asked for");
+        if (!data.left)
+            return;
+        // Shown again: the form's address by GET, once (a download answers it again).
+        var asked = sent("GET", answer);
+        view.visible = false;
+        view.visible = true;
+        tryVerify(function() { return sent("GET", answer) === asked + 1 }, 20000,
+                  "the form's address asked for");
+        if (data.answer !== "download")
+            tryVerify(function() { return drawn(view, postedColour) }, 20000, "drawn again");
+        verify(!notice(view).visible);
+        EventLoop.settle(testCase);
+        compare(sent("GET", answer), asked + 1);
+        compare(sent("POST", answer), 1, "the form sent again");
     }
 }

@@ -77,8 +77,7 @@ TestCase {
                 break;
             case "end":
                 names.forEach(function(name) {
-                    var step = WebRendererEnd.rendererEnded(state, view(name), now,
-                                                            view(name).url);
+                    var step = WebRendererEnd.rendererEnded(state, view(name), now);
                     result.reports.push(name + ": " + (step.form ? "form"
                         : !step.reload ? "left " + step.count
                         : step.counted ? "again " + step.count : "in turn"));
@@ -247,7 +246,7 @@ TestCase {
     // "text" (the program gave the view its HTML text, which starts loading), and returns what
     // a renderer end makes of the view then: "at once: <what>" when it loads again in its turn,
     // <what> being "text" or an address, or "left, shown again: GET <address>" when it waits
-    // with the notice until shown again and then loads that address. Never a reload.
+    // with the notice until shown again and then loads the form's address. Never a reload.
     function afterEnd(events) {
         var types = { link: 0, typed: WebRendererEnd.typedNavigation,
                       form: WebRendererEnd.formSubmittedNavigation, back: 3, reload: 4,
@@ -276,7 +275,7 @@ TestCase {
                 fail("no event " + words[0]);
             }
         });
-        var step = WebRendererEnd.rendererEnded(state, record, 1, shown);
+        var step = WebRendererEnd.rendererEnded(state, record, 1);
         var again = WebRendererEnd.loadAgain(record, shown);
         var what = again.text ? "text" : again.address.replace("http://h.test/", "");
         return step.form ? "left, shown again: GET " + what : "at once: " + what;
@@ -292,8 +291,8 @@ TestCase {
         var text = ["text", "ask typed data:,t", "url data:,t", "loaded data:,t"];
         return [
             { tag: "a page reached by its address", events: page, then: "at once: page" },
-            { tag: "a form asked for, its answer not come yet: the engine drops the navigation at "
-                   + "the end", events: page.concat(["ask form answer"]), then: "at once: page" },
+            { tag: "a form asked for, its answer still to come: never the page that sent it",
+              events: page.concat(["ask form answer"]), then: "left, shown again: GET answer" },
             { tag: "a form's answer shown, loading", events: answered,
               then: "left, shown again: GET answer" },
             { tag: "a form's answer loaded", events: answered.concat(["loaded answer"]),
@@ -302,17 +301,18 @@ TestCase {
                    + "as it opens or a new one: the address does not change",
               events: page.concat(["ask form page"]), then: "left, shown again: GET page" },
             { tag: "a place in the answer", events: answered.concat(["url answer#part"]),
-              then: "left, shown again: GET answer#part" },
+              then: "left, shown again: GET answer" },
             { tag: "a reload of the answer, which the page or the user asked for",
               events: answered.concat(["ask reload answer"]),
               then: "left, shown again: GET answer" },
             { tag: "a reload of a page no form was sent in",
               events: page.concat(["ask reload page"]), then: "at once: page" },
-            { tag: "a form answered by a download or a 204: the form's page stays",
-              events: page.concat(["ask form download"]), then: "at once: page" },
+            { tag: "a form answered by a download or a 204: the page that sent it stays",
+              events: page.concat(["ask form download"]),
+              then: "left, shown again: GET download" },
             { tag: "a link from the answer that showed no page yet, or none (a 204, a download, a "
-                   + "stop): the answer loads by its address at once",
-              events: answered.concat(["ask link nocontent"]), then: "at once: answer" },
+                   + "stop)", events: answered.concat(["ask link nocontent"]),
+              then: "left, shown again: GET answer" },
             { tag: "a server's redirect of the form: its target committed at another address",
               events: page.concat(["ask form moved", "ask redirect done", "url done"]),
               then: "at once: done" },
@@ -365,6 +365,36 @@ TestCase {
     }
     function test_after_an_end(data) {
         compare(afterEnd(data.events), data.then);
+    }
+
+    // Shown again, a view left with its form under way loads the form's address; that load is
+    // the program's own, so the next end loads again at once.
+    function test_form_address_loaded_once_shown_again() {
+        var state = WebRendererEnd.newRecovery();
+        var loads = [];
+        var record = WebRendererEnd.addView(state, {
+            start: function() {
+                var again = WebRendererEnd.loadAgain(record, "http://h.test/page");
+                loads.push(again.address);
+                WebRendererEnd.navigationAsked(state, record, WebRendererEnd.typedNavigation,
+                                               again.address, 0);
+            }
+        });
+        WebRendererEnd.addressChanged(state, record, "http://h.test/page", 0);
+        WebRendererEnd.navigationAsked(state, record, WebRendererEnd.formSubmittedNavigation,
+                                       "http://h.test/answer", 0);
+        verify(WebRendererEnd.rendererEnded(state, record, 1).form);
+        WebRendererEnd.endReported(state, 1);
+        compare(loads, []);
+        WebRendererEnd.setShown(state, record, false, 2);
+        verify(WebRendererEnd.setShown(state, record, true, 3));
+        compare(loads, ["http://h.test/answer"]);
+        WebRendererEnd.loadStarted(state, record, 4);
+        WebRendererEnd.loadEnded(state, record, 5);
+        WebRendererEnd.tick(state, record, 5 + WebRendererEnd.settleMs);
+        verify(WebRendererEnd.idle(state));
+        var step = WebRendererEnd.rendererEnded(state, record, 6 + WebRendererEnd.settleMs);
+        verify(step.reload && !step.form);
     }
 
     function test_page_for_log_data() {

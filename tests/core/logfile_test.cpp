@@ -263,6 +263,43 @@ TEST(LogLine, APeersTextIsQuotedAsTheDebugStreamQuotesItAndThenCut) {
             QStringLiteral("\"a\\\"b... (3,001 bytes)\""));
 }
 
+// The quoting that lines of the decoding workers use is the debug stream's, made without it:
+// every UTF-16 unit alone and every code point past the BMP, paired or cut in half.
+TEST(LogLine, EveryCharacterIsQuotedAsTheDebugStreamQuotesIt) {
+  for (uint unit = 0; unit <= 0xffff; ++unit) {
+    const QString text = QStringLiteral("a") + QChar(ushort(unit)) + QStringLiteral("F");
+    ASSERT_EQ(logQuoted(text).toStdString(), debugText(text).toStdString()) << "unit " << unit;
+  }
+  for (uint ucs4 = 0x10000; ucs4 <= 0x10ffff; ucs4 += 0x3f) {
+    const QString pair = QString::fromUcs4(&ucs4, 1);
+    for (const QString& text : {pair, pair.left(1), pair.right(1) + pair.left(1), pair + pair})
+      ASSERT_EQ(logQuoted(text).toStdString(), debugText(text).toStdString()) << "U+" << ucs4;
+  }
+  for (uint ucs4 : {0xe0001u, 0xe007fu, 0xf0000u, 0x10fffdu, 0x10ffffu, 0x1f600u, 0x20000u}) {
+    const QString text = QString::fromUcs4(&ucs4, 1);
+    EXPECT_EQ(logQuoted(text).toStdString(), debugText(text).toStdString()) << "U+" << ucs4;
+  }
+}
+
+// A worker's line, built without the stream, reads as the stream would write it.
+TEST(LogLine, ALineOfPartsReadsAsTheDebugStreamWritesIt) {
+  const QString peer = QStringLiteral("say \"no\"\n");
+  LogText line;
+  line << "DataProcess parse UA failed.";
+  line.noquote() << logQuoted(QStringLiteral("q1")) << QStringLiteral("raw \"text\"");
+  line.quote() << " url:" << peer << 7 << qint64(-12345678901) << "";
+  QString streamed;
+  {
+    QDebug stream(&streamed);
+    stream << "DataProcess parse UA failed.";
+    stream.noquote() << logQuoted(QStringLiteral("q1")) << QStringLiteral("raw \"text\"");
+    stream.quote() << " url:" << peer << 7 << qint64(-12345678901) << "";
+  }
+  streamed.chop(1);  // the space after the last part, which a message handler never sees
+  EXPECT_EQ(line.text().toStdString(), streamed.toStdString());
+  EXPECT_EQ(LogText().text(), QString());
+}
+
 TEST(LogLevel, WordsAndTheFilter) {
   const int saved = gLogOutputLevel.load();
   const struct {

@@ -12,10 +12,10 @@
 #include "MSG.pb.h"
 #include "yoxua.pb.h"
 
-#include <QDebug>
 #include <QElapsedTimer>
 #include <QTime>
 
+#include <cstdio>
 #include <iterator>
 #include <memory>
 
@@ -32,8 +32,18 @@ QString qidOf(const zuzavu::UAResponse& ua) {
 // after it, the reply's size and the request, within the log's cut.
 QString qidForLog(const QString& qid) { return logQuotedHead(qid, kLogNameChars); }
 
+// A time as the debug stream writes a QTime, without the system locale it formats with.
+QString timeForLog(const QTime& time) {
+  char text[32];
+  std::snprintf(text, sizeof text, "QTime(\"%02d:%02d:%02d.%03d\")", time.hour(), time.minute(),
+                time.second(), time.msec());
+  return QLatin1String(text);
+}
+
 }  // namespace
 
+// The lines of this file are written by the decoding workers, which may still run while the C
+// library's exit destroys Qt's statics: they are made without the debug stream (LogText).
 DataProcess::DataProcess(QObject* parent) : QObject(parent) {
   // Connected before anyone else can connect, so an envelope is tracked before any queued
   // call for it can run.
@@ -73,7 +83,7 @@ QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParse
   timer.start();
   QJsonObject envelope;
   if (!isParseRight || !ua) {
-    qWarning() << "DataProcess ParseFromArray failed.";
+    qWarning("DataProcess ParseFromArray failed.");
     envelope.insert(QStringLiteral("Err"), 1);
     return envelope;
   }
@@ -86,10 +96,11 @@ QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParse
     envelope.insert(QStringLiteral("Err"), ua->err());
     const QString request = QidRegistry::lookup(qid);
     if (!request.isEmpty()) {
-      QDebug line = qWarning();
+      LogText line;
       line << "DataProcess parse UA failed.";
       line.noquote() << qidForLog(qid) << logQuotedHead(text, kLogBytes);
       line.quote() << " url:" << request;
+      qWarning("%ls", qUtf16Printable(line.text()));
     }
     return envelope;
   }
@@ -109,28 +120,31 @@ QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParse
         !zud::parseReplyMessage(&msg, data.data(), static_cast<int>(data.size()))) {
       envelope.insert(QStringLiteral("Qid"), qid);
       envelope.insert(QStringLiteral("Err"), 2);
-      QDebug line = qWarning();
+      LogText line;
       line << "DataProcess ParseFromString failed";
       line.noquote() << qidForLog(qid) << bytesForLog(data.data(), data.size());
       line.quote() << " url:" << QidRegistry::lookup(qid);
+      qWarning("%ls", qUtf16Printable(line.text()));
       return envelope;
     }
     converted = msg.id() == kTableAnswerId ? zud::msgTableToJson(msg) : zud::takeMsgToJson(&msg);
     objCount = msg.objcount();
   }
   if (converted.isNull()) {
-    QDebug line = qWarning();
+    LogText line;
     line << "DataProcess can't parse msg:";
     line.noquote() << qidForLog(QStringLiteral("qid=") + qid);
     line.quote() << " url:" << QidRegistry::lookup(qid);
+    qWarning("%ls", qUtf16Printable(line.text()));
   }
   const int counter = static_cast<int>(ua->counter());
   // Built only when it is written: every worker decodes every reply through here.
   if (logLevelOf(QtDebugMsg).passes) {
-    QDebug line = qDebug();
-    line << QTime::currentTime() << "DataProcess work for";
-    line.noquote() << qidForLog(QStringLiteral("qid=") + qid);
-    line.quote() << "counter:" << counter << ",Spend time:" << timer.elapsed() << "ms.";
+    LogText line;
+    line.noquote() << timeForLog(QTime::currentTime()) << "DataProcess work for"
+                   << qidForLog(QStringLiteral("qid=") + qid);
+    line << "counter:" << counter << ",Spend time:" << timer.elapsed() << "ms.";
+    qDebug("%ls", qUtf16Printable(line.text()));
   }
   if (converted.isNull()) return QJsonValue();
 

@@ -1,6 +1,5 @@
 #include "settings/logline.h"
 
-#include <QDebug>
 #include <QLocale>
 #include <QTextCodec>
 
@@ -100,12 +99,59 @@ QString formatLogLine(const QDateTime& now, const char* levelWord,
   return line;
 }
 
+QString logQuoted(const QString& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  QString quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += QLatin1Char('"');
+  const int size = text.size();
+  for (int i = 0; i < size; ++i) {
+    const QChar c = text.at(i);
+    if (c.isPrint() && c != QLatin1Char('"') && c != QLatin1Char('\\')) {
+      quoted += c;
+      continue;
+    }
+    const char* named = nullptr;
+    switch (c.unicode()) {
+      case '"': named = "\\\""; break;
+      case '\\': named = "\\\\"; break;
+      case '\b': named = "\\b"; break;
+      case '\f': named = "\\f"; break;
+      case '\n': named = "\\n"; break;
+      case '\r': named = "\\r"; break;
+      case '\t': named = "\\t"; break;
+      default: break;
+    }
+    if (named) {
+      quoted += QLatin1String(named);
+      continue;
+    }
+    if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+      const uint ucs4 = QChar::surrogateToUcs4(c, text.at(i + 1));
+      ++i;
+      if (QChar::isPrint(ucs4)) {
+        quoted += c;
+        quoted += text.at(i);
+      } else {
+        quoted += QLatin1String("\\U");
+        for (int shift = 28; shift >= 0; shift -= 4) quoted += QLatin1Char(kHex[(ucs4 >> shift) & 0xf]);
+      }
+      continue;
+    }
+    // A character that does not print, or half of a surrogate pair.
+    quoted += QLatin1String("\\u");
+    for (int shift = 12; shift >= 0; shift -= 4)
+      quoted += QLatin1Char(kHex[(c.unicode() >> shift) & 0xf]);
+  }
+  quoted += QLatin1Char('"');
+  return quoted;
+}
+
 QString logQuotedHead(const QString& text, int chars, const QString& whole) {
   // Every unit takes at least one character once escaped, so no more than chars + 2 units can
   // reach the head: one more keeps a surrogate pair whole, and another shows that more follows.
   const int units = qMin(text.size(), qMax(chars, 0) + 2);
-  QString quoted;
-  QDebug(&quoted).nospace() << (units < text.size() ? text.left(units) : text);
+  QString quoted = logQuoted(units < text.size() ? text.left(units) : text);
   // Past the opening quote, whole escapes (\", \n, \u0001, \U000E0001) and whole surrogate
   // pairs only, while they fit.
   const int closing = quoted.size() - 1;

@@ -33,6 +33,44 @@ QString logTextHead(const QString& text, int chars = kLogMessageChars);
 // when more of the line follows it (logQuotedHead): one of thousands would push the rest out.
 constexpr int kLogNameChars = 256;
 
+// `text` as Qt's debug stream writes a string: in quotes, with quotes and backslashes escaped by
+// a backslash, \b \f \n \r \t named, and other characters that do not print as \uXXXX
+// (\UXXXXXXXX for a surrogate pair). Made without the stream, whose text codec the C library's
+// exit destroys while a decoding worker may still write a line.
+QString logQuoted(const QString& text);
+
+// A line of words, strings and numbers as Qt's debug stream writes one, parts separated by a
+// space and strings quoted unless noquote(), made without the stream (see logQuoted) for the
+// lines of threads that may still run at the exit. Written with
+// qWarning("%ls", qUtf16Printable(line.text())).
+class LogText {
+ public:
+  LogText& operator<<(const char* words) { return part(QLatin1String(words)); }
+  LogText& operator<<(const QString& text) { return part(mQuote ? logQuoted(text) : text); }
+  LogText& operator<<(int number) { return part(QString::number(number)); }
+  LogText& operator<<(qint64 number) { return part(QString::number(number)); }
+  LogText& noquote() {
+    mQuote = false;
+    return *this;
+  }
+  LogText& quote() {
+    mQuote = true;
+    return *this;
+  }
+  const QString& text() const { return mText; }
+
+ private:
+  LogText& part(const QString& text) {
+    if (mParts++ > 0) mText += QLatin1Char(' ');
+    mText += text;
+    return *this;
+  }
+
+  QString mText;
+  int mParts = 0;
+  bool mQuote = true;
+};
+
 // A peer's text as Qt's debug stream writes a string (in quotes, with quotes, backslashes and
 // characters that do not print escaped), for a line written with noquote(). When the escaped
 // text has more than `chars` characters, its head of at most `chars` (never half an escape or

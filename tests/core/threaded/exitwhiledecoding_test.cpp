@@ -45,13 +45,14 @@ constexpr std::int64_t kHandledFirst = 200;
 // The gateway's flood, one reply after another for worker w: error replies of a few kilobytes,
 // whose request the worker looks up to name it in its warning and whose buffer it hands back to
 // the frames' pool, and pushes of a subscription whose envelopes the mailbox replaces.
-zuzavu::UAResponse* newReply(int w, std::uint32_t n) {
+// With `shortError`, an error of a few bytes.
+zuzavu::UAResponse* newReply(int w, std::uint32_t n, bool shortError = false) {
   auto* ua = new zuzavu::UAResponse;
-  if (n % 2 == 0) {
+  if (n % 2 == 0 || shortError) {
     ua->set_qid("e" + std::to_string(w));
     ua->set_err(503);
     ua->set_counter(1);
-    ua->set_data(std::string(9000, 'r'));
+    ua->set_data(shortError ? std::string("busy \"now\"") : std::string(9000, 'r'));
   } else {
     zuzavu::MSG msg;
     msg.set_id(33);
@@ -81,6 +82,9 @@ enum class Workers {
   // Threads of their own that nothing stops, as the workers of an exit that could not stop them:
   // what they use is still there.
   kUnstoppable,
+  // Threads of their own that write the warning of a gateway's error again and again: many a
+  // line is being built as the exit destroys Qt's statics.
+  kUnstoppableWarning,
   // QThreads as the data channel runs them, fed from the GUI thread: the exit stops them first.
   kChannels,
   // The same, and one more thread of theirs that never ends its event: the exit waits for it
@@ -126,7 +130,8 @@ void checkTheWorkersStopped() {
                         QStringLiteral("/quote/kline?obj=SH60000%1").arg(w));
     QidRegistry::record(QStringLiteral("p%1").arg(w), QStringLiteral("/selectstock?id=%1").arg(w));
   }
-  if (kind != Workers::kUnstoppable) std::atexit(checkTheWorkersStopped);
+  const bool unstoppable = kind == Workers::kUnstoppable || kind == Workers::kUnstoppableWarning;
+  if (!unstoppable) std::atexit(checkTheWorkersStopped);
 
   auto* mailbox = new ReplyMailbox;
   auto* queued = new std::atomic<std::int64_t>{0};
@@ -138,6 +143,17 @@ void checkTheWorkersStopped() {
     auto* worker = new DataProcess;
     worker->setMailbox(mailbox, queued, pushSlots, w);
     workers.push_back(worker);
+    if (kind == Workers::kUnstoppableWarning) {
+      // The warning of the gateway's error, again and again, as fast as it is written.
+      const zuzavu::UAResponse* error = newReply(w, 0, true);
+      std::thread([error, counter = &handled[w]] {
+        for (;;) {
+          DataProcess::replyEnvelope(error, true);
+          counter->fetch_add(1, std::memory_order_release);
+        }
+      }).detach();
+      continue;
+    }
     if (kind == Workers::kUnstoppable) {
       // Qt's queued delivery is invisible to ThreadSanitizer: the worker's thread hands each
       // reply to its slot itself, after the emission that tracks it, as the data channel's would.
@@ -182,7 +198,7 @@ void checkTheWorkersStopped() {
     for (int w = 0; w < kWorkers; ++w) {
       const std::int64_t done = handled[w].load(std::memory_order_acquire);
       going = going && done >= kHandledFirst;
-      if (kind == Workers::kUnstoppable) continue;
+      if (unstoppable) continue;
       while (sent[w] < done + 64) {
         emit workers[w]->binaryMessageReceived(reinterpret_cast<char*>(newReply(w, sent[w])));
         ++sent[w];
@@ -193,6 +209,9 @@ void checkTheWorkersStopped() {
     std::this_thread::yield();
   }
   for (int i = 0; i < 30; ++i) qWarning("refused frame %d", i);
+  // The workers' warnings are built and then dropped at once, not queued at the log's lock and
+  // file: they stay busy building lines as the exit goes on.
+  if (kind == Workers::kUnstoppableWarning) gLogOutputLevel = 1;
   std::exit(1);
 }
 
@@ -240,6 +259,7 @@ TEST(ExitWhileDecoding, TheDisplaysEndWhileRepliesComeEndsCleanlyAndWritesTheLog
     const char* what;
     int exits;
   } kRows[] = {{Workers::kUnstoppable, "workers nothing stops", 24},
+               {Workers::kUnstoppableWarning, "workers nothing stops, warning of every reply", 12},
                {Workers::kChannels, "the channel's workers", 8},
                {Workers::kChannelsAndOneStuck, "the channel's workers and one stuck", 2}};
   int run = 0;

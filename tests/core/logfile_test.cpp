@@ -287,13 +287,13 @@ TEST(LogLine, ALineOfPartsReadsAsTheDebugStreamWritesIt) {
   LogText line;
   line << "DataProcess parse UA failed.";
   line.noquote() << logQuoted(QStringLiteral("q1")) << QStringLiteral("raw \"text\"");
-  line.quote() << " url:" << peer << 7 << qint64(-12345678901) << "";
+  line.quote() << " url:" << peer << 7 << qint64(-12345678901) << "" << "\u884c\u60c5";
   QString streamed;
   {
     QDebug stream(&streamed);
     stream << "DataProcess parse UA failed.";
     stream.noquote() << logQuoted(QStringLiteral("q1")) << QStringLiteral("raw \"text\"");
-    stream.quote() << " url:" << peer << 7 << qint64(-12345678901) << "";
+    stream.quote() << " url:" << peer << 7 << qint64(-12345678901) << "" << "\u884c\u60c5";
   }
   streamed.chop(1);  // the space after the last part, which a message handler never sees
   EXPECT_EQ(line.text().toStdString(), streamed.toStdString());

@@ -45,7 +45,7 @@ QString logQuoted(const QString& text);
 // qWarning("%ls", qUtf16Printable(line.text())).
 class LogText {
  public:
-  LogText& operator<<(const char* words) { return part(QLatin1String(words)); }
+  LogText& operator<<(const char* words) { return part(QString::fromUtf8(words)); }
   LogText& operator<<(const QString& text) { return part(mQuote ? logQuoted(text) : text); }
   LogText& operator<<(int number) { return part(QString::number(number)); }
   LogText& operator<<(qint64 number) { return part(QString::number(number)); }

@@ -99,8 +99,37 @@ QString formatLogLine(const QDateTime& now, const char* levelWord,
   return line;
 }
 
+namespace {
+
+// The letter after the backslash of a character's short escape ('n' for a line feed), or 0.
+char shortEscape(QChar c) {
+  switch (c.unicode()) {
+    case '"':
+    case '\\':
+      return char(c.unicode());
+    case '\b':
+      return 'b';
+    case '\f':
+      return 'f';
+    case '\n':
+      return 'n';
+    case '\r':
+      return 'r';
+    case '\t':
+      return 't';
+    default:
+      return 0;
+  }
+}
+
+void appendHex(QString* out, uint value, int digits) {
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+    *out += QLatin1Char("0123456789ABCDEF"[(value >> shift) & 0xf]);
+}
+
+}  // namespace
+
 QString logQuoted(const QString& text) {
-  static const char kHex[] = "0123456789ABCDEF";
   QString quoted;
   quoted.reserve(text.size() + 2);
   quoted += QLatin1Char('"');
@@ -109,39 +138,24 @@ QString logQuoted(const QString& text) {
     const QChar c = text.at(i);
     if (c.isPrint() && c != QLatin1Char('"') && c != QLatin1Char('\\')) {
       quoted += c;
-      continue;
-    }
-    const char* named = nullptr;
-    switch (c.unicode()) {
-      case '"': named = "\\\""; break;
-      case '\\': named = "\\\\"; break;
-      case '\b': named = "\\b"; break;
-      case '\f': named = "\\f"; break;
-      case '\n': named = "\\n"; break;
-      case '\r': named = "\\r"; break;
-      case '\t': named = "\\t"; break;
-      default: break;
-    }
-    if (named) {
-      quoted += QLatin1String(named);
-      continue;
-    }
-    if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+    } else if (const char letter = shortEscape(c)) {
+      quoted += QLatin1Char('\\');
+      quoted += QLatin1Char(letter);
+    } else if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
       const uint ucs4 = QChar::surrogateToUcs4(c, text.at(i + 1));
-      ++i;
       if (QChar::isPrint(ucs4)) {
         quoted += c;
-        quoted += text.at(i);
+        quoted += text.at(i + 1);
       } else {
         quoted += QLatin1String("\\U");
-        for (int shift = 28; shift >= 0; shift -= 4) quoted += QLatin1Char(kHex[(ucs4 >> shift) & 0xf]);
+        appendHex(&quoted, ucs4, 8);
       }
-      continue;
+      ++i;
+    } else {
+      // A character that does not print, or half of a surrogate pair.
+      quoted += QLatin1String("\\u");
+      appendHex(&quoted, c.unicode(), 4);
     }
-    // A character that does not print, or half of a surrogate pair.
-    quoted += QLatin1String("\\u");
-    for (int shift = 12; shift >= 0; shift -= 4)
-      quoted += QLatin1Char(kHex[(c.unicode() >> shift) & 0xf]);
   }
   quoted += QLatin1Char('"');
   return quoted;

@@ -767,7 +767,8 @@ TestCase {
         view.visible = true;
         tryVerify(function() { return sent("GET", target) === gets + 1 && drawn(view, postedColour) },
                   20000, "the form's address asked for by GET and drawn");
-        verify(!notice(view).visible);
+        // The page may be drawn before its load has ended, which takes the notice away.
+        tryVerify(function() { return !notice(view).visible }, 20000, "the notice gone");
         EventLoop.settle(testCase);
         compare(sent("GET", target), gets + 1);
         compare(sent("POST", target), 1, "the form sent again");

@@ -34,6 +34,16 @@ class LimitScanner {
   bool At(size_t at, std::string_view what) const {
     return text_.compare(at, what.size(), what) == 0;
   }
+  // Returns true iff a character reference for '=' starts at `at`, "&#61;" or "&#x3D;" with any
+  // leading zeros.
+  bool EqualsReference(size_t at) const {
+    if (!At(at, "&#")) return false;
+    size_t p = at + 2;
+    const bool hex = At(p, "x");
+    if (hex) ++p;
+    while (p < text_.size() && text_[p] == '0') ++p;
+    return hex ? At(p, "3d;") || At(p, "3D;") : At(p, "61;");
+  }
   bool Breached(XmlLimitBreach::Kind kind, size_t at) {
     breach_.kind = kind;
     breach_.offset = at;
@@ -149,10 +159,11 @@ bool LimitScanner::Doctype(size_t* at) {
 
 // Declarations can give elements attributes the text does not show: an entity's replacement
 // text is parsed where it is referred to, and a namespace declared by default is added to
-// every element of its type. Each is bounded by what could give an attribute: an '=' or a
-// character reference in an entity's literal, a mention of "xmlns" in the subset. A group's
-// names are counted by the '|' or ',' between them, up to the parenthesis or the end of the
-// declaration: its '(' may stand in the text of a parameter entity.
+// every element of its type. Each is bounded by what could give an attribute: an '=' in an
+// entity's literal, written or as a character reference, which the literal's parse replaces by
+// its character; a mention of "xmlns" in the subset. A group's names are counted by the '|' or
+// ',' between them, up to the parenthesis or the end of the declaration: its '(' may stand in
+// the text of a parameter entity.
 bool LimitScanner::InternalSubset(size_t* at) {
   size_t p = *at;
   size_t namespaces = 0;
@@ -168,7 +179,7 @@ bool LimitScanner::InternalSubset(size_t* at) {
       const size_t start = p;
       size_t possible = 0;
       for (++p; p < size && text_[p] != c; ++p) {
-        if (text_[p] == '=' || (text_[p] == '&' && p + 1 < size && text_[p + 1] == '#')) ++possible;
+        if (text_[p] == '=' || EqualsReference(p)) ++possible;
       }
       if (possible > kMaxXmlAttributes) return Breached(XmlLimitBreach::kAttributes, start);
       if (p < size) ++p;
@@ -223,7 +234,8 @@ const char* XmlLimitReason(XmlLimitBreach::Kind kind) {
     case XmlLimitBreach::kParameterExpansion:
       return "Parameter entity references expand the DTD beyond 16 MiB.";
     case XmlLimitBreach::kParameterReferences:
-      return "The DTD refers to parameter entities more than 8192 times.";
+      return "The DTD refers to parameter entities more than 8192 times, and more than once for "
+             "each byte read.";
     case XmlLimitBreach::kNone:
       break;
   }
@@ -409,8 +421,14 @@ struct DefaultedAttributes::Sax {
 
   static void DeclareEntity(void* context, const xmlChar* name, int type, const xmlChar* public_id,
                             const xmlChar* system_id, xmlChar* content) {
-    if (Of(context)->Declared(Parser(context)))
-      xmlSAX2EntityDecl(context, name, type, public_id, system_id, content);
+    DefaultedAttributes* self = Of(context);
+    xmlParserCtxtPtr parser = Parser(context);
+    if (!self->Declared(parser)) return;
+    xmlSAX2EntityDecl(context, name, type, public_id, system_id, content);
+    if (type == XML_INTERNAL_PARAMETER_ENTITY) {
+      self->declared_parameter_ = name;
+      self->references_at_declaration_ = parser->nbentities;
+    }
   }
 
   static void DeclareUnparsedEntity(void* context, const xmlChar* name, const xmlChar* public_id,
@@ -425,15 +443,29 @@ struct DefaultedAttributes::Sax {
       xmlSAX2NotationDecl(context, name, public_id, system_id);
   }
 
+  // The bytes of the document's own text libxml2 has read; it stands just past a reference while
+  // the texts the reference brings are parsed.
+  static size_t Read(const xmlParserCtxt* document) {
+    const xmlParserInput* input = document->inputNr > 0 ? document->inputTab[0] : document->input;
+    return input ? input->consumed + static_cast<size_t>(input->cur - input->base) : 0;
+  }
+
   // libxml2 parses the text of a parameter entity anew at each reference, its groups before any
   // of their declarations is reported; a reference inside such a text may stand in a group,
   // which then lists the names of several texts. The reference itself costs work, whatever its
-  // text brings.
+  // text brings, and a chain of texts makes them without bytes of its own.
   static xmlEntityPtr ParameterEntity(void* context, const xmlChar* name) {
     DefaultedAttributes* self = Of(context);
     xmlParserCtxtPtr parser = Parser(context);
     if (self->Ended(parser)) return nullptr;
-    if (++self->references_ > kMaxXmlParameterReferences)
+    // libxml2 counts every reference before it asks for the entity. At the end of the
+    // declaration of an internal parameter entity it asks for that entity once more, with the
+    // same name and its count as it was, to keep the literal as written: no text is read.
+    const bool declaring =
+        name == self->declared_parameter_ && parser->nbentities == self->references_at_declaration_;
+    self->declared_parameter_ = nullptr;
+    if (declaring) return xmlSAX2GetParameterEntity(context, name);
+    if (++self->references_ > std::max(kMaxXmlParameterReferences, Read(self->parser_)))
       return Refused(self, parser, XmlLimitBreach::kParameterReferences);
     xmlEntityPtr entity = xmlSAX2GetParameterEntity(context, name);
     if (!entity || !entity->content) return entity;

@@ -52,9 +52,12 @@ constexpr size_t kMaxXmlDefaultedTypes = 1024;
 // types, attributes (each of an attribute-list declaration), entities and notations.
 constexpr size_t kMaxXmlDeclarations = 65536;
 // The most references to parameter entities the DTD of a document the document service parses
-// may make, those in their texts included: each costs libxml2 work whatever its text brings, an
-// empty one too, and past about 10,000 with a short DTD libxml2 takes them for a loop and parses
-// on without moving.
+// may make, those in their texts included, or one for each byte of the document read up to the
+// reference where that is more: each costs libxml2 work whatever its text brings, an empty one
+// too, and past about 10,000, and ten for each byte read, libxml2 takes them for a loop and
+// parses on without moving. A written reference takes three bytes at least, so a large DTD may
+// write as many as it likes; a chain of entities that refer to each other brings its references
+// without the bytes.
 constexpr size_t kMaxXmlParameterReferences = 8192;
 
 // What of a text breaks the limits, and where.
@@ -158,14 +161,15 @@ class EntityExpansion {
 // are made: past kMaxXmlTextBytes in all, or the groups of their texts past the limits of the
 // scan, or past kMaxXmlGroupNames names in all in texts referred to from inside such a text,
 // which may stand in one group; and the references themselves, an empty text's too, past
-// kMaxXmlParameterReferences. After a fatal error libxml2 reads on without reporting
-// declarations or elements, yet still stores their defaults and looks up their namespaces, so
-// after the first one, wherever it is, the parse ends at the next DOCTYPE, declaration,
-// reference to a parameter entity, or start or end of an element, which recovering still
-// reports. libxml2 may also end a parse by its state alone and read on without moving, in a
-// loop that raises an error at each turn and calls nothing else (its blank skipper on a '%'
-// after it took the references of a DTD for a loop): after a fatal error, a hundred errors in a
-// row where the parse stands end it.
+// kMaxXmlParameterReferences or the bytes of the document read, whichever is more; libxml2's
+// lookup of a parameter entity at the end of its declaration is none. After a fatal error
+// libxml2 reads on without reporting declarations or elements, yet still stores their defaults
+// and looks up their namespaces, so after the first one, wherever it is, the parse ends at the
+// next DOCTYPE, declaration, reference to a parameter entity, or start or end of an element,
+// which recovering still reports. libxml2 may also end a parse by its state alone and read on
+// without moving, in a loop that raises an error at each turn and calls nothing else (its blank
+// skipper on a '%' after it took the references of a DTD for a loop): after a fatal error, a
+// hundred errors in a row where the parse stands end it.
 //
 // libxml2 parses the text of an entity at its first reference in a context of its own with the
 // same callbacks, elements and their defaults alike, and ends that parse only at the end of the
@@ -234,6 +238,11 @@ class DefaultedAttributes {
   size_t namespaces_ = 0;         // the namespaces defaults gave the elements, summed
   std::vector<size_t> declared_;  // the namespaces each open element declares
   size_t in_scope_ = 0;           // declared_ summed
+
+  // The internal parameter entity declared last, which libxml2 looks up once more after its
+  // declaration, and libxml2's count of entity references then.
+  const unsigned char* declared_parameter_ = nullptr;
+  unsigned long references_at_declaration_ = 0;
 
   // Where the last error after libxml2 ended a parse was raised, and the errors raised there
   // again since.

@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +21,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -76,6 +80,54 @@ class Scratch {
 
 std::string TempScratch(const char* name) {
   return ::testing::TempDir() + "/" + name + "_" + std::to_string(getpid());
+}
+
+// How long one parse of a row may take: far beyond any row's time, under the sanitizers on a busy
+// machine too, and far below the limit of the whole run.
+constexpr int kParseSeconds = 60;
+
+// Watches the parse of the row `what` for as long as it lives. A parse that never returns cannot
+// be taken back from its thread: past kParseSeconds it names the test and the row and ends the
+// program, on standard output, where a caught standard error cannot swallow it.
+class Deadline {
+ public:
+  explicit Deadline(std::string what) : what_(std::move(what)), watch_([this] { Watch(); }) {}
+  ~Deadline() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      returned_ = true;
+    }
+    changed_.notify_one();
+    watch_.join();
+  }
+  Deadline(const Deadline&) = delete;
+  Deadline& operator=(const Deadline&) = delete;
+
+ private:
+  void Watch() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (changed_.wait_for(lock, std::chrono::seconds(kParseSeconds), [this] { return returned_; }))
+      return;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::printf("\n%s.%s: Failure\n\"%s\" did not end within %d s.\n",
+                test ? test->test_suite_name() : "?", test ? test->name() : "?", what_.c_str(),
+                kParseSeconds);
+    std::fflush(stdout);
+    std::_Exit(EXIT_FAILURE);
+  }
+
+  const std::string what_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool returned_ = false;
+  std::thread watch_;  // last: it reads the members above
+};
+
+// Returns what `parse`, a parse of the row `what`, returns, within kParseSeconds.
+template <class Parse>
+auto Bounded(const std::string& what, Parse&& parse) {
+  Deadline deadline(what);
+  return parse();
 }
 
 // ---- the reader ----
@@ -247,10 +299,13 @@ TEST(HostileXml, LogConfiguration) {
       "<appender name=\"c\" type=\"console\" level=\"error\"/>";
   for (const HostileXml& row : HostileXmlTable("log", sound)) {
     LogConfigFile file;
-    EXPECT_EQ(ParseLogConfig(row.text, &file), row.outcome == Outcome::kParses) << row.why;
+    EXPECT_EQ(Bounded(row.why, [&] { return ParseLogConfig(row.text, &file); }),
+              row.outcome == Outcome::kParses)
+        << row.why;
     std::ofstream(path, std::ios::binary | std::ios::trunc) << row.text;
     ZudLog log;
-    EXPECT_EQ(log.AttachXml(name.c_str(), nullptr, false), row.outcome == Outcome::kParses)
+    EXPECT_EQ(Bounded(row.why, [&] { return log.AttachXml(name.c_str(), nullptr, false); }),
+              row.outcome == Outcome::kParses)
         << row.why;
     EXPECT_EQ(log.ExsitCategory("H"), row.outcome == Outcome::kParses) << row.why;
   }
@@ -264,7 +319,8 @@ TEST(HostileXml, ConfigurationDocuments) {
     const std::string path = scratch.Write("doc.xml", row.text);
 
     CXmlConfig from_file;
-    EXPECT_EQ(from_file.LoadFile(path.c_str()), parses) << row.why;
+    EXPECT_EQ(Bounded(row.why, [&] { return from_file.LoadFile(path.c_str()); }), parses)
+        << row.why;
     if (row.outcome != Outcome::kBroken)
       EXPECT_EQ(from_file.RootNode() != nullptr, parses) << row.why;
 
@@ -272,11 +328,11 @@ TEST(HostileXml, ConfigurationDocuments) {
     std::unique_ptr<char[]> exact(new char[row.text.size() + 1]);
     std::memcpy(exact.get(), row.text.c_str(), row.text.size() + 1);
     CXmlConfig from_text;
-    EXPECT_TRUE(from_text.LoadFromSource(exact.get())) << row.why;
+    EXPECT_TRUE(Bounded(row.why, [&] { return from_text.LoadFromSource(exact.get()); })) << row.why;
     if (row.outcome != Outcome::kBroken)
       EXPECT_EQ(from_text.RootNode() != nullptr, parses) << row.why;
 
-    CXmlConfig* standalone = GetConfigFromFile(path.c_str());
+    CXmlConfig* standalone = Bounded(row.why, [&] { return GetConfigFromFile(path.c_str()); });
     ASSERT_NE(standalone, nullptr) << row.why;
     if (row.outcome != Outcome::kBroken)
       EXPECT_EQ(xmlConfig_RootNode(standalone) != nullptr, parses) << row.why;
@@ -298,7 +354,8 @@ TEST(HostileXml, RuleFilesAndTheTargetTable) {
     const int category = CreateCfgCategory("hostile", nullptr);
     ASSERT_GE(category, 0) << row.why;
     Rule rule;
-    EXPECT_EQ(GetCfgRule(category, "doc", "x=1", &rule), row.outcome == Outcome::kParses ? 0 : -1)
+    EXPECT_EQ(Bounded(row.why, [&] { return GetCfgRule(category, "doc", "x=1", &rule); }),
+              row.outcome == Outcome::kParses ? 0 : -1)
         << row.why;
     if (row.outcome == Outcome::kParses) EXPECT_EQ(rule.id, "held") << row.why;
     EXPECT_EQ(DestroyCfgCategory(category), 0);
@@ -327,10 +384,12 @@ TEST(HostileXml, DocumentServiceFromATextAndAFile) {
     ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
     // A sound document first: what a refused one leaves is empty, not the one before.
     ASSERT_TRUE(doc.LoadXML("<before/>"));
-    ExpectDocument(doc, doc.LoadXML(row.text.c_str()), row, "text");
+    ExpectDocument(doc, Bounded(row.why, [&] { return doc.LoadXML(row.text.c_str()); }), row,
+                   "text");
     ASSERT_TRUE(doc.LoadXML("<before/>"));
     const std::string path = scratch.Write("doc.xml", row.text);
-    ExpectDocument(doc, doc.Load(_variant_t(path.c_str())), row, "file");
+    ExpectDocument(doc, Bounded(row.why, [&] { return doc.Load(_variant_t(path.c_str())); }), row,
+                   "file");
   }
 }
 
@@ -341,7 +400,10 @@ TEST(HostileXml, DocumentServiceMeasuresOtherTextsInUnits) {
     const std::string text = testing_xml::OfSize("r", "<c>\xD6\xD0</c>", units + 1);
     CXMLDOMDocument2 doc;
     ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
-    EXPECT_EQ(doc.LoadXML(text.c_str()) != 0, units == kMaxXmlTextBytes) << units;
+    const std::string why = "a text of " + std::to_string(units) + " units";
+    EXPECT_EQ(Bounded(why, [&] { return doc.LoadXML(text.c_str()); }) != 0,
+              units == kMaxXmlTextBytes)
+        << units;
   }
 }
 
@@ -351,7 +413,7 @@ TEST(HostileXml, DocumentServiceRefusalsPointAtTheElement) {
   ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
   std::string text =
       "<r>\n  " + testing_xml::Crowded("e", "", int{kMaxXmlAttributes} + 1) + "\n</r>";
-  EXPECT_FALSE(doc.LoadXML(text.c_str()));
+  EXPECT_FALSE(Bounded("one attribute too many", [&] { return doc.LoadXML(text.c_str()); }));
   CXMLDOMParseError error = doc.GetParseError();
   EXPECT_EQ(error.GetLine(), 2);
   EXPECT_EQ(error.GetLinepos(), 3);
@@ -359,7 +421,7 @@ TEST(HostileXml, DocumentServiceRefusalsPointAtTheElement) {
   EXPECT_EQ(std::string(error.GetSrcText()).substr(0, 10), "  <e a0=''");
   EXPECT_STREQ(error.GetReason(), "An element has more than 1024 attributes.");
   text = testing_xml::Nested("r", "", kMaxXmlDepth + 1);
-  EXPECT_FALSE(doc.LoadXML(text.c_str()));
+  EXPECT_FALSE(Bounded("one level too deep", [&] { return doc.LoadXML(text.c_str()); }));
   EXPECT_EQ(doc.GetParseError().GetFilepos(), 3 + 3 * (kMaxXmlDepth - 1));
   EXPECT_STREQ(doc.GetParseError().GetReason(), "Elements nest deeper than 256 levels.");
 }
@@ -390,7 +452,7 @@ TEST(HostileXml, DocumentServiceCountsLevelsThroughEntities) {
     ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
     ASSERT_TRUE(doc.LoadXML("<before/>"));
     const HostileXml row = {c.why, c.text, c.parses ? Outcome::kParses : Outcome::kRefused};
-    ExpectDocument(doc, doc.LoadXML(c.text.c_str()), row, "text");
+    ExpectDocument(doc, Bounded(c.why, [&] { return doc.LoadXML(c.text.c_str()); }), row, "text");
     if (!c.parses)
       EXPECT_STREQ(doc.GetParseError().GetReason(), "Elements nest deeper than 256 levels.")
           << c.why;
@@ -403,7 +465,7 @@ TEST(HostileXml, DocumentServiceRefusalThroughAnEntityPointsAtTheReference) {
                      "\">]>\n<r>\n  <c>x</c> &deep;\n</r>";
   CXMLDOMDocument2 doc;
   ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
-  EXPECT_FALSE(doc.LoadXML(text.c_str()));
+  EXPECT_FALSE(Bounded("an entity too deep", [&] { return doc.LoadXML(text.c_str()); }));
   CXMLDOMParseError error = doc.GetParseError();
   EXPECT_STREQ(error.GetReason(), "Elements nest deeper than 256 levels.");
   EXPECT_EQ(error.GetLine(), 3);
@@ -510,7 +572,7 @@ TEST(HostileXml, DocumentServiceCountsWhatEntitiesAndDefaultsGive) {
     CXMLDOMDocument2 doc;
     ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
     ASSERT_TRUE(doc.LoadXML("<before/>"));
-    const int loaded = doc.LoadXML(c.text.c_str());
+    const int loaded = Bounded(c.why, [&] { return doc.LoadXML(c.text.c_str()); });
     if (c.reason) {
       // An accepted one is not read: that takes minutes.
       EXPECT_FALSE(loaded);
@@ -809,16 +871,18 @@ std::optional<std::pair<std::string, Verdict>> WithEarlyError(const std::string&
   return std::make_pair(broken, Verdict{reason, root_line, LineAt(broken, next)});
 }
 
-// Loads `text` into a document of the service, within 128 MiB of peak growth (not checked
-// under sanitizers) and with nothing on standard error, to its `verdict`, a refused one with no
-// element parsed after its parse ended; `check` (when given) holds of a loaded document.
-void LoadWithinItsCost(const std::string& text, const Verdict& verdict,
+// Loads `text`, the row `why`, into a document of the service, within 128 MiB of peak growth
+// (not checked under sanitizers) and with nothing on standard error, to its `verdict`, a refused
+// one with no element parsed after its parse ended; `check` (when given) holds of a loaded
+// document.
+void LoadWithinItsCost(const std::string& why, const std::string& text, const Verdict& verdict,
                        const std::function<void(CXMLDOMDocument2&)>& check) {
   // A text that loads was parsed to its end.
   if (verdict.reason) {
     long entity = 0;
     long starts_after_the_end = 0;
-    EXPECT_EQ(StopLine(text, &entity, &starts_after_the_end), verdict.stop)
+    EXPECT_EQ(Bounded(why, [&] { return StopLine(text, &entity, &starts_after_the_end); }),
+              verdict.stop)
         << "where the parse stopped";
     EXPECT_EQ(entity, verdict.entity_stop) << "where the parse of an entity's text stopped";
     EXPECT_EQ(starts_after_the_end, 0) << "elements parsed after the parse had ended";
@@ -828,7 +892,8 @@ void LoadWithinItsCost(const std::string& text, const Verdict& verdict,
   ASSERT_TRUE(doc.LoadXML("<before/>"));
   int loaded = 0;
   StderrCatch caught;
-  const long long peak = PeakGrowth([&] { loaded = doc.LoadXML(text.c_str()); });
+  const long long peak =
+      PeakGrowth([&] { loaded = Bounded(why, [&] { return doc.LoadXML(text.c_str()); }); });
   EXPECT_EQ(caught.Written().size(), 0u);
   if (peak >= 0) EXPECT_LT(peak, 128LL << 20);
   if (verdict.reason) {
@@ -920,15 +985,15 @@ std::optional<std::pair<std::string, Verdict>> InAnEntity(const std::string& tex
   return std::make_pair(varied, Verdict{verdict.reason, reference, reference, entity_stop});
 }
 
-// Loads `text` from a file into a document of the service, to the reason and line of `verdict`
-// with nothing kept, or to a document when it has no reason.
-void LoadFileToItsVerdict(const std::string& text, const Verdict& verdict) {
+// Loads `text`, the row `why`, from a file into a document of the service, to the reason and line
+// of `verdict` with nothing kept, or to a document when it has no reason.
+void LoadFileToItsVerdict(const std::string& why, const std::string& text, const Verdict& verdict) {
   Scratch scratch(TempScratch("hostile_verdicts"));
   const std::string path = scratch.Write("doc.xml", text);
   CXMLDOMDocument2 doc;
   ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
   ASSERT_TRUE(doc.LoadXML("<before/>"));
-  const int loaded = doc.Load(_variant_t(path.c_str()));
+  const int loaded = Bounded(why, [&] { return doc.Load(_variant_t(path.c_str())); });
   if (!verdict.reason) {
     EXPECT_TRUE(loaded) << "from a file: " << doc.GetParseError().GetReason();
     return;
@@ -945,18 +1010,21 @@ void LoadFileToItsVerdict(const std::string& text, const Verdict& verdict) {
 void LoadEachVariant(const std::string& why, const std::string& text, const Verdict& verdict,
                      const std::function<void(CXMLDOMDocument2&)>& check) {
   for (EarlyError where : kEarlyErrors) {
-    SCOPED_TRACE(why + ", " + Named(where));
+    const std::string variant = why + ", " + Named(where);
+    SCOPED_TRACE(variant);
     if (const auto varied = WithEarlyError(text, verdict, where))
-      LoadWithinItsCost(varied->first, varied->second, check);
+      LoadWithinItsCost(variant, varied->first, varied->second, check);
   }
   {
     SCOPED_TRACE(why);
-    LoadFileToItsVerdict(text, verdict);
+    LoadFileToItsVerdict(why + ", from a file", text, verdict);
   }
   for (EntityBody body : {EntityBody::kSound, EntityBody::kBrokenFirst}) {
-    SCOPED_TRACE(why + ", " + Named(body));
-    if (const auto varied = InAnEntity(text, verdict, body))
-      LoadWithinItsCost(varied->first, varied->second, nullptr);
+    const std::string variant = why + ", " + Named(body);
+    SCOPED_TRACE(variant);
+    // Its text without the body is parsed first.
+    if (const auto varied = Bounded(variant, [&] { return InAnEntity(text, verdict, body); }))
+      LoadWithinItsCost(variant, varied->first, varied->second, nullptr);
   }
 }
 
@@ -1120,6 +1188,11 @@ TEST(HostileXml, DocumentServiceCountsWhatDeclarationsCost) {
   for (const Case& c : cases) LoadEachVariant(c.why, c.text, c.verdict, c.check);
 }
 
+// The refusal of too many references to parameter entities.
+constexpr char kTooManyReferences[] =
+    "The DTD refers to parameter entities more than 8192 times, and more than once for each byte "
+    "read.";
+
 // A DTD of `declarations`, with `body` as the document.
 std::string WithDtd(const std::string& declarations, const std::string& body = "<r/>") {
   return "<!DOCTYPE r [\n" + declarations + "\n]>\n" + body;
@@ -1225,7 +1298,7 @@ TEST(HostileXml, DocumentServiceBoundsWhatTheDtdCosts) {
        nullptr},
       {"an enumerated type whose 80,000 names a parameter entity brings",
        WithDtd(nested),
-       {kGroup, 2, 2},
+       {kGroup, 4, 4},
        nullptr},
       {"100 enumerated types of 1,000 names",
        WithDtd(Declared(100,
@@ -1237,7 +1310,7 @@ TEST(HostileXml, DocumentServiceBoundsWhatTheDtdCosts) {
        nullptr},
       {"an enumerated type of 1,000 names read again at 100 references",
        WithDtd(enumeration_twice + Repeated("%p;\n", 100)),
-       {kGroups, 67, 67},
+       {kGroups, 68, 68},
        nullptr},
       {"40,000 element types with a default each",
        WithDtd(defaulted_types(40000, 1)),
@@ -1334,12 +1407,12 @@ TEST(HostileXml, DocumentServiceBoundsWhatTheDtdCosts) {
 // for a loop and ends the parse by its state alone, and its blank skipper then raises "PEReference:
 // no name" on the next '%' for ever: each refused row (with 10,000 references or more) never
 // ended the old way, through a text of a few hundred bytes. The count refuses the 8,193rd
-// reference, on the line of the one in the subset; a parse libxml2 ends so before that ends
-// after the first error all the same. An l0 of one comment libxml2 refuses at once:
-// after the second reference to it a declaration ends where the one before ended, the same text,
-// which it takes for one it could not read, at any depth, as it always did.
+// reference, the DTD being far shorter than 8,192 bytes, on the line of the one in the subset; a
+// parse libxml2 ends so before that ends after the first error all the same. An l0 of one
+// comment libxml2 refuses at once: after the second reference to it a declaration ends where the
+// one before ended, the same text, which it takes for one it could not read, at any depth, as it
+// always did.
 TEST(HostileXml, DocumentServiceCountsParameterEntityReferences) {
-  const char* const kReferences = "The DTD refers to parameter entities more than 8192 times.";
   const char* const kStuck =
       "internal error: xmlParseInternalSubset: error detected in Markup declaration";
   struct Chain {
@@ -1366,7 +1439,7 @@ TEST(HostileXml, DocumentServiceCountsParameterEntityReferences) {
       if (leaf.stuck)
         verdict = {kStuck, 1, subset_end};
       else if (references > long{kMaxXmlParameterReferences})
-        verdict = {kReferences, subset_end, subset_end};
+        verdict = {kTooManyReferences, subset_end, subset_end};
       LoadEachVariant(std::to_string(chain.levels) + " levels of " + std::to_string(chain.fan) +
                           " references with " + leaf.what,
                       WithDtd(ParameterChain(chain.levels, chain.fan, leaf.text)), verdict,
@@ -1383,6 +1456,207 @@ TEST(HostileXml, DocumentServiceCountsParameterEntityReferences) {
           "<!ENTITY g 'v'>\n" +
           ParameterChain(3, 10, "<!ATTLIST a x CDATA \"" + Repeated("&g;", 6) + "\"><!-- c -->")),
       {"Detected an entity reference loop", 1, 7}, nullptr);
+}
+
+// Parameter entities l0, empty, l1 of 127 references to l0 and top of references to l1 and l0,
+// and the one reference to %top; written last: `count` references in all.
+std::string ReferencesInAll(int count) {
+  const int fan = 127;
+  const int to_l1 = (count - 1) / (fan + 1);
+  const int to_l0 = count - 1 - to_l1 * (fan + 1);
+  return "<!ENTITY % l0 ''>\n<!ENTITY % l1 '" + Repeated("&#37;l0;", fan) + "'>\n<!ENTITY % top '" +
+         Repeated("&#37;l1;", to_l1) + Repeated("&#37;l0;", to_l0) + "'>\n%top;";
+}
+
+// A DTD whose text up to the end of its reference to %top; is `read` bytes long, a comment
+// first, and whose references make `count` in all.
+std::string ReferencesAfterReading(int count, size_t read) {
+  const std::string references = ReferencesInAll(count);
+  const size_t written = WithDtd("<!---->\n" + references).find("%top;") + 5;
+  return WithDtd("<!--" + std::string(read - written, 'x') + "-->\n" + references);
+}
+
+// `types` element types, each given its attribute list in the text of a parameter entity of its
+// own through %attrs;, which refers to %core; and `more` other entities: 3 + `more` references
+// for each type, one of them written.
+std::string TypesThroughAttrs(int types, int more = 0) {
+  std::string text =
+      "<!ENTITY % core 'id ID #IMPLIED'>\n<!ENTITY % attrs '&#37;core; class CDATA #IMPLIED";
+  for (int m = 0; m < more; ++m) text += " &#37;m" + std::to_string(m) + ";";
+  text += "'>\n";
+  for (int m = 0; m < more; ++m)
+    text += "<!ENTITY % m" + std::to_string(m) + " 'm" + std::to_string(m) + " CDATA #IMPLIED'>\n";
+  for (int t = 0; t < types; ++t) {
+    const std::string type = std::to_string(t);
+    text += "<!ENTITY % t" + type + " '<!ATTLIST e" + type + " &#37;attrs;>'>\n%t" + type + ";\n";
+  }
+  return text;
+}
+
+// libxml2 looks a parameter entity up once more at the end of its declaration, which reads
+// nothing: only references count. A large internal subset refers to its entities in proportion to
+// its size, and may make one reference for each byte read up to there beyond the 8,192 any DTD
+// may; each row that loads was refused the old way, its declarations counted too or its size not
+// at all. A chain of entities that refer to each other makes its references without bytes of its
+// own: 10^8 of them after 100 kB are refused there.
+TEST(HostileXml, DocumentServiceCountsReferencesAgainstTheTextRead) {
+  const int limit = int{kMaxXmlParameterReferences};
+  auto declared = [](int count, bool same_name) {
+    return Declared(count, [same_name](int i) {
+      return "<!ENTITY % p" + std::string(same_name ? "" : std::to_string(i)) + " ''>";
+    });
+  };
+  auto typed = [](int types) { return "<r><e" + std::to_string(types - 1) + " id='k'/></r>"; };
+  auto id_found = [](int types) {
+    return [types](CXMLDOMDocument2& doc) {
+      CXMLDOMNode found = doc.NodeFromID("k");
+      ASSERT_FALSE(!found);
+      EXPECT_STREQ(found.GetNodeName(), ("e" + std::to_string(types - 1)).c_str());
+    };
+  };
+  const std::string after_100_kb =
+      WithDtd("<!--" + std::string(100 * 1000, 'x') + "-->\n" + ParameterChain(8, 10, ""));
+  struct Case {
+    const char* why;
+    std::string text;
+    Verdict verdict;
+    std::function<void(CXMLDOMDocument2&)> check;  // of a loaded document
+  } cases[] = {
+      {"8,193 parameter entities declared and none referred to",
+       WithDtd(declared(limit + 1, false)),
+       {nullptr, 0, 0},
+       nullptr},
+      {"one parameter entity declared 8,193 times",
+       WithDtd(declared(limit + 1, true)),
+       {nullptr, 0, 0},
+       nullptr},
+      {"5,000 parameter entities declared and 4,000 references to them",
+       WithDtd(declared(5000, false) +
+               Declared(4000, [](int i) { return "%p" + std::to_string(i * 7 % 5000) + ";"; })),
+       {nullptr, 0, 0},
+       nullptr},
+      {"8,192 references in a DTD of 2 kB",
+       WithDtd(ReferencesInAll(limit)),
+       {nullptr, 0, 0},
+       nullptr},
+      {"8,193 references in a DTD of 2 kB",
+       WithDtd(ReferencesInAll(limit + 1)),
+       {kTooManyReferences, 5, 5},
+       nullptr},
+      {"20,000 references after reading 20,000 bytes",
+       ReferencesAfterReading(20000, 20000),
+       {nullptr, 0, 0},
+       nullptr},
+      {"20,001 references after reading 20,000 bytes",
+       ReferencesAfterReading(20001, 20000),
+       {kTooManyReferences, 6, 6},
+       nullptr},
+      {"2,700 element types given attribute lists through %attrs;",
+       WithDtd(TypesThroughAttrs(2700), typed(2700)),
+       {nullptr, 0, 0},
+       id_found(2700)},
+      {"6,000 element types given attribute lists through %attrs;",
+       WithDtd(TypesThroughAttrs(6000), typed(6000)),
+       {nullptr, 0, 0},
+       id_found(6000)},
+      {"6,000 element types given attribute lists through %attrs; of five references",
+       WithDtd(TypesThroughAttrs(6000, 3), typed(6000)),
+       {nullptr, 0, 0},
+       id_found(6000)},
+      {"a chain of 10^8 references after a comment of 100 kB",
+       after_100_kb,
+       {kTooManyReferences, 12, 12},
+       nullptr},
+  };
+  for (const Case& c : cases) LoadEachVariant(c.why, c.text, c.verdict, c.check);
+}
+
+// An entity's literal gives its text the characters of its character references, so "&#61;" is
+// an '=' where the text is parsed: it gives an attribute as a written '=' does and counts as one,
+// however it is written. No other character reference does: a '<' written so opens an element,
+// which has no attribute without an '='.
+TEST(HostileXml, DocumentServiceCountsCharacterReferencesForEqualsSigns) {
+  const char* const kCrowded = "An element has more than 1024 attributes.";
+  const int attributes = int{kMaxXmlAttributes};
+  // A document whose <r> refers to an entity e of `literal`.
+  auto entity = [](const std::string& literal) {
+    return "<!DOCTYPE r [\n<!ENTITY e \"" + literal + "\">\n]>\n<r>&e;</r>";
+  };
+  // An element <a> of `count` attributes, their '=' written as `equals`.
+  auto element = [](int count, const std::string& equals, int written = 0) {
+    std::string text = "<a";
+    for (int i = 0; i < count; ++i)
+      text += " x" + std::to_string(i) + (i < written ? "=" : equals) + "'v'";
+    return text + "/>";
+  };
+  // The nodes e's text gives, below the reference and the entity it shows: a path walks no
+  // reference into them.
+  auto entity_nodes = [](CXMLDOMDocument2& doc) {
+    return doc.GetDocumentElement().GetFirstChild().GetFirstChild().GetChildNodes();
+  };
+  auto elements_are = [&](int count) {
+    return [&entity_nodes, count](CXMLDOMDocument2& doc) {
+      CXMLDOMNodeList nodes = entity_nodes(doc);
+      ASSERT_EQ(nodes.GetLength(), count);
+      EXPECT_STREQ(nodes.GetItem(count - 1).GetNodeName(), "a");
+    };
+  };
+  auto attributes_are = [&](int count) {
+    return [&entity_nodes, count](CXMLDOMDocument2& doc) {
+      EXPECT_EQ(entity_nodes(doc).GetItem(0).GetAttributes().GetLength(), count);
+    };
+  };
+  // 中 in GBK, as the service gives texts back.
+  const std::string zhong = "\xD6\xD0";
+  struct Case {
+    const char* why;
+    std::string text;
+    Verdict verdict;
+    std::function<void(CXMLDOMDocument2&)> check;  // of a loaded document
+  } cases[] = {
+      {"1,025 Chinese characters written as &#20013;",
+       entity(Repeated("&#20013;", attributes + 1)),
+       {nullptr, 0, 0},
+       [&](CXMLDOMDocument2& doc) {
+         EXPECT_EQ(std::string(doc.GetDocumentElement().GetText()),
+                   Repeated(zhong, attributes + 1));
+       }},
+      {"1,025 elements opened with &#60;",
+       entity(Repeated("&#60;a/>", attributes + 1)),
+       {nullptr, 0, 0},
+       elements_are(attributes + 1)},
+      {"1,025 times each of &#610;, &#x3d0;, &#62; and &#x3E;",
+       entity(Repeated("&#610;&#x3d0;&#62;&#x3E;", attributes + 1)),
+       {nullptr, 0, 0},
+       [](CXMLDOMDocument2& doc) {
+         EXPECT_EQ(doc.SelectNodes("/r[string-length(.) = 4100]").GetLength(), 1);
+       }},
+      {"1,024 attributes whose '=' is &#61;",
+       entity(element(attributes, "&#61;")),
+       {nullptr, 0, 0},
+       attributes_are(attributes)},
+      {"1,025 attributes whose '=' is &#61;",
+       entity(element(attributes + 1, "&#61;")),
+       {kCrowded, 2, 2},
+       nullptr},
+      {"1,025 attributes whose '=' is &#x3d;",
+       entity(element(attributes + 1, "&#x3d;")),
+       {kCrowded, 2, 2},
+       nullptr},
+      {"1,025 attributes whose '=' is &#x003D;",
+       entity(element(attributes + 1, "&#x003D;")),
+       {kCrowded, 2, 2},
+       nullptr},
+      {"1,025 attributes whose '=' is &#0000061;",
+       entity(element(attributes + 1, "&#0000061;")),
+       {kCrowded, 2, 2},
+       nullptr},
+      {"1,025 attributes, 1,000 of their '=' written and 25 as &#61;",
+       entity(element(attributes + 1, "&#61;", 1000)),
+       {kCrowded, 2, 2},
+       nullptr},
+  };
+  for (const Case& c : cases) LoadEachVariant(c.why, c.text, c.verdict, c.check);
 }
 
 // After a fatal error libxml2 reads on and may meet more; the first is the one reported, also
@@ -1411,7 +1685,7 @@ TEST(HostileXml, DocumentServiceReportsTheFirstFatalError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    LoadWithinItsCost(c.text, c.verdict, nullptr);
+    LoadWithinItsCost(c.why, c.text, c.verdict, nullptr);
   }
 }
 
@@ -1915,7 +2189,7 @@ TEST(HostileXml, DocumentServiceExpansionRefusalPointsAtTheReference) {
                            "  <c>&m;</c>\n<c>&m;</c>\n</r>";
   CXMLDOMDocument2 doc;
   ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
-  ASSERT_FALSE(doc.LoadXML(text.c_str()));
+  ASSERT_FALSE(Bounded("the 15th reference", [&] { return doc.LoadXML(text.c_str()); }));
   CXMLDOMParseError error = doc.GetParseError();
   EXPECT_STREQ(error.GetReason(), "Entity references expand the document beyond 16 MiB.");
   EXPECT_EQ(error.GetLine(), 17);
@@ -1987,7 +2261,8 @@ TEST(HostileXml, DocumentServiceFilesInOtherEncodings) {
     CXMLDOMDocument2 doc;
     ASSERT_EQ(CSSXMLDoc::CreateXMLDOMDoc(doc), 1);
     const std::string path = scratch.Write("doc.xml", c.bytes);
-    EXPECT_EQ(doc.Load(_variant_t(path.c_str())) != 0, c.parses) << c.why;
+    EXPECT_EQ(Bounded(c.why, [&] { return doc.Load(_variant_t(path.c_str())); }) != 0, c.parses)
+        << c.why;
   }
 }
 

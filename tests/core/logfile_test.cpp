@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QJSEngine>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -19,12 +20,18 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <iterator>
+#include <limits>
+#include <string>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "settings/configuresetting.h"
 #include "settings/consolelog.h"
@@ -57,6 +64,38 @@ QString debugText(const Parts&... parts) {
   // A message handler gets the text without the space the stream puts after its last part.
   if (text.endsWith(QLatin1Char(' '))) text.chop(1);
   return text;
+}
+
+// Each head of `text` that splits no surrogate pair and has at most `units` units, as the
+// stream quotes it (without the quotes), shortest first.
+QStringList streamHeads(const QString& text, int units = std::numeric_limits<int>::max()) {
+  QStringList heads;
+  for (int k = 0; k <= qMin(text.size(), units); ++k) {
+    if (k > 0 && k < text.size() && text.at(k - 1).isHighSurrogate() && text.at(k).isLowSurrogate())
+      continue;
+    const QString quoted = debugText(text.left(k));
+    heads.append(quoted.mid(1, quoted.size() - 2));
+  }
+  return heads;
+}
+
+// What logQuotedHead(text, chars, whole) makes of `text`, from its stream heads (those of up to
+// chars + 1 units at least, as a head takes a character a unit at least): the text quoted when it
+// fits and nothing longer is named, else the longest head that fits and the note.
+QString expectedHead(const QString& text, const QStringList& heads, int chars,
+                     const QString& whole = QString()) {
+  // Less than nothing fits as much as nothing: an empty text stays whole.
+  const int room = qMax(chars, 0);
+  if (whole.isEmpty() && text.size() <= room && heads.last().size() <= room)
+    return QLatin1Char('"') + heads.last() + QLatin1Char('"');
+  QString head;
+  for (const QString& h : heads) {
+    if (h.size() > chars) break;
+    head = h;
+  }
+  return QLatin1Char('"') + head + QStringLiteral("... (") +
+         (whole.isEmpty() ? QStringLiteral("%1 characters").arg(text.size()) : whole) +
+         QStringLiteral(")\"");
 }
 
 // A gateway's error text of about `bytes` bytes in UTF-8: the words a reader needs at its head,
@@ -298,6 +337,181 @@ TEST(LogLine, ALineOfPartsReadsAsTheDebugStreamWritesIt) {
   streamed.chop(1);  // the space after the last part, which a message handler never sees
   EXPECT_EQ(line.text().toStdString(), streamed.toStdString());
   EXPECT_EQ(LogText().text(), QString());
+}
+
+// Quoting appends what needs no escape a run at a time: every edge of a run, at either end of
+// the text or beside an escape, a lone half of a surrogate pair or a whole pair, is quoted as the
+// stream quotes it, and so is a head cut anywhere.
+TEST(LogLine, EveryEdgeOfARunIsQuotedAndCutAsTheStreamDoes) {
+  const QChar high(0xd83d), low(0xde00);                      // halves of U+1F600, which prints
+  const QString face = QString(high) + low;                   // the pair whole
+  const QString tag = QString::fromUtf8("\xF3\xA0\x80\x81");  // U+E0001, does not print
+  const QString privateUse = QString::fromUtf8("\xF3\xB0\x80\x80");  // U+F0000
+  const QString last = QString::fromUtf8("\xF4\x8F\xBF\xBF");        // U+10FFFF
+  const QString chinese = QStringLiteral("\u884c\u60c5");
+  const QString mixed = chinese + QStringLiteral("\"a") + face + QChar(1);
+  const QString mixedQuoted =
+      chinese + QStringLiteral(R"(\"a)") + face + QStringLiteral(R"(\u0001)");
+  const struct {
+    const char* why;
+    QString text;
+    QString quoted;
+  } cases[] = {
+      {"nothing", QString(), QStringLiteral(R"("")")},
+      {"one run", QStringLiteral("plain words"), QStringLiteral(R"("plain words")")},
+      {"an escape, then a run", QStringLiteral("\"abc"), QStringLiteral(R"("\"abc")")},
+      {"a run, then an escape at the end", QStringLiteral("abc\\"), QStringLiteral(R"("abc\\")")},
+      {"escapes side by side, no run", QStringLiteral("\"\\\n\r\t\b\f"),
+       QStringLiteral(R"("\"\\\n\r\t\b\f")")},
+      {"runs of one between escapes", QStringLiteral("a\"b\\c\nd"),
+       QStringLiteral(R"("a\"b\\c\nd")")},
+      {"a run that reads as hex after a \\u escape", QString(QChar(1)) + QStringLiteral("AB12"),
+       QStringLiteral(R"("\u0001AB12")")},
+      {"DEL and C1 controls, then a run",
+       QString(QChar(0x7f)) + QChar(0x80) + QChar(0x9f) + QLatin1Char('~'),
+       QStringLiteral(R"("\u007F\u0080\u009F~")")},
+      {"a run of Chinese and ASCII", chinese + QStringLiteral(" quote\u3002"),
+       QLatin1Char('"') + chinese + QStringLiteral(" quote\u3002\"")},
+      {"characters that do not print inside and after a run",
+       QStringLiteral("a") + QChar(0x200b) + QLatin1Char('b') + QChar(0xfeff) + QChar(0xffff),
+       QStringLiteral(R"("a\u200Bb\uFEFF\uFFFF")")},
+      {"a lone high half at the start", high + QStringLiteral("ab"),
+       QStringLiteral(R"("\uD83Dab")")},
+      {"a lone high half at the end", QStringLiteral("ab") + high, QStringLiteral(R"("ab\uD83D")")},
+      {"a lone low half at the start", low + QStringLiteral("ab"), QStringLiteral(R"("\uDE00ab")")},
+      {"a lone low half at the end", QStringLiteral("ab") + low, QStringLiteral(R"("ab\uDE00")")},
+      {"halves in the wrong order", QString(low) + high, QStringLiteral(R"("\uDE00\uD83D")")},
+      {"a lone high half before a pair", high + face,
+       QStringLiteral(R"("\uD83D)") + face + QLatin1Char('"')},
+      {"a pair that prints after a pair and before a lone half", face + face + high,
+       QLatin1Char('"') + face + face + QStringLiteral(R"(\uD83D")")},
+      {"pairs that print at both ends of a run", face + QStringLiteral("a") + face,
+       QLatin1Char('"') + face + QLatin1Char('a') + face + QLatin1Char('"')},
+      {"a pair that does not print inside a run", QStringLiteral("a") + tag + QStringLiteral("b"),
+       QStringLiteral(R"("a\U000E0001b")")},
+      {"pairs that do not print side by side", privateUse + last,
+       QStringLiteral(R"("\U000F0000\U0010FFFF")")},
+      {"an escape before a pair that does not print", QStringLiteral("\"") + tag,
+       QStringLiteral(R"("\"\U000E0001")")},
+      {"64 KiB of one run", QString(1 << 16, QLatin1Char('x')),
+       QLatin1Char('"') + QString(1 << 16, QLatin1Char('x')) + QLatin1Char('"')},
+      {"64 KiB of short runs, escapes and pairs", mixed.repeated((1 << 16) / mixed.size()),
+       QLatin1Char('"') + mixedQuoted.repeated((1 << 16) / mixed.size()) + QLatin1Char('"')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ASSERT_EQ(debugText(c.text).toStdString(), c.quoted.toStdString()) << "the stream's own";
+    EXPECT_EQ(logQuoted(c.text).toStdString(), c.quoted.toStdString());
+    const int escaped = c.quoted.size() - 2;
+    EXPECT_EQ(logQuotedHead(c.text, escaped).toStdString(), c.quoted.toStdString())
+        << "a text that just fits is whole";
+    if (c.text.size() > 100) {
+      // Cut where a line cuts a peer's text, and a character either side.
+      const int cut = kLogMessageChars / 2;
+      const QStringList heads = streamHeads(c.text, cut + 2);
+      for (int chars : {0, 1, cut - 1, cut, cut + 1}) {
+        EXPECT_EQ(logQuotedHead(c.text, chars).toStdString(),
+                  expectedHead(c.text, heads, chars).toStdString())
+            << chars;
+      }
+      continue;
+    }
+    const QStringList heads = streamHeads(c.text);
+    for (int chars = -1; chars <= escaped + 1; ++chars) {
+      EXPECT_EQ(logQuotedHead(c.text, chars).toStdString(),
+                expectedHead(c.text, heads, chars).toStdString())
+          << chars;
+      const QString whole = QStringLiteral("9 bytes");
+      EXPECT_EQ(logQuotedHead(c.text, chars, whole).toStdString(),
+                expectedHead(c.text, heads, chars, whole).toStdString())
+          << chars << " of something longer";
+    }
+  }
+}
+
+// Every text of up to four units of an alphabet of what a run meets (ASCII and Chinese that
+// print, a quote, a named escape, a control, a character that does not print, and both halves of
+// a pair that prints and of one that does not), quoted and cut at every length as the stream
+// does.
+TEST(LogLine, EveryShortMixOfRunsAndEscapesIsQuotedAndCutAsTheStreamDoes) {
+  const ushort alphabet[] = {'a', 0x884c, '"', '\n', 0x01, 0x200b, 0xd83d, 0xde00, 0xdb40, 0xdc01};
+  const int letters = int(std::size(alphabet));
+  int count = 1;
+  for (int length = 1; length <= 4; ++length) {
+    count *= letters;
+    for (int n = 0; n < count; ++n) {
+      QString text;
+      for (int i = 0, rest = n; i < length; ++i, rest /= letters)
+        text += QChar(alphabet[rest % letters]);
+      const QString quoted = logQuoted(text);
+      ASSERT_EQ(quoted.toStdString(), debugText(text).toStdString()) << "text " << n;
+      const QStringList heads = streamHeads(text);
+      for (int chars = 0; chars <= quoted.size() - 2; ++chars) {
+        ASSERT_EQ(logQuotedHead(text, chars).toStdString(),
+                  expectedHead(text, heads, chars).toStdString())
+            << "text " << n << " cut at " << chars;
+      }
+    }
+  }
+}
+
+// A worker's line reaches the message handler as qWarning("%ls", …) and qDebug("%ls", …) sent
+// it, without their copy: the same type, context and text, and the "default" category's filter
+// rules drop the same lines.
+TEST(LogLine, ALineReachesTheHandlerAsQtsOwnMacrosSentIt) {
+  struct Handed {
+    QtMsgType type;
+    std::string category, file, function, text;
+    bool operator==(const Handed& o) const {
+      return std::tie(type, category, file, function, text) ==
+             std::tie(o.type, o.category, o.file, o.function, o.text);
+    }
+  };
+  static std::vector<Handed>* sHanded = nullptr;
+  const auto take = [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    const auto name = [](const char* s) { return std::string(s ? s : "<none>"); };
+    sHanded->push_back({type, name(context.category), name(context.file), name(context.function),
+                        text.toStdString()});
+  };
+  LogText line;
+  line << "DataProcess parse UA failed.";
+  line.noquote() << logQuotedHead(QStringLiteral("q1"), kLogNameChars);
+  line.quote() << QStringLiteral("\u884c\u60c5 \"503\"\n%ls %1") << " url:" << 7;
+  const struct {
+    const char* why;
+    const char* rules;
+    int warnings, debugs;
+  } cases[] = {
+      {"no rules", "", 1, 1},
+      {"the default category's debug lines off", "default.debug=false", 1, 0},
+      {"its warnings off", "default.warning=false", 0, 1},
+      {"every category's debug lines off", "*.debug=false", 1, 0},
+      {"all off but its warnings", "*=false\ndefault.warning=true", 1, 0},
+      {"other categories off", "qt.*=false\nzud.*=false", 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    QLoggingCategory::setFilterRules(QString::fromLatin1(c.rules));
+    std::vector<Handed> qts, ours;
+    const QtMessageHandler previous = qInstallMessageHandler(take);
+    sHanded = &qts;
+    qWarning("%ls", qUtf16Printable(line.text()));
+    qDebug("%ls", qUtf16Printable(line.text()));
+    sHanded = &ours;
+    LOG_TEXT_WARNING(line.text());
+    LOG_TEXT_DEBUG(line.text());
+    qInstallMessageHandler(previous);
+    sHanded = nullptr;
+    EXPECT_TRUE(ours == qts);
+    EXPECT_EQ(std::count_if(ours.begin(), ours.end(),
+                            [](const Handed& h) { return h.type == QtWarningMsg; }),
+              c.warnings);
+    EXPECT_EQ(std::count_if(ours.begin(), ours.end(),
+                            [](const Handed& h) { return h.type == QtDebugMsg; }),
+              c.debugs);
+    for (const Handed& h : ours) EXPECT_EQ(h.text, line.text().toStdString());
+  }
+  QLoggingCategory::setFilterRules(QString());
 }
 
 TEST(LogLevel, WordsAndTheFilter) {

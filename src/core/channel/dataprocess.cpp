@@ -100,7 +100,7 @@ QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParse
       line << "DataProcess parse UA failed.";
       line.noquote() << qidForLog(qid) << logQuotedHead(text, kLogBytes);
       line.quote() << " url:" << request;
-      qWarning("%ls", qUtf16Printable(line.text()));
+      LOG_TEXT_WARNING(line.text());
     }
     return envelope;
   }
@@ -124,7 +124,7 @@ QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParse
       line << "DataProcess ParseFromString failed";
       line.noquote() << qidForLog(qid) << bytesForLog(data.data(), data.size());
       line.quote() << " url:" << QidRegistry::lookup(qid);
-      qWarning("%ls", qUtf16Printable(line.text()));
+      LOG_TEXT_WARNING(line.text());
       return envelope;
     }
     converted = msg.id() == kTableAnswerId ? zud::msgTableToJson(msg) : zud::takeMsgToJson(&msg);
@@ -135,7 +135,7 @@ QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParse
     line << "DataProcess can't parse msg:";
     line.noquote() << qidForLog(QStringLiteral("qid=") + qid);
     line.quote() << " url:" << QidRegistry::lookup(qid);
-    qWarning("%ls", qUtf16Printable(line.text()));
+    LOG_TEXT_WARNING(line.text());
   }
   const int counter = static_cast<int>(ua->counter());
   // Built only when it is written: every worker decodes every reply through here.
@@ -144,7 +144,7 @@ QJsonValue DataProcess::replyEnvelope(const zuzavu::UAResponse* ua, bool isParse
     line.noquote() << timeForLog(QTime::currentTime()) << "DataProcess work for"
                    << qidForLog(QStringLiteral("qid=") + qid);
     line << "counter:" << counter << ",Spend time:" << timer.elapsed() << "ms.";
-    qDebug("%ls", qUtf16Printable(line.text()));
+    LOG_TEXT_DEBUG(line.text());
   }
   if (converted.isNull()) return QJsonValue();
 

@@ -3,7 +3,9 @@
 #include <QLocale>
 #include <QTextCodec>
 
+#include <array>
 #include <cstdio>
+#include <limits>
 
 std::atomic<int> gLogOutputLevel{3};
 
@@ -101,6 +103,26 @@ QString formatLogLine(const QDateTime& now, const char* levelWord,
 
 namespace {
 
+// One bit for each UTF-16 unit that the stream writes as it is: one that prints and is neither a
+// quote nor a backslash. A look-up for each character of a text instead of a call; only bits, so
+// nothing destroys it while a worker still quotes at the exit.
+const quint64* plainUnits() {
+  static const std::array<quint64, 0x10000 / 64> sBits = [] {
+    std::array<quint64, 0x10000 / 64> bits{};
+    for (uint unit = 0; unit < 0x10000; ++unit) {
+      if (QChar::isPrint(unit) && unit != '"' && unit != '\\')
+        bits[unit / 64] |= quint64(1) << (unit % 64);
+    }
+    return bits;
+  }();
+  return sBits.data();
+}
+
+bool isPlain(const quint64* plain, QChar c) {
+  const ushort unit = c.unicode();
+  return (plain[unit / 64] >> (unit % 64)) & 1;
+}
+
 // The letter after the backslash of a character's short escape ('n' for a line feed), or 0.
 char shortEscape(QChar c) {
   switch (c.unicode()) {
@@ -122,9 +144,58 @@ char shortEscape(QChar c) {
   }
 }
 
-void appendHex(QString* out, uint value, int digits) {
+// Writes `prefix` and `digits` hexadecimal digits of `value` to `out`; returns its length.
+int hexEscape(char* out, const char* prefix, uint value, int digits) {
+  int length = 0;
+  while (*prefix) out[length++] = *prefix++;
   for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-    *out += QLatin1Char("0123456789ABCDEF"[(value >> shift) & 0xf]);
+    out[length++] = "0123456789ABCDEF"[(value >> shift) & 0xf];
+  return length;
+}
+
+// Appends the units of `text` escaped as the stream escapes them, each escape or surrogate pair
+// whole, while `out` stays within `limit` characters; returns how many units went in. A run of
+// characters that need no escape goes in at once.
+int appendEscaped(QString* out, const QChar* text, int size, int limit) {
+  const quint64* plain = plainUnits();
+  int i = 0;
+  while (i < size) {
+    // Every unit takes a character at least.
+    const int room = limit - out->size();
+    if (room <= 0) break;
+    const int stop = size - i < room ? size : i + room;
+    int end = i;
+    while (end < stop && isPlain(plain, text[end])) ++end;
+    if (end > i) {
+      out->append(text + i, end - i);
+      i = end;
+      continue;
+    }
+    const QChar c = text[i];
+    char escape[10];
+    int length = 0;
+    int units = 1;
+    if (const char letter = shortEscape(c)) {
+      escape[0] = '\\';
+      escape[1] = letter;
+      length = 2;
+    } else if (c.isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) {
+      // A pair that prints goes in as it is.
+      units = 2;
+      const uint ucs4 = QChar::surrogateToUcs4(c, text[i + 1]);
+      if (!QChar::isPrint(ucs4)) length = hexEscape(escape, "\\U", ucs4, 8);
+    } else {
+      // A character that does not print, or half of a surrogate pair.
+      length = hexEscape(escape, "\\u", c.unicode(), 4);
+    }
+    if ((length ? length : units) > room) break;
+    if (length)
+      out->append(QLatin1String(escape, length));
+    else
+      out->append(text + i, units);
+    i += units;
+  }
+  return i;
 }
 
 }  // namespace
@@ -133,59 +204,25 @@ QString logQuoted(const QString& text) {
   QString quoted;
   quoted.reserve(text.size() + 2);
   quoted += QLatin1Char('"');
-  const int size = text.size();
-  for (int i = 0; i < size; ++i) {
-    const QChar c = text.at(i);
-    if (c.isPrint() && c != QLatin1Char('"') && c != QLatin1Char('\\')) {
-      quoted += c;
-    } else if (const char letter = shortEscape(c)) {
-      quoted += QLatin1Char('\\');
-      quoted += QLatin1Char(letter);
-    } else if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
-      const uint ucs4 = QChar::surrogateToUcs4(c, text.at(i + 1));
-      if (QChar::isPrint(ucs4)) {
-        quoted += c;
-        quoted += text.at(i + 1);
-      } else {
-        quoted += QLatin1String("\\U");
-        appendHex(&quoted, ucs4, 8);
-      }
-      ++i;
-    } else {
-      // A character that does not print, or half of a surrogate pair.
-      quoted += QLatin1String("\\u");
-      appendHex(&quoted, c.unicode(), 4);
-    }
-  }
+  appendEscaped(&quoted, text.constData(), text.size(), std::numeric_limits<int>::max());
   quoted += QLatin1Char('"');
   return quoted;
 }
 
 QString logQuotedHead(const QString& text, int chars, const QString& whole) {
-  // Every unit takes at least one character once escaped, so no more than chars + 2 units can
-  // reach the head: one more keeps a surrogate pair whole, and another shows that more follows.
-  const int units = qMin(text.size(), qMax(chars, 0) + 2);
-  QString quoted = logQuoted(units < text.size() ? text.left(units) : text);
-  // Past the opening quote, whole escapes (\", \n, \u0001, \U000E0001) and whole surrogate
-  // pairs only, while they fit.
-  const int closing = quoted.size() - 1;
-  int end = 1;
-  while (end < closing) {
-    int step = 1;
-    if (quoted.at(end) == QLatin1Char('\\')) {
-      const QChar kind = quoted.at(end + 1);
-      step = kind == QLatin1Char('u') ? 6 : kind == QLatin1Char('U') ? 10 : 2;
-    } else if (quoted.at(end).isHighSurrogate() && end + 1 < closing &&
-               quoted.at(end + 1).isLowSurrogate()) {
-      step = 2;
-    }
-    if (end - 1 + step > chars) break;
-    end += step;
+  // One pass that stops at the first character, escape or surrogate pair that would pass
+  // `chars`: as every unit takes a character at least, a text of megabytes costs its head only.
+  const int size = text.size();
+  QString quoted;
+  quoted.reserve(qMin(size, qMax(chars, 0)) + 2);
+  quoted += QLatin1Char('"');
+  const int taken = appendEscaped(&quoted, text.constData(), size, 1 + qMax(chars, 0));
+  if (taken == size && whole.isEmpty()) {
+    quoted += QLatin1Char('"');
+    return quoted;
   }
-  if (end == closing && units == text.size() && whole.isEmpty()) return quoted;
-  quoted.truncate(end);
   quoted += QLatin1String("... (");
-  quoted += whole.isEmpty() ? QStringLiteral("%1 characters").arg(text.size()) : whole;
+  quoted += whole.isEmpty() ? QStringLiteral("%1 characters").arg(size) : whole;
   quoted += QLatin1String(")\"");
   return quoted;
 }

@@ -41,8 +41,8 @@ QString logQuoted(const QString& text);
 
 // A line of words, strings and numbers as Qt's debug stream writes one, parts separated by a
 // space and strings quoted unless noquote(), made without the stream (see logQuoted) for the
-// lines of threads that may still run at the exit. Written with
-// qWarning("%ls", qUtf16Printable(line.text())).
+// lines of threads that may still run at the exit. Written with LOG_TEXT_WARNING(line.text()) or
+// LOG_TEXT_DEBUG(line.text()).
 class LogText {
  public:
   LogText& operator<<(const char* words) { return part(QString::fromUtf8(words)); }
@@ -70,6 +70,28 @@ class LogText {
   int mParts = 0;
   bool mQuote = true;
 };
+
+// Hand a line made without the stream to the message handler as qWarning("%ls", …) and
+// qDebug("%ls", …) would, without formatting the text into a copy first: with the same context
+// (the "default" category, whose filter rules drop what they turn off), and QT_FATAL_WARNINGS
+// and the QT_NO_WARNING_OUTPUT and QT_NO_DEBUG_OUTPUT switches apply alike.
+#define LOG_TEXT_OUTPUT(type, text)                                                              \
+  qt_message_output(                                                                             \
+      type,                                                                                      \
+      QMessageLogContext(QT_MESSAGELOG_FILE, QT_MESSAGELOG_LINE, QT_MESSAGELOG_FUNC, "default"), \
+      text)
+#if defined(QT_NO_WARNING_OUTPUT)
+#define LOG_TEXT_WARNING(text) \
+  while (false) LOG_TEXT_OUTPUT(QtWarningMsg, text)
+#else
+#define LOG_TEXT_WARNING(text) LOG_TEXT_OUTPUT(QtWarningMsg, text)
+#endif
+#if defined(QT_NO_DEBUG_OUTPUT)
+#define LOG_TEXT_DEBUG(text) \
+  while (false) LOG_TEXT_OUTPUT(QtDebugMsg, text)
+#else
+#define LOG_TEXT_DEBUG(text) LOG_TEXT_OUTPUT(QtDebugMsg, text)
+#endif
 
 // A peer's text as Qt's debug stream writes a string (in quotes, with quotes, backslashes and
 // characters that do not print escaped), for a line written with noquote(). When the escaped

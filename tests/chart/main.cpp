@@ -24,6 +24,7 @@ class ChartTestSetup : public QObject {
     QtWebEngine::initialize();
     registerControlTypes();
     registerChartTypes();
+    registerWebProfileType();
     qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
   }
 

@@ -8,6 +8,7 @@
 #include "app/analyticssender.h"
 #include "app/qframelesswindow.h"
 #include "app/zudstartup.h"
+#include "app/zudurlschemehandler.h"
 #include "crashtrace.h"
 #include "settings/filesetting.h"
 #include "settings/ownersettings.h"
@@ -16,6 +17,7 @@
 #include "testfileinfo.h"
 #include "testhttpserver.h"
 #include "testlogcapture.h"
+#include "testpointer.h"
 #include "testprocesskiller.h"
 #include "testscreengrab.h"
 
@@ -32,15 +34,18 @@ class QmlTestSetup : public QObject {
       qputenv(name, mHome.path().toUtf8());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qputenv("QT_QUICK_CONTROLS_STYLE", "Base");
-    // The web pages run on the web engine's processes as in the program.
+    // The web pages run on the web engine's processes and profile as in the program.
+    ZUDUrlSchemeHandler::registerScheme();
     shareWebEngineRenderer();
     QtWebEngine::initialize();
     qmlRegisterType<TestHttpServer>("ZudTest", 1, 0, "TestHttpServer");
     qmlRegisterType<TestFileInfo>("ZudTest", 1, 0, "TestFileInfo");
     qmlRegisterType<TestLogCapture>("ZudTest", 1, 0, "TestLogCapture");
+    qmlRegisterType<TestPointer>("ZudTest", 1, 0, "TestPointer");
     qmlRegisterType<TestProcessKiller>("ZudTest", 1, 0, "TestProcessKiller");
     qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
     registerControlTypes();
+    registerWebProfileType();
     qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
     qmlRegisterType<OwnerOnlySettings>("Zud.OwnerOnlySettings", 1, 0, "OwnerOnlySettings");
     qmlRegisterType<SavedAccounts>("Zud.OwnerOnlySettings", 1, 0, "SavedAccounts");

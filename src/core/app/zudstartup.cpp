@@ -108,6 +108,10 @@ void registerGridTypes() {
   qmlRegisterType<StockTableCells>("Zud.Grid", 1, 0, "StockTableCells");
 }
 
+void registerWebProfileType() {
+  qmlRegisterType<ZUDWebEngineProfile>("Zud.ZUDWebEngineProfile", 1, 0, "ZUDWebEngineProfile");
+}
+
 void registerControlTypes() {
   qmlRegisterType<LabelFormat>("Zud.LabelFormat", 1, 0, "LabelFormat");
   qmlRegisterType<BaseLink>("Zud.ContextLink", 1, 0, "BaseLink");
@@ -129,7 +133,7 @@ void registerZudQmlTypes(DataChannel* channel, AppLauncher* launcher) {
   qmlRegisterType<QFrameLessWindow>("Zud.FrameLessWindow", 1, 0, "FrameLessWindow");
   qmlRegisterType<ZUDMainWindow>("Zud.MainWindow", 1, 0, "MainWindow");
   qmlRegisterSingletonType<DataChannel>("Zud.Data", 1, 0, "Channel", provideChannel);
-  qmlRegisterType<ZUDWebEngineProfile>("Zud.ZUDWebEngineProfile", 1, 0, "ZUDWebEngineProfile");
+  registerWebProfileType();
   qmlRegisterSingletonType<AppLauncher>("Zud.AppLauncher", 1, 0, "AppLauncher", provideLauncher);
   qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
   qmlRegisterType<OwnerOnlySettings>("Zud.OwnerOnlySettings", 1, 0, "OwnerOnlySettings");

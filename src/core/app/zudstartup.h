@@ -46,6 +46,10 @@ void registerChartTypes();
 // Registers the quote grid's row painter (module Zud.Grid, StockTableRowPainter 1.0).
 void registerGridTypes();
 
+// Registers the web views' shared profile type (module Zud.ZUDWebEngineProfile,
+// ZUDWebEngineProfile 1.0).
+void registerWebProfileType();
+
 // Registers the control parts, the chart items and the grid's row painter, then the six native
 // QML types, all version 1.0, in this order: FileSetting, FrameLessWindow, MainWindow, the
 // singleton Channel (Zud.Data),

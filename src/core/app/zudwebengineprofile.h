@@ -3,10 +3,12 @@
 
 #include <QQuickWebEngineProfile>
 
+class BodyRequestInterceptor;
 class ZUDUrlSchemeHandler;
 
 // The web-engine profile of the client's web views: it knows the "zud" command scheme, so a
-// page that navigates to a command URL starts a load that the QML web view sees.
+// page that navigates to a command URL starts a load that the QML web view sees, and it tells
+// the views of every request with a body that their pages send (bodyRequestSent).
 // GUI thread only.
 class ZUDWebEngineProfile : public QQuickWebEngineProfile {
   Q_OBJECT
@@ -16,8 +18,14 @@ class ZUDWebEngineProfile : public QQuickWebEngineProfile {
 
   ZUDUrlSchemeHandler* schemeHandler() const { return mHandler; }
 
+ signals:
+  // `url` was asked for with a body by `sender` ("mainFrame", "subFrame" or "script") of the
+  // page whose top address is `page`.
+  void bodyRequestSent(const QUrl& url, const QUrl& page, const QString& sender);
+
  private:
-  ZUDUrlSchemeHandler* mHandler;  // child of this profile
+  ZUDUrlSchemeHandler* mHandler;         // child of this profile
+  BodyRequestInterceptor* mInterceptor;  // child of this profile
 };
 
 #endif  // ZUDWEBENGINEPROFILE_H

@@ -31,6 +31,7 @@ class QuoteScreenSetup : public QObject {
     qmlRegisterType<TestScreenGrab>("ZudTest", 1, 0, "TestScreenGrab");
     qmlRegisterType<TestHttpServer>("ZudTest", 1, 0, "TestHttpServer");
     registerControlTypes();
+    registerWebProfileType();
     qmlRegisterType<AnalyticsSender>("Zud.AnalyticsSender", 1, 0, "AnalyticsSender");
     qmlRegisterType<FileSetting>("Zud.FileSetting", 1, 0, "FileSetting");
     registerGridTypes();

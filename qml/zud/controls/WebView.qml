@@ -123,11 +123,14 @@ WebEngineView {
 
     // The engine ends the renderer when a page given as text starts loading while the page of
     // another load is being committed (as an error page is, as soon as its load fails): a load
-    // under way is stopped, and the text waits for its end.
+    // under way is stopped, and the text waits for its end where the stop leaves it running.
+    // Otherwise the text loads at once, before anything the program gives the view after it: an
+    // address set while a load is being stopped is asked for only after that load's end.
     function _loadText() {
+        if (loading)
+            stop();
         if (loading) {
             _textWaits = true;
-            stop();
             return;
         }
         _textWaits = false;
@@ -138,6 +141,24 @@ WebEngineView {
     function _loadWaitingText() {
         if (_complete && _textWaits)
             _loadText();
+    }
+
+    // Every address the program sets comes through here, before the engine asks for its
+    // navigation; the engine's own changes never do, nor a write of the address the view has.
+    // What the view was given last is this address: a text still waiting is dropped.
+    Behavior on url {
+        id: addressGiven
+        SequentialAnimation {
+            ScriptAction { script: webView._addressGiven(addressGiven.targetValue) }
+            PropertyAction {}
+        }
+    }
+
+    function _addressGiven(address) {
+        _textWaits = false;
+        if (_complete && WebRendererEnd.addressGiven(WebRendererEnd.shared, _rendererEnd,
+                                                     String(address), Date.now()))
+            _leftNotice = "";
     }
 
     Component.onCompleted: {
@@ -303,10 +324,11 @@ WebEngineView {
         text: webView._leftNotice
     }
 
-    // A page that asks for a new window gets this view instead, when the user asked for it.
+    // A page that asks for a new window gets this view instead, when the user asked for it: the
+    // page opens here as it was asked for, a form's with its method and data.
     onNewViewRequested: {
         if (request.userInitiated)
-            webView.url = request.requestedUrl;
+            request.openIn(webView);
     }
 
     onFeaturePermissionRequested: grantFeaturePermission(securityOrigin, feature, false)
@@ -322,6 +344,12 @@ WebEngineView {
         }
         function onDownloadFinished(download) {
             console.log("onDownloadFinished", download.url, download.path, download.state);
+        }
+        // Any view's; the record keeps those of this view's page.
+        function onBodyRequestSent(url, page, sender) {
+            if (webView._complete)
+                WebRendererEnd.bodySent(webView._rendererEnd, sender, url.toString(),
+                                        page.toString(), webView.url.toString());
         }
     }
 

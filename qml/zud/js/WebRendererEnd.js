@@ -43,11 +43,15 @@ function nextStep(times, now) {
 // A view's record keeps what the view loads again and whether a form is under way in it:
 // text, true while what the view was given last is its HTML text; address, else the address it
 // was given last, by the program or by a page that showed there (the user's link, a form's
-// answer); form, the address (without fragment) a form was last sent to in the view while no page
-// at another address has shown nor has the program set one since, "" otherwise; and asked, the
-// address (without fragment) of the main-frame navigation under way, "" when none. A form stays
-// under way whatever its answer does: still to come, shown, or a 204, a download or a stop after
-// it; a navigation merely asked for changes nothing, since it may show no page.
+// answer); form, the address (without fragment) to ask for by GET in place of the form under
+// way, "" when none: the address a form was last sent to in the view's main frame or any of its
+// frames, or where only the page's scripts sent requests with a body (fetch, XMLHttpRequest, a
+// beacon), the page's own; formPage, the page (without fragment) that sent a frame's form or a
+// script's request, "" for a main frame's form; and asked, the address (without fragment) of the
+// main-frame navigation under way, "" when none. A form stays under way until a page at another
+// address than form and formPage shows, or the program gives the view a page: whatever its answer
+// does, still to come, shown, or a 204, a download or a stop after it; a navigation merely asked
+// for changes nothing, since it may show no page.
 //
 // The engine changes a view's address at once when the program sets it, before its navigation
 // is asked for; the address of any other navigation changes when its page commits. While a
@@ -78,8 +82,8 @@ function isAsked(record, address) {
 // address than the form's ends the form. Returns true iff the view was left until now.
 function shows(state, record, url, now) {
     var address = addressOf(url);
-    if (address !== record.form)
-        record.form = "";
+    if (address !== record.form && address !== record.formPage)
+        endForm(record);
     record.text = isText(address);
     if (!record.text)
         record.address = String(url);
@@ -94,10 +98,57 @@ function navigationAsked(state, record, type, url, now) {
         return false;
     record.asked = addressOf(url);
     if (type === formSubmittedNavigation)
-        record.form = record.asked;
+        formSent(record, record.asked, "");
     else if (type === typedNavigation && !isText(url))
         return shows(state, record, url, now);
     return false;
+}
+
+function formSent(record, address, page) {
+    record.form = address;
+    record.formPage = page;
+    record.byScript = false;
+}
+
+function endForm(record) {
+    record.form = "";
+    record.formPage = "";
+    record.byScript = false;
+}
+
+// A request with a body to url was sent by sender ("mainFrame", "subFrame" or "script", as the
+// profile tells of every view's requests) of the page whose top address is page; shown is the
+// address the view shows. The request is the view's when page is the view's page, shown or
+// committing, or, in the main frame, url is the view's navigation under way or its page. A
+// script's request marks the view only where no form navigation did.
+function bodySent(record, sender, url, page, shown) {
+    if (!record)
+        return;
+    var address = addressOf(url);
+    var top = addressOf(page);
+    var current = addressOf(shown);
+    if (sender === "mainFrame") {
+        if (address !== "" && (address === record.asked || address === current))
+            formSent(record, address, "");
+        return;
+    }
+    if (top === "" || (top !== current && top !== record.asked))
+        return;
+    if (sender === "subFrame") {
+        formSent(record, address, top);
+    } else if (record.form === "" || record.byScript) {
+        formSent(record, top, top);
+        record.byScript = true;
+    }
+}
+
+// The program set the view's address to url, before the engine changes anything: its
+// navigation counts as under way from now. Returns true iff the view was left until now.
+function addressGiven(state, record, url, now) {
+    if (!record || addressOf(url) === "")
+        return false;
+    record.asked = addressOf(url);
+    return shows(state, record, url, now);
 }
 
 // The view was given its HTML text. Returns true iff the view was left until now.
@@ -105,7 +156,7 @@ function textGiven(state, record, now) {
     if (!record)
         return false;
     record.text = true;
-    record.form = "";
+    endForm(record);
     return pageGiven(state, record, now);
 }
 
@@ -157,7 +208,7 @@ function loadAgain(record, url) {
     if (record.form !== "") {
         record.address = record.form;
         record.text = false;
-        record.form = "";
+        endForm(record);
         return { text: false, address: record.address };
     }
     if (record.text)
@@ -182,6 +233,8 @@ function addView(state, record) {
     record.times = [];
     record.left = "";
     record.form = "";
+    record.formPage = "";
+    record.byScript = false;
     record.text = false;
     record.address = "";
     record.asked = "";

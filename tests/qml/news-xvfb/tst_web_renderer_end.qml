@@ -363,6 +363,112 @@ TestCase {
         compare(view.url.toString(), address("/held.html"));
     }
 
+    // The address a view shows differs from the one it was given last: the program set an
+    // address whose answer has no content, and the engine turned the address back to the page
+    // before. After an end the view loads the address it was given, not the one it shows.
+    function test_address_given_loaded_again_not_the_one_shown() {
+        tryVerify(function() { return WebRendererEnd.idle(WebRendererEnd.shared) }, 40000);
+        var routes = server.routes;
+        routes["/nothing"] = { status: 204, type: "text/html", body: "" };
+        server.routes = routes;
+        var view = createTemporaryObject(viewOf, testCase.parent, { url: address("/good.html") });
+        tryVerify(function() { return drawn(view, goodColour) }, 20000, "the page drawn");
+        view.url = address("/nothing");
+        tryVerify(function() {
+            return sent("GET", "/nothing") === 1 && !view.loading
+                    && view.url.toString() === address("/good.html")
+        }, 20000, "the engine turned the address back to the page before");
+        var record = watch(view);
+        var pages = sent("GET", "/good.html");
+        verify(killer.kill(view.renderProcessPid));
+        tryVerify(function() {
+            return record.ends.length === 1 && WebRendererEnd.idle(WebRendererEnd.shared)
+                    && sent("GET", "/nothing") === 2
+        }, 40000, "the address given asked for again");
+        EventLoop.settle(testCase);
+        compare(sent("GET", "/good.html"), pages, "the page shown loaded again");
+        compare(sent("GET", "/nothing"), 2);
+    }
+
+    // Whatever the program gives a view last, an address or a text, is what it shows: a text
+    // given while a load runs waits for that load's end, and is dropped when an address comes
+    // after it. The news window empties its view with a text before each item.
+    function test_address_given_after_a_text_shown_data() {
+        return [
+            { tag: "the news window, an address item while the item before is held",
+              how: "window", before: "held" },
+            { tag: "the news window, an address item while an image of the item before is held",
+              how: "window", before: "image" },
+            { tag: "the news window, a cloud item whose content is a link, the item before held",
+              how: "cloud", before: "held" },
+            { tag: "the view's own text then an address, a page held", how: "view",
+              before: "held" },
+            { tag: "the view's own text then an address, an image held", how: "view",
+              before: "image" },
+            { tag: "the news window, the same address item again while it is held",
+              how: "window", before: "held", again: true },
+            { tag: "the view's own text then the address it is loading, held", how: "view",
+              before: "held", again: true }
+        ];
+    }
+    function test_address_given_after_a_text_shown(data) {
+        tryVerify(function() { return WebRendererEnd.idle(WebRendererEnd.shared) }, 20000);
+        var folder = "/t-" + data.how + "-" + data.before;
+        var routes = server.routes;
+        routes[folder + "/held.html"] = page(badColour, "held");
+        routes[folder + "/held.html"].held = true;
+        routes[folder + "/image.html"] = page(badColour, "<img src=\"" + folder + "/image.png\">");
+        routes[folder + "/image.png"] = { status: 200, type: "image/png", body: "", held: true };
+        server.routes = routes;
+        var before = address(folder + (data.before === "held" ? "/held.html" : "/image.html"));
+        var win = null;
+        var view;
+        if (data.how === "view") {
+            view = createTemporaryObject(viewOf, testCase.parent, { url: before });
+        } else {
+            win = createTemporaryObject(newsWindowOf, null, { x: 900, y: 100 });
+            view = win.webView;
+            win.load(newsItem("/n/first.json", newsColour), 1);
+            tryVerify(function() { return drawn(view, newsColour) }, 20000, "the first item drawn");
+            win.load(before, 2);
+        }
+        if (data.before === "held") {
+            tryVerify(function() { return sent("GET", folder + "/held.html") === 1 }, 20000,
+                      "the page before asked for");
+        } else {
+            tryVerify(function() {
+                return sent("GET", folder + "/image.png") === 1
+                        && colourAt(view, view.width / 2, view.height / 2) === badColour
+            }, 20000, "the page before shown, its image held");
+        }
+        verify(view.loading);
+        var given = data.again ? before : address("/good.html");
+        var colour = data.again ? badColour : goodColour;
+        if (data.again) {
+            routes = server.routes;
+            routes[folder + "/held.html"].held = false;
+            server.routes = routes;
+        }
+        if (data.how === "view") {
+            view.loadText("<html><body style=\"margin:0;background:" + newsColour
+                          + "\">text</body></html>");
+            view.url = given;
+        } else if (data.how === "cloud") {
+            win.load({ Title: "晨报", Context: given }, 0);
+        } else {
+            win.load(given, 2);
+        }
+        if (data.again)
+            server.release(folder + "/held.html");
+        tryVerify(function() { return drawn(view, colour) }, 20000, "the address given drawn");
+        EventLoop.settle(testCase);
+        tryVerify(function() { return !view.loading }, 20000);
+        verify(drawn(view, colour), "the address given still drawn");
+        compare(view.url.toString(), given);
+        server.release(folder + "/held.html");
+        server.release(folder + "/image.png");
+    }
+
     // The engine ends the renderer (by a check of its own: SIGTRAP, "killed, exit code 5") when a
     // page given as text starts loading while the page of another load is being committed. An
     // error page is committed as soon as its load fails, and the engine turns the address back
@@ -783,6 +889,98 @@ TestCase {
         }, 40000, "loaded again at once");
         verify(!notice(view).visible);
         compare(sent("POST", target), 1, "the form sent again");
+        server.release(target);
+    }
+
+    // A request with a body that a page sends as it loads, not by a navigation of its main
+    // frame: a form posted into one of its frames (a payment step's challenge frame, a sign-in
+    // widget), or its script's fetch, XMLHttpRequest or beacon. The view never loads by itself
+    // after the end, which would send it again: it waits with the notice. Shown again it loads
+    // by GET the address a frame's form was sent to, or, where only a script sent a body, its
+    // page, as a reload the user asked for.
+    function test_body_sent_beside_the_main_frame_never_sent_again_data() {
+        var frameForm = "<iframe name=\"f\" width=\"40\" height=\"40\"></iframe><form method="
+                + "\"post\" target=\"f\" action=\"ANSWER\"><input type=\"hidden\" name=\"nonce\" "
+                + "value=\"7\"></form><script>window.onload = function() { document.forms[0].submit() }"
+                + "</script>";
+        var fetch = "<script>fetch(\"ANSWER\", { method: \"POST\", body: \"nonce=7\" })</script>";
+        var xhr = "<script>var x = new XMLHttpRequest(); x.open(\"POST\", \"ANSWER\"); "
+                + "x.send(\"nonce=7\")</script>";
+        var beacon = "<script>navigator.sendBeacon(\"ANSWER\", \"nonce=7\")</script>";
+        return [
+            { tag: "a form posted into a frame, its answer still to come", folder: "/fa",
+              body: frameForm, held: true, view: viewOf, frame: true },
+            { tag: "a form posted into a frame, its answer shown", folder: "/fb",
+              body: frameForm, view: viewOf, frame: true },
+            { tag: "the sign-in view, a form posted into a frame", folder: "/fc",
+              body: frameForm, held: true, view: signInViewOf, frame: true },
+            { tag: "a form posted into a frame, hidden as the renderer ends", folder: "/fd",
+              body: frameForm, view: viewOf, frame: true, hidden: true },
+            { tag: "a script's fetch as the page loads, its answer still to come", folder: "/fe",
+              body: fetch, held: true, view: viewOf },
+            { tag: "a script's fetch as the page loads, answered", folder: "/ff", body: fetch,
+              view: viewOf },
+            { tag: "the sign-in view, a script's fetch", folder: "/fg", body: fetch,
+              view: signInViewOf },
+            { tag: "a script's XMLHttpRequest", folder: "/fh", body: xhr, view: viewOf },
+            { tag: "a script's beacon", folder: "/fi", body: beacon, view: viewOf }
+        ];
+    }
+    function test_body_sent_beside_the_main_frame_never_sent_again(data) {
+        tryVerify(function() { return WebRendererEnd.idle(WebRendererEnd.shared) }, 20000);
+        var sender = data.folder + "/page.html";
+        var target = data.folder + "/answer";
+        var routes = server.routes;
+        routes[sender] = page(goodColour, data.body.replace("ANSWER", target));
+        routes[target] = page(postedColour, "posted");
+        if (data.held)
+            routes[target].heldMethod = "POST";
+        server.routes = routes;
+        var view = createTemporaryObject(data.view, testCase.parent, { url: address(sender) });
+        var record = watch(view);
+        tryVerify(function() { return sent("POST", target) === 1 && drawn(view, goodColour) },
+                  20000, "the body sent, the page drawn");
+        var gets = sent("GET", target);
+        var pageGets = sent("GET", sender);
+        logCapture.start();
+        verify(killer.kill(view.renderProcessPid));
+        if (data.hidden)
+            view.visible = false;
+        tryVerify(function() { return record.ends.length === 1 }, 20000);
+        tryVerify(function() {
+            return sent("POST", target) > 1
+                    || (WebRendererEnd.idle(WebRendererEnd.shared) && notice(view).text !== "")
+        }, 40000, "left with the notice");
+        EventLoop.settle(testCase);
+        compare(sent("POST", target), 1, "the body sent again");
+        compare(sent("GET", sender), pageGets, "the page asked for again");
+        compare(notice(view).text, "页面异常退出，为免重复提交，已停止加载");
+        if (!data.hidden)
+            tryVerify(function() { return noticeDrawn(view) }, 20000, "the notice drawn");
+        var lines = rendererEndLines();
+        verify(lines.some(function(line) {
+            return line.indexOf(", page " + address(sender) + "; a form led to it") > 0
+        }), lines);
+
+        view.visible = false;
+        view.visible = true;
+        if (data.frame) {
+            tryVerify(function() {
+                return sent("GET", target) === gets + 1 && drawn(view, postedColour)
+            }, 20000, "the frame form's address asked for by GET and drawn");
+            compare(view.url.toString(), address(target));
+        } else {
+            tryVerify(function() {
+                return sent("GET", sender) === pageGets + 1 && drawn(view, goodColour)
+            }, 20000, "the page asked for by GET and drawn");
+            compare(view.url.toString(), address(sender));
+        }
+        tryVerify(function() { return !notice(view).visible }, 20000, "the notice gone");
+        EventLoop.settle(testCase);
+        // The page's script sends its body again as the user's reload would; a frame's form,
+        // whose page is not loaded again, is not.
+        compare(sent("POST", target), data.frame ? 1 : 2);
+        compare(sent("GET", sender), pageGets + (data.frame ? 0 : 1));
         server.release(target);
     }
 

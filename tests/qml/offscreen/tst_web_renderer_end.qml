@@ -242,15 +242,22 @@ TestCase {
 
     // Plays the events of one view's main frame, in the order the engine reports them, each
     // "ask <type> <address>" (a navigation of that type asked for), "url <address>" (the view's
-    // address changed), "start <address>" and "loaded <address>" (a load started or ended) or
-    // "text" (the program gave the view its HTML text, which starts loading), and returns what
+    // address changed), "start <address>" and "loaded <address>" (a load started or ended),
+    // "give <address>" (the program set the address, before the engine changed anything), "body
+    // <sender> <address> <page>" (the profile told of a request with a body to address, sent by
+    // sender of the page at the top address page) or "text" (the program gave the view its HTML
+    // text, which starts loading), and returns what
     // a renderer end makes of the view then: "at once: <what>" when it loads again in its turn,
     // <what> being "text" or an address, or "left, shown again: GET <address>" when it waits
     // with the notice until shown again and then loads the form's address. Never a reload.
     function afterEnd(events) {
         var types = { link: 0, typed: WebRendererEnd.typedNavigation,
                       form: WebRendererEnd.formSubmittedNavigation, back: 3, reload: 4,
-                      redirect: 6 };
+                      other: 5, redirect: 6 };
+        var at = function(name) {
+            return name === "about:blank" || name.indexOf("data:") === 0 ? name
+                                                                         : "http://h.test/" + name;
+        };
         var state = WebRendererEnd.newRecovery();
         var record = WebRendererEnd.addView(state, {});
         var shown = "";
@@ -268,6 +275,11 @@ TestCase {
                 WebRendererEnd.pageLoadStarted(state, record, url, 0);
             } else if (words[0] === "loaded") {
                 WebRendererEnd.pageLoadEnded(record, url, false);
+            } else if (words[0] === "give") {
+                WebRendererEnd.addressGiven(state, record, url, 0);
+                shown = url;
+            } else if (words[0] === "body") {
+                WebRendererEnd.bodySent(record, words[1], at(words[2]), at(words[3]), shown);
             } else if (words[0] === "text") {
                 WebRendererEnd.textGiven(state, record, 0);
                 WebRendererEnd.textLoadStarted(record);
@@ -360,7 +372,48 @@ TestCase {
             { tag: "a link from the text's page to the page shown before the text",
               events: page.concat(text, ["ask link page", "url page"]), then: "at once: page" },
             { tag: "an address the program set after the text, not committed yet",
-              events: text.concat(["url other", "ask typed other"]), then: "at once: other" }
+              events: text.concat(["url other", "ask typed other"]), then: "at once: other" },
+            { tag: "an address the program set, the engine turning the address back to the page "
+                   + "before its navigation was asked for",
+              events: page.concat(["give other", "url other", "url page"]),
+              then: "at once: other" },
+            { tag: "an address the program set after the text, its navigation not asked for yet",
+              events: text.concat(["give other", "url other"]), then: "at once: other" },
+            { tag: "a form posted into a frame of the page: its address, never the page",
+              events: page.concat(["body subFrame answer page"]),
+              then: "left, shown again: GET answer" },
+            { tag: "a frame's form, then a link to a page at another address",
+              events: page.concat(["body subFrame answer page", "ask link next", "url next"]),
+              then: "at once: next" },
+            { tag: "a frame's form, then the page loaded again at its address",
+              events: page.concat(["body subFrame answer page", "ask reload page", "url page"]),
+              then: "left, shown again: GET answer" },
+            { tag: "a frame's form, then an address the program set",
+              events: page.concat(["body subFrame answer page", "give next"]),
+              then: "at once: next" },
+            { tag: "a frame's form, then a text the program gave",
+              events: page.concat(["body subFrame answer page"], text), then: "at once: text" },
+            { tag: "a script's request with a body: the page again, as a reload the user asks for",
+              events: page.concat(["body script api page"]), then: "left, shown again: GET page" },
+            { tag: "a script's request of a page still committing, then its commit",
+              events: page.concat(["ask link next", "body script api next", "url next"]),
+              then: "left, shown again: GET next" },
+            { tag: "a script's request after a frame's form: the form's address",
+              events: page.concat(["body subFrame answer page", "body script api page"]),
+              then: "left, shown again: GET answer" },
+            { tag: "a frame's form after a script's request: the form's address",
+              events: page.concat(["body script api page", "body subFrame answer page"]),
+              then: "left, shown again: GET answer" },
+            { tag: "a request of another view's page", events: page.concat([
+                  "body subFrame answer other", "body script api other"]),
+              then: "at once: page" },
+            { tag: "a main frame's request with a body for its navigation under way (a page "
+                   + "opened for a form sent to a new window)",
+              events: page.concat(["ask other posted", "body mainFrame posted posted"]),
+              then: "left, shown again: GET posted" },
+            { tag: "a main frame's request with a body of another view",
+              events: page.concat(["body mainFrame elsewhere elsewhere"]),
+              then: "at once: page" }
         ];
     }
     function test_after_an_end(data) {

@@ -107,20 +107,18 @@ function navigationAsked(state, record, type, url, now) {
 function formSent(record, address, page) {
     record.form = address;
     record.formPage = page;
-    record.byScript = false;
 }
 
 function endForm(record) {
-    record.form = "";
-    record.formPage = "";
-    record.byScript = false;
+    formSent(record, "", "");
 }
 
 // A request with a body to url was sent by sender ("mainFrame", "subFrame" or "script", as the
 // profile tells of every view's requests) of the page whose top address is page; shown is the
 // address the view shows. The request is the view's when page is the view's page, shown or
 // committing, or, in the main frame, url is the view's navigation under way or its page. A
-// script's request marks the view only where no form navigation did.
+// script's request marks the view only where no form navigation did (a script's mark is its
+// page's own address, form and formPage alike).
 function bodySent(record, sender, url, page, shown) {
     if (!record)
         return;
@@ -134,12 +132,10 @@ function bodySent(record, sender, url, page, shown) {
     }
     if (top === "" || (top !== current && top !== record.asked))
         return;
-    if (sender === "subFrame") {
+    if (sender === "subFrame")
         formSent(record, address, top);
-    } else if (record.form === "" || record.byScript) {
+    else if (record.form === "" || record.form === record.formPage)
         formSent(record, top, top);
-        record.byScript = true;
-    }
 }
 
 // The program set the view's address to url, before the engine changes anything: its
@@ -234,7 +230,6 @@ function addView(state, record) {
     record.left = "";
     record.form = "";
     record.formPage = "";
-    record.byScript = false;
     record.text = false;
     record.address = "";
     record.asked = "";

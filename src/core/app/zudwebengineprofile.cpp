@@ -4,11 +4,11 @@
 #include "app/zudurlschemehandler.h"
 
 ZUDWebEngineProfile::ZUDWebEngineProfile(QObject* parent)
-    : QQuickWebEngineProfile(parent),
-      mHandler(new ZUDUrlSchemeHandler(this)),
-      mInterceptor(new BodyRequestInterceptor(this)) {
+    : QQuickWebEngineProfile(parent), mHandler(new ZUDUrlSchemeHandler(this)) {
   installUrlSchemeHandler(ZUDUrlSchemeHandler::schemeName(), mHandler);
-  connect(mInterceptor, &BodyRequestInterceptor::bodyRequestSent, this,
+  // A child of this profile, which the engine asks for as long as the profile lives.
+  auto* interceptor = new BodyRequestInterceptor(this);
+  connect(interceptor, &BodyRequestInterceptor::bodyRequestSent, this,
           &ZUDWebEngineProfile::bodyRequestSent);
-  setUrlRequestInterceptor(mInterceptor);
+  setUrlRequestInterceptor(interceptor);
 }

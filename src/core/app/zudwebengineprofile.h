@@ -3,7 +3,6 @@
 
 #include <QQuickWebEngineProfile>
 
-class BodyRequestInterceptor;
 class ZUDUrlSchemeHandler;
 
 // The web-engine profile of the client's web views: it knows the "zud" command scheme, so a
@@ -24,8 +23,7 @@ class ZUDWebEngineProfile : public QQuickWebEngineProfile {
   void bodyRequestSent(const QUrl& url, const QUrl& page, const QString& sender);
 
  private:
-  ZUDUrlSchemeHandler* mHandler;         // child of this profile
-  BodyRequestInterceptor* mInterceptor;  // child of this profile
+  ZUDUrlSchemeHandler* mHandler;  // child of this profile
 };
 
 #endif  // ZUDWEBENGINEPROFILE_H

@@ -11,6 +11,7 @@ import "qrc:/zud/components"
 import "qrc:/zud/components/login"
 import "qrc:/zud/js/WebRendererEnd.js" as WebRendererEnd
 import "../shared/EventLoop.js" as EventLoop
+import "../shared/ServerRequests.js" as ServerRequests
 
 // The web views when the renderer that their pages share ends: the fundamentals view (loaded from
 // an address) and the news window (a page built from HTML text) are drawn again, whether the
@@ -113,13 +114,7 @@ TestCase {
     function address(target) { return "http://" + host() + target }
 
     // The requests of the given method for target.
-    function sent(method, target) {
-        var count = 0;
-        for (var i = 0; i < server.requests.length; ++i)
-            if (server.requests[i] === target && server.methods[i] === method)
-                ++count;
-        return count;
-    }
+    function sent(method, target) { return ServerRequests.count(server, method, target) }
 
     // True iff view has loaded its page and the screen shows colour in its middle. The load is
     // waited for first: until the window draws again, the screen may still show a view of the

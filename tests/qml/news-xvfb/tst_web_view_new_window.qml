@@ -5,6 +5,7 @@ import ZudTest 1.0
 import "qrc:/zud/controls"
 import "qrc:/zud/js/WebRendererEnd.js" as WebRendererEnd
 import "../shared/EventLoop.js" as EventLoop
+import "../shared/ServerRequests.js" as ServerRequests
 
 // A page that asks for a new window gets the view it is in, when the user asked for it: the
 // page opens there as it was asked for, exactly once, a form's with its method and data. A
@@ -30,20 +31,7 @@ TestCase {
                        + "</body></html>" };
     }
 
-    // The requests of the given method for target, and the header lines of the last of them.
-    function sent(method, target) {
-        var count = 0;
-        for (var i = 0; i < server.requests.length; ++i)
-            if (server.requests[i] === target && server.methods[i] === method)
-                ++count;
-        return count;
-    }
-    function lastHeaders(method, target) {
-        for (var i = server.requests.length - 1; i >= 0; --i)
-            if (server.requests[i] === target && server.methods[i] === method)
-                return server.headers[i];
-        return [];
-    }
+    function sent(method, target) { return ServerRequests.count(server, method, target) }
 
     // A button over the page's top left corner that sends what the row gives.
     readonly property string buttonStyle: "position:absolute;left:0;top:0;width:200px;height:100px"
@@ -86,8 +74,8 @@ TestCase {
         compare(sent(data.other, target), 0);
         if (data.method !== "POST")
             return;
-        verify(lastHeaders("POST", target).some(function(line) {
-            return /^content-length: *9$/i.test(line) }), lastHeaders("POST", target));
+        verify(ServerRequests.lastHeaders(server, "POST", target).some(function(line) {
+            return /^content-length: *9$/i.test(line) }), ServerRequests.lastHeaders(server, "POST", target));
         // A form under way in the view: a renderer end does not send it again.
         var ends = 0;
         view.renderProcessTerminated.connect(function() { ++ends });
